@@ -1,9 +1,11 @@
 // Tests of the private X server helper: the screen, depth and extension choices reach the server.
+// gtest comes before Xlib: Xlib defines macros (None, Bool) that clash with gtest names.
+#include <gtest/gtest.h>
+
 #include "xserver.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xinerama.h>
-#include <gtest/gtest.h>
 #include <cstdlib>
 #include <signal.h>
 
