@@ -5,15 +5,8 @@
 #include <X11/Xutil.h>
 
 #include "PictureBase.h"
-
-typedef struct
-{
-	char *name;
-	char **name_list;
-} TlocaleNameString;
-
-struct TlocaleFont;
-typedef struct TlocaleFont TlocaleFont;
+#include "Tlocale.h"
+#include "Colorset.h"
 
 typedef struct TarqPictureThing
 {
@@ -42,9 +35,4 @@ enum { C_NO_CONTEXT = 0, C_WINDOW = 1, C_TITLE = 2, C_ICON = 4, C_ROOT = 8 };
 extern int myxgrabcount;
 
 GC tarqlib_XCreateGC(Display *display, Drawable drawable, unsigned long valuemask, XGCValues *values);
-typedef struct { int dummy; } colorset_t;
-extern colorset_t *Colorset;
-extern int nColorsets;
-char *DumpColorset(int n, colorset_t *cs);
-void alloc_colorset(int n);
 Pixel GetColor(char *name);

@@ -14,6 +14,7 @@
 #include "TEvent.h"
 #include "misc.h"
 #include "stub_cmdlang.h"
+#include "tarq.h"
 #include "module_list.h"
 #include "module_delivery.h"
 #include "module_commands.h"
@@ -64,8 +65,6 @@ void CMD_Nop(cond_rc_t *, const exec_context_t *, char *)
 {
 }
 
-typedef void (*cmd_handler_t)(cond_rc_t *cond_rc, const exec_context_t *exc, char *action);
-
 struct cmd_row
 {
 	const char *keyword;
@@ -115,7 +114,7 @@ void exc_destroy_context(const exec_context_t *exc)
 	free((void *)exc);
 }
 
-void execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, int exec_flags)
+void execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const char *action, unsigned char exec_flags)
 {
 	(void)exec_flags;
 	if (action == nullptr)
@@ -158,8 +157,8 @@ void execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, char *actio
 	}
 }
 
-void execute_function_override_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action,
-	int exec_flags, struct TarqWindow *fw)
+void execute_function_override_window(cond_rc_t *cond_rc, const exec_context_t *exc, const char *action,
+	unsigned char exec_flags, struct TarqWindow *fw)
 {
 	exec_context_changes_t ecc;
 	memset(&ecc, 0, sizeof(ecc));
@@ -179,7 +178,7 @@ int functions_is_complex_function(const char *function_name)
 	return 0;
 }
 
-int run_command_file(char *filename, const exec_context_t *exc)
+int run_command_file(const char *filename, const exec_context_t *exc)
 {
 	(void)filename;
 	(void)exc;
