@@ -11,11 +11,13 @@
 #include <string>
 
 #include "Bindings.h"
+#include "ColorUtils.h"
 #include "Parse.h"
 #include "PictureBase.h"
 #include "Strings.h"
 #include "TEvent.h"
 #include "TGettext.h"
+#include "colorset.h"
 #include "geometry.h"
 #include "misc.h"
 #include "read.h"
@@ -473,13 +475,7 @@ static int __partial_var_value(int index, const char *param, std::string &out)
 			pixel = Colorset[cs].fgsh;
 			break;
 		}
-		{
-			XColor color;
-
-			color.pixel = pixel;
-			XQueryColor(dpy, Pcmap, &color);
-			snprintf(buf, sizeof(buf), "rgb:%04x/%04x/%04x", color.red, color.green, color.blue);
-		}
+		pixel_to_color_string(dpy, Pcmap, pixel, buf, False);
 		out += buf;
 		return 0;
 	case PVAR_DESK_NAME: {

@@ -7,7 +7,9 @@
 #include "PictureBase.h"
 
 #include "Bindings.h"
+#include "ColorUtils.h"
 #include "Colorset.h"
+#include "Graphics.h"
 #include "Tlocale.h"
 
 typedef struct TarqPictureThing
@@ -30,6 +32,3 @@ typedef struct TarqPictureThing
 
 extern int myxgrabcount;
 
-GC tarqlib_XCreateGC(Display *display, Drawable drawable, unsigned long valuemask, XGCValues *values);
-void alloc_colorset(int n);
-Pixel GetColor(char *name);

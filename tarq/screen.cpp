@@ -10,6 +10,7 @@
 #include "TEvent.h"
 #include "TRender.h"
 #include "screen.h"
+#include "colorset.h"
 #include "decor.h"
 #include "menus.h"
 #include "stack.h"
