@@ -1,39 +1,34 @@
-// Library record types the window manager uses before their library headers exist; removed as those headers land.
+// Library records and functions the window manager uses before their library headers exist; removed as those headers land.
 #pragma once
 
-typedef unsigned long Pixel;
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
-typedef struct
-{
-	int x;
-	int y;
-	int width;
-	int height;
-} rectangle;
+#include "PictureBase.h"
 
-typedef struct
-{
-	int x;
-	int y;
-} position;
+#include "Bindings.h"
+#include "ColorUtils.h"
+#include "Colorset.h"
+#include "Graphics.h"
+#include "Tlocale.h"
 
-typedef struct
+typedef struct TarqPictureThing
 {
-	int width;
-	int height;
-} size_rect;
-
-typedef struct
-{
+	struct TarqPictureThing *next;
 	char *name;
-	char **name_list;
-} TlocaleNameString;
+	unsigned long stamp;
+	unsigned long fpa_mask;
+	Pixmap picture;
+	Pixmap mask;
+	Pixmap alpha;
+	unsigned int depth;
+	unsigned int width;
+	unsigned int height;
+	unsigned int count;
+	Pixel *alloc_pixels;
+	int nalloc_pixels;
+	int no_limit;
+} TarqPicture;
 
-struct TlocaleFont;
-typedef struct TlocaleFont TlocaleFont;
-struct TarqPictureThing;
-typedef struct TarqPictureThing TarqPicture;
-struct Binding;
-typedef struct Binding Binding;
-struct _tlist;
-typedef struct _tlist tlist;
+extern int myxgrabcount;
+
