@@ -815,6 +815,40 @@ TEST_F(DynamicTable, ColourReportOfTheWindowManager)
   });
 }
 
+TEST(ColourTableChoice, RootToolsWithTheirOwnLimitOrNone)
+{
+  XServer srv(depth8_server(PseudoColor));
+  in_child([] {
+    clear_colour_env();
+    setenv("TARQ_COLORTABLE_TYPE", "100017", 1);
+    Display *dpy = XOpenDisplay(nullptr);
+    PictureColorLimitOption opt = {10, -1, -1, -1, -1};
+    PictureInitCMapRoot(dpy, 1, &opt, 1, 1);
+    EXPECT_EQ(PColorLimit, 10) << "its own limit, not the window manager's table";
+    EXPECT_EQ(Pcsi.nr, 2);
+    EXPECT_EQ(Pcsi.ngrey, 4);
+    EXPECT_EQ(env_or("TARQ_COLORTABLE_TYPE", ""), "100017") << "a tool exports nothing";
+    XCloseDisplay(dpy);
+  });
+  in_child([] {
+    clear_colour_env();
+    Display *dpy = XOpenDisplay(nullptr);
+    PictureInitCMapRoot(dpy, 0, nullptr, 0, 0);
+    EXPECT_EQ(PColorLimit, 0);
+    EXPECT_EQ(Pct, nullptr);
+    XColor c;
+    c.red = 0x1234;
+    c.green = 0x8765;
+    c.blue = 0x4321;
+    ASSERT_TRUE(PictureAllocColor(dpy, Pcmap, &c, 0));
+    int shown[3];
+    server_rgb(dpy, c.pixel, shown);
+    EXPECT_EQ(shown[0], 0x12) << "no limit: the colour itself";
+    EXPECT_EQ(shown[1], 0x87);
+    XCloseDisplay(dpy);
+  });
+}
+
 TEST(ColourTableChoice, BlackAndWhiteOnly)
 {
   XServer srv(depth8_server(PseudoColor));

@@ -241,6 +241,11 @@ TEST_F(WithRender, ComposedDrawing)
         EXPECT_NEAR((double)(v[2] & 0xff), 51, 1);
       }
     }
+    // No source at all: nothing to compose, and no request that could fail.
+    EXPECT_EQ(TRenderRender(s.dpy, s.root, None, None, None, 24, 100, 0, 0, full, s.gc, None, 0,
+                            0, 4, 1, 0, 0, 4, 1, 0),
+              0);
+    XSync(s.dpy, False);
     XFreeGC(s.dpy, mgc);
     finish(s);
   });
