@@ -5,6 +5,7 @@
 #include "xserver.h"
 
 #include "ColorTable.h"
+#include "Grab.h"
 #include "PictureBase.h"
 #include "PictureColor.h"
 
@@ -759,6 +760,14 @@ TEST_F(DynamicTable, ClosestColourInAFullColormap)
     EXPECT_EQ(d.red, 0x2a2a);
     ASSERT_NE(Pac, nullptr);
     EXPECT_EQ(Pac[d.pixel].alloc_count, 1u);
+    // Inside a caller's grab the search keeps that grab.
+    MyXGrabServer(dpy);
+    XColor g;
+    g.red = g.green = g.blue = 0x3100;
+    ASSERT_EQ(PictureAllocColor(dpy, Pcmap, &g, 1), 1);
+    EXPECT_EQ(myxgrabcount, 1);
+    MyXUngrabServer(dpy);
+    EXPECT_EQ(myxgrabcount, 0);
     // An exact colour already present is found without forcing.
     XColor e;
     e.red = 0x5555 + 4;
