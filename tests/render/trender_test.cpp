@@ -306,6 +306,35 @@ TEST_F(WithRender, BitmapsAndParentRelativeSources)
   });
 }
 
+TEST(RenderOnIndexedVisual, TintOnAnEightBitPseudoColorScreen)
+{
+  XServer srv({"-screen", "0", "64x64x8"});
+  in_child([] {
+    Session s = start();
+    ASSERT_EQ(Pvisual->c_class, PseudoColor);
+    Pixmap p = filled(s, 3, 3, PictureWhitePixel(), 8);
+    ASSERT_EQ(TRenderTintRectangle(s.dpy, s.root, None, PictureBlackPixel(), 40, p, 0, 0, 3, 3), 1);
+    XImage *im = XGetImage(s.dpy, p, 0, 0, 3, 3, AllPlanes, ZPixmap);
+    XColor c;
+    c.pixel = XGetPixel(im, 1, 1);
+    XDestroyImage(im);
+    XQueryColor(s.dpy, Pcmap, &c);
+    // The server maps the result to the nearest colour of the colormap.
+    EXPECT_NEAR(c.red >> 8, 0x99, 8);
+    EXPECT_EQ(c.red, c.green);
+
+    Pixmap src = filled(s, 2, 2, PictureBlackPixel(), 8);
+    Pixmap dst = filled(s, 2, 2, PictureWhitePixel(), 8);
+    ASSERT_EQ(TRenderRender(s.dpy, s.root, src, None, None, 8, 100, 0, 0, dst, s.gc, None, 0, 0,
+                            2, 2, 0, 0, 2, 2, 0),
+              1);
+    im = XGetImage(s.dpy, dst, 0, 0, 2, 2, AllPlanes, ZPixmap);
+    EXPECT_EQ(XGetPixel(im, 0, 0), PictureBlackPixel());
+    XDestroyImage(im);
+    finish(s);
+  });
+}
+
 TEST(WithoutRender, EveryServiceSaysNo)
 {
   XServer srv({"-screen", "0", "64x64x24", "-extension", "RENDER"});

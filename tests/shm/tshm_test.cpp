@@ -95,29 +95,32 @@ std::string round_trip(Display *dpy, bool expect_shared)
 
 TEST(SharedImages, SameImagesWithAndWithoutSharedMemory)
 {
-  std::string shared, plain;
-  {
-    XServer srv({"-screen", "0", "64x64x24"});
-    shared = in_child_result([] {
-      Display *dpy = start();
-      std::string out = round_trip(dpy, true);
-      EXPECT_EQ(TShmImagesSupported, 1);
-      XCloseDisplay(dpy);
-      return out;
-    });
+  for (const char *screen : {"64x64x24", "64x64x8"}) {
+    SCOPED_TRACE(screen);
+    std::string shared, plain;
+    {
+      XServer srv({"-screen", "0", screen});
+      shared = in_child_result([] {
+        Display *dpy = start();
+        std::string out = round_trip(dpy, true);
+        EXPECT_EQ(TShmImagesSupported, 1);
+        XCloseDisplay(dpy);
+        return out;
+      });
+    }
+    {
+      XServer srv({"-screen", "0", screen, "-extension", "MIT-SHM"});
+      plain = in_child_result([] {
+        Display *dpy = start();
+        std::string out = round_trip(dpy, false);
+        EXPECT_EQ(TShmImagesSupported, 0);
+        XCloseDisplay(dpy);
+        return out;
+      });
+    }
+    EXPECT_FALSE(shared.empty());
+    EXPECT_EQ(shared, plain);
   }
-  {
-    XServer srv({"-screen", "0", "64x64x24", "-extension", "MIT-SHM"});
-    plain = in_child_result([] {
-      Display *dpy = start();
-      std::string out = round_trip(dpy, false);
-      EXPECT_EQ(TShmImagesSupported, 0);
-      XCloseDisplay(dpy);
-      return out;
-    });
-  }
-  EXPECT_FALSE(shared.empty());
-  EXPECT_EQ(shared, plain);
 }
 
 TEST(SharedImages, PlainImagesAtDepthEight)
