@@ -324,7 +324,7 @@ int TRenderRender(Display *dpy, Window win, Pixmap pixmap, Pixmap mask, Pixmap a
     if (tmp_src != None)
       XCopyArea(dpy, win, tmp_src, copy_gc, src_x, src_y, (unsigned)src_w, (unsigned)src_h, 0, 0);
     src_x = src_y = 0;
-  } else if (tint_percent > 0 && tmp_src == None) {
+  } else if (tint_percent > 0 && tmp_src == None && pixmap != None) {
     // Tinting works on a copy so that the caller's pixmap stays as it was.
     GC copy_gc = (gc != None) ? gc : PictureDefaultGC(dpy, win);
     tmp_src = XCreatePixmap(dpy, win, (unsigned)src_w, (unsigned)src_h, Pdepth);
@@ -332,7 +332,7 @@ int TRenderRender(Display *dpy, Window win, Pixmap pixmap, Pixmap mask, Pixmap a
       XCopyArea(dpy, pixmap, tmp_src, copy_gc, src_x, src_y, (unsigned)src_w, (unsigned)src_h, 0,
                 0);
     src_x = src_y = 0;
-  } else if (tmp_src == None) {
+  } else if (tmp_src == None && pixmap != None) {
     src_picture = create_picture(dpy, pixmap, visual_format, do_repeat, None);
   }
   if (tmp_src != None && src_picture == None)
