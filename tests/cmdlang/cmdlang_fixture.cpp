@@ -6,6 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <X11/Xlib.h>
@@ -99,6 +100,27 @@ std::string echo_line(const std::string &text)
 	return "[tarq][Echo]: " + text + "\n";
 }
 
+namespace {
+
+std::vector<std::string> &temp_dirs()
+{
+	static std::vector<std::string> dirs;
+
+	return dirs;
+}
+
+void remove_temp_dirs()
+{
+	for (const auto &d : temp_dirs())
+	{
+		std::error_code ec;
+
+		std::filesystem::remove_all(d, ec);
+	}
+}
+
+} // namespace
+
 std::string make_temp_dir()
 {
 	const char *base = getenv("TMPDIR");
@@ -111,6 +133,12 @@ std::string make_temp_dir()
 		ADD_FAILURE() << "mkdtemp failed";
 		return "/tmp";
 	}
+
+	if (temp_dirs().empty())
+	{
+		atexit(remove_temp_dirs);
+	}
+	temp_dirs().push_back(buf.data());
 
 	return std::string(buf.data());
 }
