@@ -1,6 +1,7 @@
 // Render extension layer: probes RENDER, finds the picture formats, keeps the shade and tint pictures, and tints and composes pictures on the server.
 #include "TRender.h"
 
+#include "Graphics.h"
 #include "PictureBase.h"
 
 #include <X11/Xlib.h>
@@ -363,9 +364,7 @@ int TRenderRender(Display *dpy, Window win, Pixmap pixmap, Pixmap mask, Pixmap a
         GC agc = alpha_gc;
         bool own_gc = false;
         if (agc == None) {
-          XGCValues xgcv;
-          xgcv.graphics_exposures = False;
-          agc = XCreateGC(dpy, tmp_alpha, GCGraphicsExposures, &xgcv);
+          agc = tarqlib_XCreateGC(dpy, tmp_alpha, 0, nullptr);
           own_gc = true;
         }
         XCopyArea(dpy, alpha, tmp_alpha, agc, ax, ay, (unsigned)src_w, (unsigned)src_h, 0, 0);

@@ -929,6 +929,48 @@ TEST(VisualSetup, ModuleVisualFromTheEnvironment)
   });
 }
 
+TEST(VisualSetup, DefaultGCForAnotherDepth)
+{
+  XServer srv({"-screen", "0", "64x64x24"});
+  in_child([] {
+    clear_colour_env();
+    Display *dpy = XOpenDisplay(nullptr);
+    XVisualInfo tmpl;
+    tmpl.depth = 32;
+    tmpl.c_class = TrueColor;
+    int n = 0;
+    XVisualInfo *vi = XGetVisualInfo(dpy, VisualDepthMask | VisualClassMask, &tmpl, &n);
+    ASSERT_GT(n, 0);
+    Colormap cmap = XCreateColormap(dpy, DefaultRootWindow(dpy), vi[0].visual, AllocNone);
+    char id[32], cm[32];
+    snprintf(id, sizeof(id), "%lx", vi[0].visualid);
+    snprintf(cm, sizeof(cm), "%lx", cmap);
+    setenv("TARQ_VISUALID", id, 1);
+    setenv("TARQ_COLORMAP", cm, 1);
+    PictureInitCMap(dpy);
+    ASSERT_EQ(Pdepth, 32u);
+    Pixmap a = XCreatePixmap(dpy, DefaultRootWindow(dpy), 1, 1, 32);
+    Pixmap b = XCreatePixmap(dpy, DefaultRootWindow(dpy), 1, 1, 32);
+    GC gc = PictureDefaultGC(dpy, a);
+    ASSERT_NE(gc, DefaultGC(dpy, 0));
+    EXPECT_EQ(PictureDefaultGC(dpy, b), gc) << "one GC for the life of the process";
+    XGCValues v;
+    XGetGCValues(dpy, gc, GCForeground | GCBackground | GCGraphicsExposures, &v);
+    EXPECT_EQ(v.foreground, PictureBlackPixel());
+    EXPECT_EQ(v.background, PictureWhitePixel());
+    EXPECT_EQ(v.graphics_exposures, False);
+    // White and black were allocated in the program's own colormap.
+    XColor w;
+    w.pixel = PictureWhitePixel();
+    XQueryColor(dpy, cmap, &w);
+    EXPECT_EQ(w.red, 65535);
+    XFillRectangle(dpy, a, gc, 0, 0, 1, 1);
+    XSync(dpy, False);
+    XFree(vi);
+    XCloseDisplay(dpy);
+  });
+}
+
 TEST(VisualSetup, WindowManagerRampOnItsOwnDirectColorVisual)
 {
   for (int depth : {16, 24}) {
