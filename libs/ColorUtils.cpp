@@ -106,21 +106,26 @@ void color_mult(unsigned short *red, unsigned short *green, unsigned short *blue
   *pmid = (unsigned short)new_mid;
 }
 
+void tarqlib_shadow_or_hilite_rgb(XColor *c, float light, float dark, float factor)
+{
+  int brightness = 2 * c->red + 3 * c->green + c->blue;
+  unsigned short *channels[] = {&c->red, &c->green, &c->blue};
+  if (brightness < dark_brightness) {
+    for (unsigned short *ch : channels)
+      *ch = (unsigned short)(65535.0f - ((float)(65535 - *ch) * dark + 50.0f) / 100.0f);
+  } else if (brightness > light_brightness) {
+    for (unsigned short *ch : channels)
+      *ch = (unsigned short)(((float)*ch * light + 50.0f) / 100.0f);
+  } else {
+    color_mult(&c->red, &c->green, &c->blue, factor);
+  }
+}
+
 XColor *GetShadowOrHiliteColor(Pixel background, float light, float dark, float factor)
 {
   color.pixel = background;
   XQueryColor(Pdpy, Pcmap, &color);
-  int brightness = 2 * color.red + 3 * color.green + color.blue;
-  unsigned short *channels[] = {&color.red, &color.green, &color.blue};
-  if (brightness < dark_brightness) {
-    for (unsigned short *c : channels)
-      *c = (unsigned short)(65535.0f - ((float)(65535 - *c) * dark + 50.0f) / 100.0f);
-  } else if (brightness > light_brightness) {
-    for (unsigned short *c : channels)
-      *c = (unsigned short)(((float)*c * light + 50.0f) / 100.0f);
-  } else {
-    color_mult(&color.red, &color.green, &color.blue, factor);
-  }
+  tarqlib_shadow_or_hilite_rgb(&color, light, dark, factor);
   return &color;
 }
 

@@ -33,6 +33,8 @@ XColor *GetTintedColor(Pixel in, Pixel tint, int percent);
 // percent, light ones scaled to light percent, the others' lightness and saturation
 // multiplied by factor.
 XColor *GetShadowOrHiliteColor(Pixel background, float light, float dark, float factor);
+// That rule applied in place to the channels of c (no server involved).
+void tarqlib_shadow_or_hilite_rgb(XColor *c, float light, float dark, float factor);
 // Scales the lightness and saturation of a colour by k, keeping its hue.
 void color_mult(unsigned short *red, unsigned short *green, unsigned short *blue, double k);
 

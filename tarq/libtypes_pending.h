@@ -9,6 +9,7 @@
 #include "Bindings.h"
 #include "ColorUtils.h"
 #include "Colorset.h"
+#include "Grab.h"
 #include "Graphics.h"
 #include "Tlocale.h"
 
@@ -30,5 +31,4 @@ typedef struct TarqPictureThing
 	int no_limit;
 } TarqPicture;
 
-extern int myxgrabcount;
 

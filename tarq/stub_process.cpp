@@ -1,10 +1,9 @@
-// Stand-ins for the window manager process until it lands: start-up globals, event dispatch, the sync commands.
+// Stand-ins for the window manager process until it lands: the version line, event dispatch, the sync commands.
 #include "stub_process.h"
 
 #include "builtins.h"
 #include "functable.h"
 
-char *tarq_userdir = nullptr;
 char *Tarq_VersionInfo = nullptr;
 
 // No event handlers exist yet: there is nothing to hand an event to.

@@ -163,15 +163,17 @@ TEST_F(ModServer, UnknownModuleIsReportedToStderrAndToModules)
 
 namespace {
 
-bool exit_handler_ran_in_child = false;
+pid_t test_pid = 0;
 
 void exit_marker()
 {
 	// Runs in every process that leaves through exit(); the module child must not.
-	const char text[] = "EXIT HANDLER RAN\n";
-	ssize_t rc = write(2, text, sizeof(text) - 1);
-	(void)rc;
-	exit_handler_ran_in_child = true;
+	if (getpid() != test_pid)
+	{
+		const char text[] = "EXIT HANDLER RAN\n";
+		ssize_t rc = write(2, text, sizeof(text) - 1);
+		(void)rc;
+	}
 }
 
 } // namespace
@@ -181,6 +183,7 @@ TEST_F(ModServer, FailedExecLeavesTheChildQuietly)
 	static bool registered = false;
 	if (!registered)
 	{
+		test_pid = getpid();
 		atexit(exit_marker);
 		registered = true;
 	}

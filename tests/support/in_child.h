@@ -60,6 +60,9 @@ inline std::string in_child_result(const std::function<std::string()> &body)
     close(fds[0]);
     XSetErrorHandler(child_detail::x_error);
     XSetIOErrorHandler(child_detail::x_io_error);
+    const ::testing::TestResult *result =
+        ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int parts_before = result->total_part_count();
     std::string out = body();
     for (size_t off = 0; off < out.size();) {
       ssize_t n = write(fds[1], out.data() + off, out.size() - off);
@@ -68,7 +71,11 @@ inline std::string in_child_result(const std::function<std::string()> &body)
       off += (size_t)n;
     }
     close(fds[1]);
-    int failed = ::testing::Test::HasFailure() ? 1 : 0;
+    // Only failures of this child count, not those the parent had before the fork.
+    int failed = 0;
+    for (int i = parts_before; i < result->total_part_count(); i++)
+      if (result->GetTestPartResult(i).failed())
+        failed = 1;
 #if defined(__SANITIZE_ADDRESS__)
     if (__lsan_do_recoverable_leak_check())
       failed = 2;
