@@ -148,6 +148,12 @@ int BadGCErrorHandler(Display *dpy, XErrorEvent *error)
 
 int get_aspect_dimensions(int *ret_w, int *ret_h, int dest_w, int dest_h, int src_w, int src_h)
 {
+  // A pixmap size of 4096 or more reads as 0 in the colorset's 12-bit fields.
+  if (src_w <= 0 || src_h <= 0) {
+    *ret_w = dest_w;
+    *ret_h = dest_h;
+    return 0;
+  }
   double ratio_x = (double)dest_w / (double)src_w;
   double ratio_y = (double)dest_h / (double)src_h;
   if (ratio_x >= ratio_y) {

@@ -52,6 +52,10 @@ TEST(AspectDimensions, CoveringSizeAndWhichSideOverflows)
   EXPECT_EQ(get_aspect_dimensions(&w, &h, 30, 10, 4, 3), 0);
   EXPECT_EQ(w, 30);
   EXPECT_EQ(h, 22);
+  // A 4096-pixel side reads as 0 from the colorset's 12-bit fields: no division by it.
+  EXPECT_EQ(get_aspect_dimensions(&w, &h, 30, 10, 0, 3), 0);
+  EXPECT_EQ(w, 30);
+  EXPECT_EQ(h, 10);
 }
 
 TEST(BackgroundSize, PerPixmapType)

@@ -74,6 +74,7 @@ struct BlendCase
   Server server;
   bool alpha_from_png; // else added opacity 50 % on an opaque source
   int tolerance;       // 0: the exact software formula
+  bool no_window;      // drawn with the copy entry, which has no window
 };
 
 class Blending : public ::testing::TestWithParam<BlendCase>
@@ -98,8 +99,11 @@ TEST_P(Blending, OpacityBlendsWithTheBackground)
       TarqPicture *p = PCacheTarqPicture(dpy, root_of(dpy), d.data(), n.data(), fpa);
       ASSERT_NE(p, nullptr);
       ASSERT_NE(p->alpha, (Pixmap)None);
-      PGraphicsRenderPicture(dpy, root_of(dpy), p, nullptr, dst, None, None, None, 0, 0, 4, 4, 0, 0,
-                             0, 0, False);
+      if (k.no_window)
+        PGraphicsCopyTarqPicture(dpy, p, dst, None, 0, 0, 4, 4, 0, 0);
+      else
+        PGraphicsRenderPicture(dpy, root_of(dpy), p, nullptr, dst, None, None, None, 0, 0, 4, 4, 0,
+                               0, 0, 0, False);
       PDestroyTarqPicture(dpy, p);
       a = 128;
     } else {
@@ -118,10 +122,12 @@ TEST_P(Blending, OpacityBlendsWithTheBackground)
 }
 
 const BlendCase blend_cases[] = {
-  {"AddedAlphaSoftware", Server::NoRender24, false, 0},
-  {"AddedAlphaRender", Server::Render24, false, 2},
-  {"AlphaChannelSoftware", Server::NoRender24, true, 0},
-  {"AlphaChannelRender", Server::Render24, true, 2},
+  {"AddedAlphaSoftware", Server::NoRender24, false, 0, false},
+  {"AddedAlphaRender", Server::Render24, false, 2, false},
+  {"AlphaChannelSoftware", Server::NoRender24, true, 0, false},
+  {"AlphaChannelRender", Server::Render24, true, 2, false},
+  {"CopyWithoutWindowSoftware", Server::NoRender24, true, 0, true},
+  {"CopyWithoutWindowRender", Server::Render24, true, 2, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, Blending, ::testing::ValuesIn(blend_cases),
@@ -360,6 +366,31 @@ TEST(Pictures, StretchedAndTiledCopies)
     PDestroyTarqPicture(dpy, ti);
     PDestroyTarqPicture(dpy, src);
     XFreeGC(dpy, gc);
+  });
+}
+
+// A dithered copy tiles the source to the output size; pixels under a clear mask bit are kept.
+TEST(Dither, CopyTiledToTheOutputSize)
+{
+  with_library(Server::Pseudo8, [](Display *dpy) {
+    Pixmap src = solid_pixmap(dpy, 2, 2, alloc_rgb(dpy, 0x808080));
+    static const char bits[] = {0x01, 0x01};
+    Pixmap mask = XCreateBitmapFromData(dpy, root_of(dpy), bits, 2, 2);
+    Pixmap out = PGraphicsCreateDitherPixmap(dpy, root_of(dpy), src, mask, Pdepth, None, 2, 2, 5, 3);
+    ASSERT_NE(out, (Pixmap)None);
+    unsigned w, h;
+    Window root;
+    int x, y;
+    unsigned bw, depth;
+    XGetGeometry(dpy, out, &root, &x, &y, &w, &h, &bw, &depth);
+    EXPECT_EQ(w, 5u);
+    EXPECT_EQ(h, 3u);
+    EXPECT_EQ(pixel_at(dpy, out, 3, 2), pixel_at(dpy, src, 1, 0)) << "clear mask bit: source pixel";
+    expect_rgb_near(rgb_at(dpy, out, 4, 2), 0x808080, 0x40, "dithered grey");
+    EXPECT_EQ(PGraphicsCreateDitherPixmap(dpy, root_of(dpy), mask, None, 1, None, 2, 2, 5, 3), (Pixmap)None);
+    XFreePixmap(dpy, out);
+    XFreePixmap(dpy, mask);
+    XFreePixmap(dpy, src);
   });
 }
 
