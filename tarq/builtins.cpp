@@ -68,20 +68,6 @@ void CMD_EscapeFunc(F_CMD_ARGS)
 
 // Process commands: not available yet.
 
-void CMD_Exec(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Exec");
-}
-
-void CMD_ExecUseShell(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "ExecUseShell");
-}
-
 void CMD_Restart(F_CMD_ARGS)
 {
 	(void)exc;
@@ -224,71 +210,6 @@ void CMD_ColorLimit(F_CMD_ARGS)
 	(void)exc;
 	(void)action;
 	cmd_not_available(cond_rc, "ColorLimit");
-}
-
-// Paths, environment and messages: not available yet.
-
-void CMD_ImagePath(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "ImagePath");
-}
-
-void CMD_IconPath(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "IconPath");
-}
-
-void CMD_PixmapPath(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "PixmapPath");
-}
-
-void CMD_LocalePath(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "LocalePath");
-}
-
-void CMD_ModulePath(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "ModulePath");
-}
-
-void CMD_SetEnv(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "SetEnv");
-}
-
-void CMD_UnsetEnv(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "UnsetEnv");
-}
-
-void CMD_PropertyChange(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "PropertyChange");
-}
-
-void CMD_PrintInfo(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "PrintInfo");
 }
 
 // Default font, colours and icon: not available yet.

@@ -1,5 +1,7 @@
-// Numbers of the window manager's cursors (indexes into Scr.TarqCursors).
+// The window manager's cursors: their numbers (indexes into Scr.TarqCursors), creation and definition on windows.
 #pragma once
+
+#include <X11/Xlib.h>
 
 typedef enum
 {
@@ -30,3 +32,9 @@ typedef enum
 	CRS_STROKE,
 	CRS_MAX
 } cursor_t;
+
+// Creates cursors 1 to CRS_MAX - 1 from their default cursor-font glyphs; entry 0 is None.  Returns
+// the array of CRS_MAX entries that CursorStyle changes (start-up stores it in Scr.TarqCursors).
+Cursor *CreateCursors(Display *dpy);
+// XDefineCursor on w unless w is None.
+void SafeDefineCursor(Window w, Cursor cursor);

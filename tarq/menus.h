@@ -15,3 +15,5 @@ int menu_expose(XEvent *event, TarqWindow *fw);
 void menu_enter_tear_off_menu(const exec_context_t *exc);
 void menu_close_tear_off_menu(TarqWindow *fw);
 void menu_redraw_transparent_tear_off_menu(TarqWindow *fw, Bool pr_only);
+// Defines cursor on the windows of every existing menu.
+void SetMenuCursor(Cursor cursor);

@@ -1,4 +1,4 @@
-// Stand-in for the parts of the command language not built yet: cursors, ignored modifiers, module path and timeout, the scheduler.
+// Stand-in for the parts of the command language not built yet: ignored modifiers and the module timeout.
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,35 +19,7 @@
 #include "module_commands.h"
 #include "moduleconfig.h"
 
-char *ModulePath = nullptr;
 int moduleTimeout = 30;
-
-int squeue_get_next_ms(void)
-{
-	return -1;
-}
-
-void squeue_execute(void)
-{
-}
-
-Cursor *CreateCursors(Display *disp)
-{
-	static Cursor cursors[CRS_MAX];
-	static const unsigned int glyphs[CRS_MAX] = {
-		0, XC_top_left_corner, XC_top_left_arrow, XC_top_left_arrow, XC_hand2, XC_fleur, XC_sizing,
-		XC_watch, XC_top_left_arrow, XC_crosshair, XC_pirate, XC_top_side, XC_right_side, XC_bottom_side,
-		XC_left_side, XC_top_left_corner, XC_top_right_corner, XC_bottom_left_corner,
-		XC_bottom_right_corner, XC_top_side, XC_right_side, XC_bottom_side, XC_left_side,
-		XC_left_ptr, XC_plus,
-	};
-	cursors[CRS_NONE] = None;
-	for (int i = 1; i < CRS_MAX; i++)
-	{
-		cursors[i] = XCreateFontCursor(disp, glyphs[i]);
-	}
-	return cursors;
-}
 
 int GetUnusedModifiers(void)
 {

@@ -36,3 +36,9 @@ void menu_redraw_transparent_tear_off_menu(TarqWindow *fw, Bool pr_only)
 	(void)pr_only;
 	stub_not_available("menu_redraw_transparent_tear_off_menu");
 }
+
+// There are no menus yet, so no menu window needs the cursor.
+void SetMenuCursor(Cursor cursor)
+{
+	(void)cursor;
+}
