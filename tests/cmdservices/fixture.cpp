@@ -19,6 +19,7 @@
 #include "TScreen.h"
 #include "cursor.h"
 #include "functions.h"
+#include "misc.h"
 #include "module_delivery.h"
 #include "safemalloc.h"
 #include "schedule.h"
@@ -83,7 +84,11 @@ void ensure_wm_globals()
 	is_done = true;
 	dpy = XOpenDisplay(tarq_test::default_display().c_str());
 	ASSERT_NE(dpy, nullptr);
+	int major = 4;
+	int minor = 0;
 	ASSERT_TRUE(XFixesQueryExtension(dpy, &event_base, &error_base));
+	// the server takes the naming of cursors only from clients that told it their version
+	ASSERT_TRUE(XFixesQueryVersion(dpy, &major, &minor));
 	tarqlib_init_max_fd();
 	Scr.screen = (unsigned long)DefaultScreen(dpy);
 	Scr.NumberOfScreens = ScreenCount(dpy);
@@ -102,8 +107,9 @@ void ensure_wm_globals()
 	Scr.NoFocusWin = XCreateWindow(dpy, Scr.Root, -10, -10, 10, 10, 0, CopyFromParent, InputOutput,
 		CopyFromParent, CWOverrideRedirect, &attr);
 	InitVariables();
-	// as at the end of start-up
+	// as at the end of start-up, which releases the start-up pointer grab
 	Scr.ClickTime = 150;
+	UngrabEm(1);
 	memset(&sa, 0, sizeof(sa));
 	sa.sa_handler = DeadPipe;
 	sa.sa_flags = SA_RESTART;
