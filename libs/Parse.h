@@ -1,0 +1,71 @@
+// Tokeniser and argument parsers of the command language: words, quotes, escapes, keyword lists, numbers, toggles.
+#pragma once
+
+#include "Strings.h"
+
+// Size of the shared token buffer: a peeked token holds at most MAX_TOKEN_LENGTH - 1 characters.
+#define MAX_TOKEN_LENGTH 1023
+
+// Every function accepts a null text. Rest pointers point into the scanned text.
+
+// The next token in the shared token buffer (valid until the next tokeniser call), or
+// null when there is none; *outdata (when given) receives the rest.
+char *PeekToken(const char *indata, char **outdata);
+// As PeekToken, but *token receives a new heap copy (or null); returns the rest.
+char *GetNextToken(const char *indata, char **token);
+// As GetNextToken, with an unquoted comma ending the word; a comma after the word is consumed.
+char *GetNextSimpleOption(const char *indata, char **option);
+// *option = raw text up to the first comma or newline outside quotes; returns the text after it.
+char *GetNextFullOption(const char *indata, char **option);
+// General peek: extra space characters and delimiters; *out_delim (when given) gets the
+// character that ended the token. Returns the rest.
+char *DoPeekToken(const char *indata, char **token, const char *spaces, const char *delims, char *out_delim);
+// As DoPeekToken, with a heap copy of the token.
+char *DoGetNextToken(const char *indata, char **token, const char *spaces, const char *delims, char *out_delim);
+// First character that is neither white space nor one of the snum characters of spaces.
+char *SkipSpaces(const char *indata, const char *spaces, int snum);
+// The rest after up to n tokens.
+char *SkipNTokens(const char *indata, unsigned int n);
+// 1 when the first token of pstr equals tok ignoring case.
+int MatchToken(const char *pstr, const char *tok);
+// Pointer past one unit of text (an escape pair, a quoted stretch, a bracketed stretch or a character).
+// Null qlong means the three quotes; null qstart/qend mean none.
+char *SkipQuote(const char *s, const char *qlong, const char *qstart, const char *qend);
+// *sout = new copy of sin up to the first delimiter outside quote units; returns the text after it.
+char *GetQuotedString(const char *sin, char **sout, const char *delims, const char *qlong, const char *qstart,
+                      const char *qend);
+
+// Index of token in the null-terminated keyword list or -1. len 0: whole word; len > 0:
+// first len characters; len < 0: the entry is a prefix of the token. *next (when given)
+// receives the text after the matched part.
+int GetTokenIndex(const char *token, const char *const *list, int len, char **next);
+// Peeks a token and stores its GetTokenIndex in *index; returns the rest when it matched, else action.
+char *GetNextTokenIndex(const char *action, const char *const *list, int len, int *index);
+// Three-way comparison of text s with the keyword *t, for bsearch over sorted keyword tables.
+int XCmpToken(const char *s, const char **t);
+
+// Reads up to num decimal integers; returns the count; *ret_action receives the rest.
+int GetIntegerArguments(const char *action, char **ret_action, int *retvals, int num);
+// As GetIntegerArguments, with 0x (hexadecimal) and 0 (octal) prefixes.
+int GetIntegerArgumentsAnyBase(const char *action, char **ret_action, int *retvals, int num);
+// As GetIntegerArguments; ret_suffixnum[i] = 1 + position of the number's unit letter in suffixlist, or 0.
+int GetSuffixedIntegerArguments(const char *action, char **ret_action, int *retvals, int num, const char *suffixlist,
+                                int *ret_suffixnum);
+// Common body of the integer readers; parsestring is "%d%n" or "%i%n".
+int _get_suffixed_integer_arguments(const char *action, char **ret_action, int *retvals, int num,
+                                    const char *suffixlist, int *ret_suffixnum, const char *parsestring);
+// value * unit_table[suffix] / 100.
+int SuffixToPercentValue(int value, int suffix, const int *unit_table);
+// Reads the first token as two integers with one character between them (640x480); 2 or 0.
+int GetRectangleArguments(const char *action, int *width, int *height);
+// Reads one integer; a trailing p or P sets *unit_io to 100. Returns the count read.
+int GetOnePercentArgument(const char *action, int *value, int *unit_io);
+// Two values with optional p units, or a WxH pair; 2 or 0. The text is not advanced.
+int GetTwoPercentArguments(const char *action, int *val1, int *val2, int *val1_unit, int *val2_unit);
+// 1 (on), 0 (off), -1 (toggle, unless no_toggle) or default_ret when no toggle word is next.
+int ParseToggleArgument(const char *action, char **ret_action, int default_ret, char no_toggle);
+// For a line "*<module_name><resource> ...": *resource = new copy of <resource>, returns the text after it;
+// otherwise *resource = null.
+char *GetModuleResource(const char *indata, char **resource, const char *module_name);
+// New string: the part of path after its last '/'.
+char *GetFileNameFromPath(const char *path);

@@ -1,0 +1,385 @@
+// Event-reading wrappers: keep the current event, the one before it and the last timestamp for every program.
+#include "TEvent.h"
+
+#include "safemalloc.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+struct tev_check_peek_args {
+  Bool (*predicate)(Display *, XEvent *, XPointer);
+  XPointer arg;
+  XEvent event;
+  int found;
+};
+
+XEvent tev_event;
+XEvent tev_event_old;
+Time tev_last_timestamp;
+
+// A server clock that went back by more than this was reset or wrapped.
+constexpr Time CLOCK_SKEW_MS = 30000;
+
+void tev_update_timestamp(const XEvent *ev)
+{
+  Time t;
+
+  switch (ev->type) {
+  case KeyPress:
+  case KeyRelease:
+    t = ev->xkey.time;
+    break;
+  case ButtonPress:
+  case ButtonRelease:
+    t = ev->xbutton.time;
+    break;
+  case MotionNotify:
+    t = ev->xmotion.time;
+    break;
+  case EnterNotify:
+  case LeaveNotify:
+    t = ev->xcrossing.time;
+    break;
+  case PropertyNotify:
+    t = ev->xproperty.time;
+    break;
+  case SelectionClear:
+    t = ev->xselectionclear.time;
+    break;
+  case SelectionRequest:
+    t = ev->xselectionrequest.time;
+    break;
+  case SelectionNotify:
+    t = ev->xselection.time;
+    break;
+  default:
+    return;
+  }
+  // Unsigned comparison throughout: Time is unsigned and the server clock wraps.
+  if (t > tev_last_timestamp || tev_last_timestamp - t > CLOCK_SKEW_MS)
+    tev_last_timestamp = t;
+}
+
+// Shared tail of the read group: the event is already in tev_event.
+void tev_after_read(XEvent *event_return)
+{
+  *event_return = tev_event;
+  tev_update_timestamp(&tev_event);
+}
+
+// Shared tail of the check group when Xlib found an event.
+void tev_after_check(const XEvent *found, XEvent *event_return)
+{
+  tev_event_old = tev_event;
+  tev_event = *found;
+  *event_return = tev_event;
+  tev_update_timestamp(&tev_event);
+}
+
+Bool tev_check_peek_pred(Display *display, XEvent *event, XPointer arg)
+{
+  auto *cpa = (tev_check_peek_args *)arg;
+
+  if (cpa->found)
+    return False;
+  cpa->found = cpa->predicate(display, event, cpa->arg) ? 1 : 0;
+  if (cpa->found)
+    cpa->event = *event;
+  // Never remove anything: the whole queue stays as it was.
+  return False;
+}
+
+} // namespace
+
+int TNextEvent(Display *display, XEvent *event_return)
+{
+  tev_event_old = tev_event;
+  int rc = XNextEvent(display, &tev_event);
+  tev_after_read(event_return);
+  return rc;
+}
+
+int TMaskEvent(Display *display, long event_mask, XEvent *event_return)
+{
+  tev_event_old = tev_event;
+  int rc = XMaskEvent(display, event_mask, &tev_event);
+  tev_after_read(event_return);
+  return rc;
+}
+
+int TWindowEvent(Display *display, Window w, long event_mask, XEvent *event_return)
+{
+  tev_event_old = tev_event;
+  int rc = XWindowEvent(display, w, event_mask, &tev_event);
+  tev_after_read(event_return);
+  return rc;
+}
+
+int TIfEvent(Display *display, XEvent *event_return,
+             Bool (*predicate)(Display *, XEvent *, XPointer), XPointer arg)
+{
+  tev_event_old = tev_event;
+  int rc = XIfEvent(display, &tev_event, predicate, arg);
+  tev_after_read(event_return);
+  return rc;
+}
+
+int TCheckIfEvent(Display *display, XEvent *event_return,
+                  Bool (*predicate)(Display *, XEvent *, XPointer), XPointer arg)
+{
+  XEvent ev;
+  int rc = XCheckIfEvent(display, &ev, predicate, arg);
+  if (rc == True)
+    tev_after_check(&ev, event_return);
+  return rc;
+}
+
+int TCheckMaskEvent(Display *display, long event_mask, XEvent *event_return)
+{
+  XEvent ev;
+  int rc = XCheckMaskEvent(display, event_mask, &ev);
+  if (rc == True)
+    tev_after_check(&ev, event_return);
+  return rc;
+}
+
+int TCheckTypedEvent(Display *display, int event_type, XEvent *event_return)
+{
+  XEvent ev;
+  int rc = XCheckTypedEvent(display, event_type, &ev);
+  if (rc == True)
+    tev_after_check(&ev, event_return);
+  return rc;
+}
+
+int TCheckTypedWindowEvent(Display *display, Window w, int event_type, XEvent *event_return)
+{
+  XEvent ev;
+  int rc = XCheckTypedWindowEvent(display, w, event_type, &ev);
+  if (rc == True)
+    tev_after_check(&ev, event_return);
+  return rc;
+}
+
+int TCheckWindowEvent(Display *display, Window w, long event_mask, XEvent *event_return)
+{
+  XEvent ev;
+  int rc = XCheckWindowEvent(display, w, event_mask, &ev);
+  if (rc == True)
+    tev_after_check(&ev, event_return);
+  return rc;
+}
+
+int TPeekEvent(Display *display, XEvent *event_return)
+{
+  int rc = XPeekEvent(display, event_return);
+  if (rc == 1)
+    tev_update_timestamp(event_return);
+  return rc;
+}
+
+int TPeekIfEvent(Display *display, XEvent *event_return,
+                 Bool (*predicate)(Display *, XEvent *, XPointer), XPointer arg)
+{
+  int rc = XPeekIfEvent(display, event_return, predicate, arg);
+  if (rc == 1)
+    tev_update_timestamp(event_return);
+  return rc;
+}
+
+int TCheckPeekIfEvent(Display *display, XEvent *event_return,
+                      Bool (*predicate)(Display *, XEvent *, XPointer), XPointer arg)
+{
+  tev_check_peek_args cpa;
+  XEvent dummy;
+
+  memset(&cpa, 0, sizeof(cpa));
+  cpa.predicate = predicate;
+  cpa.arg = arg;
+  cpa.found = 0;
+  XCheckIfEvent(display, &dummy, tev_check_peek_pred, (XPointer)&cpa);
+  if (cpa.found == 1) {
+    *event_return = cpa.event;
+    tev_update_timestamp(event_return);
+  }
+  return cpa.found;
+}
+
+int TPutBackEvent(Display *display, XEvent *event)
+{
+  int rc = XPutBackEvent(display, event);
+  tev_event = tev_event_old;
+  return rc;
+}
+
+int TAllowEvents(Display *display, int event_mode, Time time)
+{
+  return XAllowEvents(display, event_mode, time);
+}
+
+int TEventsQueued(Display *display, int mode)
+{
+  return XEventsQueued(display, mode);
+}
+
+XTimeCoord *TGetMotionEvents(Display *display, Window w, Time start, Time stop, int *nevents_return)
+{
+  return XGetMotionEvents(display, w, start, stop, nevents_return);
+}
+
+int TPending(Display *display)
+{
+  return XPending(display);
+}
+
+int TQLength(Display *display)
+{
+  return XQLength(display);
+}
+
+int TQueryPointer(Display *display, Window w, Window *root_return, Window *child_return,
+                  int *root_x_return, int *root_y_return, int *win_x_return, int *win_y_return,
+                  unsigned int *mask_return)
+{
+  return XQueryPointer(display, w, root_return, child_return, root_x_return, root_y_return,
+                       win_x_return, win_y_return, mask_return);
+}
+
+int TSendEvent(Display *display, Window w, Bool propagate, long event_mask, XEvent *event_send)
+{
+  return XSendEvent(display, w, propagate, event_mask, event_send);
+}
+
+int TWarpPointer(Display *display, Window src_w, Window dest_w, int src_x, int src_y,
+                 unsigned int src_width, unsigned int src_height, int dest_x, int dest_y)
+{
+  return XWarpPointer(display, src_w, dest_w, src_x, src_y, src_width, src_height, dest_x, dest_y);
+}
+
+int TWarpPointerUpdateEvpos(XEvent *ev, Display *display, Window src_w, Window dest_w,
+                            int src_x, int src_y, unsigned int src_width,
+                            unsigned int src_height, int dest_x, int dest_y)
+{
+  int rc = XWarpPointer(display, src_w, dest_w, src_x, src_y, src_width, src_height,
+                        dest_x, dest_y);
+  if (ev != nullptr && dest_w == DefaultRootWindow(display))
+    tev_set_evpos(ev, dest_x, dest_y);
+  return rc;
+}
+
+Time tev_get_evtime(void)
+{
+  return tev_last_timestamp;
+}
+
+void tev_get_last_event(XEvent *ev)
+{
+  *ev = tev_event;
+}
+
+void tev_copy_last_event(XEvent *dest)
+{
+  *dest = tev_event;
+}
+
+XEvent *tev_get_last_event_address(void)
+{
+  return &tev_event;
+}
+
+int tev_get_evpos_or_query(Display *dpy, Window w, const XEvent *e, int *ret_x, int *ret_y)
+{
+  int type = (e != nullptr) ? e->type : 0;
+
+  switch (type) {
+  case KeyPress:
+  case KeyRelease:
+    *ret_x = e->xkey.x_root;
+    *ret_y = e->xkey.y_root;
+    return 1;
+  case ButtonPress:
+  case ButtonRelease:
+    *ret_x = e->xbutton.x_root;
+    *ret_y = e->xbutton.y_root;
+    return 1;
+  case EnterNotify:
+  case LeaveNotify:
+    *ret_x = e->xcrossing.x_root;
+    *ret_y = e->xcrossing.y_root;
+    return 1;
+  case MotionNotify:
+    if (e->xmotion.same_screen == True) {
+      *ret_x = e->xmotion.x_root;
+      *ret_y = e->xmotion.y_root;
+    } else {
+      *ret_x = 0;
+      *ret_y = 0;
+    }
+    return 1;
+  default:
+    break;
+  }
+  Window root, child;
+  int wx, wy;
+  unsigned int mask;
+  int rc = TQueryPointer(dpy, w, &root, &child, ret_x, ret_y, &wx, &wy, &mask);
+  if (rc == 0) {
+    // The pointer is on another screen.
+    *ret_x = 0;
+    *ret_y = 0;
+  }
+  return rc;
+}
+
+int tev_set_evpos(XEvent *e, int x, int y)
+{
+  switch (e->type) {
+  case KeyPress:
+  case KeyRelease:
+    e->xkey.x_root = x;
+    e->xkey.y_root = y;
+    return 1;
+  case ButtonPress:
+  case ButtonRelease:
+    e->xbutton.x_root = x;
+    e->xbutton.y_root = y;
+    return 1;
+  case MotionNotify:
+    if (e->xmotion.same_screen == True) {
+      e->xmotion.x_root = x;
+      e->xmotion.y_root = y;
+      return 1;
+    }
+    return 0;
+  default:
+    return 0;
+  }
+}
+
+void tev_fake_event(XEvent *ev)
+{
+  tev_event_old = tev_event;
+  tev_event = *ev;
+}
+
+void *tev_save_event(void)
+{
+  auto *ev = (XEvent *)safemalloc((int)sizeof(XEvent));
+  *ev = tev_event;
+  return ev;
+}
+
+void tev_restore_event(void *saved)
+{
+  tev_event = *(XEvent *)saved;
+  free(saved);
+}
+
+void tev_make_null_event(XEvent *ev, Display *dpy)
+{
+  memset(ev, 0, sizeof(*ev));
+  ev->xany.serial = tev_event.xany.serial;
+  ev->xany.display = dpy;
+}

@@ -1,0 +1,67 @@
+// Event-reading wrappers: every program reads X events through these, which keep the current event, the previous one and the last server timestamp.
+#pragma once
+
+#include <X11/Xlib.h>
+
+// Read group: block until an event is there; it becomes the current event.
+int TNextEvent(Display *display, XEvent *event_return);
+int TMaskEvent(Display *display, long event_mask, XEvent *event_return);
+int TWindowEvent(Display *display, Window w, long event_mask, XEvent *event_return);
+int TIfEvent(Display *display, XEvent *event_return,
+             Bool (*predicate)(Display *, XEvent *, XPointer), XPointer arg);
+
+// Check group: never block; only a found event becomes current.
+int TCheckIfEvent(Display *display, XEvent *event_return,
+                  Bool (*predicate)(Display *, XEvent *, XPointer), XPointer arg);
+int TCheckMaskEvent(Display *display, long event_mask, XEvent *event_return);
+int TCheckTypedEvent(Display *display, int event_type, XEvent *event_return);
+int TCheckTypedWindowEvent(Display *display, Window w, int event_type, XEvent *event_return);
+int TCheckWindowEvent(Display *display, Window w, long event_mask, XEvent *event_return);
+
+// Peek group: the event stays queued; only the timestamp may move.
+int TPeekEvent(Display *display, XEvent *event_return);
+int TPeekIfEvent(Display *display, XEvent *event_return,
+                 Bool (*predicate)(Display *, XEvent *, XPointer), XPointer arg);
+// Searches the queue without removing anything; the predicate sees the queued
+// events in order up to and including the first match, each exactly once.
+int TCheckPeekIfEvent(Display *display, XEvent *event_return,
+                      Bool (*predicate)(Display *, XEvent *, XPointer), XPointer arg);
+
+// Puts an event back and makes the event before the last read current again.
+int TPutBackEvent(Display *display, XEvent *event);
+
+// Pass-through wrappers: they change none of the kept state.
+int TAllowEvents(Display *display, int event_mode, Time time);
+int TEventsQueued(Display *display, int mode);
+XTimeCoord *TGetMotionEvents(Display *display, Window w, Time start, Time stop, int *nevents_return);
+int TPending(Display *display);
+int TQLength(Display *display);
+int TQueryPointer(Display *display, Window w, Window *root_return, Window *child_return,
+                  int *root_x_return, int *root_y_return, int *win_x_return, int *win_y_return,
+                  unsigned int *mask_return);
+int TSendEvent(Display *display, Window w, Bool propagate, long event_mask, XEvent *event_send);
+int TWarpPointer(Display *display, Window src_w, Window dest_w, int src_x, int src_y,
+                 unsigned int src_width, unsigned int src_height, int dest_x, int dest_y);
+// Warps, then records the new root position in ev when dest_w is the default root window.
+int TWarpPointerUpdateEvpos(XEvent *ev, Display *display, Window src_w, Window dest_w,
+                            int src_x, int src_y, unsigned int src_width,
+                            unsigned int src_height, int dest_x, int dest_y);
+
+// The last event timestamp: moves forward only, unless a time more than 30 s older arrives.
+Time tev_get_evtime(void);
+// Copy the current event into the caller's record (two names, one operation).
+void tev_get_last_event(XEvent *ev);
+void tev_copy_last_event(XEvent *dest);
+// Address of the current-event storage; its contents change with every read or fake.
+XEvent *tev_get_last_event_address(void);
+// Root pointer position at event e, or a fresh pointer query on w for events without one.
+int tev_get_evpos_or_query(Display *dpy, Window w, const XEvent *e, int *ret_x, int *ret_y);
+// Overwrites the root position of key, button and same-screen motion events; 1 when set.
+int tev_set_evpos(XEvent *e, int x, int y);
+// Makes a copy of *ev the current event without moving the timestamp.
+void tev_fake_event(XEvent *ev);
+// A heap copy of the current event, and putting it back (which frees it).
+void *tev_save_event(void);
+void tev_restore_event(void *saved);
+// An event of type 0: all zero except the current event's serial and the display.
+void tev_make_null_event(XEvent *ev, Display *dpy);

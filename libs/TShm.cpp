@@ -1,0 +1,156 @@
+// Client-side images in MIT-SHM shared memory with a transparent fallback to ordinary X images.
+#include "TShm.h"
+
+#include "PictureBase.h"
+#include "safemalloc.h"
+
+#include <X11/extensions/XShm.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+static_assert(sizeof(TShmSegmentInfo) == sizeof(XShmSegmentInfo),
+              "TShmSegmentInfo must have the layout of XShmSegmentInfo");
+
+int TShmInitialized = 0;
+int TShmImagesSupported = 0;
+int TShmMajorOpCode = 0;
+int TShmEventBase = 0;
+int TShmErrorBase = 0;
+
+void TShmInit(Display *dpy)
+{
+  if (TShmInitialized)
+    return;
+  TShmInitialized = 1;
+  TShmImagesSupported =
+      XQueryExtension(dpy, "MIT-SHM", &TShmMajorOpCode, &TShmEventBase, &TShmErrorBase) ? 1 : 0;
+}
+
+int TShmErrorHandler(Display *, XErrorEvent *)
+{
+  TShmImagesSupported = 0;
+  return 0;
+}
+
+void TShmSafeCreateImage(Display *dpy, TImage *fim, Visual *visual, unsigned int depth,
+                         int format, unsigned int width, unsigned int height)
+{
+  bool attached_mem = false;
+  bool created_seg = false;
+  auto *info = (TShmSegmentInfo *)safecalloc(1, (int)sizeof(TShmSegmentInfo));
+  auto *xinfo = (XShmSegmentInfo *)info;
+
+  fim->shminfo = info;
+  fim->im = XShmCreateImage(dpy, visual, depth, format, nullptr, xinfo, width, height);
+  if (fim->im != nullptr) {
+    size_t size = (size_t)fim->im->bytes_per_line * (size_t)fim->im->height;
+    info->shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (info->shmid != -1) {
+      created_seg = true;
+      void *addr = shmat(info->shmid, nullptr, 0);
+      if (addr != (void *)-1) {
+        attached_mem = true;
+        info->shmaddr = (char *)addr;
+        fim->im->data = (char *)addr;
+        info->readOnly = False;
+        // An error of the attach arrives through the handler, which switches
+        // shared memory off for the whole process.
+        int (*old_handler)(Display *, XErrorEvent *) = XSetErrorHandler(TShmErrorHandler);
+        Status ok = XShmAttach(dpy, xinfo);
+        if (ok)
+          XSync(dpy, False);
+        if (ok && !TShmImagesSupported) {
+          XShmDetach(dpy, xinfo);
+          XSync(dpy, False);
+        }
+        XSetErrorHandler(old_handler);
+        if (ok && TShmImagesSupported)
+          return;
+      }
+    }
+  }
+  // Giving up: undo what was made; the caller falls back to a plain image.
+  if (fim->im != nullptr) {
+    fim->im->data = nullptr;
+    XDestroyImage(fim->im);
+  }
+  if (attached_mem)
+    shmdt(info->shmaddr);
+  if (created_seg)
+    shmctl(info->shmid, IPC_RMID, nullptr);
+  free(info);
+  fim->im = nullptr;
+  fim->shminfo = nullptr;
+}
+
+TImage *TCreateTImage(Display *dpy, Visual *visual, unsigned int depth, int format,
+                      unsigned int width, unsigned int height)
+{
+  TShmInit(dpy);
+  auto *fim = (TImage *)safecalloc(1, (int)sizeof(TImage));
+  if (TShmImagesSupported) {
+    TShmSafeCreateImage(dpy, fim, visual, depth, format, width, height);
+    if (fim->im != nullptr)
+      return fim;
+  }
+  int pad = (Pdepth <= 8) ? 8 : (Pdepth <= 16) ? 16 : 32;
+  fim->im = XCreateImage(dpy, visual, depth, ZPixmap, 0, nullptr, width, height, pad, 0);
+  if (fim->im != nullptr) {
+    size_t size = (size_t)fim->im->bytes_per_line * (size_t)fim->im->height;
+    if (size <= (size_t)INT_MAX) {
+      fim->im->data = (char *)safemalloc((int)size);
+      return fim;
+    }
+    // Too large for one allocation: no image.
+    XDestroyImage(fim->im);
+  }
+  free(fim);
+  return nullptr;
+}
+
+TImage *TGetTImage(Display *dpy, Drawable d, Visual *visual, unsigned int depth, int x, int y,
+                   unsigned int width, unsigned int height, unsigned long plane_mask,
+                   int format)
+{
+  TShmInit(dpy);
+  auto *fim = (TImage *)safecalloc(1, (int)sizeof(TImage));
+  if (TShmImagesSupported) {
+    TShmSafeCreateImage(dpy, fim, visual, depth, format, width, height);
+    if (fim->im != nullptr) {
+      XShmGetImage(dpy, d, fim->im, x, y, plane_mask);
+      return fim;
+    }
+  }
+  fim->im = XGetImage(dpy, d, x, y, width, height, plane_mask, format);
+  if (fim->im == nullptr) {
+    free(fim);
+    return nullptr;
+  }
+  return fim;
+}
+
+void TPutTImage(Display *dpy, Drawable d, GC gc, TImage *fim, int src_x, int src_y, int dest_x,
+                int dest_y, unsigned int width, unsigned int height)
+{
+  if (fim->shminfo != nullptr)
+    XShmPutImage(dpy, d, gc, fim->im, src_x, src_y, dest_x, dest_y, width, height, False);
+  else
+    XPutImage(dpy, d, gc, fim->im, src_x, src_y, dest_x, dest_y, width, height);
+}
+
+void TDestroyTImage(Display *dpy, TImage *fim)
+{
+  if (fim->shminfo != nullptr)
+    XShmDetach(dpy, (XShmSegmentInfo *)fim->shminfo);
+  if (fim->shminfo != nullptr)
+    fim->im->data = nullptr;
+  XDestroyImage(fim->im);
+  if (fim->shminfo != nullptr) {
+    shmdt(fim->shminfo->shmaddr);
+    shmctl(fim->shminfo->shmid, IPC_RMID, nullptr);
+    free(fim->shminfo);
+  }
+  free(fim);
+}

@@ -1,0 +1,43 @@
+// Operating-system helpers: descriptor width, search paths, file stamps, temporary files, children, terminate-aware select.
+#pragma once
+
+#include <signal.h>
+#include <sys/select.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+// Change stamp of a file: (mtime << 13) + size; 0 when there is no such file.
+typedef unsigned long FileStamp;
+
+// Descriptors below this are the ones a select of the suite covers; it never exceeds
+// FD_SETSIZE, since an fd_set holds no more. Set by tarqlib_init_max_fd().
+extern int tarqlib_max_fd;
+// Set to 1 by tarqSetTerminate; never cleared.
+extern volatile sig_atomic_t isTerminated;
+
+// sysconf(_SC_OPEN_MAX), at most 65536.
+int GetFdWidth(void);
+// tarqlib_max_fd = GetFdWidth(), capped at FD_SETSIZE.
+void tarqlib_init_max_fd(void);
+// buf (max + 1 bytes) = at most max characters of the system name; 0, or -1 (empty buf) on failure.
+int getostype(char *buf, int max);
+// *p_path = newpath trimmed and environment-expanded, its first '+' replaced by the old path.
+// The old string is freed when free_old_path is non-zero.
+void setPath(char **p_path, const char *newpath, int free_old_path);
+// New string: the first candidate along the ':'-separated pathlist that access(…, type) accepts, or NULL.
+char *searchPath(const char *pathlist, const char *filename, const char *suffix, int type);
+FileStamp getFileStamp(const char *name);
+void setFileStamp(FileStamp *stamp, const char *name);
+// Non-zero when the file's stamp differs from *stamp.
+int isFileStampChanged(const FileStamp *stamp, const char *name);
+// mkstemp: TEMPLATE ends in XXXXXX, replaced in place; the descriptor or -1.
+int tarq_mkstemp(char *TEMPLATE);
+// setpgid(0, 0).
+int tarq_setpgrp(void);
+// SIGCHLD handler: reaps every exited child.
+void tarqReapChildren(int sig);
+// Handler of the terminating signals: sets isTerminated and ends a waiting tarqSelect at once.
+void tarqSetTerminate(int sig);
+// select() that returns -1 with errno EINTR at once when isTerminated is or becomes set.
+// nfds is capped at FD_SETSIZE.
+int tarqSelect(int nfds, fd_set *readfds, fd_set *writefds, fd_set *exceptfds, struct timeval *timeout);

@@ -1,0 +1,19 @@
+// Doubly linked list of object pointers; the list does not own its objects.
+#pragma once
+
+typedef struct _tlist {
+  void *object;
+  struct _tlist *next;
+  struct _tlist *prev;
+} tlist;
+
+// Each returns the (possibly new) first node; NULL is the empty list.
+tlist *tlist_append_obj(tlist *list, void *object);
+// A new node just before the node list; returns the new node.
+tlist *tlist_prepend_obj(tlist *list, void *object);
+// The new node gets the 0-based index position (negative or past the end: appended).
+tlist *tlist_insert_obj(tlist *list, void *object, int position);
+// Unlinks and frees the first node holding object.
+tlist *tlist_remove_obj(tlist *list, void *object);
+// Frees every node (not the objects); returns NULL.
+tlist *tlist_free_list(tlist *list);
