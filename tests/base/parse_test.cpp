@@ -99,7 +99,7 @@ TEST(GetNextToken, WalksAllTokens)
   char *tok;
   const char *p = text;
   while ((p = GetNextToken(p, &tok)), tok) {
-    got += "[" + std::string(tok) + "]";
+    got.append("[").append(tok).append("]");
     free(tok);
   }
   EXPECT_EQ(got, "[Exec][exec][xterm -e top]");

@@ -2,6 +2,7 @@
 #include "xserver.h"
 
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -24,8 +25,10 @@ namespace {
 // Servers still alive, killed by the exit handler if a test forgot or crashed out of a fixture.
 std::vector<pid_t> &live_servers()
 {
-  static std::vector<pid_t> v;
-  return v;
+  // Never destroyed: the exit handler and the destructors of static servers
+  // (default_display) run after ordinary static destructors.
+  static auto *v = new std::vector<pid_t>;
+  return *v;
 }
 
 void kill_live_servers()
@@ -134,6 +137,12 @@ void XServer::stop()
 {
   if (pid_ <= 0)
     return;
+  auto &live = live_servers();
+  if (std::find(live.begin(), live.end(), pid_) == live.end()) {
+    // Already killed and reaped by the exit handler.
+    pid_ = -1;
+    return;
+  }
   kill(pid_, SIGTERM);
   int st;
   // Xvfb ends within milliseconds of SIGTERM; fall back to SIGKILL if it hangs.

@@ -1,0 +1,385 @@
+// Tests of the event wrappers: the current and previous event, the timestamp rules, queue searches and pointer positions.
+#include <gtest/gtest.h>
+
+#include "xserver.h"
+
+#include "TEvent.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// One connection and one window of our own on the binary's server; synthetic
+// events sent with an empty mask go to the window's creator, that is to us.
+class EventTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    tarq_test::default_display();
+    dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+    win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+    XSync(dpy, True);
+  }
+  void TearDown() override
+  {
+    XDestroyWindow(dpy, win);
+    XCloseDisplay(dpy);
+  }
+
+  XEvent make(int type, Time t = 0)
+  {
+    XEvent ev;
+    memset(&ev, 0, sizeof(ev));
+    ev.type = type;
+    ev.xany.window = win;
+    ev.xany.display = dpy;
+    switch (type) {
+    case KeyPress:
+    case KeyRelease:
+      ev.xkey.time = t;
+      ev.xkey.root = DefaultRootWindow(dpy);
+      ev.xkey.same_screen = True;
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+      ev.xbutton.time = t;
+      ev.xbutton.root = DefaultRootWindow(dpy);
+      ev.xbutton.same_screen = True;
+      break;
+    case MotionNotify:
+      ev.xmotion.time = t;
+      ev.xmotion.same_screen = True;
+      break;
+    case EnterNotify:
+    case LeaveNotify:
+      ev.xcrossing.time = t;
+      break;
+    case PropertyNotify:
+      ev.xproperty.time = t;
+      ev.xproperty.atom = XA_WM_NAME;
+      break;
+    case SelectionClear:
+      ev.xselectionclear.time = t;
+      break;
+    case SelectionRequest:
+      ev.xselectionrequest.owner = win;
+      ev.xselectionrequest.time = t;
+      break;
+    case SelectionNotify:
+      ev.xselection.requestor = win;
+      ev.xselection.time = t;
+      break;
+    case ClientMessage:
+      ev.xclient.format = 32;
+      ev.xclient.message_type = XA_STRING;
+      break;
+    default:
+      break;
+    }
+    return ev;
+  }
+
+  // Sends the event to our own window and reads it back through TNextEvent.
+  XEvent round_trip(XEvent ev)
+  {
+    TSendEvent(dpy, win, False, 0, &ev);
+    XEvent got;
+    TNextEvent(dpy, &got);
+    return got;
+  }
+
+  void queue_client_messages(int n)
+  {
+    for (int i = 0; i < n; i++) {
+      XEvent ev = make(ClientMessage);
+      ev.xclient.data.l[0] = i;
+      TSendEvent(dpy, win, False, 0, &ev);
+    }
+    XSync(dpy, False);
+  }
+
+  Display *dpy = nullptr;
+  Window win = None;
+};
+
+TEST_F(EventTest, TimestampMovesForwardAndJumpsBackOnlyAfterThirtySeconds)
+{
+  struct Row {
+    const char *what;
+    Time sent;
+    Time expected;
+  };
+  const Row rows[] = {
+      {"first time", 100000, 100000},
+      {"20000 earlier is a late event", 80000, 100000},
+      {"equal time", 100000, 100000},
+      {"30000 earlier is still late", 70000, 100000},
+      {"30001 earlier means a reset clock", 69999, 69999},
+      {"later time", 100001, 100001},
+      {"near the 32-bit wrap", 4294967000UL, 4294967000UL},
+      {"after the wrap", 500, 500},
+  };
+  for (const Row &r : rows) {
+    XEvent got = round_trip(make(ButtonPress, r.sent));
+    EXPECT_EQ(got.xbutton.time, r.sent) << r.what;
+    EXPECT_EQ(tev_get_evtime(), r.expected) << r.what;
+  }
+}
+
+TEST_F(EventTest, OnlyTimedEventTypesMoveTheTimestamp)
+{
+  struct Row {
+    int type;
+    bool timed;
+  };
+  const Row rows[] = {
+      {KeyPress, true},        {KeyRelease, true},     {ButtonPress, true},
+      {ButtonRelease, true},   {MotionNotify, true},   {EnterNotify, true},
+      {LeaveNotify, true},     {PropertyNotify, true}, {SelectionClear, true},
+      {SelectionRequest, true}, {SelectionNotify, true}, {Expose, false},
+      {MapRequest, false},     {ClientMessage, false}, {ConfigureNotify, false},
+  };
+  Time t = 1000000;
+  for (const Row &r : rows) {
+    Time before = tev_get_evtime();
+    t += 1000;
+    XEvent got = round_trip(make(r.type, t));
+    EXPECT_EQ(got.type, r.type);
+    // Every event read becomes the current event, timed or not.
+    EXPECT_EQ(tev_get_last_event_address()->type, r.type);
+    EXPECT_EQ(tev_get_evtime(), r.timed ? t : before) << "event type " << r.type;
+  }
+}
+
+TEST_F(EventTest, FailedCheckLeavesEverythingUntouched)
+{
+  XEvent current = round_trip(make(KeyPress, 5000000));
+  XEvent ret;
+  memset(&ret, 0xab, sizeof(ret));
+  XEvent untouched = ret;
+  Time t = tev_get_evtime();
+
+  EXPECT_EQ(TCheckTypedWindowEvent(dpy, win, ButtonPress, &ret), False);
+  EXPECT_EQ(memcmp(&ret, &untouched, sizeof(ret)), 0);
+  EXPECT_EQ(TCheckMaskEvent(dpy, ButtonPressMask, &ret), False);
+  EXPECT_EQ(memcmp(&ret, &untouched, sizeof(ret)), 0);
+  EXPECT_EQ(tev_get_evtime(), t);
+  XEvent now;
+  tev_get_last_event(&now);
+  EXPECT_EQ(memcmp(&now, &current, sizeof(now)), 0);
+  // The previous event is untouched too: putting back restores the one
+  // before the last real read.
+}
+
+TEST_F(EventTest, CheckFindsAndMakesCurrent)
+{
+  XEvent ev = make(ClientMessage);
+  ev.xclient.data.l[0] = 42;
+  TSendEvent(dpy, win, False, 0, &ev);
+  XSync(dpy, False);
+  XEvent got;
+  ASSERT_EQ(TCheckTypedWindowEvent(dpy, win, ClientMessage, &got), True);
+  EXPECT_EQ(got.xclient.data.l[0], 42);
+  EXPECT_EQ(tev_get_last_event_address()->xclient.data.l[0], 42);
+}
+
+struct PredState {
+  int calls = 0;
+  long match = -1;
+};
+
+Bool count_and_match(Display *, XEvent *ev, XPointer arg)
+{
+  auto *st = (PredState *)arg;
+  st->calls++;
+  return (ev->type == ClientMessage && ev->xclient.data.l[0] == st->match) ? True : False;
+}
+
+TEST_F(EventTest, CheckPeekIfSeesEventsUpToTheFirstMatchAndRemovesNothing)
+{
+  queue_client_messages(5);
+  ASSERT_EQ(TQLength(dpy), 5);
+  XEvent before;
+  tev_get_last_event(&before);
+
+  PredState st;
+  st.match = 2;
+  XEvent got;
+  EXPECT_EQ(TCheckPeekIfEvent(dpy, &got, count_and_match, (XPointer)&st), 1);
+  EXPECT_EQ(got.xclient.data.l[0], 2);
+  EXPECT_EQ(st.calls, 3);
+  EXPECT_EQ(TQLength(dpy), 5);
+  XEvent after;
+  tev_get_last_event(&after);
+  EXPECT_EQ(memcmp(&before, &after, sizeof(after)), 0) << "the current event must not change";
+
+  PredState none;
+  none.match = 99;
+  EXPECT_EQ(TCheckPeekIfEvent(dpy, &got, count_and_match, (XPointer)&none), 0);
+  EXPECT_EQ(none.calls, 5);
+  EXPECT_EQ(TQLength(dpy), 5);
+
+  // The queue is intact and in order.
+  for (long i = 0; i < 5; i++) {
+    TNextEvent(dpy, &got);
+    EXPECT_EQ(got.xclient.data.l[0], i);
+  }
+}
+
+TEST_F(EventTest, PutBackRestoresTheEventBeforeTheRead)
+{
+  XEvent a = make(ButtonPress, 7);
+  a.xbutton.button = 3;
+  tev_fake_event(&a);
+  queue_client_messages(1);
+  XEvent b;
+  TNextEvent(dpy, &b);
+  ASSERT_EQ(tev_get_last_event_address()->type, ClientMessage);
+  TPutBackEvent(dpy, &b);
+  EXPECT_EQ(tev_get_last_event_address()->type, ButtonPress);
+  EXPECT_EQ(tev_get_last_event_address()->xbutton.button, 3u);
+  XEvent again;
+  TNextEvent(dpy, &again);
+  EXPECT_EQ(again.type, ClientMessage);
+}
+
+TEST_F(EventTest, FakeEventDoesNotMoveTime)
+{
+  round_trip(make(KeyPress, 9000000));
+  XEvent f = make(KeyPress, 9500000);
+  tev_fake_event(&f);
+  EXPECT_EQ(tev_get_evtime(), 9000000u);
+  EXPECT_EQ(tev_get_last_event_address()->xkey.time, 9500000u);
+}
+
+TEST_F(EventTest, SaveAndRestoreBracketOtherReads)
+{
+  XEvent a = make(KeyRelease, 1);
+  a.xkey.keycode = 38;
+  tev_fake_event(&a);
+  void *saved = tev_save_event();
+  queue_client_messages(2);
+  XEvent tmp;
+  TNextEvent(dpy, &tmp);
+  TNextEvent(dpy, &tmp);
+  tev_restore_event(saved);
+  EXPECT_EQ(tev_get_last_event_address()->type, KeyRelease);
+  EXPECT_EQ(tev_get_last_event_address()->xkey.keycode, 38u);
+}
+
+TEST_F(EventTest, PositionFromEventsOrFromAPointerQuery)
+{
+  Window root = DefaultRootWindow(dpy);
+  TWarpPointer(dpy, None, root, 0, 0, 0, 0, 123, 45);
+  XSync(dpy, False);
+  int x = -1, y = -1;
+
+  XEvent key = make(KeyPress, 1);
+  key.xkey.x_root = 10;
+  key.xkey.y_root = 20;
+  EXPECT_EQ(tev_get_evpos_or_query(dpy, root, &key, &x, &y), 1);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 20);
+
+  XEvent cross = make(EnterNotify, 1);
+  cross.xcrossing.x_root = 30;
+  cross.xcrossing.y_root = 40;
+  EXPECT_EQ(tev_get_evpos_or_query(dpy, root, &cross, &x, &y), 1);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+
+  // A motion on another screen answers 0,0 without asking the server: a
+  // null display would crash any query.
+  XEvent motion = make(MotionNotify, 1);
+  motion.xmotion.same_screen = False;
+  motion.xmotion.x_root = 99;
+  EXPECT_EQ(tev_get_evpos_or_query(nullptr, root, &motion, &x, &y), 1);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+
+  EXPECT_EQ(tev_get_evpos_or_query(dpy, root, nullptr, &x, &y), 1);
+  EXPECT_EQ(x, 123);
+  EXPECT_EQ(y, 45);
+  XEvent mapreq = make(MapRequest);
+  x = y = -1;
+  EXPECT_EQ(tev_get_evpos_or_query(dpy, root, &mapreq, &x, &y), 1);
+  EXPECT_EQ(x, 123);
+  EXPECT_EQ(y, 45);
+}
+
+TEST_F(EventTest, SetEvposOnlyForKeyButtonAndSameScreenMotion)
+{
+  struct Row {
+    int type;
+    bool same_screen;
+    int expected;
+  };
+  const Row rows[] = {
+      {KeyPress, true, 1},       {KeyRelease, true, 1},   {ButtonPress, true, 1},
+      {ButtonRelease, true, 1},  {MotionNotify, true, 1}, {MotionNotify, false, 0},
+      {EnterNotify, true, 0},    {LeaveNotify, true, 0},  {Expose, true, 0},
+  };
+  for (const Row &r : rows) {
+    XEvent ev = make(r.type, 1);
+    if (r.type == MotionNotify)
+      ev.xmotion.same_screen = r.same_screen ? True : False;
+    XEvent orig = ev;
+    EXPECT_EQ(tev_set_evpos(&ev, 300, 400), r.expected) << "type " << r.type;
+    if (r.expected) {
+      int x, y;
+      tev_get_evpos_or_query(dpy, DefaultRootWindow(dpy), &ev, &x, &y);
+      EXPECT_EQ(x, 300);
+      EXPECT_EQ(y, 400);
+    } else {
+      EXPECT_EQ(memcmp(&ev, &orig, sizeof(ev)), 0) << "type " << r.type;
+    }
+  }
+}
+
+TEST_F(EventTest, WarpRecordsThePositionOnlyForTheRootWindow)
+{
+  Window root = DefaultRootWindow(dpy);
+  XMapWindow(dpy, win);
+  XSync(dpy, False);
+
+  XEvent ev = make(ButtonPress, 1);
+  ev.xbutton.x_root = 1;
+  ev.xbutton.y_root = 2;
+  TWarpPointerUpdateEvpos(&ev, dpy, None, win, 0, 0, 0, 0, 5, 5);
+  EXPECT_EQ(ev.xbutton.x_root, 1);
+  EXPECT_EQ(ev.xbutton.y_root, 2);
+
+  TWarpPointerUpdateEvpos(&ev, dpy, None, root, 0, 0, 0, 0, 200, 210);
+  EXPECT_EQ(ev.xbutton.x_root, 200);
+  EXPECT_EQ(ev.xbutton.y_root, 210);
+  int x, y;
+  tev_get_evpos_or_query(dpy, root, nullptr, &x, &y);
+  EXPECT_EQ(x, 200);
+  EXPECT_EQ(y, 210);
+  // A null event is allowed: the warp still happens.
+  TWarpPointerUpdateEvpos(nullptr, dpy, None, root, 0, 0, 0, 0, 7, 8);
+  tev_get_evpos_or_query(dpy, root, nullptr, &x, &y);
+  EXPECT_EQ(x, 7);
+}
+
+TEST_F(EventTest, NullEventKeepsOnlySerialAndDisplay)
+{
+  XEvent cur = make(KeyPress, 1);
+  cur.xany.serial = 4711;
+  tev_fake_event(&cur);
+  XEvent ev;
+  memset(&ev, 0x5a, sizeof(ev));
+  tev_make_null_event(&ev, dpy);
+  XEvent expected;
+  memset(&expected, 0, sizeof(expected));
+  expected.xany.serial = 4711;
+  expected.xany.display = dpy;
+  EXPECT_EQ(memcmp(&ev, &expected, sizeof(ev)), 0);
+}
+
+} // namespace
