@@ -125,6 +125,9 @@ TftFontType *TftGetFont(Display *dpy, char *fontname, char *module)
 
   TftFontType *tftf = NULL;
   TftFont *font = XftFontOpenPattern(dpy, matched);
+  // An equal font already open comes back from Xft's cache without taking the pattern.
+  if (font != NULL && font->pattern != matched)
+    FcPatternDestroy(matched);
   if (font != NULL)
   {
     tftf = (TftFontType *)safecalloc(1, (int)sizeof(TftFontType));
@@ -184,7 +187,7 @@ TftFont *TftGetRotatedFont(Display *dpy, TftFont *f, rotation_t rotation)
   TftFont *rf = NULL;
   if (FcPatternAddMatrix(pat, FC_MATRIX, &r))
     rf = XftFontOpenPattern(dpy, pat);
-  if (rf == NULL)
+  if (rf == NULL || rf->pattern != pat)
     FcPatternDestroy(pat);
   return rf;
 }

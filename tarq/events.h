@@ -4,6 +4,13 @@
 #include <X11/Xlib.h>
 
 #include "tarq.h"
+#include "stub_cmdlang.h"
+
+// The argument of every X event handler.
+typedef struct
+{
+	const exec_context_t *exc;
+} evh_args_t;
 
 // The frame part on which the current mouse button went down; 0 when none.
 extern Window PressedW;

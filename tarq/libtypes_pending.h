@@ -1,27 +1,10 @@
-// Library record types the window manager uses before their library headers exist; removed as those headers land.
+// Library records and functions the window manager uses before their library headers exist; removed as those headers land.
 #pragma once
 
-typedef unsigned long Pixel;
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
-typedef struct
-{
-	int x;
-	int y;
-	int width;
-	int height;
-} rectangle;
-
-typedef struct
-{
-	int x;
-	int y;
-} position;
-
-typedef struct
-{
-	int width;
-	int height;
-} size_rect;
+#include "PictureBase.h"
 
 typedef struct
 {
@@ -31,9 +14,37 @@ typedef struct
 
 struct TlocaleFont;
 typedef struct TlocaleFont TlocaleFont;
-struct TarqPictureThing;
-typedef struct TarqPictureThing TarqPicture;
+
+typedef struct TarqPictureThing
+{
+	struct TarqPictureThing *next;
+	char *name;
+	unsigned long stamp;
+	unsigned long fpa_mask;
+	Pixmap picture;
+	Pixmap mask;
+	Pixmap alpha;
+	unsigned int depth;
+	unsigned int width;
+	unsigned int height;
+	unsigned int count;
+	Pixel *alloc_pixels;
+	int nalloc_pixels;
+	int no_limit;
+} TarqPicture;
+
 struct Binding;
 typedef struct Binding Binding;
-struct _tlist;
-typedef struct _tlist tlist;
+enum { BIND_BUTTONPRESS = 0, BIND_BUTTONRELEASE = 1, BIND_KEYPRESS = 2, BIND_PKEYPRESS = 4, BIND_STROKE = 6 };
+char *CheckBinding(Binding *blist, char *stroke, int button_keycode, unsigned int modifier,
+	unsigned int dead_modifiers, int Context, int type, const XClassHint *win_class, const char *win_name);
+enum { C_NO_CONTEXT = 0, C_WINDOW = 1, C_TITLE = 2, C_ICON = 4, C_ROOT = 8 };
+extern int myxgrabcount;
+
+GC tarqlib_XCreateGC(Display *display, Drawable drawable, unsigned long valuemask, XGCValues *values);
+typedef struct { int dummy; } colorset_t;
+extern colorset_t *Colorset;
+extern int nColorsets;
+char *DumpColorset(int n, colorset_t *cs);
+void alloc_colorset(int n);
+Pixel GetColor(char *name);

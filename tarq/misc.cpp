@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 
+#include "TEvent.h"
 #include "misc.h"
 #include "module_packets.h"
 #include "stub_cmdlang.h"

@@ -114,16 +114,17 @@ typedef enum
 	CRS_MAX
 } cursor_t;
 
-typedef enum
+// Command ids of the window commands whose permission the core asks for.
+enum
 {
-	F_MOVE = 1,
-	F_DELETE,
-	F_DESTROY,
-	F_CLOSE,
-	F_MAXIMIZE,
-	F_RESIZE,
-	F_ICONIFY
-} func_t;
+	F_CLOSE = 16,
+	F_DELETE = 137,
+	F_DESTROY = 138,
+	F_ICONIFY = 146,
+	F_MAXIMIZE = 148,
+	F_MOVE = 149,
+	F_RESIZE = 156
+};
 
 const exec_context_t *exc_create_context(exec_context_changes_t *ecc, exec_context_change_mask_t mask);
 const exec_context_t *exc_clone_context(const exec_context_t *excin, exec_context_changes_t *ecc,

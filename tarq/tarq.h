@@ -5,6 +5,8 @@
 #include <X11/Xutil.h>
 
 #include "libtypes_pending.h"
+#include "gravity.h"
+#include "tlist.h"
 
 struct TarqDecor;
 
@@ -260,6 +262,13 @@ typedef struct TarqWindow
 	} wins;
 
 	window_flags flags;
+
+	struct
+	{
+		rectangle picture_w_g;
+		rectangle title_w_g;
+		int title_text_width;
+	} icon_g;
 
 	struct TarqDecor *decor;
 	int wShaped;

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,18 +38,44 @@ inline int x_io_error(Display *)
 // Forks; the child runs body (gtest assertions work there and print as usual)
 // and ends with _exit, never running the parent's exit handlers (which would
 // stop the parent's servers). Unexpected X errors end the child. The parent
-// expects a clean exit.
-inline void in_child(const std::function<void()> &body)
+// expects a clean exit. Fork children from the parent, not from a child whose
+// library state is already set up.
+// The child may hand a text back to the parent (in_child_result).
+inline std::string in_child_result(const std::function<std::string()> &body)
 {
+  std::string result;
+  int fds[2];
+  if (pipe(fds) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return result;
+  }
   fflush(stdout);
   fflush(stderr);
   pid_t pid = fork();
-  ASSERT_GE(pid, 0);
+  if (pid < 0) {
+    ADD_FAILURE() << "fork failed";
+    return result;
+  }
   if (pid == 0) {
+    close(fds[0]);
     XSetErrorHandler(child_detail::x_error);
     XSetIOErrorHandler(child_detail::x_io_error);
-    body();
-    int failed = ::testing::Test::HasFailure() ? 1 : 0;
+    const ::testing::TestResult *result =
+        ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int parts_before = result->total_part_count();
+    std::string out = body();
+    for (size_t off = 0; off < out.size();) {
+      ssize_t n = write(fds[1], out.data() + off, out.size() - off);
+      if (n <= 0)
+        break;
+      off += (size_t)n;
+    }
+    close(fds[1]);
+    // Only failures of this child count, not those the parent had before the fork.
+    int failed = 0;
+    for (int i = parts_before; i < result->total_part_count(); i++)
+      if (result->GetTestPartResult(i).failed())
+        failed = 1;
 #if defined(__SANITIZE_ADDRESS__)
     if (__lsan_do_recoverable_leak_check())
       failed = 2;
@@ -57,10 +84,24 @@ inline void in_child(const std::function<void()> &body)
     fflush(stderr);
     _exit(failed);
   }
+  close(fds[1]);
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof(buf))) > 0;)
+    result.append(buf, (size_t)n);
+  close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status)) << "test child died with status " << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << "test child reported failures (see its output above)";
+  return result;
+}
+
+inline void in_child(const std::function<void()> &body)
+{
+  in_child_result([&body] {
+    body();
+    return std::string();
+  });
 }
 
 } // namespace tarq_test

@@ -1,0 +1,25 @@
+// Counted server, keyboard and key grabs: nested callers keep their grab until the outermost release.
+#pragma once
+
+#include <X11/Xlib.h>
+
+// Nesting depth of server grabs; the server is grabbed while it is above 0.
+extern int myxgrabcount;
+// Nesting depth of keyboard grabs.
+extern unsigned keyboard_grab_count;
+// Outstanding key grabs that keep the keyboard grabbed.
+extern unsigned key_grab_count;
+
+// Grabs the server on the first call (after a sync), synchronises and counts up.
+void MyXGrabServer(Display *disp);
+// Counts down (never below 0); ungrabs when the count is 0; always synchronises.
+void MyXUngrabServer(Display *disp);
+
+// Counts up and grabs the keyboard on the default root window (asynchronous, CurrentTime).
+void MyXGrabKeyboard(Display *dpy);
+// Counts down; releases the keyboard once neither keyboard grabs nor key grabs remain.
+void MyXUngrabKeyboard(Display *dpy);
+// Counts one more key grab that holds the keyboard (sends nothing).
+void MyXGrabKey(Display *disp);
+// Drops one key grab and releases the keyboard when nothing holds it any more.
+void MyXUngrabKey(Display *disp);
