@@ -2,6 +2,7 @@
 #include "PictureBase.h"
 
 #include "ColorTable.h"
+#include "Graphics.h"
 #include "safemalloc.h"
 #include "tarqsys.h"
 
@@ -158,9 +159,7 @@ GC PictureDefaultGC(Display *dpy, Window win)
     XGCValues xgcv;
     xgcv.foreground = PictureBlackPixel();
     xgcv.background = PictureWhitePixel();
-    xgcv.graphics_exposures = False;
-    private_default_gc =
-        XCreateGC(dpy, win, GCForeground | GCBackground | GCGraphicsExposures, &xgcv);
+    private_default_gc = tarqlib_XCreateGC(dpy, win, GCForeground | GCBackground, &xgcv);
   }
   return private_default_gc;
 }

@@ -1,6 +1,7 @@
 // Colour allocation under the colour limit: the strategy functions, image colour allocators, ordered dithering and the PrintInfo colour report.
 #include "PictureColor.h"
 
+#include "Grab.h"
 #include "safemalloc.h"
 
 #include <X11/Xutil.h>
@@ -41,21 +42,6 @@ bool is_dynamic_class(int c_class)
 unsigned long visual_cells(void)
 {
   return Pdepth >= 62 ? (1UL << 62) : (1UL << Pdepth);
-}
-
-// Nested server grab of the closest-colour search.
-int grab_count = 0;
-
-void grab_server(Display *dpy)
-{
-  if (grab_count++ == 0)
-    XGrabServer(dpy);
-}
-
-void ungrab_server(Display *dpy)
-{
-  if (grab_count > 0 && --grab_count == 0)
-    XUngrabServer(dpy);
 }
 
 void print_color_line(const XColor &c, unsigned long count)
@@ -314,9 +300,11 @@ int alloc_color_dynamic_no_limit(Display *dpy, Colormap cmap, XColor *c)
 {
   if (!XAllocColor(dpy, cmap, c)) {
     if (!alloc_color_in_cmap(c, 0)) {
-      grab_server(dpy);
+      // Hold the server so that the colormap cannot change between reading
+      // it and allocating; the grab nests inside any grab the caller holds.
+      MyXGrabServer(dpy);
       int ok = alloc_color_in_cmap(c, 1);
-      ungrab_server(dpy);
+      MyXUngrabServer(dpy);
       if (!ok)
         return 0;
     }

@@ -1,6 +1,7 @@
 // Render extension layer: probes RENDER, finds the picture formats, keeps the shade and tint pictures, and tints and composes pictures on the server.
 #include "TRender.h"
 
+#include "Graphics.h"
 #include "PictureBase.h"
 
 #include <X11/Xlib.h>
@@ -324,7 +325,7 @@ int TRenderRender(Display *dpy, Window win, Pixmap pixmap, Pixmap mask, Pixmap a
     if (tmp_src != None)
       XCopyArea(dpy, win, tmp_src, copy_gc, src_x, src_y, (unsigned)src_w, (unsigned)src_h, 0, 0);
     src_x = src_y = 0;
-  } else if (tint_percent > 0 && tmp_src == None) {
+  } else if (tint_percent > 0 && tmp_src == None && pixmap != None) {
     // Tinting works on a copy so that the caller's pixmap stays as it was.
     GC copy_gc = (gc != None) ? gc : PictureDefaultGC(dpy, win);
     tmp_src = XCreatePixmap(dpy, win, (unsigned)src_w, (unsigned)src_h, Pdepth);
@@ -332,7 +333,7 @@ int TRenderRender(Display *dpy, Window win, Pixmap pixmap, Pixmap mask, Pixmap a
       XCopyArea(dpy, pixmap, tmp_src, copy_gc, src_x, src_y, (unsigned)src_w, (unsigned)src_h, 0,
                 0);
     src_x = src_y = 0;
-  } else if (tmp_src == None) {
+  } else if (tmp_src == None && pixmap != None) {
     src_picture = create_picture(dpy, pixmap, visual_format, do_repeat, None);
   }
   if (tmp_src != None && src_picture == None)
@@ -363,9 +364,7 @@ int TRenderRender(Display *dpy, Window win, Pixmap pixmap, Pixmap mask, Pixmap a
         GC agc = alpha_gc;
         bool own_gc = false;
         if (agc == None) {
-          XGCValues xgcv;
-          xgcv.graphics_exposures = False;
-          agc = XCreateGC(dpy, tmp_alpha, GCGraphicsExposures, &xgcv);
+          agc = tarqlib_XCreateGC(dpy, tmp_alpha, 0, nullptr);
           own_gc = true;
         }
         XCopyArea(dpy, alpha, tmp_alpha, agc, ax, ay, (unsigned)src_w, (unsigned)src_h, 0, 0);

@@ -12,6 +12,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -276,9 +277,10 @@ int TScreenConfigureSLSScreens(int nscreens, char *args)
   if (nscreens < 0)
     nscreens = 0;
 
-  auto *list = (XineramaScreenInfo *)safecalloc(nscreens + 1, (int)sizeof(XineramaScreenInfo));
-  set_global_screen(&list[0]);
-  int count = 0;
+  // The list grows with the screens actually read: a count from outside
+  // never decides an allocation on its own.
+  std::vector<XineramaScreenInfo> read(1);
+  set_global_screen(&read[0]);
   for (int i = 1; i <= nscreens; i++) {
     int x, y;
     unsigned int w, h;
@@ -307,13 +309,17 @@ int TScreenConfigureSLSScreens(int nscreens, char *args)
     }
     if (sx < 0 || sy < 0 || sw < 1 || sh < 1)
       break;
-    list[i].screen_number = i - 1;
-    list[i].x_org = (short)sx;
-    list[i].y_org = (short)sy;
-    list[i].width = (short)sw;
-    list[i].height = (short)sh;
-    count = i;
+    XineramaScreenInfo scr;
+    scr.screen_number = i - 1;
+    scr.x_org = (short)sx;
+    scr.y_org = (short)sy;
+    scr.width = (short)sw;
+    scr.height = (short)sh;
+    read.push_back(scr);
   }
+  int count = (int)read.size() - 1;
+  auto *list = (XineramaScreenInfo *)safecalloc(count + 1, (int)sizeof(XineramaScreenInfo));
+  memcpy(list, read.data(), read.size() * sizeof(XineramaScreenInfo));
   free(screens_sls);
   screens_sls = list;
   total_screens_sls = count;

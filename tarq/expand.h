@@ -15,3 +15,5 @@ int expand_vars_extended(const char *var_name, char *output, cond_rc_t *cond_rc,
 // The value of a positional range ("*", "n", "n-", "n-m") taken from argument_string, written to
 // output (when not NULL); returns its length, or -1 when input is no range.
 int expand_args_extended(const char *input, const char *argument_string, char *output);
+// Parses a range ("*", "n", "n-", "n-m" with m >= n) into its bounds; 0 on success, -1 when it is none.
+int __eae_parse_range(const char *input, int *lower, int *upper);

@@ -21,6 +21,20 @@ typedef enum
 	FUNC_DONT_DEFER = 0x80
 } execute_flags_t;
 
+// Command ids of the table that other code compares (the menu system, permissions, the interpreter).
+enum
+{
+	F_CLOSE = 16,
+	F_FUNCTION = 49,
+	F_ANIMATED_MOVE = 133,
+	F_DELETE = 137,
+	F_DESTROY = 138,
+	F_ICONIFY = 146,
+	F_MAXIMIZE = 148,
+	F_MOVE = 149,
+	F_RESIZE = 156
+};
+
 // Every command handler has these arguments: the return record (may be NULL), the context, the rest of the line.
 #define F_CMD_ARGS cond_rc_t *cond_rc, const exec_context_t *exc, char *action
 #define F_PASS_ARGS cond_rc, exc, action

@@ -8,6 +8,8 @@
 
 
 void menus_init(void);
+// The "+" continuation of the last AddToMenu: adds an item (label, then action) to that menu.
+void add_another_menu_item(char *action);
 void menu_bindings_startup_complete(void);
 int menu_expose(XEvent *event, TarqWindow *fw);
 void menu_enter_tear_off_menu(const exec_context_t *exc);

@@ -283,7 +283,7 @@ void send_name_to_all(unsigned long event_type, unsigned long data1, unsigned lo
 
 void BroadcastColorset(int n)
 {
-	send_name_to_all(M_CONFIG_INFO, 0, 0, 0, DumpColorset(n, &Colorset[n]));
+	send_name_to_all(M_CONFIG_INFO, 0, 0, 0, DumpColorset(n, colorset_get(n)));
 }
 
 void BroadcastPropertyChange(long argument, long data1, long data2, const char *string)

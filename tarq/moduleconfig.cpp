@@ -146,7 +146,7 @@ void send_colorsets(tmodule *module)
 {
 	for (int n = 0; n < nColorsets; n++)
 	{
-		send_config_line(module, DumpColorset(n, &Colorset[n]));
+		send_config_line(module, DumpColorset(n, colorset_get(n)));
 	}
 }
 

@@ -10,6 +10,7 @@
 #include "TEvent.h"
 #include "TRender.h"
 #include "screen.h"
+#include "colorset.h"
 #include "decor.h"
 #include "menus.h"
 #include "stack.h"
@@ -24,7 +25,6 @@ Atom _XA_MIT_PRIORITY_COLORS;
 Atom _XA_WM_CHANGE_STATE;
 Atom _XA_WM_STATE;
 Atom _XA_WM_COLORMAP_WINDOWS;
-Atom _XA_WM_PROTOCOLS;
 Atom _XA_WM_TAKE_FOCUS;
 Atom _XA_WM_DELETE_WINDOW;
 Atom _XA_WM_DESKTOP;

@@ -9,3 +9,5 @@ int HandlePaging(XEvent *pev, int HorWarpSize, int VertWarpSize, int *xl, int *y
 void initPanFrames(void);
 void checkPanFrames(void);
 Bool is_pan_frame(Window w);
+// The name given to a desk with DesktopName, NULL when it has none.
+const char *GetDesktopName(int desk);

@@ -5,6 +5,7 @@
 #include "xserver.h"
 
 #include "ColorTable.h"
+#include "Grab.h"
 #include "PictureBase.h"
 #include "PictureColor.h"
 
@@ -759,6 +760,14 @@ TEST_F(DynamicTable, ClosestColourInAFullColormap)
     EXPECT_EQ(d.red, 0x2a2a);
     ASSERT_NE(Pac, nullptr);
     EXPECT_EQ(Pac[d.pixel].alloc_count, 1u);
+    // Inside a caller's grab the search keeps that grab.
+    MyXGrabServer(dpy);
+    XColor g;
+    g.red = g.green = g.blue = 0x3100;
+    ASSERT_EQ(PictureAllocColor(dpy, Pcmap, &g, 1), 1);
+    EXPECT_EQ(myxgrabcount, 1);
+    MyXUngrabServer(dpy);
+    EXPECT_EQ(myxgrabcount, 0);
     // An exact colour already present is found without forcing.
     XColor e;
     e.red = 0x5555 + 4;
@@ -811,6 +820,40 @@ TEST_F(DynamicTable, ColourReportOfTheWindowManager)
     std::string very = capture_stderr([] { PicturePrintColorInfo(2); });
     EXPECT_NE(very.find("\n  Default Colormap:\n    rgb(000): 000/000/000\n    rgb(001): 255/255/255\n"),
               std::string::npos);
+    XCloseDisplay(dpy);
+  });
+}
+
+TEST(ColourTableChoice, RootToolsWithTheirOwnLimitOrNone)
+{
+  XServer srv(depth8_server(PseudoColor));
+  in_child([] {
+    clear_colour_env();
+    setenv("TARQ_COLORTABLE_TYPE", "100017", 1);
+    Display *dpy = XOpenDisplay(nullptr);
+    PictureColorLimitOption opt = {10, -1, -1, -1, -1};
+    PictureInitCMapRoot(dpy, 1, &opt, 1, 1);
+    EXPECT_EQ(PColorLimit, 10) << "its own limit, not the window manager's table";
+    EXPECT_EQ(Pcsi.nr, 2);
+    EXPECT_EQ(Pcsi.ngrey, 4);
+    EXPECT_EQ(env_or("TARQ_COLORTABLE_TYPE", ""), "100017") << "a tool exports nothing";
+    XCloseDisplay(dpy);
+  });
+  in_child([] {
+    clear_colour_env();
+    Display *dpy = XOpenDisplay(nullptr);
+    PictureInitCMapRoot(dpy, 0, nullptr, 0, 0);
+    EXPECT_EQ(PColorLimit, 0);
+    EXPECT_EQ(Pct, nullptr);
+    XColor c;
+    c.red = 0x1234;
+    c.green = 0x8765;
+    c.blue = 0x4321;
+    ASSERT_TRUE(PictureAllocColor(dpy, Pcmap, &c, 0));
+    int shown[3];
+    server_rgb(dpy, c.pixel, shown);
+    EXPECT_EQ(shown[0], 0x12) << "no limit: the colour itself";
+    EXPECT_EQ(shown[1], 0x87);
     XCloseDisplay(dpy);
   });
 }
@@ -881,6 +924,48 @@ TEST(VisualSetup, ModuleVisualFromTheEnvironment)
     EXPECT_EQ(Pdefault, 0);
     EXPECT_EQ(PictureDefaultGC(dpy, DefaultRootWindow(dpy)), DefaultGC(dpy, 0))
         << "same depth as the screen: the screen's GC";
+    XFree(vi);
+    XCloseDisplay(dpy);
+  });
+}
+
+TEST(VisualSetup, DefaultGCForAnotherDepth)
+{
+  XServer srv({"-screen", "0", "64x64x24"});
+  in_child([] {
+    clear_colour_env();
+    Display *dpy = XOpenDisplay(nullptr);
+    XVisualInfo tmpl;
+    tmpl.depth = 32;
+    tmpl.c_class = TrueColor;
+    int n = 0;
+    XVisualInfo *vi = XGetVisualInfo(dpy, VisualDepthMask | VisualClassMask, &tmpl, &n);
+    ASSERT_GT(n, 0);
+    Colormap cmap = XCreateColormap(dpy, DefaultRootWindow(dpy), vi[0].visual, AllocNone);
+    char id[32], cm[32];
+    snprintf(id, sizeof(id), "%lx", vi[0].visualid);
+    snprintf(cm, sizeof(cm), "%lx", cmap);
+    setenv("TARQ_VISUALID", id, 1);
+    setenv("TARQ_COLORMAP", cm, 1);
+    PictureInitCMap(dpy);
+    ASSERT_EQ(Pdepth, 32u);
+    Pixmap a = XCreatePixmap(dpy, DefaultRootWindow(dpy), 1, 1, 32);
+    Pixmap b = XCreatePixmap(dpy, DefaultRootWindow(dpy), 1, 1, 32);
+    GC gc = PictureDefaultGC(dpy, a);
+    ASSERT_NE(gc, DefaultGC(dpy, 0));
+    EXPECT_EQ(PictureDefaultGC(dpy, b), gc) << "one GC for the life of the process";
+    XGCValues v;
+    XGetGCValues(dpy, gc, GCForeground | GCBackground | GCGraphicsExposures, &v);
+    EXPECT_EQ(v.foreground, PictureBlackPixel());
+    EXPECT_EQ(v.background, PictureWhitePixel());
+    EXPECT_EQ(v.graphics_exposures, False);
+    // White and black were allocated in the program's own colormap.
+    XColor w;
+    w.pixel = PictureWhitePixel();
+    XQueryColor(dpy, cmap, &w);
+    EXPECT_EQ(w.red, 65535);
+    XFillRectangle(dpy, a, gc, 0, 0, 1, 1);
+    XSync(dpy, False);
     XFree(vi);
     XCloseDisplay(dpy);
   });

@@ -293,6 +293,10 @@ TEST_F(ScreenLayout, ExplicitListsAndTheirConfigurationLine)
     EXPECT_STREQ(TScreenGetConfiguration(), "XineramaConfig 1 1 1 1 1 0 0 800 600");
     char one[] = "100x100+0+0";
     EXPECT_EQ(TScreenConfigureSLSScreens(1, one), 0) << "one screen while a list exists";
+    // A huge count with a short list reads what is there.
+    char two[] = "800x600+0+0 800x600+800+0";
+    EXPECT_EQ(TScreenConfigureSLSScreens(2000000000, two), 1);
+    EXPECT_EQ(TScreenGetConfiguration(), line);
     XCloseDisplay(dpy);
   });
   // A module reading the line builds the same layout.

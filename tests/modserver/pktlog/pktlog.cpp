@@ -2,7 +2,7 @@
 //
 // Started as a module with the user arguments <name> [<script>].  Log lines go
 // to the descriptor named by PKTLOG_FD (each line "<name>: ..." in one write):
-//   argc <n> / argv[<i>] <text> / env <NAME>=<value> or env <NAME> unset
+//   pid <n> / argc <n> / argv[<i>] <text> / env <NAME>=<value> or env <NAME> unset / fds <open|closed> <open|closed>
 //   pkt type=<hex> size=<n> body=<hex words...> text=<text of a text packet>
 //   eof
 // Script lines, run in order after the argument lines are logged:
@@ -17,6 +17,7 @@
 //   @exit                  exit at once
 // After the script, packets are logged until the pipe ends.
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -289,6 +290,7 @@ int main(int argc, char **argv)
 	}
 	to_wm = atoi(argv[1]);
 	from_wm = atoi(argv[2]);
+	log_line("pid " + std::to_string((long)getpid()));
 	log_line("argc " + std::to_string(argc));
 	for (int i = 0; i < argc; i++)
 	{
@@ -302,6 +304,8 @@ int main(int argc, char **argv)
 		const char *value = getenv(v);
 		log_line(std::string("env ") + v + (value ? std::string("=") + value : std::string(" unset")));
 	}
+	auto state = [](int fd) { return std::string(fd >= 0 && fcntl(fd, F_GETFD) != -1 ? "open" : "closed"); };
+	log_line("fds " + state(to_wm) + " " + state(from_wm));
 	log_line("started");
 	if (argc > 7)
 	{
