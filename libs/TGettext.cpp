@@ -43,17 +43,17 @@ void bind_path(TGettextPath *p)
   TGLastPath = p;
 }
 
-// Splits `text` at ':' outside quotes; calls `fn` with each non-empty piece.
-template <typename F> void for_each_piece(char *text, F fn)
+// Splits `text` at ':' outside quotes; calls `fn` with each non-empty entry text.
+template <typename F> void for_each_entry(char *text, F fn)
 {
   char *rest = text;
   while (rest != NULL && *rest != 0)
   {
-    char *piece = NULL;
-    rest = GetQuotedString(rest, &piece, ":", NULL, NULL, NULL);
-    if (piece != NULL && *piece != 0)
-      fn(piece);
-    free(piece);
+    char *entry = NULL;
+    rest = GetQuotedString(rest, &entry, ":", NULL, NULL, NULL);
+    if (entry != NULL && *entry != 0)
+      fn(entry);
+    free(entry);
   }
 }
 
@@ -164,9 +164,9 @@ void TGettextSetLocalePath(const char *path)
   if (!has_plus)
     tgettext_free_tgpath_list();
   if (has_plus && after != NULL)
-    for_each_piece(after, [](char *piece) { tgettext_add_one_path(piece, -1); });
+    for_each_entry(after, [](char *entry) { tgettext_add_one_path(entry, -1); });
   int position = 0;
-  for_each_piece(before, [&position](char *piece) { tgettext_add_one_path(piece, position++); });
+  for_each_entry(before, [&position](char *entry) { tgettext_add_one_path(entry, position++); });
   free(before);
   free(exp);
 }

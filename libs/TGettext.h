@@ -7,7 +7,7 @@ void TGettextInit(const char *domain, const char *dir, const char *module);
 const char *TGettext(char *str);
 // A new trimmed copy of the translation (cut at the first newline); NULL for NULL. The caller frees it.
 char *TGettextCopy(char *str);
-// The LocalePath command: "dir;domain" pieces separated by ':', '+' standing for the current list,
+// The LocalePath command: "dir;domain" entries separated by ':', '+' standing for the current list,
 // "None" for no translation, an empty path for the default entry alone.
 void TGettextSetLocalePath(const char *path);
 // Prints the search list for PrintInfo on standard error.

@@ -12,6 +12,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <vector>
 
 namespace {
 
@@ -55,6 +56,63 @@ void tft_draw_text(XftDraw *draw, XftColor *color, TlocaleFont *flf, TftFont *fo
     XftDrawString8(draw, color, font, x, y, (const FcChar8 *)str, len);
     break;
   }
+}
+
+// The characters of encoded text as UCS-4 codes.
+std::vector<FcChar32> tft_chars(TlocaleFont *flf, const char *str, int len)
+{
+  std::vector<FcChar32> out;
+  short type = flf->fc ? flf->fc->encoding_type : TLC_ENCODING_TYPE_NONE;
+  const unsigned char *u = (const unsigned char *)str;
+  switch (type)
+  {
+  case TLC_ENCODING_TYPE_UTF_8:
+    for (int i = 0; i < len;)
+    {
+      FcChar32 c;
+      int n = FcUtf8ToUcs4(u + i, &c, len - i);
+      if (n <= 0)
+        break;
+      out.push_back(c);
+      i += n;
+    }
+    break;
+  case TLC_ENCODING_TYPE_USC_2:
+    for (int i = 0; i + 1 < len; i += 2)
+      out.push_back(((const FcChar16 *)str)[i / 2]);
+    break;
+  case TLC_ENCODING_TYPE_USC_4:
+    for (int i = 0; i + 3 < len; i += 4)
+      out.push_back(((const FcChar32 *)str)[i / 4]);
+    break;
+  default:
+    for (int i = 0; i < len; i++)
+      out.push_back(u[i]);
+    break;
+  }
+  return out;
+}
+
+// Text of a quarter-turned font, laid out glyph by glyph down (`dir` 1) or up (`dir` -1) from
+// (x, y). Xft turns the glyphs of a font with a matrix but advances them along y with the wrong
+// sign, so its string calls would stack the characters of turned text in reverse order.
+void tft_draw_turned(XftDraw *draw, XftColor *color, TlocaleFont *flf, TftFont *font, int x, int y, char *str,
+                     int len, int dir)
+{
+  std::vector<FcChar32> cs = tft_chars(flf, str, len);
+  std::vector<XftCharSpec> spec(cs.size());
+  int at = 0;
+  for (size_t k = 0; k < cs.size(); k++)
+  {
+    spec[k].ucs4 = cs[k];
+    spec[k].x = (short)x;
+    spec[k].y = (short)(y + dir * at);
+    XGlyphInfo g;
+    XftTextExtents32(tftdpy, flf->tftf.tftfont, &cs[k], 1, &g);
+    at += g.xOff;
+  }
+  if (!spec.empty())
+    XftDrawCharSpec(draw, color, font, spec.data(), (int)spec.size());
 }
 
 } // namespace
@@ -296,12 +354,19 @@ void TftDrawString(Display *dpy, TlocaleFont *flf, TlocaleWinString *fws, Pixel 
   tlocale_gstp_args args;
   int xx, yy;
   TlocaleInitGstpArgs(&args, flf, fws, x, y);
+  rotation_t rot = (rotation_t)fws->flags.text_rotation;
+  auto draw_text = [&](XftColor *color, int px, int py) {
+    if (rot == ROTATION_90 || rot == ROTATION_270)
+      tft_draw_turned(draw, color, flf, font, px, py, fws->e_str, len, rot == ROTATION_90 ? 1 : -1);
+    else
+      tft_draw_text(draw, color, flf, font, px, py, fws->e_str, len);
+  };
   while (TlocaleGetShadowTextPosition(&xx, &yy, &args))
   {
     if (shadow)
-      tft_draw_text(draw, &shadow_color, flf, font, xx, yy, fws->e_str, len);
+      draw_text(&shadow_color, xx, yy);
   }
-  tft_draw_text(draw, &text_color, flf, font, xx, yy, fws->e_str, len);
+  draw_text(&text_color, xx, yy);
   XftDrawDestroy(draw);
 }
 

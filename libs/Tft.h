@@ -10,7 +10,7 @@
 typedef XftFont TftFont;
 typedef unsigned short TftChar16;
 
-// The anti-aliased part of a TlocaleFont; the turned variants are opened on first use.
+// The anti-aliased font inside a TlocaleFont; the turned variants are opened on first use.
 typedef struct
 {
   TftFont *tftfont;

@@ -362,15 +362,15 @@ void TlocaleCharsetSetTlocaleCharset(Display *dpy, TlocaleFont *flf, char *hints
   TlocaleCharsetInit(dpy, module);
 
   TlocaleCharset *fc = NULL;
-  char *xpart = NULL;
+  char *xname = NULL;
   char *iconv = NULL;
   if (hints != NULL && *hints != 0)
   {
-    char *rest = GetQuotedString(hints, &xpart, "/", NULL, NULL, NULL);
+    char *rest = GetQuotedString(hints, &xname, "/", NULL, NULL, NULL);
     if (rest != NULL && *rest != 0)
       iconv = rest;
-    if (xpart != NULL && *xpart != 0 && *xpart != '*')
-      fc = charset_by_x_or_alias(xpart);
+    if (xname != NULL && *xname != 0 && *xname != '*')
+      fc = charset_by_x_or_alias(xname);
     if (fc == NULL && iconv != NULL)
       fc = TlocaleCharsetOfLocaleCharset(iconv);
   }
@@ -430,7 +430,7 @@ void TlocaleCharsetSetTlocaleCharset(Display *dpy, TlocaleFont *flf, char *hints
     flf->flags.must_free_fc = 1;
     fc = pc;
   }
-  free(xpart);
+  free(xname);
   if (fc == NULL)
     fc = &UnknownCharset;
   flf->fc = fc;

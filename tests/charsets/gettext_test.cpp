@@ -63,7 +63,7 @@ TEST_F(Catalogues, DefaultEntry)
   EXPECT_EQ(TGettext(NULL), nullptr);
 }
 
-TEST_F(Catalogues, LocalePathPieces)
+TEST_F(Catalogues, LocalePathEntries)
 {
   setenv("TARQ_TEST_CATALOGUES", base.c_str(), 1);
   struct Case

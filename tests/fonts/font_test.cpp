@@ -407,7 +407,7 @@ TEST_F(Fonts, XftFontsOpenWithRender)
     EXPECT_EQ(mx->yx, 0);
     EXPECT_EQ(mx->yy, 1);
 
-    // The "xft:" prefix in any case, an empty name part gives the fallback family.
+    // The "xft:" prefix in any case, an empty family name gives the fallback family.
     TlocaleFont *e = load(dpy, "XFT:");
     ASSERT_NE(e, nullptr);
     EXPECT_NE(e->tftf.tftfont, nullptr);
