@@ -1,0 +1,425 @@
+// Anti-aliased fonts through Xft and fontconfig: opening with the encoding, turned variants, drawing and measuring.
+#include "Tft.h"
+
+#include "PictureBase.h"
+#include "Strings.h"
+#include "wild.h"
+#include "TRender.h"
+#include "Tlocale.h"
+#include "safemalloc.h"
+
+#include <fontconfig/fontconfig.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <vector>
+
+namespace {
+
+Display *tftdpy = NULL;
+int tftscreen = 0;
+bool tft_initialized = false;
+
+char enc_latin1[] = "ISO8859-1";
+char enc_ucs[] = "ISO10646-1";
+
+// Xft colour of a pixel, premultiplied by the text transparency.
+XftColor tft_color(Display *dpy, Pixel pixel, double factor)
+{
+  XColor q;
+  q.pixel = pixel;
+  XQueryColor(dpy, Pcmap, &q);
+  XftColor c;
+  c.pixel = pixel;
+  c.color.red = (unsigned short)(q.red * factor);
+  c.color.green = (unsigned short)(q.green * factor);
+  c.color.blue = (unsigned short)(q.blue * factor);
+  c.color.alpha = (unsigned short)(factor * 65535);
+  return c;
+}
+
+void tft_draw_text(XftDraw *draw, XftColor *color, TlocaleFont *flf, TftFont *font, int x, int y, char *str, int len)
+{
+  short type = flf->fc ? flf->fc->encoding_type : TLC_ENCODING_TYPE_NONE;
+  switch (type)
+  {
+  case TLC_ENCODING_TYPE_UTF_8:
+    XftDrawStringUtf8(draw, color, font, x, y, (const FcChar8 *)str, len);
+    break;
+  case TLC_ENCODING_TYPE_USC_2:
+    XftDrawString16(draw, color, font, x, y, (const FcChar16 *)str, len / 2);
+    break;
+  case TLC_ENCODING_TYPE_USC_4:
+    XftDrawString32(draw, color, font, x, y, (const FcChar32 *)str, len / 4);
+    break;
+  default:
+    XftDrawString8(draw, color, font, x, y, (const FcChar8 *)str, len);
+    break;
+  }
+}
+
+// The characters of encoded text as UCS-4 codes.
+std::vector<FcChar32> tft_chars(TlocaleFont *flf, const char *str, int len)
+{
+  std::vector<FcChar32> out;
+  short type = flf->fc ? flf->fc->encoding_type : TLC_ENCODING_TYPE_NONE;
+  const unsigned char *u = (const unsigned char *)str;
+  switch (type)
+  {
+  case TLC_ENCODING_TYPE_UTF_8:
+    for (int i = 0; i < len;)
+    {
+      FcChar32 c;
+      int n = FcUtf8ToUcs4(u + i, &c, len - i);
+      if (n <= 0)
+        break;
+      out.push_back(c);
+      i += n;
+    }
+    break;
+  case TLC_ENCODING_TYPE_USC_2:
+    for (int i = 0; i + 1 < len; i += 2)
+      out.push_back(((const FcChar16 *)str)[i / 2]);
+    break;
+  case TLC_ENCODING_TYPE_USC_4:
+    for (int i = 0; i + 3 < len; i += 4)
+      out.push_back(((const FcChar32 *)str)[i / 4]);
+    break;
+  default:
+    for (int i = 0; i < len; i++)
+      out.push_back(u[i]);
+    break;
+  }
+  return out;
+}
+
+// Text of a quarter-turned font, laid out glyph by glyph down (`dir` 1) or up (`dir` -1) from
+// (x, y). Xft turns the glyphs of a font with a matrix but advances them along y with the wrong
+// sign, so its string calls would stack the characters of turned text in reverse order.
+void tft_draw_turned(XftDraw *draw, XftColor *color, TlocaleFont *flf, TftFont *font, int x, int y, char *str,
+                     int len, int dir)
+{
+  std::vector<FcChar32> cs = tft_chars(flf, str, len);
+  std::vector<XftCharSpec> spec(cs.size());
+  int at = 0;
+  for (size_t k = 0; k < cs.size(); k++)
+  {
+    spec[k].ucs4 = cs[k];
+    spec[k].x = (short)x;
+    spec[k].y = (short)(y + dir * at);
+    XGlyphInfo g;
+    XftTextExtents32(tftdpy, flf->tftf.tftfont, &cs[k], 1, &g);
+    at += g.xOff;
+  }
+  if (!spec.empty())
+    XftDrawCharSpec(draw, color, font, spec.data(), (int)spec.size());
+}
+
+} // namespace
+
+void init_tft(Display *dpy)
+{
+  if (tft_initialized)
+    return;
+  tftdpy = dpy;
+  tftscreen = DefaultScreen(dpy);
+  tft_initialized = true;
+}
+
+void TftPDumyFunc(void)
+{
+}
+
+TftFontType *TftGetFont(Display *dpy, char *fontname, char *module)
+{
+  if (!TRenderGetExtensionSupported() || fontname == NULL)
+    return NULL;
+  init_tft(dpy);
+
+  char *encoding = NULL;
+  if (matchWildcards("*?8859-1*", fontname))
+    encoding = enc_latin1;
+  else if (matchWildcards("*?10646-1*", fontname))
+    encoding = enc_ucs;
+
+  FcPattern *pat = XftNameParse(fontname);
+  if (pat == NULL)
+    return NULL;
+  FcResult result;
+  FcPattern *matched = XftFontMatch(dpy, tftscreen, pat, &result);
+  if (matched == NULL)
+  {
+    FcPatternDestroy(pat);
+    return NULL;
+  }
+
+  FcMatrix *m = NULL;
+  if (FcPatternGetMatrix(matched, FC_MATRIX, 0, &m) == FcResultMatch && m != NULL)
+  {
+    // A mirrored or sheared match would draw every glyph backwards or slanted.
+    FcMatrix fixed = *m;
+    bool changed = false;
+    if (fixed.xx < 0)
+    {
+      fixed.xx = -fixed.xx;
+      changed = true;
+    }
+    if (fixed.yx != 0)
+    {
+      fixed.yx = 0;
+      changed = true;
+    }
+    if (changed)
+    {
+      FcPatternDel(matched, FC_MATRIX);
+      if (!FcPatternAddMatrix(matched, FC_MATRIX, &fixed))
+      {
+        FcPatternDestroy(matched);
+        FcPatternDestroy(pat);
+        return NULL;
+      }
+    }
+  }
+
+  TftFontType *tftf = NULL;
+  TftFont *font = XftFontOpenPattern(dpy, matched);
+  // An equal font already open comes back from Xft's cache without taking the pattern.
+  if (font != NULL && font->pattern != matched)
+    FcPatternDestroy(matched);
+  if (font != NULL)
+  {
+    tftf = (TftFontType *)safecalloc(1, (int)sizeof(TftFontType));
+    tftf->tftfont = font;
+    TftSetupEncoding(dpy, tftf, encoding, module);
+  }
+  else
+  {
+    FcPatternDestroy(matched);
+  }
+  FcPatternDestroy(pat);
+  return tftf;
+}
+
+void TftSetupEncoding(Display *dpy, TftFontType *tftf, char *encoding, char *module)
+{
+  tftf->str_encoding = encoding;
+  if (encoding != NULL)
+  {
+    tftf->encoding = encoding;
+    return;
+  }
+  TlocaleCharset *dc = TlocaleCharsetGetDefaultCharset(dpy, module);
+  tftf->encoding = (dc && StrEquals(dc->x, enc_latin1)) ? enc_latin1 : enc_ucs;
+}
+
+TftFont *TftGetRotatedFont(Display *dpy, TftFont *f, rotation_t rotation)
+{
+  if (f == NULL || rotation == ROTATION_0)
+    return NULL;
+  FcMatrix t;
+  switch (rotation)
+  {
+  case ROTATION_90:
+    t.xx = 0, t.xy = 1, t.yx = -1, t.yy = 0;
+    break;
+  case ROTATION_180:
+    t.xx = -1, t.xy = 0, t.yx = 0, t.yy = -1;
+    break;
+  default:
+    t.xx = 0, t.xy = -1, t.yx = 1, t.yy = 0;
+    break;
+  }
+  FcPattern *pat = FcPatternDuplicate(f->pattern);
+  if (pat == NULL)
+    return NULL;
+  FcMatrix r = t;
+  FcMatrix *m = NULL;
+  if (FcPatternGetMatrix(pat, FC_MATRIX, 0, &m) == FcResultMatch && m != NULL)
+  {
+    r.xx = t.xx * m->xx + t.xy * m->yx;
+    r.xy = t.xx * m->xy + t.xy * m->yy;
+    r.yx = t.yx * m->xx + t.yy * m->yx;
+    r.yy = t.yx * m->xy + t.yy * m->yy;
+  }
+  FcPatternDel(pat, FC_MATRIX);
+  TftFont *rf = NULL;
+  if (FcPatternAddMatrix(pat, FC_MATRIX, &r))
+    rf = XftFontOpenPattern(dpy, pat);
+  if (rf == NULL || rf->pattern != pat)
+    FcPatternDestroy(pat);
+  return rf;
+}
+
+void TftGetFontHeights(TftFontType *tftf, int *height, int *ascent, int *descent)
+{
+  *height = tftf->tftfont->height;
+  *ascent = tftf->tftfont->ascent;
+  *descent = tftf->tftfont->descent;
+}
+
+void TftGetFontWidths(TlocaleFont *flf, int *max_char_width)
+{
+  XGlyphInfo ext;
+  if (flf->fc && flf->fc->encoding_type == TLC_ENCODING_TYPE_UTF_8)
+    XftTextExtentsUtf8(tftdpy, flf->tftf.tftfont, (const FcChar8 *)"W", 1, &ext);
+  else
+    XftTextExtents8(tftdpy, flf->tftf.tftfont, (const FcChar8 *)"W", 1, &ext);
+  *max_char_width = ext.xOff;
+}
+
+int TftTextWidth(TlocaleFont *flf, char *str, int len)
+{
+  if (flf == NULL || flf->tftf.tftfont == NULL || str == NULL)
+    return 0;
+  XGlyphInfo ext;
+  TftFont *font = flf->tftf.tftfont;
+  short type = flf->fc ? flf->fc->encoding_type : TLC_ENCODING_TYPE_NONE;
+  switch (type)
+  {
+  case TLC_ENCODING_TYPE_UTF_8:
+    XftTextExtentsUtf8(tftdpy, font, (const FcChar8 *)str, len, &ext);
+    break;
+  case TLC_ENCODING_TYPE_USC_2:
+    XftTextExtents16(tftdpy, font, (const FcChar16 *)str, len / 2, &ext);
+    break;
+  case TLC_ENCODING_TYPE_USC_4:
+    XftTextExtents32(tftdpy, font, (const FcChar32 *)str, len / 4, &ext);
+    break;
+  default:
+    XftTextExtents8(tftdpy, font, (const FcChar8 *)str, len, &ext);
+    break;
+  }
+  return ext.xOff;
+}
+
+void TftDrawString(Display *dpy, TlocaleFont *flf, TlocaleWinString *fws, Pixel fg, Pixel fgsh, int has_fg_pixels,
+                   int len, unsigned long flags)
+{
+  (void)flags;
+  TftFontType *t = &flf->tftf;
+  int s = TlocaleShadowS(flf);
+  int x = fws->x;
+  int y = fws->y;
+  TftFont *font = t->tftfont;
+  switch ((rotation_t)fws->flags.text_rotation)
+  {
+  case ROTATION_90:
+    if (t->tftfont_rotated_90 == NULL)
+      t->tftfont_rotated_90 = TftGetRotatedFont(dpy, t->tftfont, ROTATION_90);
+    font = t->tftfont_rotated_90;
+    x -= TlocaleShadowReachesSouth(flf) ? s : 0;
+    break;
+  case ROTATION_180:
+    if (t->tftfont_rotated_180 == NULL)
+      t->tftfont_rotated_180 = TftGetRotatedFont(dpy, t->tftfont, ROTATION_180);
+    font = t->tftfont_rotated_180;
+    x += TftTextWidth(flf, fws->e_str, len);
+    break;
+  case ROTATION_270:
+    if (t->tftfont_rotated_270 == NULL)
+      t->tftfont_rotated_270 = TftGetRotatedFont(dpy, t->tftfont, ROTATION_270);
+    font = t->tftfont_rotated_270;
+    x -= TlocaleShadowReachesNorth(flf) ? s : 0;
+    y += TftTextWidth(flf, fws->e_str, len);
+    break;
+  default:
+    break;
+  }
+  if (font == NULL || fws->e_str == NULL)
+    return;
+
+  XftDraw *draw = XftDrawCreate(dpy, fws->win, Pvisual, Pcmap);
+  if (draw == NULL)
+    return;
+  if (fws->flags.has_clip_region)
+    XftDrawSetClip(draw, fws->clip_region);
+
+  Pixel text_pixel = fg;
+  if (!has_fg_pixels)
+  {
+    text_pixel = PictureBlackPixel();
+    XGCValues v;
+    if (fws->gc != NULL && XGetGCValues(dpy, fws->gc, GCForeground, &v))
+      text_pixel = v.foreground;
+  }
+  double factor = 1.0;
+  if (fws->flags.has_colorset && fws->colorset != NULL)
+    factor = fws->colorset->fg_alpha_percent / 100.0;
+  XftColor text_color = tft_color(dpy, text_pixel, factor);
+  bool shadow = flf->shadow_size > 0 && has_fg_pixels;
+  XftColor shadow_color;
+  if (shadow)
+    shadow_color = tft_color(dpy, fgsh, factor);
+
+  tlocale_gstp_args args;
+  int xx, yy;
+  TlocaleInitGstpArgs(&args, flf, fws, x, y);
+  rotation_t rot = (rotation_t)fws->flags.text_rotation;
+  auto draw_text = [&](XftColor *color, int px, int py) {
+    if (rot == ROTATION_90 || rot == ROTATION_270)
+      tft_draw_turned(draw, color, flf, font, px, py, fws->e_str, len, rot == ROTATION_90 ? 1 : -1);
+    else
+      tft_draw_text(draw, color, flf, font, px, py, fws->e_str, len);
+  };
+  while (TlocaleGetShadowTextPosition(&xx, &yy, &args))
+  {
+    if (shadow)
+      draw_text(&shadow_color, xx, yy);
+  }
+  draw_text(&text_color, xx, yy);
+  XftDrawDestroy(draw);
+}
+
+void TftPrintPatternInfo(TftFont *f, int vertical)
+{
+  if (f == NULL)
+    return;
+  fflush(stderr);
+  printf("\n        height: %i, ascent: %i, descent: %i, maw: %i\n", f->height, f->ascent, f->descent,
+         f->max_advance_width);
+  if (!vertical)
+  {
+    printf("        ");
+    fflush(stdout);
+    FcPatternPrint(f->pattern);
+  }
+  else
+  {
+    FcMatrix *m = NULL;
+    if (FcPatternGetMatrix(f->pattern, FC_MATRIX, 0, &m) == FcResultMatch && m != NULL)
+      printf("         matrix: (%f %f %f %f)\n", m->xx, m->xy, m->yx, m->yy);
+  }
+  fflush(stdout);
+}
+
+TftChar16 *TftUtf8ToTftString16(unsigned char *str, int len, int *nl)
+{
+  TftChar16 *out = (TftChar16 *)safemalloc((len + 1) * (int)sizeof(TftChar16));
+  int n = 0;
+  int i = 0;
+  while (i < len && str[i])
+  {
+    unsigned b = str[i];
+    if (b < 0x80)
+    {
+      out[n++] = (TftChar16)b;
+      i++;
+    }
+    else if (b <= 0xdf && i + 1 < len && str[i + 1])
+    {
+      out[n++] = (TftChar16)(((b & 0x1f) << 6) | (str[i + 1] & 0x3f));
+      i += 2;
+    }
+    else if (b > 0xdf && i + 2 < len && str[i + 1] && str[i + 2])
+    {
+      out[n++] = (TftChar16)(((b & 0x0f) << 12) | ((str[i + 1] & 0x3f) << 6) | (str[i + 2] & 0x3f));
+      i += 3;
+    }
+    else
+    {
+      break;
+    }
+  }
+  *nl = n;
+  return out;
+}

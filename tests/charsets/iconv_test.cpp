@@ -1,0 +1,171 @@
+// Tests of charset conversion through iconv: round trips, cut characters, buffer growth, failures and their limit.
+#include <gtest/gtest.h>
+
+#include "text_test_util.h"
+
+#include "TlocaleCharset.h"
+#include "TlocaleIconv.h"
+
+#include <locale.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+
+using text_test::run_in_child;
+
+namespace {
+
+TlocaleCharset *cs(const char *x)
+{
+  return TlocaleCharsetOfXCharset(const_cast<char *>(x));
+}
+
+// Takes ownership of a converted string.
+std::string take(char *s)
+{
+  if (s == NULL)
+    return "<NULL>";
+  std::string r = s;
+  free(s);
+  return r;
+}
+
+const std::string warn = "[tarq][convert_charsets]: WARNING -\n\t";
+
+} // namespace
+
+// Conversions set up process-wide state once, so every case runs in a child of a process that
+// has not converted anything yet.
+
+TEST(Iconv, RoundTripsAndCopies)
+{
+  auto r = run_in_child([] {
+    TlocaleCharset *latin1 = cs("ISO8859-1");
+    TlocaleCharset *utf8 = cs("ISO10646-1");
+    std::string s;
+    s += take(TiconvCharsetToUtf8(NULL, latin1, "\xe9t\xe9", 3)) + "|";
+    s += take(TiconvUtf8ToCharset(NULL, latin1, "\xc3\xa9t\xc3\xa9", 5)) + "|";
+    s += take(TiconvCharsetToUtf8(NULL, latin1, "abc", 3)) + "|";
+    // Both sides chose an iconv name once.
+    s += std::string(latin1->locale[latin1->iconv_index]) + "|" + utf8->locale[utf8->iconv_index] + "|";
+    // A UTF-8 charset is copied without iconv, up to an earlier NUL.
+    const char *in = "abc";
+    char *out = TiconvCharsetToUtf8(NULL, cs("UTF-8"), in, 3);
+    s += std::string(out == in ? "same" : "copy") + "|" + take(out) + "|";
+    s += take(TiconvUtf8ToCharset(NULL, utf8, "ab\0cd", 5)) + "|";
+    // Between two charsets through UTF-8.
+    s += take(TiconvCharsetToCharset(NULL, latin1, cs("ISO8859-15"), "\xe9", 1)) + "|";
+    s += take(TiconvCharsetToCharset(NULL, cs("KOI8-R"), utf8, "\xc1", 1)) + "|";
+    s += take(TiconvCharsetToCharset(NULL, cs("KOI8-R"), latin1, "abc", 3)) + "|";
+    const char *u = "\xc3\xa9";
+    s += TiconvCharsetToCharset(NULL, utf8, cs("UTF-8"), u, 2) == u ? "input" : "other";
+    return s;
+  });
+  EXPECT_EQ(r.out, "\xc3\xa9t\xc3\xa9|\xe9t\xe9|abc|ISO-8859-1|UTF-8|copy|abc|ab|\xe9|\xd0\xb0|abc|input");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(Iconv, TextCutInTheMiddleOfACharacter)
+{
+  // "abé" cut after the first byte of é: only the complete characters, without a warning.
+  auto r = run_in_child([] {
+    const char *abe = "ab\xc3\xa9";
+    std::string s;
+    s += take(TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), abe, 3)) + "|";
+    s += take(TiconvUtf8ToCharset(NULL, cs("ISO10646-1"), abe, 3)) + "|";
+    s += take(TiconvCharsetToUtf8(NULL, cs("UTF-8"), abe, 3)) + "|";
+    // Cut inside a three-byte character, after one and after two of its bytes, and not cut.
+    s += take(TiconvCharsetToUtf8(NULL, cs("UTF-8"), "x\xe2\x82\xac", 2)) + "|";
+    s += take(TiconvCharsetToUtf8(NULL, cs("UTF-8"), "x\xe2\x82\xac", 3)) + "|";
+    s += take(TiconvCharsetToUtf8(NULL, cs("UTF-8"), "x\xe2\x82\xac", 4));
+    return s;
+  });
+  EXPECT_EQ(r.out, "ab|ab|ab|x|x|x\xe2\x82\xac");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(Iconv, OutputBufferGrows)
+{
+  // The euro sign of ISO8859-15 takes three bytes of UTF-8: the buffer doubles twice.
+  auto r = run_in_child([] {
+    std::string in(100, '\xa4');
+    return take(TiconvCharsetToUtf8(NULL, cs("ISO8859-15"), in.data(), (unsigned)in.size()));
+  });
+  std::string expect;
+  for (int i = 0; i < 100; i++)
+    expect += "\xe2\x82\xac";
+  EXPECT_EQ(r.out, expect);
+}
+
+TEST(Iconv, UnconvertibleTextAndTransliteration)
+{
+  auto r = run_in_child([] {
+    std::string s = take(TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), "a\xe2\x82\xac", 4));
+    TiconvSetTransliterateUtf8(1);
+    s += " " + take(TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), "a\xe2\x82\xac", 4));
+    TiconvSetTransliterateUtf8(2);
+    s += " " + take(TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), "a\xe2\x82\xac", 4));
+    TiconvSetTransliterateUtf8(-1);
+    s += " " + take(TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), "b\xe2\x82\xac", 4));
+    TiconvSetTransliterateUtf8(-1);
+    s += " " + take(TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), "b\xe2\x82\xac", 4));
+    return s;
+  });
+  EXPECT_EQ(r.out, "<NULL> aEUR <NULL> bEUR <NULL>");
+  std::string one = warn + "Invalid byte sequence during conversion from UTF-8 to ISO-8859-1\n";
+  EXPECT_EQ(r.err, one + one + one);
+}
+
+TEST(Iconv, FailureWarningsStopAfterEleven)
+{
+  auto r = run_in_child([] {
+    int nulls = 0;
+    for (int i = 0; i < 13; i++)
+      nulls += take(TiconvCharsetToUtf8(NULL, cs("ISO10646-1"), "x", 1)) == "<NULL>"; // a copy, never fails
+    for (int i = 0; i < 13; i++)
+      nulls += TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), "\xe2\x82\xac", 3) == NULL;
+    return std::to_string(nulls);
+  });
+  EXPECT_EQ(r.out, "13");
+  std::string one = warn + "Invalid byte sequence during conversion from UTF-8 to ISO-8859-1\n";
+  std::string eleven;
+  for (int i = 0; i < 11; i++)
+    eleven += one;
+  EXPECT_EQ(r.err, eleven);
+}
+
+TEST(Iconv, CharsetWithoutConverter)
+{
+  auto r = run_in_child([] {
+    std::string s = take(TiconvUtf8ToCharset(NULL, cs("TATAR-CYR"), "a", 1));
+    s += " " + take(TiconvUtf8ToCharset(NULL, cs("TATAR-CYR"), "a", 1));
+    s += " " + std::to_string(cs("TATAR-CYR")->iconv_index);
+    s += " " + take(TiconvCharsetToUtf8(NULL, TlocaleCharsetGetUnknownCharset(), "a", 1));
+    return s;
+  });
+  EXPECT_EQ(r.out, "<NULL> <NULL> -1 <NULL>");
+  EXPECT_EQ(r.err, "[tarqlibs] cannot get iconv converter for charset TATAR-CYR\n");
+}
+
+TEST(Iconv, DefaultCharsetWhenNoneIsNamed)
+{
+  auto r = run_in_child([] {
+    setenv("CHARSET", "KOI8-R", 1);
+    std::string s = take(TiconvCharsetToUtf8(NULL, NULL, "\xc1", 1));
+    s += " " + take(TiconvUtf8ToCharset(NULL, NULL, "\xd0\xb0", 2));
+    return s;
+  });
+  EXPECT_EQ(r.out, "\xd0\xb0 \xc1");
+  EXPECT_EQ(r.err, "");
+
+  // No usable default charset: one warning, then every conversion gives NULL.
+  r = run_in_child([] {
+    setenv("CHARSET", "TATAR-CYR", 1);
+    std::string s = take(TiconvCharsetToUtf8(NULL, cs("ISO8859-1"), "a", 1));
+    s += " " + take(TiconvCharsetToUtf8(NULL, NULL, "a", 1));
+    return s;
+  });
+  EXPECT_EQ(r.out, "<NULL> <NULL>");
+  EXPECT_EQ(r.err, "[tarq][TiconvInit]: WARN -- Cannot get default iconv charset for default charsets 'None' and "
+                   "'TATAR-CYR'\n");
+}
