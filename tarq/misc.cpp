@@ -10,7 +10,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 
+#include "Parse.h"
 #include "TEvent.h"
+#include "Target.h"
 #include "misc.h"
 #include "module_packets.h"
 #include "stub_cmdlang.h"
@@ -299,7 +301,7 @@ TarqWindow *get_pointer_tarq_window(void)
 	Window child;
 	int rx, ry, wx, wy;
 	unsigned int mask;
-	if (!XQueryPointer(dpy, Scr.Root, &root_ret, &child, &rx, &ry, &wx, &wy, &mask))
+	if (!TQueryPointer(dpy, Scr.Root, &root_ret, &child, &rx, &ry, &wx, &wy, &mask))
 	{
 		return nullptr;
 	}
@@ -325,6 +327,53 @@ TarqWindow *get_pointer_tarq_window(void)
 		w = parent;
 	}
 	return nullptr;
+}
+
+int GetTwoArguments(char *action, int *val1, int *val2, int *val1_unit, int *val2_unit)
+{
+	*val1_unit = Scr.MyDisplayWidth;
+	*val2_unit = Scr.MyDisplayHeight;
+	return GetTwoPercentArguments(action, val1, val2, val1_unit, val2_unit);
+}
+
+void NewFontAndColor(TlocaleFont *flf, Pixel color, Pixel backcolor)
+{
+	Globalgcv.foreground = color;
+	Globalgcv.background = backcolor;
+	Globalgcm = GCForeground | GCBackground;
+	if (flf != nullptr && flf->font != nullptr)
+	{
+		Globalgcv.font = flf->font->fid;
+		Globalgcm |= GCFont;
+	}
+	XChangeGC(dpy, Scr.TitleGC, Globalgcm, &Globalgcv);
+}
+
+void Keyboard_shortcuts(XEvent *ev, TarqWindow *fw, int *x_defect, int *y_defect, int ReturnEvent)
+{
+	int x_move_size = 0;
+	int y_move_size = 0;
+	if (fw != nullptr)
+	{
+		x_move_size = fw->hints.width_inc;
+		y_move_size = fw->hints.height_inc;
+	}
+	tarqlib_keyboard_shortcuts(dpy, (int)Scr.screen, ev, x_move_size, y_move_size, x_defect, y_defect,
+		ReturnEvent);
+}
+
+Time get_server_time(void)
+{
+	XEvent xev;
+	XSetWindowAttributes attr;
+	attr.event_mask = PropertyChangeMask;
+	XChangeWindowAttributes(dpy, Scr.NoFocusWin, CWEventMask, &attr);
+	// Appending nothing still makes the server send a PropertyNotify with its time.
+	XChangeProperty(dpy, Scr.NoFocusWin, XA_WM_CLASS, XA_STRING, 8, PropModeAppend, nullptr, 0);
+	TWindowEvent(dpy, Scr.NoFocusWin, PropertyChangeMask, &xev);
+	attr.event_mask = KeyPressMask | KeyReleaseMask | FocusChangeMask;
+	XChangeWindowAttributes(dpy, Scr.NoFocusWin, CWEventMask, &attr);
+	return xev.xproperty.time;
 }
 
 void print_g(const char *text, const rectangle *g)

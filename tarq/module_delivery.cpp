@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "safemalloc.h"
+#include "Bindings.h"
+#include "Grab.h"
 #include "Parse.h"
 #include "Strings.h"
 #include "wild.h"
@@ -366,7 +368,8 @@ void CMD_ModuleSynchronous(cond_rc_t *cond_rc, const exec_context_t *exc, char *
 	{
 		is_grabbed = GrabEm(CRS_WAIT, 4) != 0;
 	}
-	time_t start = time(nullptr);
+	struct timespec start;
+	clock_gettime(CLOCK_MONOTONIC, &start);
 	while (!isTerminated && module_is_running(module))
 	{
 		fd_set in_fdset;
@@ -409,9 +412,15 @@ void CMD_ModuleSynchronous(cond_rc_t *cond_rc, const exec_context_t *exc, char *
 			FlushMessageQueue(module);
 		}
 		usleep(1000);
-		if (timeout_secs > 0 && time(nullptr) - start >= timeout_secs)
+		if (timeout_secs > 0)
 		{
-			break;
+			struct timespec now;
+			clock_gettime(CLOCK_MONOTONIC, &now);
+			double elapsed = (double)(now.tv_sec - start.tv_sec) + (double)(now.tv_nsec - start.tv_nsec) / 1e9;
+			if (elapsed >= timeout_secs)
+			{
+				break;
+			}
 		}
 		XEvent ev;
 		if (dpy != nullptr && TPending(dpy) && TCheckMaskEvent(dpy, KeyPressMask, &ev))

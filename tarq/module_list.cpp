@@ -333,7 +333,8 @@ tmodule *do_execute_module(cond_rc_t *cond_rc, const exec_context_t *exc, char *
 			snprintf(env, sizeof(env), "TARQ_COLORMAP=%lx", Pcmap);
 			tlib_putenv("TARQ_COLORMAP", env);
 		}
-		execvp(arg1, args.data());
+		// Exec the program itself: never hand a file that is no program to a shell.
+		execv(arg1, args.data());
 		int err = errno;
 		std::string line = "Execution of module failed: ";
 		line += arg1;

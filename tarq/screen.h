@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
+#include "Bindings.h"
 #include "tarq.h"
 
 struct TarqFunction;
@@ -223,6 +224,7 @@ extern Atom _XA_MIT_PRIORITY_COLORS;
 extern Atom _XA_WM_CHANGE_STATE;
 extern Atom _XA_WM_STATE;
 extern Atom _XA_WM_COLORMAP_WINDOWS;
+// Owned by the library (interned there on first use); interned here at start-up too.
 extern Atom _XA_WM_PROTOCOLS;
 extern Atom _XA_WM_TAKE_FOCUS;
 extern Atom _XA_WM_DELETE_WINDOW;

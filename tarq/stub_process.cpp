@@ -4,7 +4,6 @@
 #include "builtins.h"
 #include "functable.h"
 
-char *tarq_userdir = nullptr;
 char *Tarq_VersionInfo = nullptr;
 
 // No event handlers exist yet: there is nothing to hand an event to.

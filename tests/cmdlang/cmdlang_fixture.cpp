@@ -1,16 +1,24 @@
 // Shared set-up of the command-language tests: the window manager's globals on a private X server, running lines, capturing output.
 #include "cmdlang_fixture.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <X11/Xlib.h>
 
+#include "PictureBase.h"
+#include "TScreen.h"
 #include "cursor.h"
 #include "functions.h"
+#include "module_delivery.h"
 #include "screen.h"
+#include "stub_cmdlang.h"
+#include "tarqsys.h"
 #include "stub_process.h"
 #include "xserver.h"
 
@@ -18,8 +26,9 @@ namespace cmdlang_test {
 
 void ensure_wm_globals()
 {
-	static Cursor cursors[CRS_MAX];
 	static bool is_done = false;
+	struct sigaction sa;
+	XSetWindowAttributes attr;
 
 	if (is_done)
 	{
@@ -28,22 +37,32 @@ void ensure_wm_globals()
 	is_done = true;
 	dpy = XOpenDisplay(tarq_test::default_display().c_str());
 	ASSERT_NE(dpy, nullptr);
-	Scr.screen = DefaultScreen(dpy);
-	Scr.pscreen = ScreenOfDisplay(dpy, Scr.screen);
+	tarqlib_init_max_fd();
+	Scr.screen = (unsigned long)DefaultScreen(dpy);
 	Scr.NumberOfScreens = ScreenCount(dpy);
+	Scr.pscreen = ScreenOfDisplay(dpy, Scr.screen);
 	Scr.Root = RootWindow(dpy, Scr.screen);
-	Scr.MyDisplayWidth = DisplayWidth(dpy, Scr.screen);
-	Scr.MyDisplayHeight = DisplayHeight(dpy, Scr.screen);
-	Scr.TarqRoot.wins.client = Scr.Root;
-	Scr.TarqCursors = cursors;
+	PictureInitCMap(dpy);
+	TScreenInit(dpy);
+	InternUsefulAtoms();
+	Scr.TarqCursors = CreateCursors(dpy);
+	memset(&attr, 0, sizeof(attr));
+	attr.override_redirect = True;
+	Scr.NoFocusWin = XCreateWindow(dpy, Scr.Root, -10, -10, 10, 10, 0, CopyFromParent, InputOutput,
+		CopyFromParent, CWOverrideRedirect, &attr);
+	InitVariables();
+	// as at the end of start-up
 	Scr.ClickTime = 150;
-	Scr.MoveThreshold = 3;
-	Scr.NoFocusWin = XCreateSimpleWindow(dpy, Scr.Root, -20, -20, 10, 10, 0, 0, 0);
 	if (TarqContext == 0)
 	{
 		TarqContext = XUniqueContext();
 	}
+	memset(&sa, 0, sizeof(sa));
+	sa.sa_handler = DeadPipe;
+	sa.sa_flags = SA_RESTART;
+	sigaction(SIGPIPE, &sa, nullptr);
 	tarq_userdir = strdup(make_temp_dir().c_str());
+	setenv("TARQ_USERDIR", tarq_userdir, 1);
 }
 
 std::string run_lines(const std::vector<std::string> &lines, exec_context_type_t type, cond_rc_t *rc)
@@ -81,6 +100,27 @@ std::string echo_line(const std::string &text)
 	return "[tarq][Echo]: " + text + "\n";
 }
 
+namespace {
+
+std::vector<std::string> &temp_dirs()
+{
+	static std::vector<std::string> dirs;
+
+	return dirs;
+}
+
+void remove_temp_dirs()
+{
+	for (const auto &d : temp_dirs())
+	{
+		std::error_code ec;
+
+		std::filesystem::remove_all(d, ec);
+	}
+}
+
+} // namespace
+
 std::string make_temp_dir()
 {
 	const char *base = getenv("TMPDIR");
@@ -93,6 +133,12 @@ std::string make_temp_dir()
 		ADD_FAILURE() << "mkdtemp failed";
 		return "/tmp";
 	}
+
+	if (temp_dirs().empty())
+	{
+		atexit(remove_temp_dirs);
+	}
+	temp_dirs().push_back(buf.data());
 
 	return std::string(buf.data());
 }

@@ -90,6 +90,7 @@ TEST_F(Conditional, TestConditions)
 		{"Test (True True) Echo blank", COND_RC_OK, echo_line("blank")},
 		{"Test (Nosuch) Echo x", COND_RC_ERROR, "Unrecognised condition \"Nosuch\" in Test command.\n"},
 		{"Test (!Nosuch) Echo x", COND_RC_ERROR, "Unrecognised condition \"Nosuch\" in Test command.\n"},
+		{"Test (EnvIsSet HOME) Echo home", COND_RC_OK, echo_line("home")},
 		{"Test (EnvIsSet CMDLANG_SET) Echo set", COND_RC_OK, echo_line("set")},
 		{"Test (EnvIsSet CMDLANG_EMPTY) Echo empty", COND_RC_OK, echo_line("empty")},
 		{"Test (EnvIsSet CMDLANG_UNSET) Echo unset", COND_RC_NO_MATCH, ""},

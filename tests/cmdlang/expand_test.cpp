@@ -15,6 +15,7 @@
 #include "cmdlang_fixture.h"
 #include "expand.h"
 #include "functions.h"
+#include "Colorset.h"
 #include "screen.h"
 #include "tarq.h"
 
@@ -84,6 +85,7 @@ TEST(Expand, PositionalArgumentsAndRanges)
 		{"$[1-]", "b c d"},
 		{"$[*]", "a b c d"},
 		{"$[0]", "a"},
+		{"$[0-1]", "a b c"},
 		{"$[3]", ""},
 		{"$[2-1]", "$[2-1]"},
 		{"$[1-x]", "$[1-x]"},
@@ -175,6 +177,26 @@ TEST(Expand, NamedVariablesEnvironmentAndUnknownNames)
 	Scr.Vx = 0;
 	Scr.VxMax = 0;
 	Scr.VyMax = 0;
+}
+
+TEST(Expand, ColorsetColoursAreRgbTexts)
+{
+	cmdlang_test::ensure_wm_globals();
+	std::string fg = expand("$[fg.cs3]", nullptr);
+	// rgb:rrrr/gggg/bbbb
+	ASSERT_EQ(fg.size(), 18u) << fg;
+	EXPECT_EQ(fg.substr(0, 4), "rgb:");
+	EXPECT_EQ(fg[8], '/');
+	EXPECT_EQ(fg[13], '/');
+	EXPECT_GE(nColorsets, 4);
+	for (const char *name : {"$[bg.cs0]", "$[hilight.cs0]", "$[shadow.cs0]", "$[fgsh.cs0]"})
+	{
+		EXPECT_EQ(expand(name, nullptr).substr(0, 4), "rgb:") << name;
+	}
+	for (const char *name : {"$[fg.cs03]", "$[fg.cs-1]", "$[fg.cs]", "$[fg.cs2x]"})
+	{
+		EXPECT_EQ(expand(name, nullptr), name);
+	}
 }
 
 TEST(Expand, VariableNamesAreExpandedFirst)

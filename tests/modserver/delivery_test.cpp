@@ -34,6 +34,23 @@ bool replied(Wm &wm, const std::string &who, const std::string &text)
 	return false;
 }
 
+// Ends every wait of the window manager after a few seconds, so that a wait
+// that repeats itself shows up as a failure instead of a hang.
+struct Watchdog
+{
+	explicit Watchdog(unsigned seconds)
+	{
+		signal(SIGALRM, tarqSetTerminate);
+		alarm(seconds);
+	}
+	~Watchdog()
+	{
+		alarm(0);
+		signal(SIGALRM, SIG_DFL);
+		isTerminated = 0;
+	}
+};
+
 } // namespace
 
 TEST(MessageMask, ExtendedValuesInEitherFormSetTheSecondWord)
@@ -120,7 +137,10 @@ TEST_F(ModServer, SynchronousModuleThatNeverUnlocksIsDroppedAfterTheTimeout)
 	ASSERT_TRUE(wm.wait_until([&] { return replied(wm, "S", "armed"); }));
 	testing::internal::CaptureStderr();
 	auto t0 = std::chrono::steady_clock::now();
-	wm.run("SendToModule S wake up");
+	{
+		Watchdog dog(6);
+		wm.run("SendToModule S wake up");
+	}
 	double took = seconds_since(t0);
 	std::string err = testing::internal::GetCapturedStderr();
 	std::string msg = "[tarq][PositiveWrite]: <<ERROR>> Failed to read descriptor from '" + pktlog_path() +
@@ -168,10 +188,13 @@ TEST_F(ModServer, BlockedPipeDropsTheModuleOnceAfterTheTimeout)
 	std::string big(1900, 'z');
 	testing::internal::CaptureStderr();
 	auto t0 = std::chrono::steady_clock::now();
-	for (int i = 0; i < 200 && module_list_len(&module_list) > 0; i++)
 	{
-		SendName(m, M_STRING, 0, 0, 0, big.c_str());
-		FlushMessageQueue(m);
+		Watchdog dog(6);
+		for (int i = 0; i < 200 && module_list_len(&module_list) > 0; i++)
+		{
+			SendName(m, M_STRING, 0, 0, 0, big.c_str());
+			FlushMessageQueue(m);
+		}
 	}
 	double took = seconds_since(t0);
 	std::string err = testing::internal::GetCapturedStderr();

@@ -299,3 +299,31 @@ TEST_F(ModServer, AllowedActionsAreDecidedOneByOne)
 	// no move, delete, destroy, close, maximize, resize, no iconify
 	EXPECT_EQ(u32_at(got[1], 272), 0x7C000000u);
 }
+
+TEST_F(ModServer, ErrorLinesReachModulesCutTo999Characters)
+{
+	wm.start("E");
+	std::string head = "[tarq][T]: <<ERROR>> ";
+	struct Case
+	{
+		size_t line_length;
+		bool is_cut;
+	} cases[] = {{999, false}, {1000, true}, {2000, true}};
+	testing::internal::CaptureStderr();
+	for (const Case &c : cases)
+	{
+		std::string text(c.line_length - head.size() - 1, 'm');
+		tarq_msg(ERR, "T", "%s", text.c_str());
+	}
+	testing::internal::GetCapturedStderr();
+	FlushAllMessageQueues();
+	auto got = wait_packets(wm, "E", M_ERROR, 3);
+	ASSERT_EQ(got.size(), 3u);
+	for (size_t i = 0; i < 3; i++)
+	{
+		std::string line = head + std::string(cases[i].line_length - head.size() - 1, 'm') + "\n";
+		std::string expected = cases[i].is_cut ? line.substr(0, 995) + "...\n" : line;
+		EXPECT_EQ(got[i].text(), expected) << cases[i].line_length;
+		EXPECT_EQ(got[i].text().size(), 999u);
+	}
+}

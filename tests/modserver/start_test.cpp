@@ -24,7 +24,10 @@ std::string arg(const std::vector<std::string> &log, int i)
 
 TEST_F(ModServer, ModuleGetsItsArgumentsDescriptorsAndEnvironment)
 {
+	// The colour table type is exported by the colour set-up; modules inherit it.
+	setenv("TARQ_COLORTABLE_TYPE", "262", 1);
 	wm.start("MyLog");
+	unsetenv("TARQ_COLORTABLE_TYPE");
 	auto log = wm.log_of("MyLog");
 	EXPECT_TRUE(wm.has_line("MyLog", "argc 7"));
 	EXPECT_EQ(arg(log, 0), pktlog_path());
@@ -38,6 +41,7 @@ TEST_F(ModServer, ModuleGetsItsArgumentsDescriptorsAndEnvironment)
 	EXPECT_TRUE(wm.has_line("MyLog", "env TARQ_USERDIR=" + wm.tmpdir));
 	EXPECT_TRUE(wm.has_line("MyLog", "env TARQ_MODULEDIR=" + pktlog_dir()));
 	EXPECT_TRUE(wm.has_line("MyLog", std::string("env DISPLAY=") + getenv("DISPLAY")));
+	EXPECT_TRUE(wm.has_line("MyLog", "env TARQ_COLORTABLE_TYPE=262"));
 	EXPECT_TRUE(wm.has_line("MyLog", "env TARQ_VISUALID unset"));
 	EXPECT_TRUE(wm.has_line("MyLog", "env TARQ_COLORMAP unset"));
 
@@ -163,15 +167,17 @@ TEST_F(ModServer, UnknownModuleIsReportedToStderrAndToModules)
 
 namespace {
 
-bool exit_handler_ran_in_child = false;
+pid_t test_pid = 0;
 
 void exit_marker()
 {
 	// Runs in every process that leaves through exit(); the module child must not.
-	const char text[] = "EXIT HANDLER RAN\n";
-	ssize_t rc = write(2, text, sizeof(text) - 1);
-	(void)rc;
-	exit_handler_ran_in_child = true;
+	if (getpid() != test_pid)
+	{
+		const char text[] = "EXIT HANDLER RAN\n";
+		ssize_t rc = write(2, text, sizeof(text) - 1);
+		(void)rc;
+	}
 }
 
 } // namespace
@@ -181,6 +187,7 @@ TEST_F(ModServer, FailedExecLeavesTheChildQuietly)
 	static bool registered = false;
 	if (!registered)
 	{
+		test_pid = getpid();
 		atexit(exit_marker);
 		registered = true;
 	}
