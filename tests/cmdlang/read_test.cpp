@@ -11,8 +11,8 @@
 #include "read.h"
 #include "module_list.h"
 #include "screen.h"
-#include "stub_process.h"
 #include "userdir.h"
+#include "startup.h"
 
 using cmdlang_test::echo_line;
 using cmdlang_test::run_line;
