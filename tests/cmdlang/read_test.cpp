@@ -12,7 +12,6 @@
 #include "module_list.h"
 #include "screen.h"
 #include "userdir.h"
-#include "startup.h"
 
 using cmdlang_test::echo_line;
 using cmdlang_test::run_line;
