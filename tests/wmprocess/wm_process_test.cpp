@@ -5,6 +5,7 @@
 #include "xserver.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/Xlib.h>
 
 #include <csignal>
@@ -472,5 +473,81 @@ TEST_F(WmFixture, RootDesktopMarkMeansRestart)
   Atom type;
   EXPECT_TRUE(property_of(d, DefaultRootWindow(d), wm_desktop, &type).empty());
   EXPECT_EQ(type, (Atom)None);
+  XCloseDisplay(d);
+}
+
+// -s with a number manages only that screen, without per-screen processes; -s alone the display's default screen.
+TEST_F(WmFixture, SingleScreenOption)
+{
+  XServer srv({"-screen", "0", "640x480x24", "-screen", "1", "640x480x24"});
+  const struct {
+    std::vector<std::string> args;
+    int managed, other;
+    const char *head;
+  } cases[] = {
+    {{"-s", "1", "-c", "Echo single"}, 1, 0, "[tarq.1][Echo]: single\n"},
+    {{"-s", "-c", "Echo single"}, 0, 1, "[tarq.0][Echo]: single\n"},
+  };
+  for (const auto &c : cases) {
+    Display *d = XOpenDisplay(srv.display().c_str());
+    ManagerWatch watch(d, c.managed);
+    WmProcess wm(c.args, env());
+    Window owner = watch.wait_manager();
+    ASSERT_NE(owner, (Window)None) << wm.err();
+    ASSERT_TRUE(wm.wait_stderr(c.head)) << wm.err();
+    EXPECT_TRUE(children_of(wm.pid()).empty());
+    Atom other = XInternAtom(d, ("WM_S" + std::to_string(c.other)).c_str(), False);
+    EXPECT_EQ(XGetSelectionOwner(d, other), (Window)None);
+    wm.kill_now(SIGTERM);
+    EXPECT_EQ(exit_code(wm.wait_exit()), 0) << wm.err();
+    XCloseDisplay(d);
+  }
+}
+
+// -C picks a visual class and -I a visual id (in hex or decimal); a visual of its
+// own gets a colormap of its own. The owner of the manager selection is the
+// window manager's no-focus window, made with that visual and colormap.
+TEST_F(WmFixture, VisualChoice)
+{
+  XServer srv;
+  Display *d = XOpenDisplay(srv.display().c_str());
+  XVisualInfo templ;
+  templ.screen = 0;
+  templ.c_class = DirectColor;
+  int n = 0;
+  XVisualInfo *vi = XGetVisualInfo(d, VisualScreenMask | VisualClassMask, &templ, &n);
+  ASSERT_GT(n, 0);
+  VisualID direct = vi[0].visualid;
+  XFree(vi);
+  char hex[32];
+  snprintf(hex, sizeof hex, "0x%lx", direct);
+  const struct {
+    std::vector<std::string> args;
+    int visual_class;
+    VisualID id;
+    bool own_colormap;
+  } cases[] = {
+    {{}, TrueColor, XVisualIDFromVisual(DefaultVisual(d, 0)), false},
+    {{"-C", "t"}, TrueColor, 0, true},
+    {{"-C", "DirectColor"}, DirectColor, 0, true},
+    {{"-I", hex}, DirectColor, direct, true},
+    {{"-I", std::to_string(direct)}, DirectColor, direct, true},
+  };
+  for (const auto &c : cases) {
+    ManagerWatch watch(d, 0);
+    WmProcess wm(c.args, env());
+    Window owner = watch.wait_manager();
+    ASSERT_NE(owner, (Window)None) << wm.err();
+    XWindowAttributes attr;
+    ASSERT_TRUE(XGetWindowAttributes(d, owner, &attr));
+    EXPECT_EQ(attr.visual->c_class, c.visual_class) << (c.args.empty() ? "" : c.args[1]);
+    if (c.id) {
+      EXPECT_EQ(XVisualIDFromVisual(attr.visual), c.id);
+    }
+    EXPECT_EQ(attr.colormap != DefaultColormap(d, 0), c.own_colormap) << (c.args.empty() ? "" : c.args[1]);
+    wm.kill_now(SIGTERM);
+    EXPECT_EQ(exit_code(wm.wait_exit()), 0) << wm.err();
+    watch.wait_destroyed(owner);
+  }
   XCloseDisplay(d);
 }
