@@ -551,3 +551,16 @@ TEST_F(WmFixture, VisualChoice)
   }
   XCloseDisplay(d);
 }
+
+// A lost X connection ends the window manager with status 1, without touching the dead connection again.
+TEST_F(WmFixture, LostServerEndsWithStatusOne)
+{
+  XServer srv;
+  Display *d = XOpenDisplay(srv.display().c_str());
+  ManagerWatch watch(d, 0);
+  WmProcess wm({}, env());
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+  XCloseDisplay(d);
+  srv.stop();
+  EXPECT_EQ(exit_code(wm.wait_exit()), 1) << wm.err();
+}
