@@ -1,0 +1,25 @@
+// Managing and unmanaging client windows: making the window record, reading the client's hints, capture and give-back.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "tarq.h"
+#include "stub_cmdlang.h"
+
+// Result of AddWindow for a window whose style says it is not managed.
+#define AW_UNMANAGED ((TarqWindow *)1)
+
+TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t *exc, TarqWindow *ReuseWin,
+	initial_window_options_t *win_opts);
+void destroy_window(TarqWindow *fw);
+void destroy_scheduled_windows(void);
+void CaptureAllWindows(const exec_context_t *exc, int is_recapture);
+void Reborder(void);
+void RestoreWithdrawnLocation(TarqWindow *tmp, Bool is_restart_or_recapture, Window parent);
+int setup_transientfor(TarqWindow *fw);
+void setup_wm_hints(TarqWindow *fw);
+void increase_icon_hint_count(TarqWindow *fw);
+void free_window_names(TarqWindow *tmp, Bool nukename, Bool nukeicon);
+void setup_visible_name(TarqWindow *fw, Bool is_icon);
+void FetchWmProtocols(TarqWindow *tmp);
+void GetWindowSizeHints(TarqWindow *fw);

@@ -1,0 +1,32 @@
+// Numbers of the window manager's cursors (indexes into Scr.TarqCursors).
+#pragma once
+
+typedef enum
+{
+	CRS_NONE = 0,
+	CRS_POSITION,
+	CRS_TITLE,
+	CRS_DEFAULT,
+	CRS_SYS,
+	CRS_MOVE,
+	CRS_RESIZE,
+	CRS_WAIT,
+	CRS_MENU,
+	CRS_SELECT,
+	CRS_DESTROY,
+	CRS_TOP,
+	CRS_RIGHT,
+	CRS_BOTTOM,
+	CRS_LEFT,
+	CRS_TOP_LEFT,
+	CRS_TOP_RIGHT,
+	CRS_BOTTOM_LEFT,
+	CRS_BOTTOM_RIGHT,
+	CRS_TOP_EDGE,
+	CRS_RIGHT_EDGE,
+	CRS_BOTTOM_EDGE,
+	CRS_LEFT_EDGE,
+	CRS_ROOT,
+	CRS_STROKE,
+	CRS_MAX
+} cursor_t;

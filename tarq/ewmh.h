@@ -1,0 +1,21 @@
+// Extended window manager hints: atoms, root and client properties, client messages and the KDE tray list.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "tarq.h"
+#include "stub_cmdlang.h"
+
+void EWMH_Init(void);
+void EWMH_ExitStuff(void);
+Bool EWMH_ProcessClientMessage(const exec_context_t *exc);
+void EWMH_ProcessPropertyNotify(const exec_context_t *exc);
+void EWMH_SetVisibleName(TarqWindow *fw, Bool is_icon_name);
+void EWMH_SetFrameStrut(TarqWindow *fw);
+void EWMH_SetActiveWindow(Window w);
+void EWMH_SetClientList(void);
+void EWMH_SetClientListStacking(void);
+void EWMH_WindowDestroyed(void);
+void EWMH_RestoreInitialStates(TarqWindow *fw, int event_type);
+Bool EWMH_IsKdeSysTrayWindow(Window w);
+void EWMH_ManageKdeSysTray(Window w, int type);

@@ -1,0 +1,1033 @@
+// $-variable expansion of command lines: function arguments, ranges, named variables, environment, old forms.
+#include "expand.h"
+
+#include <ctype.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "Bindings.h"
+#include "ColorUtils.h"
+#include "Parse.h"
+#include "PictureBase.h"
+#include "Strings.h"
+#include "TEvent.h"
+#include "TGettext.h"
+#include "colorset.h"
+#include "geometry.h"
+#include "misc.h"
+#include "read.h"
+#include "safemalloc.h"
+#include "schedule.h"
+#include "screen.h"
+#include "stub_process.h"
+#include "tarq.h"
+#include "virtual.h"
+
+#ifndef TARQ_VERSIONINFO
+#define TARQ_VERSIONINFO ""
+#endif
+
+static const char *const function_vars[] = {
+	"cond.rc",
+	"cw.height",
+	"cw.width",
+	"cw.x",
+	"cw.y",
+	"desk.height",
+	"desk.n",
+	"desk.pagesx",
+	"desk.pagesy",
+	"desk.width",
+	"func.context",
+	"i.height",
+	"i.width",
+	"i.x",
+	"i.y",
+	"ip.height",
+	"ip.width",
+	"ip.x",
+	"ip.y",
+	"it.height",
+	"it.width",
+	"it.x",
+	"it.y",
+	"page.nx",
+	"page.ny",
+	"pointer.cx",
+	"pointer.cy",
+	"pointer.wx",
+	"pointer.wy",
+	"pointer.x",
+	"pointer.y",
+	"schedule.last",
+	"schedule.next",
+	"screen",
+	"version.info",
+	"version.line",
+	"version.num",
+	"vp.height",
+	"vp.width",
+	"vp.x",
+	"vp.y",
+	"w.class",
+	"w.height",
+	"w.iconname",
+	"w.iconfile",
+	"w.miniiconfile",
+	"w.iconfile.svgopts",
+	"w.miniiconfile.svgopts",
+	"w.id",
+	"w.name",
+	"w.resource",
+	"w.visiblename",
+	"w.width",
+	"w.x",
+	"w.y",
+	"w.desk",
+	"w.layer",
+	NULL};
+
+// Indexes into function_vars.
+enum
+{
+	VAR_COND_RC,
+	VAR_CW_HEIGHT,
+	VAR_CW_WIDTH,
+	VAR_CW_X,
+	VAR_CW_Y,
+	VAR_DESK_HEIGHT,
+	VAR_DESK_N,
+	VAR_DESK_PAGESX,
+	VAR_DESK_PAGESY,
+	VAR_DESK_WIDTH,
+	VAR_FUNC_CONTEXT,
+	VAR_I_HEIGHT,
+	VAR_I_WIDTH,
+	VAR_I_X,
+	VAR_I_Y,
+	VAR_IP_HEIGHT,
+	VAR_IP_WIDTH,
+	VAR_IP_X,
+	VAR_IP_Y,
+	VAR_IT_HEIGHT,
+	VAR_IT_WIDTH,
+	VAR_IT_X,
+	VAR_IT_Y,
+	VAR_PAGE_NX,
+	VAR_PAGE_NY,
+	VAR_POINTER_CX,
+	VAR_POINTER_CY,
+	VAR_POINTER_WX,
+	VAR_POINTER_WY,
+	VAR_POINTER_X,
+	VAR_POINTER_Y,
+	VAR_SCHEDULE_LAST,
+	VAR_SCHEDULE_NEXT,
+	VAR_SCREEN,
+	VAR_VERSION_INFO,
+	VAR_VERSION_LINE,
+	VAR_VERSION_NUM,
+	VAR_VP_HEIGHT,
+	VAR_VP_WIDTH,
+	VAR_VP_X,
+	VAR_VP_Y,
+	VAR_W_CLASS,
+	VAR_W_HEIGHT,
+	VAR_W_ICONNAME,
+	VAR_W_ICONFILE,
+	VAR_W_MINIICONFILE,
+	VAR_W_ICONFILE_SVGOPTS,
+	VAR_W_MINIICONFILE_SVGOPTS,
+	VAR_W_ID,
+	VAR_W_NAME,
+	VAR_W_RESOURCE,
+	VAR_W_VISIBLENAME,
+	VAR_W_WIDTH,
+	VAR_W_X,
+	VAR_W_Y,
+	VAR_W_DESK,
+	VAR_W_LAYER
+};
+
+static const char *const partial_function_vars[] = {
+	"bg.cs", "desk.name", "fg.cs", "fgsh.cs", "gt.", "hilight.cs", "shadow.cs", NULL};
+
+enum
+{
+	PVAR_BG_CS,
+	PVAR_DESK_NAME,
+	PVAR_FG_CS,
+	PVAR_FGSH_CS,
+	PVAR_GT,
+	PVAR_HILIGHT_CS,
+	PVAR_SHADOW_CS
+};
+
+// Text in single quotes, each inner single quote written as a backslash and the quote.
+static void append_quoted(std::string &out, const char *s)
+{
+	out += '\'';
+	for (; *s; s++)
+	{
+		if (*s == '\'')
+		{
+			out += '\\';
+		}
+		out += *s;
+	}
+	out += '\'';
+}
+
+// Text that comes from an X client (names, classes, resources), in single quotes.  A quote or a
+// backslash inside closes the quote, is written escaped, and reopens it ('a'\''b').  The tokeniser
+// reads this as the original text, and so does a shell: Exec and PipeRead hand these lines to
+// /bin/sh, and a window title must never be able to end the quote and run a command.
+static void append_client_text_quoted(std::string &out, const char *s)
+{
+	out += '\'';
+	for (; *s; s++)
+	{
+		if (*s == '\'' || *s == '\\')
+		{
+			out += '\'';
+			out += '\\';
+			out += *s;
+			out += '\'';
+		}
+		else
+		{
+			out += *s;
+		}
+	}
+	out += '\'';
+}
+
+static void append_int(std::string &out, long n)
+{
+	char buf[32];
+
+	snprintf(buf, sizeof(buf), "%ld", n);
+	out += buf;
+}
+
+static void append_hex(std::string &out, unsigned long n)
+{
+	char buf[32];
+
+	snprintf(buf, sizeof(buf), "0x%lx", n);
+	out += buf;
+}
+
+// The window that window variables describe, or NULL (none, or the extended-hints desktop).
+static TarqWindow *__var_window(const exec_context_t *exc)
+{
+	TarqWindow *fw;
+
+	if (exc == NULL || exc->w.fw == NULL)
+	{
+		return NULL;
+	}
+	fw = exc->w.fw;
+	if (Scr.EwmhDesktop != NULL && Scr.EwmhDesktop->wins.client == fw->wins.client)
+	{
+		return NULL;
+	}
+
+	return fw;
+}
+
+int __eae_parse_range(const char *input, int *lower, int *upper)
+{
+	int n;
+
+	*lower = 0;
+	*upper = INT_MAX;
+	if (*input == '*')
+	{
+		return (input[1] == 0) ? 0 : -1;
+	}
+	if (!isdigit((unsigned char)*input))
+	{
+		return -1;
+	}
+	n = sscanf(input, "%d-%d", lower, upper);
+	if (n == 0)
+	{
+		return -1;
+	}
+	if (n == 1)
+	{
+		// "n" alone or "n-"
+		const char *p = input;
+
+		while (isdigit((unsigned char)*p))
+		{
+			p++;
+		}
+		if (*p == 0)
+		{
+			*upper = *lower;
+		}
+		else if (p[0] != '-' || p[1] != 0)
+		{
+			return -1;
+		}
+	}
+	else
+	{
+		// "n-m": nothing may follow the second number
+		const char *p = input;
+
+		while (isdigit((unsigned char)*p))
+		{
+			p++;
+		}
+		p++;
+		if (!isdigit((unsigned char)*p))
+		{
+			// a sign after the dash
+			return -1;
+		}
+		while (isdigit((unsigned char)*p))
+		{
+			p++;
+		}
+		if (*p != 0)
+		{
+			return -1;
+		}
+	}
+	if (*upper < *lower || *lower < 0)
+	{
+		return -1;
+	}
+
+	return 0;
+}
+
+// Tokens lower to upper of argument_string joined by blanks; -1 when input is no range.
+static int __expand_range(const char *input, const char *argument_string, std::string &out)
+{
+	int lower;
+	int upper;
+	int i;
+	const char *rest;
+	bool is_first = true;
+
+	if (__eae_parse_range(input, &lower, &upper) != 0)
+	{
+		return -1;
+	}
+	if (argument_string == NULL)
+	{
+		return 0;
+	}
+	rest = SkipNTokens(argument_string, (unsigned int)lower);
+	for (i = lower; rest != NULL && *rest != 0 && i <= upper; i++)
+	{
+		char *token;
+
+		rest = GetNextToken(rest, &token);
+		if (token == NULL)
+		{
+			break;
+		}
+		if (!is_first)
+		{
+			out += ' ';
+		}
+		out += token;
+		is_first = false;
+		free(token);
+	}
+
+	return 0;
+}
+
+int expand_args_extended(const char *input, const char *argument_string, char *output)
+{
+	std::string value;
+
+	if (__expand_range(input, argument_string, value) < 0)
+	{
+		return -1;
+	}
+	if (output != NULL)
+	{
+		memcpy(output, value.c_str(), value.size() + 1);
+	}
+
+	return (int)value.size();
+}
+
+// A colorset number for the colour variables: decimal, no sign, no leading zero, nothing after it.
+static int __parse_cs_number(const char *s)
+{
+	long n;
+	char *end;
+
+	if (!isdigit((unsigned char)*s) || (s[0] == '0' && s[1] != 0))
+	{
+		return -1;
+	}
+	n = strtol(s, &end, 10);
+	if (*end != 0 || n > INT_MAX)
+	{
+		return -1;
+	}
+
+	return (int)n;
+}
+
+// Splits an icon path found with SVG options (":options:path") into its two parts.
+static void __split_svg_path(const char *path, std::string *file, std::string *svgopts)
+{
+	const char *second;
+
+	if (path[0] == ':' && (second = strchr(path + 1, ':')) != NULL)
+	{
+		if (file)
+		{
+			*file = second + 1;
+		}
+		if (svgopts)
+		{
+			svgopts->assign(path, second - path);
+		}
+		return;
+	}
+	if (file)
+	{
+		*file = path;
+	}
+	if (svgopts)
+	{
+		svgopts->clear();
+	}
+}
+
+// Value of an icon file variable; -1 when the window has no such file.
+static int __icon_file_value(const char *name, bool want_opts, std::string &out)
+{
+	char *path;
+	std::string file;
+	std::string opts;
+
+	if (name == NULL)
+	{
+		return -1;
+	}
+	path = PictureFindImageFile(name, NULL, R_OK);
+	if (path == NULL)
+	{
+		if (!want_opts)
+		{
+			out += name;
+		}
+		return 0;
+	}
+	__split_svg_path(path, &file, &opts);
+	out += want_opts ? opts : file;
+	free(path);
+
+	return 0;
+}
+
+static int __partial_var_value(int index, const char *param, std::string &out)
+{
+	int cs;
+	Pixel pixel = 0;
+	char buf[64];
+
+	switch (index)
+	{
+	case PVAR_FG_CS:
+	case PVAR_BG_CS:
+	case PVAR_HILIGHT_CS:
+	case PVAR_SHADOW_CS:
+	case PVAR_FGSH_CS:
+		cs = __parse_cs_number(param);
+		if (cs < 0)
+		{
+			return -1;
+		}
+		alloc_colorset(cs);
+		switch (index)
+		{
+		case PVAR_FG_CS:
+			pixel = Colorset[cs].fg;
+			break;
+		case PVAR_BG_CS:
+			pixel = Colorset[cs].bg;
+			break;
+		case PVAR_HILIGHT_CS:
+			pixel = Colorset[cs].hilite;
+			break;
+		case PVAR_SHADOW_CS:
+			pixel = Colorset[cs].shadow;
+			break;
+		default:
+			pixel = Colorset[cs].fgsh;
+			break;
+		}
+		pixel_to_color_string(dpy, Pcmap, pixel, buf, False);
+		out += buf;
+		return 0;
+	case PVAR_DESK_NAME: {
+		const char *desk_name;
+		int desk;
+		char *end;
+
+		if (*param == 0)
+		{
+			return -1;
+		}
+		desk = (int)strtol(param, &end, 10);
+		if (*end != 0)
+		{
+			return -1;
+		}
+		desk_name = GetDesktopName(desk);
+		if (desk_name != NULL)
+		{
+			out += desk_name;
+		}
+		else
+		{
+			out += TGettext((char *)"Desk");
+			out += ' ';
+			append_int(out, desk);
+		}
+		return 0;
+	}
+	case PVAR_GT:
+		out += TGettext((char *)param);
+		return 0;
+	default:
+		return -1;
+	}
+}
+
+// An icon is visible when its window is iconified and the icon is not unmapped.
+static bool __is_icon_visible(const TarqWindow *fw)
+{
+	return fw->flags.is_iconified && !fw->flags.is_icon_unmapped;
+}
+
+// Pointer position relative to w; 0 when the pointer is on another screen.
+static int __query_pointer(Window w, int *x, int *y, int want_window_coords)
+{
+	Window jroot;
+	Window jchild;
+	int rx;
+	int ry;
+	int wx;
+	int wy;
+	unsigned int jmask;
+
+	if (!TQueryPointer(dpy, w, &jroot, &jchild, &rx, &ry, &wx, &wy, &jmask))
+	{
+		return 0;
+	}
+	*x = want_window_coords ? wx : rx;
+	*y = want_window_coords ? wy : ry;
+
+	return 1;
+}
+
+// The value of one named variable appended to out; -1 when it cannot be expanded.
+static int __var_value(const char *var_name, std::string &out, cond_rc_t *cond_rc, const exec_context_t *exc)
+{
+	int i;
+	char *rest;
+	TarqWindow *fw;
+	rectangle r;
+	int x;
+	int y;
+
+	i = GetTokenIndex(var_name, partial_function_vars, -1, &rest);
+	if (i >= 0)
+	{
+		return __partial_var_value(i, rest, out);
+	}
+	i = GetTokenIndex(var_name, function_vars, 0, NULL);
+	if (i < 0)
+	{
+		const char *env = getenv(var_name);
+
+		if (env == NULL)
+		{
+			return -1;
+		}
+		out += env;
+		return 0;
+	}
+	fw = __var_window(exc);
+	switch (i)
+	{
+	case VAR_COND_RC:
+		if (cond_rc == NULL)
+		{
+			return -1;
+		}
+		append_int(out, cond_rc->rc);
+		return 0;
+	case VAR_DESK_N:
+		append_int(out, Scr.CurrentDesk);
+		return 0;
+	case VAR_DESK_WIDTH:
+		append_int(out, Scr.VxMax + Scr.MyDisplayWidth);
+		return 0;
+	case VAR_DESK_HEIGHT:
+		append_int(out, Scr.VyMax + Scr.MyDisplayHeight);
+		return 0;
+	case VAR_DESK_PAGESX:
+		append_int(out, Scr.VxMax / Scr.MyDisplayWidth + 1);
+		return 0;
+	case VAR_DESK_PAGESY:
+		append_int(out, Scr.VyMax / Scr.MyDisplayHeight + 1);
+		return 0;
+	case VAR_PAGE_NX:
+		append_int(out, Scr.Vx / Scr.MyDisplayWidth);
+		return 0;
+	case VAR_PAGE_NY:
+		append_int(out, Scr.Vy / Scr.MyDisplayHeight);
+		return 0;
+	case VAR_VP_X:
+		append_int(out, Scr.Vx);
+		return 0;
+	case VAR_VP_Y:
+		append_int(out, Scr.Vy);
+		return 0;
+	case VAR_VP_WIDTH:
+		append_int(out, Scr.MyDisplayWidth);
+		return 0;
+	case VAR_VP_HEIGHT:
+		append_int(out, Scr.MyDisplayHeight);
+		return 0;
+	case VAR_SCREEN:
+		append_int(out, (long)Scr.screen);
+		return 0;
+	case VAR_SCHEDULE_LAST:
+		append_int(out, squeue_get_last_id());
+		return 0;
+	case VAR_SCHEDULE_NEXT:
+		append_int(out, squeue_get_next_id());
+		return 0;
+	case VAR_VERSION_NUM:
+		out += TARQ_VERSION;
+		return 0;
+	case VAR_VERSION_INFO:
+		out += TARQ_VERSIONINFO;
+		return 0;
+	case VAR_VERSION_LINE:
+		if (Tarq_VersionInfo != NULL)
+		{
+			out += Tarq_VersionInfo;
+		}
+		return 0;
+	case VAR_FUNC_CONTEXT: {
+		char c;
+
+		if (exc == NULL)
+		{
+			return -1;
+		}
+		c = wcontext_wcontext_to_char((win_context_t)exc->w.wcontext);
+		if (c != 0)
+		{
+			out += c;
+		}
+		return 0;
+	}
+	case VAR_POINTER_X:
+	case VAR_POINTER_Y:
+		if (!__query_pointer(Scr.Root, &x, &y, 0))
+		{
+			return -1;
+		}
+		append_int(out, (i == VAR_POINTER_X) ? x : y);
+		return 0;
+	default:
+		break;
+	}
+
+	// every remaining variable describes the context's window
+	if (fw == NULL)
+	{
+		return -1;
+	}
+	switch (i)
+	{
+	case VAR_CW_X:
+	case VAR_CW_Y:
+	case VAR_CW_WIDTH:
+	case VAR_CW_HEIGHT:
+		if (fw->flags.is_iconified)
+		{
+			return -1;
+		}
+		{
+			size_borders b;
+
+			// the client's rectangle inside the unshaded frame
+			get_unshaded_geometry(fw, &r);
+			get_window_borders(fw, &b);
+			r.x += b.top_left.width;
+			r.y += b.top_left.height;
+			r.width -= b.total_size.width;
+			r.height -= b.total_size.height;
+		}
+		break;
+	case VAR_W_X:
+	case VAR_W_Y:
+	case VAR_W_WIDTH:
+	case VAR_W_HEIGHT:
+		if (fw->flags.is_iconified)
+		{
+			return -1;
+		}
+		get_unshaded_geometry(fw, &r);
+		break;
+	case VAR_I_X:
+	case VAR_I_Y:
+	case VAR_I_WIDTH:
+	case VAR_I_HEIGHT:
+		if (!get_visible_icon_geometry(fw, &r))
+		{
+			return -1;
+		}
+		break;
+	case VAR_IP_X:
+	case VAR_IP_Y:
+	case VAR_IP_WIDTH:
+	case VAR_IP_HEIGHT:
+		if (!__is_icon_visible(fw) || !get_icon_picture_geometry(fw, &r))
+		{
+			return -1;
+		}
+		break;
+	case VAR_IT_X:
+	case VAR_IT_Y:
+	case VAR_IT_WIDTH:
+	case VAR_IT_HEIGHT:
+		if (!__is_icon_visible(fw) || !get_icon_title_geometry(fw, &r))
+		{
+			return -1;
+		}
+		break;
+	case VAR_POINTER_WX:
+	case VAR_POINTER_WY:
+		if (fw->flags.is_iconified || !__query_pointer(fw->wins.frame, &x, &y, 1))
+		{
+			return -1;
+		}
+		append_int(out, (i == VAR_POINTER_WX) ? x : y);
+		return 0;
+	case VAR_POINTER_CX:
+	case VAR_POINTER_CY:
+		if (fw->flags.is_iconified || fw->flags.is_window_shaded || !__query_pointer(fw->wins.client, &x, &y, 1))
+		{
+			return -1;
+		}
+		append_int(out, (i == VAR_POINTER_CX) ? x : y);
+		return 0;
+	case VAR_W_ID:
+		append_hex(out, fw->wins.client);
+		return 0;
+	case VAR_W_NAME:
+		append_client_text_quoted(out, fw->name.name ? fw->name.name : "");
+		return 0;
+	case VAR_W_ICONNAME:
+		append_client_text_quoted(out, fw->icon_name.name ? fw->icon_name.name : "");
+		return 0;
+	case VAR_W_VISIBLENAME:
+		append_client_text_quoted(out, fw->visible_name ? fw->visible_name : "");
+		return 0;
+	case VAR_W_CLASS:
+		append_client_text_quoted(out, fw->class_.res_class ? fw->class_.res_class : "");
+		return 0;
+	case VAR_W_RESOURCE:
+		append_client_text_quoted(out, fw->class_.res_name ? fw->class_.res_name : "");
+		return 0;
+	case VAR_W_ICONFILE:
+	case VAR_W_ICONFILE_SVGOPTS:
+		return __icon_file_value(fw->icon_bitmap_file, i == VAR_W_ICONFILE_SVGOPTS, out);
+	case VAR_W_MINIICONFILE:
+	case VAR_W_MINIICONFILE_SVGOPTS:
+		return __icon_file_value(fw->mini_pixmap_file, i == VAR_W_MINIICONFILE_SVGOPTS, out);
+	case VAR_W_DESK:
+		append_int(out, fw->flags.common.is_sticky_across_desks ? Scr.CurrentDesk : fw->Desk);
+		return 0;
+	case VAR_W_LAYER:
+		append_int(out, fw->layer);
+		return 0;
+	default:
+		return -1;
+	}
+
+	// a rectangle variable
+	switch (i)
+	{
+	case VAR_CW_X:
+	case VAR_W_X:
+	case VAR_I_X:
+	case VAR_IP_X:
+	case VAR_IT_X:
+		append_int(out, r.x);
+		break;
+	case VAR_CW_Y:
+	case VAR_W_Y:
+	case VAR_I_Y:
+	case VAR_IP_Y:
+	case VAR_IT_Y:
+		append_int(out, r.y);
+		break;
+	case VAR_CW_WIDTH:
+	case VAR_W_WIDTH:
+	case VAR_I_WIDTH:
+	case VAR_IP_WIDTH:
+	case VAR_IT_WIDTH:
+		append_int(out, r.width);
+		break;
+	default:
+		append_int(out, r.height);
+		break;
+	}
+
+	return 0;
+}
+
+int expand_vars_extended(const char *var_name, char *output, cond_rc_t *cond_rc, const exec_context_t *exc)
+{
+	std::string value;
+
+	if (__var_value(var_name, value, cond_rc, exc) < 0)
+	{
+		return -1;
+	}
+	if (output != NULL)
+	{
+		memcpy(output, value.c_str(), value.size() + 1);
+	}
+
+	return (int)value.size();
+}
+
+// The old one-letter variables $c $n $r $d $v $w $x $y; false when the letter is none of them.
+static bool __expand_old_var(char letter, std::string &out, const exec_context_t *exc)
+{
+	TarqWindow *fw = __var_window(exc);
+	const char *value = NULL;
+
+	switch (letter)
+	{
+	case 'c':
+	case 'n':
+	case 'r':
+		if (fw == NULL)
+		{
+			out += '$';
+			out += letter;
+			return true;
+		}
+		if (letter == 'c')
+		{
+			tarq_msg(OLD, "expand_vars", "Use $[w.class] instead of $c");
+			value = fw->class_.res_class;
+		}
+		else if (letter == 'n')
+		{
+			tarq_msg(OLD, "expand_vars", "Use $[w.name] instead of $n");
+			value = fw->name.name;
+		}
+		else
+		{
+			tarq_msg(OLD, "expand_vars", "Use $[w.resource] instead of $r");
+			value = fw->class_.res_name;
+		}
+		if (value == NULL)
+		{
+			out += '$';
+			out += letter;
+		}
+		else
+		{
+			append_client_text_quoted(out, value);
+		}
+		return true;
+	case 'd':
+		tarq_msg(OLD, "expand_vars", "Use $[desk.n] instead of $d");
+		append_int(out, Scr.CurrentDesk);
+		return true;
+	case 'v':
+		tarq_msg(OLD, "expand_vars", "Use $[version.line] instead of $v");
+		if (Tarq_VersionInfo != NULL)
+		{
+			out += Tarq_VersionInfo;
+		}
+		return true;
+	case 'w':
+		if (fw == NULL)
+		{
+			out += "$w";
+			return true;
+		}
+		tarq_msg(OLD, "expand_vars", "Use $[w.id] instead of $w");
+		append_hex(out, fw->wins.client);
+		return true;
+	case 'x':
+		tarq_msg(OLD, "expand_vars", "Use $[vp.x] instead of $x");
+		append_int(out, Scr.Vx);
+		return true;
+	case 'y':
+		tarq_msg(OLD, "expand_vars", "Use $[vp.y] instead of $y");
+		append_int(out, Scr.Vy);
+		return true;
+	default:
+		return false;
+	}
+}
+
+// Offset of the "]" that closes the "[" at input[start], counting nested brackets; -1 when none.
+static long __find_closing_bracket(const char *input, long start)
+{
+	int level = 0;
+	long i;
+
+	for (i = start; input[i] != 0; i++)
+	{
+		if (input[i] == '[')
+		{
+			level++;
+		}
+		else if (input[i] == ']')
+		{
+			level--;
+			if (level == 0)
+			{
+				return i;
+			}
+		}
+	}
+
+	return -1;
+}
+
+char *expand_vars(const char *input, char **arguments, int addto, int ismod, cond_rc_t *cond_rc,
+	const exec_context_t *exc)
+{
+	std::string out;
+	long i;
+
+	if (input == NULL)
+	{
+		return NULL;
+	}
+	if (input[0] == '+' && Scr.last_added_item.type == ADDED_FUNCTION)
+	{
+		addto = 1;
+	}
+	out.reserve(strlen(input));
+	for (i = 0; input[i] != 0;)
+	{
+		char c = input[i];
+		char n;
+
+		if (c != '$')
+		{
+			out += c;
+			i++;
+			continue;
+		}
+		n = input[i + 1];
+		if (ismod && isalpha((unsigned char)n))
+		{
+			out += '$';
+			out += n;
+			i += 2;
+			continue;
+		}
+		if (n == '$')
+		{
+			out += '$';
+			i += 2;
+			continue;
+		}
+		if (isdigit((unsigned char)n) || n == '*')
+		{
+			int index = (n == '*') ? 0 : n - '0' + 1;
+
+			if (arguments != NULL && arguments[index] != NULL)
+			{
+				out += arguments[index];
+			}
+			else if (addto)
+			{
+				out += '$';
+				out += n;
+			}
+			i += 2;
+			continue;
+		}
+		if (n == '.')
+		{
+			append_quoted(out, get_current_read_dir());
+			i += 2;
+			continue;
+		}
+		if (n == '[')
+		{
+			long end = addto ? -1 : __find_closing_bracket(input, i + 1);
+			std::string name;
+			std::string value;
+			char *expanded_name = NULL;
+			const char *lookup;
+			int rc;
+
+			if (end < 0)
+			{
+				out += '$';
+				i++;
+				continue;
+			}
+			name.assign(input + i + 2, end - (i + 2));
+			lookup = name.c_str();
+			if (name.find('$') != std::string::npos)
+			{
+				expanded_name = expand_vars(lookup, arguments, 0, ismod, cond_rc, exc);
+				lookup = expanded_name;
+			}
+			rc = __expand_range(lookup, (arguments != NULL) ? arguments[0] : NULL, value);
+			if (rc < 0)
+			{
+				rc = __var_value(lookup, value, cond_rc, exc);
+			}
+			if (rc < 0)
+			{
+				out.append(input + i, end + 1 - i);
+			}
+			else
+			{
+				out += value;
+			}
+			free(expanded_name);
+			i = end + 1;
+			continue;
+		}
+		if (n != 0 && __expand_old_var(n, out, exc))
+		{
+			i += 2;
+			continue;
+		}
+		out += '$';
+		i++;
+	}
+
+	return safestrdup(out.c_str());
+}

@@ -1,0 +1,19 @@
+// $-variable expansion of command lines: function arguments, named variables, environment, old one-letter forms.
+#pragma once
+
+#include "condrc.h"
+#include "execcontext.h"
+
+// A new string holding input with its variables expanded; input is never written to.
+// arguments: NULL or the 11 strings of the running complex function ($* and $0..$9).
+// addto keeps positional variables for later; ismod keeps "$" + letter for modules.
+char *expand_vars(const char *input, char **arguments, int addto, int ismod, cond_rc_t *cond_rc,
+	const exec_context_t *exc);
+// The value of one named variable (the text between "$[" and "]") written to output (when not NULL);
+// returns its length, or -1 when it cannot be expanded.
+int expand_vars_extended(const char *var_name, char *output, cond_rc_t *cond_rc, const exec_context_t *exc);
+// The value of a positional range ("*", "n", "n-", "n-m") taken from argument_string, written to
+// output (when not NULL); returns its length, or -1 when input is no range.
+int expand_args_extended(const char *input, const char *argument_string, char *output);
+// Parses a range ("*", "n", "n-", "n-m" with m >= n) into its bounds; 0 on success, -1 when it is none.
+int __eae_parse_range(const char *input, int *lower, int *upper);

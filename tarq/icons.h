@@ -1,0 +1,14 @@
+// Icons of managed windows: iconify and de-iconify, the icon windows and WM_STATE.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "tarq.h"
+
+void SetMapStateProp(const TarqWindow *fw, int state);
+void Iconify(TarqWindow *fw, initial_window_options_t *win_opts);
+void DeIconify(TarqWindow *fw);
+void ChangeIconPixmap(TarqWindow *fw);
+void RedoIconName(TarqWindow *fw);
+void DrawIconWindow(TarqWindow *fw, Bool draw_title, Bool draw_pixmap, Bool focus_change, Bool reset_bg,
+	XEvent *pev);

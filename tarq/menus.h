@@ -1,0 +1,17 @@
+// Menus: the global menu list, menu bindings at start-up, exposure and torn-off menus.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "tarq.h"
+#include "stub_cmdlang.h"
+
+
+void menus_init(void);
+// The "+" continuation of the last AddToMenu: adds an item (label, then action) to that menu.
+void add_another_menu_item(char *action);
+void menu_bindings_startup_complete(void);
+int menu_expose(XEvent *event, TarqWindow *fw);
+void menu_enter_tear_off_menu(const exec_context_t *exc);
+void menu_close_tear_off_menu(TarqWindow *fw);
+void menu_redraw_transparent_tear_off_menu(TarqWindow *fw, Bool pr_only);

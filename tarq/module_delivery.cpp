@@ -1,0 +1,443 @@
+// Module server delivery: per-module packet queues, masks, synchronous waits, ModuleSynchronous, KillModule, dropping and freeing modules.
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+#include <sys/select.h>
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "safemalloc.h"
+#include "Parse.h"
+#include "Strings.h"
+#include "wild.h"
+#include "tarqsys.h"
+#include "TEvent.h"
+#include "misc.h"
+#include "events.h"
+#include "module_list.h"
+#include "module_delivery.h"
+#include "module_commands.h"
+
+namespace {
+
+bool is_in_mask(const msg_masks_t *mask, unsigned long type)
+{
+	if (type < 0x80000000UL)
+	{
+		return (type & mask->m1) != 0;
+	}
+	return (type & MAX_MSG_MASK & mask->m2) != 0;
+}
+
+bool module_is_running(tmodule *module)
+{
+	for (tmodule_store *node = module_list; node != nullptr; node = node->next)
+	{
+		if (node->module == module)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void destroy_queue_object(void *object)
+{
+	free(object);
+}
+
+// Waits until fd is ready for reading (or writing) for at most moduleTimeout
+// seconds, repeating the wait after interruptions unless the program is to end.
+int wait_for_fd(int fd, bool for_write, bool *is_ready)
+{
+	int rc;
+	fd_set set;
+	do
+	{
+		struct timeval tv;
+		tv.tv_sec = moduleTimeout;
+		tv.tv_usec = 0;
+		FD_ZERO(&set);
+		FD_SET(fd, &set);
+		rc = tarqSelect(fd + 1, for_write ? nullptr : &set, for_write ? &set : nullptr, nullptr, &tv);
+	} while (rc < 0 && errno == EINTR && !isTerminated);
+	*is_ready = (rc > 0 && FD_ISSET(fd, &set));
+	return rc;
+}
+
+} // namespace
+
+void msg_mask_set(msg_masks_t *msg_mask, unsigned long m1, unsigned long m2)
+{
+	msg_mask->m1 = m1;
+	msg_mask->m2 = m2;
+}
+
+void set_message_mask(msg_masks_t *mask, unsigned long msg)
+{
+	if (msg < 0x80000000UL)
+	{
+		mask->m1 = msg;
+	}
+	else
+	{
+		mask->m2 = msg & MAX_MSG_MASK;
+	}
+}
+
+void DeleteMessageQueueBuff(tmodule *module)
+{
+	tqueue_remove_or_operate_from_front(&module->xpipeQueue, nullptr, nullptr, destroy_queue_object, nullptr);
+}
+
+void FlushMessageQueue(tmodule *module)
+{
+	if (module == nullptr || module->xwritePipe < 0)
+	{
+		return;
+	}
+	void *obj;
+	while (tqueue_get_first(&module->xpipeQueue, &obj))
+	{
+		mqueue_object_type *entry = (mqueue_object_type *)obj;
+		char *bytes = (char *)entry->data;
+		while (entry->done < entry->size)
+		{
+			ssize_t n = write(module->xwritePipe, bytes + entry->done, (size_t)(entry->size - entry->done));
+			if (n >= 0)
+			{
+				entry->done += (int)n;
+				continue;
+			}
+			if (errno == EINTR)
+			{
+				continue;
+			}
+			if (errno == EAGAIN || errno == EWOULDBLOCK)
+			{
+				bool is_ready;
+				int rc = wait_for_fd(module->xwritePipe, true, &is_ready);
+				if (isTerminated)
+				{
+					return;
+				}
+				if (rc > 0)
+				{
+					continue;
+				}
+				// Dropped before logging: the error broadcast must not queue
+				// to (and wait for) this same module again.
+				module_kill(module);
+				tarq_msg(ERR, "FlushMessageQueue",
+					"Failed to write descriptor to '%s':\n- select rc=%d\n- terminate signal=%c\n",
+					get_pipe_name(module), rc, isTerminated ? 'Y' : 'N');
+				return;
+			}
+			module_kill(module);
+			return;
+		}
+		DeleteMessageQueueBuff(module);
+	}
+}
+
+void FlushAllMessageQueues(void)
+{
+	tmodule_list_itr itr;
+	module_list_itr_init(&itr);
+	while (tmodule *module = module_list_itr_next(&itr))
+	{
+		FlushMessageQueue(module);
+	}
+}
+
+void PositiveWrite(tmodule *module, unsigned long *ptr, int size)
+{
+	if (ptr == nullptr || module == nullptr || module->xwritePipe < 0)
+	{
+		return;
+	}
+	unsigned long type = ptr[1];
+	if (!is_in_mask(&module->xPipeMask, type))
+	{
+		return;
+	}
+	bool is_sync = is_in_mask(&module->xSyncMask, type);
+	if (myxgrabcount != 0 && is_sync && is_in_mask(&module->xNoGrabMask, type))
+	{
+		return;
+	}
+	mqueue_object_type *entry = (mqueue_object_type *)malloc(sizeof(mqueue_object_type) + (size_t)size);
+	if (entry == nullptr)
+	{
+		tarq_msg(ERR, "PositiveWrite", "malloc failed\n");
+		exit(1);
+	}
+	entry->data = (unsigned long *)(entry + 1);
+	entry->size = size;
+	entry->done = 0;
+	memcpy(entry->data, ptr, (size_t)size);
+	tqueue_add_at_end(&module->xpipeQueue, entry);
+
+	if (!is_sync || myxgrabcount != 0)
+	{
+		return;
+	}
+	FlushMessageQueue(module);
+	while (module_is_running(module))
+	{
+		bool is_ready;
+		int rc = wait_for_fd(module->xreadPipe, false, &is_ready);
+		if (isTerminated)
+		{
+			break;
+		}
+		if (rc <= 0)
+		{
+			// Dropped before logging, so that the error broadcast does not
+			// wait on this same module again.
+			module_kill(module);
+			tarq_msg(ERR, "PositiveWrite",
+				"Failed to read descriptor from '%s':\n- data available=%c\n- terminate signal=%c\n",
+				get_pipe_name(module), is_ready ? 'Y' : 'N', isTerminated ? 'Y' : 'N');
+			break;
+		}
+		tmodule_input *input = module_receive(module);
+		if (input == nullptr || module_input_expect(input, "NOP UNLOCK"))
+		{
+			module_input_discard(input);
+			break;
+		}
+		module_input_execute(input);
+	}
+}
+
+void module_kill(tmodule *module)
+{
+	if (module_list_remove(module, &module_list) != nullptr)
+	{
+		module_list_insert(module, &death_row);
+	}
+}
+
+void module_cleanup(void)
+{
+	module_list_destroy(&death_row);
+}
+
+void module_kill_all(void)
+{
+	module_list_destroy(&module_list);
+	module_list_destroy(&death_row);
+}
+
+void DeadPipe(int sig)
+{
+	(void)sig;
+}
+
+int module_input_expect(tmodule_input *input, const char *expect)
+{
+	if (input == nullptr || input->command == nullptr || expect == nullptr)
+	{
+		return 0;
+	}
+	return strncasecmp(input->command, expect, strlen(expect)) == 0 ? 1 : 0;
+}
+
+namespace {
+
+void set_mask_of_module(const exec_context_t *exc, char *action, msg_masks_t tmodule::*which)
+{
+	tmodule *module = exc ? exc->m.module : nullptr;
+	if (module == nullptr)
+	{
+		return;
+	}
+	unsigned long val = 0;
+	if (action == nullptr || sscanf(action, "%lu", &val) != 1)
+	{
+		val = 0;
+	}
+	set_message_mask(&(module->*which), val);
+}
+
+} // namespace
+
+void CMD_set_mask(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
+{
+	(void)cond_rc;
+	set_mask_of_module(exc, action, &tmodule::xPipeMask);
+}
+
+void CMD_set_sync_mask(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
+{
+	(void)cond_rc;
+	set_mask_of_module(exc, action, &tmodule::xSyncMask);
+}
+
+void CMD_set_nograb_mask(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
+{
+	(void)cond_rc;
+	set_mask_of_module(exc, action, &tmodule::xNoGrabMask);
+}
+
+void KillModuleByName(const char *name, const char *alias)
+{
+	if (name == nullptr)
+	{
+		return;
+	}
+	tmodule_list_itr itr;
+	module_list_itr_init(&itr);
+	while (tmodule *module = module_list_itr_next(&itr))
+	{
+		if (module->xname == nullptr || !matchWildcards(name, module->xname))
+		{
+			continue;
+		}
+		if (alias != nullptr && (module->xalias == nullptr || !matchWildcards(alias, module->xalias)))
+		{
+			continue;
+		}
+		module_kill(module);
+	}
+}
+
+void CMD_KillModule(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
+{
+	(void)cond_rc;
+	(void)exc;
+	char *name = nullptr;
+	char *alias = nullptr;
+	action = GetNextToken(action, &name);
+	if (name == nullptr)
+	{
+		return;
+	}
+	GetNextToken(action, &alias);
+	KillModuleByName(name, alias);
+	free(name);
+	free(alias);
+}
+
+void CMD_ModuleSynchronous(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
+{
+	char *expect = nullptr;
+	int timeout_secs = 0;
+	char *next = nullptr;
+
+	if (action == nullptr)
+	{
+		return;
+	}
+	char *token = PeekToken(action, &next);
+	if (StrEquals(token, "expect"))
+	{
+		action = GetNextToken(next, &expect);
+	}
+	token = PeekToken(action, &next);
+	if (StrEquals(token, "timeout"))
+	{
+		if (GetIntegerArguments(next, &action, &timeout_secs, 1) != 1 || timeout_secs < 1)
+		{
+			tarq_msg(ERR, "executeModuleSync", "illegal timeout");
+			free(expect);
+			return;
+		}
+	}
+	if (action == nullptr || PeekToken(action, nullptr) == nullptr)
+	{
+		free(expect);
+		return;
+	}
+	tmodule *module = do_execute_module(cond_rc, exc, action, False, False);
+	if (module == nullptr)
+	{
+		free(expect);
+		return;
+	}
+	const char *expected = expect ? expect : "NOP FINISHED STARTUP";
+
+	bool is_grabbed = false;
+	if (Scr.BusyCursor & 4)
+	{
+		is_grabbed = GrabEm(CRS_WAIT, 4) != 0;
+	}
+	struct timespec start;
+	clock_gettime(CLOCK_MONOTONIC, &start);
+	while (!isTerminated && module_is_running(module))
+	{
+		fd_set in_fdset;
+		fd_set out_fdset;
+		int rc;
+		do
+		{
+			struct timeval tv;
+			tv.tv_sec = 0;
+			tv.tv_usec = 1;
+			FD_ZERO(&in_fdset);
+			FD_ZERO(&out_fdset);
+			FD_SET(module->xreadPipe, &in_fdset);
+			if (module->xwritePipe >= 0 && tqueue_get_length(&module->xpipeQueue) > 0)
+			{
+				FD_SET(module->xwritePipe, &out_fdset);
+			}
+			rc = tarqSelect(tarqlib_max_fd, &in_fdset, &out_fdset, nullptr, &tv);
+		} while (rc < 0 && !isTerminated);
+		if (isTerminated)
+		{
+			break;
+		}
+		if (rc > 0 && FD_ISSET(module->xreadPipe, &in_fdset))
+		{
+			tmodule_input *input = module_receive(module);
+			if (input == nullptr)
+			{
+				break;
+			}
+			if (module_input_expect(input, expected))
+			{
+				module_input_discard(input);
+				break;
+			}
+			module_input_execute(input);
+		}
+		if (rc > 0 && module->xwritePipe >= 0 && FD_ISSET(module->xwritePipe, &out_fdset))
+		{
+			FlushMessageQueue(module);
+		}
+		usleep(1000);
+		if (timeout_secs > 0)
+		{
+			struct timespec now;
+			clock_gettime(CLOCK_MONOTONIC, &now);
+			double elapsed = (double)(now.tv_sec - start.tv_sec) + (double)(now.tv_nsec - start.tv_nsec) / 1e9;
+			if (elapsed >= timeout_secs)
+			{
+				break;
+			}
+		}
+		XEvent ev;
+		if (dpy != nullptr && TPending(dpy) && TCheckMaskEvent(dpy, KeyPressMask, &ev))
+		{
+			Window w = None;
+			TarqWindow *fw = exc ? exc->w.fw : nullptr;
+			int context = GetContext(nullptr, fw, &ev, &w);
+			char *escape = CheckBinding(Scr.AllBindings, nullptr, ev.xkey.keycode, ev.xkey.state,
+				GetUnusedModifiers(), context, BIND_KEYPRESS, fw ? &fw->class_ : nullptr,
+				fw ? fw->name.name : nullptr);
+			if (escape != nullptr && strcasecmp(escape, "escapefunc") == 0)
+			{
+				break;
+			}
+		}
+	}
+	if (is_grabbed)
+	{
+		UngrabEm(4);
+	}
+	free(expect);
+}

@@ -1,0 +1,43 @@
+// Delivery of packets to modules: queues and their writing, message masks, synchronous waits, dropping and freeing modules.
+#pragma once
+
+#include "module_list.h"
+
+// One queued packet; the packet bytes follow the record in the same allocation.
+typedef struct
+{
+	unsigned long *data;
+	int size;
+	int done;
+} mqueue_object_type;
+
+// Hands one packet of size bytes to one module.
+void PositiveWrite(tmodule *module, unsigned long *ptr, int size);
+// Writes the module's queued packets now, as far as the pipe takes them.
+void FlushMessageQueue(tmodule *module);
+void FlushAllMessageQueues(void);
+// Removes and frees the first queued packet of the module.
+void DeleteMessageQueueBuff(tmodule *module);
+
+// Moves a running module to death_row; it stays valid until module_cleanup.
+void module_kill(tmodule *module);
+// Frees every dropped module.
+void module_cleanup(void);
+// Frees every running module (quit, restart, fatal errors).
+void module_kill_all(void);
+// SIGPIPE handler: does nothing, so a write to a vanished module fails instead.
+void DeadPipe(int sig);
+
+void msg_mask_set(msg_masks_t *msg_mask, unsigned long m1, unsigned long m2);
+void set_message_mask(msg_masks_t *mask, unsigned long msg);
+
+void CMD_set_mask(cond_rc_t *cond_rc, const exec_context_t *exc, char *action);
+void CMD_set_sync_mask(cond_rc_t *cond_rc, const exec_context_t *exc, char *action);
+void CMD_set_nograb_mask(cond_rc_t *cond_rc, const exec_context_t *exc, char *action);
+void CMD_ModuleSynchronous(cond_rc_t *cond_rc, const exec_context_t *exc, char *action);
+void CMD_KillModule(cond_rc_t *cond_rc, const exec_context_t *exc, char *action);
+void KillModuleByName(const char *name, const char *alias);
+
+struct tmodule_input;
+// 1 when the received command's text begins with expect (case ignored).
+int module_input_expect(struct tmodule_input *input, const char *expect);

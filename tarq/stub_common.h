@@ -1,0 +1,10 @@
+// Shared helper of the stand-ins for subsystems that are not built yet: reports a service that is not available.
+#pragma once
+
+#include "misc.h"
+
+// Reports at the error level that the named service is not available yet.
+static inline void stub_not_available(const char *func)
+{
+	tarq_msg(ERR, func, "not available yet");
+}

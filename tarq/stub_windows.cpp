@@ -1,0 +1,428 @@
+// Stand-in for the window lifecycle and geometry services until that subsystem is built: icon geometry and hide windows work, managing windows is reported as not available.
+#include <stdlib.h>
+#include <string.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "screen.h"
+#include "stub_common.h"
+#include "add_window.h"
+#include "colormaps.h"
+#include "decorations.h"
+#include "frame.h"
+#include "geometry.h"
+#include "module_packets.h"
+#include "update.h"
+
+const char NoName[] = "Untitled";
+const char NoResource[] = "NoResource";
+const char NoClass[] = "NoClass";
+
+TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t *exc, TarqWindow *ReuseWin,
+	initial_window_options_t *win_opts)
+{
+	(void)exc;
+	(void)ReuseWin;
+	(void)win_opts;
+	if (ret_initial_map_command != nullptr)
+	{
+		*ret_initial_map_command = nullptr;
+	}
+	stub_not_available("AddWindow");
+	return AW_UNMANAGED;
+}
+
+void destroy_window(TarqWindow *fw)
+{
+	if (fw == nullptr)
+	{
+		return;
+	}
+	stub_not_available("destroy_window");
+}
+
+void destroy_scheduled_windows(void)
+{
+	Scr.flags.is_window_scheduled_for_destroy = 0;
+}
+
+void CaptureAllWindows(const exec_context_t *exc, int is_recapture)
+{
+	(void)exc;
+	(void)is_recapture;
+	stub_not_available("CaptureAllWindows");
+	Scr.flags.are_windows_captured = 1;
+}
+
+void Reborder(void)
+{
+	XSetInputFocus(dpy, PointerRoot, RevertToPointerRoot, CurrentTime);
+}
+
+void RestoreWithdrawnLocation(TarqWindow *tmp, Bool is_restart_or_recapture, Window parent)
+{
+	(void)tmp;
+	(void)is_restart_or_recapture;
+	(void)parent;
+	stub_not_available("RestoreWithdrawnLocation");
+}
+
+int setup_transientfor(TarqWindow *fw)
+{
+	(void)fw;
+	stub_not_available("setup_transientfor");
+	return 0;
+}
+
+void setup_wm_hints(TarqWindow *fw)
+{
+	(void)fw;
+	stub_not_available("setup_wm_hints");
+}
+
+void increase_icon_hint_count(TarqWindow *fw)
+{
+	if (fw->wmhints != nullptr && (fw->wmhints->flags & (IconWindowHint | IconPixmapHint)) &&
+		fw->flags.was_icon_hint_provided < 2)
+	{
+		fw->flags.was_icon_hint_provided++;
+	}
+}
+
+void free_window_names(TarqWindow *tmp, Bool nukename, Bool nukeicon)
+{
+	(void)tmp;
+	(void)nukename;
+	(void)nukeicon;
+	stub_not_available("free_window_names");
+}
+
+void setup_visible_name(TarqWindow *fw, Bool is_icon)
+{
+	(void)fw;
+	(void)is_icon;
+	stub_not_available("setup_visible_name");
+}
+
+void FetchWmProtocols(TarqWindow *tmp)
+{
+	(void)tmp;
+	stub_not_available("FetchWmProtocols");
+}
+
+void GetWindowSizeHints(TarqWindow *fw)
+{
+	(void)fw;
+	stub_not_available("GetWindowSizeHints");
+}
+
+void flush_window_updates(void)
+{
+	Scr.flags.do_need_window_update = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Frame engine.
+
+namespace {
+
+Window hide_wins[4];
+
+} // namespace
+
+void frame_init(void)
+{
+	XSetWindowAttributes xswa;
+	memset(&xswa, 0, sizeof(xswa));
+	xswa.override_redirect = True;
+	xswa.backing_store = NotUseful;
+	xswa.save_under = False;
+	xswa.event_mask = 0;
+	for (Window &w : hide_wins)
+	{
+		w = XCreateWindow(dpy, Scr.Root, -1, -1, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
+			CWOverrideRedirect | CWSaveUnder | CWEventMask | CWBackingStore, &xswa);
+		if (w == None)
+		{
+			tarq_msg(ERR, "frame_init", "Could not create internal windows. Exiting");
+			XUngrabServer(dpy);
+			exit(1);
+		}
+	}
+}
+
+int is_frame_hide_window(Window w)
+{
+	for (Window h : hide_wins)
+	{
+		if (w != None && w == h)
+		{
+			return 1;
+		}
+	}
+	return 0;
+}
+
+int frame_window_id_to_context(TarqWindow *fw, Window w, int *ret_num)
+{
+	if (ret_num != nullptr)
+	{
+		*ret_num = -1;
+	}
+	if (fw == nullptr || w == None)
+	{
+		return C_ROOT;
+	}
+	if (w == fw->wins.title)
+	{
+		return C_TITLE;
+	}
+	if (w == fw->wins.icon_title_w || w == fw->wins.icon_pixmap_w)
+	{
+		return C_ICON;
+	}
+	if (w == fw->wins.client || w == fw->wins.parent || w == fw->wins.frame)
+	{
+		return C_WINDOW;
+	}
+	stub_not_available("frame_window_id_to_context");
+	return C_ROOT;
+}
+
+void frame_setup_window_app_request(TarqWindow *fw, int x, int y, int w, int h, Bool do_send_configure_notify)
+{
+	(void)fw;
+	(void)x;
+	(void)y;
+	(void)w;
+	(void)h;
+	(void)do_send_configure_notify;
+	stub_not_available("frame_setup_window_app_request");
+}
+
+void frame_setup_shape(TarqWindow *fw, int w, int h, int shape_mode)
+{
+	(void)fw;
+	(void)w;
+	(void)h;
+	(void)shape_mode;
+	stub_not_available("frame_setup_shape");
+}
+
+// ---------------------------------------------------------------------------
+// Geometry.
+
+void get_window_borders(const TarqWindow *fw, size_borders *borders)
+{
+	(void)fw;
+	memset(borders, 0, sizeof(*borders));
+	stub_not_available("get_window_borders");
+}
+
+Bool get_unshaded_geometry(TarqWindow *fw, rectangle *ret_g)
+{
+	*ret_g = fw->g.frame;
+	stub_not_available("get_unshaded_geometry");
+	return False;
+}
+
+Bool get_shaded_geometry(TarqWindow *fw, rectangle *small_g, rectangle *big_g)
+{
+	(void)fw;
+	*small_g = *big_g;
+	stub_not_available("get_shaded_geometry");
+	return False;
+}
+
+void constrain_size(TarqWindow *fw, const XEvent *e, int *widthp, int *heightp, int xmotion, int ymotion, int flags)
+{
+	(void)fw;
+	(void)e;
+	(void)widthp;
+	(void)heightp;
+	(void)xmotion;
+	(void)ymotion;
+	(void)flags;
+	stub_not_available("constrain_size");
+}
+
+void update_absolute_geometry(TarqWindow *fw)
+{
+	(void)fw;
+	stub_not_available("update_absolute_geometry");
+}
+
+void maximize_adjust_offset(TarqWindow *fw)
+{
+	(void)fw;
+	stub_not_available("maximize_adjust_offset");
+}
+
+namespace {
+
+bool has_icon_picture(const TarqWindow *fw)
+{
+	return fw->icon_g.picture_w_g.width > 0;
+}
+
+bool has_icon_title(const TarqWindow *fw)
+{
+	return !fw->flags.common.s.has_no_icon_title;
+}
+
+} // namespace
+
+void set_icon_position(TarqWindow *fw, int x, int y)
+{
+	rectangle &p = fw->icon_g.picture_w_g;
+	rectangle &t = fw->icon_g.title_w_g;
+	bool pic = has_icon_picture(fw);
+	bool title = has_icon_title(fw);
+	p.x = pic ? x : 0;
+	p.y = pic ? y : 0;
+	t.x = title ? x : 0;
+	t.y = title ? y : 0;
+	if (pic && title)
+	{
+		t.x -= (t.width - p.width) / 2;
+		t.y += p.height;
+	}
+	if (!pic && !title)
+	{
+		p.x = x;
+		p.y = y;
+	}
+}
+
+void set_icon_picture_size(TarqWindow *fw, int w, int h)
+{
+	if (has_icon_picture(fw))
+	{
+		fw->icon_g.picture_w_g.width = w;
+		fw->icon_g.picture_w_g.height = h;
+	}
+}
+
+Bool get_icon_picture_geometry(const TarqWindow *fw, rectangle *ret_g)
+{
+	if (has_icon_picture(fw))
+	{
+		*ret_g = fw->icon_g.picture_w_g;
+		return True;
+	}
+	memset(ret_g, 0, sizeof(*ret_g));
+	return False;
+}
+
+Bool get_icon_title_geometry(const TarqWindow *fw, rectangle *ret_g)
+{
+	if (has_icon_title(fw))
+	{
+		*ret_g = fw->icon_g.title_w_g;
+		return True;
+	}
+	memset(ret_g, 0, sizeof(*ret_g));
+	return False;
+}
+
+int get_visible_icon_geometry(const TarqWindow *fw, rectangle *ret_g)
+{
+	bool visible = fw->flags.is_iconified && !fw->flags.is_icon_unmapped;
+	if (visible && has_icon_picture(fw))
+	{
+		*ret_g = fw->icon_g.picture_w_g;
+		if (has_icon_title(fw))
+		{
+			ret_g->height += fw->icon_g.title_w_g.height;
+		}
+		return 1;
+	}
+	if (visible && has_icon_title(fw))
+	{
+		*ret_g = fw->icon_g.title_w_g;
+		return 1;
+	}
+	memset(ret_g, 0, sizeof(*ret_g));
+	return 0;
+}
+
+void broadcast_icon_geometry(TarqWindow *fw, Bool do_force)
+{
+	(void)do_force;
+	rectangle g;
+	if (get_visible_icon_geometry(fw, &g))
+	{
+		BroadcastPacket(M_ICON_LOCATION, 7, (unsigned long)fw->wins.client, (unsigned long)fw->wins.frame,
+			(unsigned long)fw, (long)g.x, (long)g.y, (long)g.width, (long)g.height);
+	}
+}
+
+// ---------------------------------------------------------------------------
+// Allowed functions and colormaps.
+
+int is_function_allowed(int function, char *action_string, const TarqWindow *t,
+	request_origin_t request_origin, Bool is_override_allowed)
+{
+	(void)action_string;
+	(void)request_origin;
+	(void)is_override_allowed;
+	// Without decoration hints the style flags alone decide.
+	switch (function)
+	{
+	case F_MOVE:
+		return !t->flags.common.s.is_fixed;
+	case F_RESIZE:
+		return !t->flags.common.s.is_size_fixed;
+	case F_ICONIFY:
+		return !t->flags.common.s.is_uniconifiable;
+	case F_MAXIMIZE:
+		return !t->flags.common.s.is_unmaximizable;
+	case F_DELETE:
+		return !t->flags.common.s.is_unclosable && t->flags.does_wm_delete_window;
+	case F_CLOSE:
+	case F_DESTROY:
+		return !t->flags.common.s.is_unclosable;
+	default:
+		return 1;
+	}
+}
+
+void FetchWmColormapWindows(TarqWindow *tmp)
+{
+	(void)tmp;
+	stub_not_available("FetchWmColormapWindows");
+}
+
+void InstallWindowColormaps(const TarqWindow *tmp)
+{
+	(void)tmp;
+	stub_not_available("InstallWindowColormaps");
+}
+
+void ReInstallActiveColormap(void)
+{
+	stub_not_available("ReInstallActiveColormap");
+}
+
+void EnterSubWindowColormap(Window win)
+{
+	(void)win;
+}
+
+void LeaveSubWindowColormap(Window win)
+{
+	(void)win;
+}
+
+void set_client_controls_colormaps(Bool flag)
+{
+	(void)flag;
+	stub_not_available("set_client_controls_colormaps");
+}
+
+void colormap_handle_colormap_notify(const evh_args_t *ea)
+{
+	(void)ea;
+	stub_not_available("colormap_handle_colormap_notify");
+}

@@ -1,0 +1,341 @@
+// The managed-window record: TarqWindow, its flag block window_flags and the options a window takes into management.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "libtypes_pending.h"
+#include "gravity.h"
+#include "tlist.h"
+
+struct TarqDecor;
+
+// Title and button colours of a window.
+typedef struct
+{
+	Pixel fore;
+	Pixel back;
+	Pixel hilight;
+	Pixel shadow;
+} color_quad;
+
+// Frame, normal and maximized geometry of a window.
+typedef struct
+{
+	rectangle frame;
+	rectangle normal;
+	rectangle max;
+	size_rect max_defect;
+	position max_offset;
+} window_g;
+
+// One click context of the focus policy.
+typedef struct
+{
+	unsigned client : 1;
+	unsigned decor : 1;
+	unsigned icon : 1;
+} focus_policy_click_t;
+
+// How a window takes and gives the focus; part of the style-settable flags.
+typedef struct
+{
+	focus_policy_click_t do_raise_focused_click;
+	focus_policy_click_t do_raise_unfocused_click;
+	focus_policy_click_t do_focus_click;
+	struct
+	{
+		unsigned do_focus_enter : 1;
+		unsigned do_unfocus_leave : 1;
+		unsigned do_focus_by_program : 1;
+		unsigned do_focus_by_function : 1;
+		unsigned do_warp_pointer_on_focus_func : 1;
+		unsigned is_lenient : 1;
+		unsigned use_mouse_buttons : 9;
+		unsigned use_modifiers : 8;
+		unsigned do_pass_focus_click : 1;
+		unsigned do_pass_raise_click : 1;
+		unsigned do_ignore_focus_click_motion : 1;
+		unsigned do_ignore_raise_click_motion : 1;
+		unsigned do_allow_func_focus_click : 1;
+		unsigned do_allow_func_raise_click : 1;
+		unsigned do_open_grabs_focus : 1;
+		unsigned do_open_grabs_focus_transient : 1;
+		unsigned do_override_grab_focus : 1;
+	};
+	struct
+	{
+		unsigned do_close_releases_focus : 1;
+		unsigned do_close_releases_focus_transient : 1;
+		unsigned do_override_release_focus : 1;
+		unsigned do_sort_windowlist_by : 1;
+	};
+} focus_policy_t;
+
+// The style-settable flags shared by style entries and window records.
+typedef struct
+{
+	unsigned is_sticky_across_pages : 1;
+	unsigned is_sticky_across_desks : 1;
+	unsigned has_icon_font : 1;
+	unsigned has_no_border : 1;
+	unsigned has_window_font : 1;
+	unsigned title_dir : 2;
+	unsigned user_states : 32;
+	struct
+	{
+		unsigned do_circulate_skip : 1;
+		unsigned do_circulate_skip_icon : 1;
+		unsigned do_circulate_skip_shaded : 1;
+		unsigned do_ewmh_donate_icon : 1;
+		unsigned do_ewmh_donate_mini_icon : 1;
+		unsigned do_ewmh_ignore_state_hints : 1;
+		unsigned do_ewmh_ignore_strut_hints : 1;
+		unsigned do_ewmh_mini_icon_override : 1;
+		unsigned do_ewmh_use_stacking_hints : 1;
+		unsigned do_ewmh_ignore_window_type : 1;
+		unsigned do_iconify_window_groups : 1;
+		unsigned do_ignore_gnome_hints : 1;
+		unsigned do_ignore_icon_boxes : 1;
+		unsigned do_ignore_restack : 1;
+		unsigned do_use_window_group_hint : 1;
+		unsigned do_lower_transient : 1;
+		unsigned do_not_show_on_map : 1;
+		unsigned do_raise_transient : 1;
+		unsigned do_resize_opaque : 1;
+		unsigned do_shrink_windowshade : 1;
+		unsigned do_stack_transient_parent : 1;
+		unsigned do_window_list_skip : 1;
+		unsigned ewmh_maximize_mode : 2;
+		unsigned has_depressable_border : 1;
+		unsigned has_mwm_border : 1;
+		unsigned has_mwm_buttons : 1;
+		unsigned has_mwm_override : 1;
+		unsigned has_no_icon_title : 1;
+		unsigned has_override_size : 1;
+		unsigned has_stippled_title : 1;
+		unsigned has_stippled_icon_title : 1;
+		unsigned has_no_sticky_stippled_title : 1;
+		unsigned has_no_sticky_stippled_icon_title : 1;
+		unsigned icon_override : 2;
+		unsigned is_bottom_title_rotated : 1;
+		unsigned is_fixed : 1;
+		unsigned is_fixed_ppos : 1;
+		unsigned is_uniconifiable : 1;
+		unsigned is_unmaximizable : 1;
+		unsigned is_unclosable : 1;
+		unsigned is_maximize_fixed_size_disallowed : 1;
+		unsigned is_icon_sticky_across_pages : 1;
+		unsigned is_icon_sticky_across_desks : 1;
+		unsigned is_icon_suppressed : 1;
+		unsigned is_left_title_rotated_cw : 1;
+		unsigned is_lenient : 1;
+		unsigned is_size_fixed : 1;
+		unsigned is_psize_fixed : 1;
+		unsigned is_right_title_rotated_cw : 1;
+		unsigned is_top_title_rotated : 1;
+		unsigned use_icon_position_hint : 1;
+		unsigned use_indexed_window_name : 1;
+		unsigned use_indexed_icon_name : 1;
+		unsigned windowshade_laziness : 2;
+		unsigned use_title_decor_rotation : 1;
+		focus_policy_t focus_policy;
+	} s;
+} common_flags_t;
+
+// The flag block of a window record: the common flags, then the window's state bits.
+typedef struct
+{
+	common_flags_t common;
+	unsigned cr_motion_method : 2;
+	unsigned was_cr_motion_method_detected : 1;
+	unsigned does_wm_delete_window : 1;
+	unsigned does_wm_take_focus : 1;
+	unsigned do_force_next_cr : 1;
+	unsigned do_force_next_pn : 1;
+	unsigned do_iconify_after_map : 1;
+	unsigned do_disable_constrain_size_fullscreen : 1;
+	unsigned do_reuse_destroyed : 1;
+	unsigned has_handles : 1;
+	unsigned has_icon_changed : 1;
+	unsigned has_title : 1;
+	unsigned has_new_wm_normal_hints : 1;
+	unsigned is_decor_changed : 1;
+	unsigned is_iconify_pending : 1;
+	unsigned is_focused_on_other_desk : 1;
+	unsigned is_focus_change_broadcast_pending : 1;
+	unsigned is_fully_visible : 1;
+	unsigned is_iconified : 1;
+	unsigned is_iconified_by_parent : 1;
+	unsigned is_icon_entered : 1;
+	unsigned is_icon_font_loaded : 1;
+	unsigned is_icon_moved : 1;
+	unsigned is_icon_ours : 1;
+	unsigned is_icon_shaped : 1;
+	unsigned is_icon_unmapped : 1;
+	unsigned is_in_transient_subtree : 1;
+	unsigned is_mapped : 1;
+	unsigned is_map_pending : 1;
+	unsigned is_maximized : 1;
+	unsigned is_name_changed : 1;
+	unsigned is_partially_visible : 1;
+	unsigned is_pixmap_ours : 1;
+	unsigned is_placed_by_tarq : 1;
+	unsigned is_scheduled_for_destroy : 1;
+	unsigned is_scheduled_for_raise : 1;
+	unsigned is_size_inc_set : 1;
+	unsigned is_style_deleted : 1;
+	unsigned is_tear_off_menu : 1;
+	unsigned is_transient : 1;
+	unsigned is_window_drawn_once : 1;
+	unsigned is_viewport_moved : 1;
+	unsigned is_window_being_moved_opaque : 1;
+	unsigned is_window_font_loaded : 1;
+	unsigned is_window_shaded : 1;
+	unsigned used_title_dir_for_shading : 1;
+	unsigned shaded_dir : 3;
+	unsigned using_default_icon_font : 1;
+	unsigned using_default_window_font : 1;
+	unsigned was_icon_hint_provided : 2;
+	unsigned was_icon_name_provided : 1;
+	unsigned was_never_drawn : 1;
+	unsigned has_ewmh_wm_name : 1;
+	unsigned has_ewmh_wm_icon_name : 1;
+	unsigned has_ewmh_wm_icon_hint : 2;
+	unsigned has_ewmh_mini_icon : 1;
+	unsigned has_ewmh_wm_pid : 1;
+	unsigned use_ewmh_icon : 1;
+	unsigned is_ewmh_modal : 1;
+	unsigned is_ewmh_fullscreen : 1;
+	unsigned has_ewmh_init_fullscreen_state : 2;
+	unsigned has_ewmh_init_hidden_state : 2;
+	unsigned has_ewmh_init_maxhoriz_state : 2;
+	unsigned has_ewmh_init_maxvert_state : 2;
+	unsigned has_ewmh_init_modal_state : 2;
+	unsigned has_ewmh_init_shaded_state : 2;
+	unsigned has_ewmh_init_skip_pager_state : 2;
+	unsigned has_ewmh_init_skip_taskbar_state : 2;
+	unsigned has_ewmh_init_sticky_state : 2;
+	unsigned has_ewmh_init_wm_desktop : 2;
+} window_flags;
+
+// The actions a program may ask for on a window (allowed_actions of the configuration packet).
+typedef struct
+{
+	unsigned is_movable : 1;
+	unsigned is_deletable : 1;
+	unsigned is_destroyable : 1;
+	unsigned is_closable : 1;
+	unsigned is_maximizable : 1;
+	unsigned is_resizable : 1;
+	unsigned is_iconifiable : 1;
+} action_flags;
+
+// One managed client window.
+typedef struct TarqWindow
+{
+	TlocaleNameString name;
+	TlocaleNameString icon_name;
+	char *visible_name;
+	char *visible_icon_name;
+	char *style_name;
+	int name_count;
+	int icon_name_count;
+
+	struct TarqWindow *next;
+	struct TarqWindow *prev;
+	struct TarqWindow *stack_next;
+	struct TarqWindow *stack_prev;
+
+	struct
+	{
+		Window frame;
+		Window parent;
+		Window client;
+		Window title;
+		Window button_w[10];
+		Window sides[4];
+		Window corners[4];
+		Window icon_title_w;
+		Window icon_pixmap_w;
+		Window transientfor;
+	} wins;
+
+	window_flags flags;
+
+	struct
+	{
+		rectangle picture_w_g;
+		rectangle title_w_g;
+		int title_text_width;
+	} icon_g;
+
+	struct TarqDecor *decor;
+	int wShaped;
+	short boundary_width;
+	short unshaped_boundary_width;
+	short corner_width;
+	TlocaleFont *title_font;
+	short title_thickness;
+
+	struct
+	{
+		int backing_store;
+		int border_width;
+		int depth;
+		int bit_gravity;
+		unsigned is_bit_gravity_stored : 1;
+		Visual *visual;
+		Colormap colormap;
+	} attr_backup;
+
+	XSizeHints hints;
+	struct
+	{
+		int width_inc;
+		int height_inc;
+	} orig_hints;
+	XWMHints *wmhints;
+	XClassHint class_;
+	int Desk;
+	char *mini_pixmap_file;
+	TarqPicture *mini_icon;
+	char *icon_bitmap_file;
+	window_g g;
+	Window *cmap_windows;
+	int number_cmap_windows;
+
+	color_quad colors;
+	color_quad hicolors;
+
+	int default_layer;
+	int layer;
+
+	int ewmh_window_type;
+	int ewmh_hint_layer;
+	int ewmh_normal_layer;
+	unsigned long ewmh_hint_desktop;
+} TarqWindow;
+
+// Options a window takes into management or iconification.
+typedef struct
+{
+	long initial_state;
+	struct
+	{
+		unsigned do_override_ppos : 1;
+		unsigned is_iconified_by_parent : 1;
+		unsigned is_menu : 1;
+		unsigned is_recapture : 1;
+		unsigned use_initial_icon_xy : 1;
+	} flags;
+	int initial_icon_x;
+	int initial_icon_y;
+	int default_icon_x;
+	int default_icon_y;
+} initial_window_options_t;
+
+// Shared texts for a missing title, resource name and class; never freed.
+extern const char NoName[];
+extern const char NoResource[];
+extern const char NoClass[];

@@ -1,0 +1,10 @@
+// Applying style changes to windows: the commands, which report that they are not available yet.
+#include "builtins.h"
+#include "functable.h"
+
+void CMD_UpdateStyles(F_CMD_ARGS)
+{
+	(void)exc;
+	(void)action;
+	cmd_not_available(cond_rc, "UpdateStyles");
+}

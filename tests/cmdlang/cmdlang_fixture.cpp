@@ -1,0 +1,167 @@
+// Shared set-up of the command-language tests: the window manager's globals on a private X server, running lines, capturing output.
+#include "cmdlang_fixture.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <X11/Xlib.h>
+
+#include "PictureBase.h"
+#include "TScreen.h"
+#include "cursor.h"
+#include "functions.h"
+#include "module_delivery.h"
+#include "screen.h"
+#include "stub_cmdlang.h"
+#include "tarqsys.h"
+#include "stub_process.h"
+#include "userdir.h"
+#include "xserver.h"
+
+namespace cmdlang_test {
+
+void ensure_wm_globals()
+{
+	static bool is_done = false;
+	struct sigaction sa;
+	XSetWindowAttributes attr;
+
+	if (is_done)
+	{
+		return;
+	}
+	is_done = true;
+	dpy = XOpenDisplay(tarq_test::default_display().c_str());
+	ASSERT_NE(dpy, nullptr);
+	tarqlib_init_max_fd();
+	Scr.screen = (unsigned long)DefaultScreen(dpy);
+	Scr.NumberOfScreens = ScreenCount(dpy);
+	Scr.pscreen = ScreenOfDisplay(dpy, Scr.screen);
+	Scr.Root = RootWindow(dpy, Scr.screen);
+	PictureInitCMap(dpy);
+	TScreenInit(dpy);
+	InternUsefulAtoms();
+	Scr.TarqCursors = CreateCursors(dpy);
+	memset(&attr, 0, sizeof(attr));
+	attr.override_redirect = True;
+	Scr.NoFocusWin = XCreateWindow(dpy, Scr.Root, -10, -10, 10, 10, 0, CopyFromParent, InputOutput,
+		CopyFromParent, CWOverrideRedirect, &attr);
+	InitVariables();
+	// as at the end of start-up
+	Scr.ClickTime = 150;
+	if (TarqContext == 0)
+	{
+		TarqContext = XUniqueContext();
+	}
+	memset(&sa, 0, sizeof(sa));
+	sa.sa_handler = DeadPipe;
+	sa.sa_flags = SA_RESTART;
+	sigaction(SIGPIPE, &sa, nullptr);
+	tarq_userdir = strdup(make_temp_dir().c_str());
+	setenv("TARQ_USERDIR", tarq_userdir, 1);
+}
+
+std::string run_lines(const std::vector<std::string> &lines, exec_context_type_t type, cond_rc_t *rc)
+{
+	exec_context_changes_t ecc = {};
+	const exec_context_t *exc;
+	cond_rc_t local_rc;
+
+	ensure_wm_globals();
+	condrc_init(&local_rc);
+	ecc.type = type;
+	exc = exc_create_context(&ecc, ECC_TYPE);
+	testing::internal::CaptureStderr();
+	for (const auto &line : lines)
+	{
+		execute_function(&local_rc, exc, line.c_str(), 0);
+	}
+	std::string out = testing::internal::GetCapturedStderr();
+	exc_destroy_context(exc);
+	if (rc != nullptr)
+	{
+		*rc = local_rc;
+	}
+
+	return out;
+}
+
+std::string run_line(const std::string &line, exec_context_type_t type, cond_rc_t *rc)
+{
+	return run_lines({line}, type, rc);
+}
+
+std::string echo_line(const std::string &text)
+{
+	return "[tarq][Echo]: " + text + "\n";
+}
+
+namespace {
+
+std::vector<std::string> &temp_dirs()
+{
+	static std::vector<std::string> dirs;
+
+	return dirs;
+}
+
+void remove_temp_dirs()
+{
+	for (const auto &d : temp_dirs())
+	{
+		std::error_code ec;
+
+		std::filesystem::remove_all(d, ec);
+	}
+}
+
+} // namespace
+
+std::string make_temp_dir()
+{
+	const char *base = getenv("TMPDIR");
+	std::string templ = std::string((base != nullptr && *base != 0) ? base : "/tmp") + "/cmdlang-XXXXXX";
+	std::vector<char> buf(templ.begin(), templ.end());
+
+	buf.push_back(0);
+	if (mkdtemp(buf.data()) == nullptr)
+	{
+		ADD_FAILURE() << "mkdtemp failed";
+		return "/tmp";
+	}
+
+	if (temp_dirs().empty())
+	{
+		atexit(remove_temp_dirs);
+	}
+	temp_dirs().push_back(buf.data());
+
+	return std::string(buf.data());
+}
+
+void write_file(const std::string &path, const std::string &text)
+{
+	std::ofstream out(path);
+
+	out << text;
+}
+
+void destroy_all_functions()
+{
+	while (Scr.functions != nullptr)
+	{
+		TarqFunction *func = Scr.functions;
+
+		func->use_depth = 0;
+		DestroyFunction(func);
+	}
+	Scr.last_added_item.type = ADDED_NONE;
+	Scr.last_added_item.item = nullptr;
+}
+
+} // namespace cmdlang_test

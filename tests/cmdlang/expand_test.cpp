@@ -1,0 +1,296 @@
+// $-variable expansion: arguments and ranges, named variables, the environment, old forms, and quoting of client texts.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Parse.h"
+#include "cmdlang_fixture.h"
+#include "expand.h"
+#include "functions.h"
+#include "Colorset.h"
+#include "screen.h"
+#include "tarq.h"
+
+namespace {
+
+std::string expand(const char *input, char **args, int addto = 0, int ismod = 0, cond_rc_t *rc = nullptr,
+	const exec_context_t *exc = nullptr)
+{
+	char *out = expand_vars(input, args, addto, ismod, rc, exc);
+	std::string s = (out != nullptr) ? out : "(null)";
+
+	free(out);
+	return s;
+}
+
+// The arguments of a function called as: F a "b c" d
+struct ThreeArgs
+{
+	char all[16] = "a \"b c\" d";
+	char a1[2] = "a";
+	char a2[4] = "b c";
+	char a3[2] = "d";
+	char *args[11] = {all, a1, a2, a3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+};
+
+// A context naming a window record made for the test.
+struct WindowContext
+{
+	TarqWindow fw;
+	const exec_context_t *exc;
+
+	explicit WindowContext(const char *name)
+	{
+		exec_context_changes_t ecc = {};
+
+		memset(&fw, 0, sizeof(fw));
+		fw.name.name = (char *)name;
+		fw.wins.client = 0x2a0000c;
+		fw.Desk = 3;
+		fw.layer = 4;
+		ecc.w.fw = &fw;
+		ecc.w.wcontext = C_WINDOW;
+		exc = exc_create_context(&ecc, ECC_FW | ECC_WCONTEXT);
+	}
+	~WindowContext()
+	{
+		exc_destroy_context(exc);
+	}
+};
+
+} // namespace
+
+TEST(Expand, PositionalArgumentsAndRanges)
+{
+	ThreeArgs a;
+	struct
+	{
+		const char *in;
+		const char *out;
+	} cases[] = {
+		{"$0", "a"},
+		{"$1", "b c"},
+		{"$2", "d"},
+		{"$3 $9", " "},
+		{"$*", "a \"b c\" d"},
+		{"$[1-2]", "b c d"},
+		{"$[1-]", "b c d"},
+		{"$[*]", "a b c d"},
+		{"$[0]", "a"},
+		{"$[0-1]", "a b c"},
+		{"$[3]", ""},
+		{"$[2-1]", "$[2-1]"},
+		{"$[1-x]", "$[1-x]"},
+		{"$[1x]", "$[1x]"},
+		{"<$$1>", "<$1>"},
+		{"end$", "end$"},
+		{"$q$-", "$q$-"},
+		{"$[unclosed", "$[unclosed"},
+	};
+
+	for (const auto &c : cases)
+	{
+		EXPECT_EQ(expand(c.in, a.args), c.out) << c.in;
+	}
+	// outside a function the positional variables vanish
+	EXPECT_EQ(expand("x$0$*$[1-]y", nullptr), "xy");
+}
+
+TEST(Expand, AddToModeKeepsPositionalVariablesForTheFunction)
+{
+	ThreeArgs a;
+
+	EXPECT_EQ(expand("Echo $0 $* $[1-2] $$", nullptr, 1), "Echo $0 $* $[1-2] $");
+	// a present argument is still replaced, a bracket is never read
+	EXPECT_EQ(expand("Echo $0 $[0]", a.args, 1), "Echo a $[0]");
+}
+
+TEST(Expand, PlusLineAddsToALastDefinedFunctionOnly)
+{
+	void *saved_item = Scr.last_added_item.item;
+	last_added_item_t saved_type = Scr.last_added_item.type;
+
+	Scr.last_added_item.type = ADDED_FUNCTION;
+	EXPECT_EQ(expand("+ I Echo $0 $[1-]", nullptr), "+ I Echo $0 $[1-]");
+	Scr.last_added_item.type = ADDED_MENU;
+	EXPECT_EQ(expand("+ I Echo $0 $[1-]", nullptr), "+ I Echo  ");
+	Scr.last_added_item.type = saved_type;
+	Scr.last_added_item.item = saved_item;
+}
+
+TEST(Expand, ModuleModeLeavesLetterVariablesToTheModule)
+{
+	ThreeArgs a;
+
+	Scr.Vx = 0;
+	EXPECT_EQ(expand("*Mod: $x $w $0 $[vp.x] $$", a.args, 0, 1), "*Mod: $x $w a 0 $");
+}
+
+TEST(Expand, NamedVariablesEnvironmentAndUnknownNames)
+{
+	cond_rc_t rc = {COND_RC_NO_MATCH, 0};
+
+	cmdlang_test::ensure_wm_globals();
+	Scr.CurrentDesk = 2;
+	Scr.Vx = Scr.MyDisplayWidth * 2;
+	Scr.Vy = 0;
+	Scr.VxMax = Scr.MyDisplayWidth * 3;
+	Scr.VyMax = Scr.MyDisplayHeight;
+	setenv("CMDLANG_TEST_VAR", "v 'a' l", 1);
+	unsetenv("CMDLANG_UNSET_VAR");
+	struct
+	{
+		const char *in;
+		std::string out;
+	} cases[] = {
+		{"$[desk.n]", "2"},
+		{"$[DESK.N]", "2"},
+		{"$[page.nx] $[page.ny]", "2 0"},
+		{"$[desk.pagesx] $[desk.pagesy]", "4 2"},
+		{"$[desk.width]", std::to_string(Scr.MyDisplayWidth * 4)},
+		{"$[vp.x] $[vp.width]", std::to_string(Scr.MyDisplayWidth * 2) + " " + std::to_string(Scr.MyDisplayWidth)},
+		{"$[cond.rc]", "0"},
+		{"$[CMDLANG_TEST_VAR]", "v 'a' l"},
+		{"$[CMDLANG_UNSET_VAR]", "$[CMDLANG_UNSET_VAR]"},
+		{"$[foo]", "$[foo]"},
+		{"$[a[b]c]", "$[a[b]c]"},
+		{"$[w.name] $[w.id] $[pointer.wx]", "$[w.name] $[w.id] $[pointer.wx]"},
+		{"$[func.context]", "$[func.context]"},
+		{"$[fg.cs01]", "$[fg.cs01]"},
+		{"$[version.num]", TARQ_VERSION},
+	};
+
+	for (const auto &c : cases)
+	{
+		EXPECT_EQ(expand(c.in, nullptr, 0, 0, &rc), c.out) << c.in;
+	}
+	// without a return record cond.rc is not expandable
+	EXPECT_EQ(expand("$[cond.rc]", nullptr), "$[cond.rc]");
+	Scr.Vx = 0;
+	Scr.VxMax = 0;
+	Scr.VyMax = 0;
+}
+
+TEST(Expand, ColorsetColoursAreRgbTexts)
+{
+	cmdlang_test::ensure_wm_globals();
+	std::string fg = expand("$[fg.cs3]", nullptr);
+	// rgb:rrrr/gggg/bbbb
+	ASSERT_EQ(fg.size(), 18u) << fg;
+	EXPECT_EQ(fg.substr(0, 4), "rgb:");
+	EXPECT_EQ(fg[8], '/');
+	EXPECT_EQ(fg[13], '/');
+	EXPECT_GE(nColorsets, 4);
+	for (const char *name : {"$[bg.cs0]", "$[hilight.cs0]", "$[shadow.cs0]", "$[fgsh.cs0]"})
+	{
+		EXPECT_EQ(expand(name, nullptr).substr(0, 4), "rgb:") << name;
+	}
+	for (const char *name : {"$[fg.cs03]", "$[fg.cs-1]", "$[fg.cs]", "$[fg.cs2x]"})
+	{
+		EXPECT_EQ(expand(name, nullptr), name);
+	}
+}
+
+TEST(Expand, VariableNamesAreExpandedFirst)
+{
+	char all[] = "x y z";
+	char range[] = "1-2";
+	char desk_word[] = "n";
+	char *args[11] = {all, range, desk_word, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+	Scr.CurrentDesk = 5;
+	EXPECT_EQ(expand("$[$0]", args), "y z");
+	EXPECT_EQ(expand("$[desk.$1]", args), "5");
+	Scr.CurrentDesk = 0;
+}
+
+TEST(Expand, WindowVariablesDescribeTheContextWindow)
+{
+	WindowContext wc("xterm");
+
+	Scr.CurrentDesk = 1;
+	EXPECT_EQ(expand("$[w.name] $[w.id] $[w.desk] $[w.layer] $[func.context]", nullptr, 0, 0, nullptr, wc.exc),
+		"'xterm' 0x2a0000c 3 4 w");
+	wc.fw.flags.common.is_sticky_across_desks = 1;
+	EXPECT_EQ(expand("$[w.desk]", nullptr, 0, 0, nullptr, wc.exc), "1");
+	// a window without a class keeps the old form as written, after the message
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(expand("$n $c", nullptr, 0, 0, nullptr, wc.exc), "'xterm' $c");
+	EXPECT_EQ(testing::internal::GetCapturedStderr(),
+		"[tarq][expand_vars]: <<DEPRECATED>> Use $[w.name] instead of $n\n"
+		"[tarq][expand_vars]: <<DEPRECATED>> Use $[w.class] instead of $c\n");
+	Scr.CurrentDesk = 0;
+}
+
+TEST(Expand, OldVariablesWithoutAWindowStayAndSayNothing)
+{
+	Scr.CurrentDesk = 7;
+	Scr.Vx = 0;
+	Scr.Vy = 0;
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(expand("$c $n $r $w", nullptr), "$c $n $r $w");
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(expand("$d $x $y", nullptr), "7 0 0");
+	EXPECT_EQ(testing::internal::GetCapturedStderr(),
+		"[tarq][expand_vars]: <<DEPRECATED>> Use $[desk.n] instead of $d\n"
+		"[tarq][expand_vars]: <<DEPRECATED>> Use $[vp.x] instead of $x\n"
+		"[tarq][expand_vars]: <<DEPRECATED>> Use $[vp.y] instead of $y\n");
+	Scr.CurrentDesk = 0;
+}
+
+TEST(Expand, InputIsNeverWrittenTo)
+{
+	static const char line[] = "Echo $[desk.n] $[$0] $[1-] $0 $$";
+	char copy[sizeof(line)];
+	ThreeArgs a;
+
+	memcpy(copy, line, sizeof(line));
+	expand(copy, a.args);
+	EXPECT_STREQ(copy, line);
+}
+
+// A window title may hold anything a client likes; a shell given the expanded line must see the title
+// as one quoted word, and the window manager's tokeniser must read it back unchanged.
+TEST(Expand, ClientTextsCannotEscapeTheirQuotes)
+{
+	std::string dir = cmdlang_test::make_temp_dir();
+	std::string out_file = dir + "/out";
+	std::string marker = dir + "/marker";
+	std::string title = "it's; touch " + marker + "; echo 'x\\y";
+	WindowContext wc(title.c_str());
+
+	std::string line = expand(("echo $[w.name] >> " + out_file).c_str(), nullptr, 0, 0, nullptr, wc.exc);
+	// what Exec does with its text
+	pid_t pid = fork();
+	ASSERT_GE(pid, 0);
+	if (pid == 0)
+	{
+		execl("/bin/sh", "/bin/sh", "-c", line.c_str(), (char *)nullptr);
+		_exit(127);
+	}
+	int status = 0;
+	ASSERT_EQ(waitpid(pid, &status, 0), pid);
+	EXPECT_EQ(WEXITSTATUS(status), 0);
+	std::ifstream in(out_file);
+	std::stringstream written;
+	written << in.rdbuf();
+	EXPECT_EQ(written.str(), title + "\n");
+	struct stat st;
+	EXPECT_NE(stat(marker.c_str(), &st), 0) << "the title ran a command";
+
+	std::string word = expand("$[w.name]", nullptr, 0, 0, nullptr, wc.exc);
+	char *token = nullptr;
+	GetNextToken(word.c_str(), &token);
+	ASSERT_NE(token, nullptr);
+	EXPECT_EQ(std::string(token), title);
+	free(token);
+}

@@ -1,0 +1,158 @@
+// Read and PipeRead: the search order, the current file and its directory, continuation lines, nesting and errors.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "cmdlang_fixture.h"
+#include "read.h"
+#include "module_list.h"
+#include "screen.h"
+#include "stub_process.h"
+#include "userdir.h"
+
+using cmdlang_test::echo_line;
+using cmdlang_test::run_line;
+using cmdlang_test::run_lines;
+using cmdlang_test::write_file;
+
+namespace {
+
+std::string read_error(const std::string &text)
+{
+	return "[tarq][Read]: <<ERROR>> " + text + "\n";
+}
+
+class ReadFiles : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		cmdlang_test::ensure_wm_globals();
+		cmdlang_test::destroy_all_functions();
+		dir = cmdlang_test::make_temp_dir();
+		old_cwd = getcwd(nullptr, 0);
+		ASSERT_EQ(chdir(dir.c_str()), 0);
+	}
+	void TearDown() override
+	{
+		EXPECT_EQ(get_current_read_file(), nullptr);
+		EXPECT_EQ(chdir(old_cwd), 0);
+		free(old_cwd);
+	}
+
+	std::string dir;
+	char *old_cwd = nullptr;
+};
+
+} // namespace
+
+TEST_F(ReadFiles, UserDirectoryComesBeforeTheWorkingDirectory)
+{
+	write_file(std::string(tarq_userdir) + "/both", "Echo from user dir\n");
+	write_file(dir + "/both", "Echo from working dir\n");
+	write_file(dir + "/cwdonly", "Echo [$.]\n");
+	ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0700), 0);
+	write_file(dir + "/sub/it's", "Echo [$.] [$[desk.n]]\n");
+	Scr.CurrentDesk = 0;
+	EXPECT_EQ(run_line("Read both"), echo_line("from user dir"));
+	EXPECT_EQ(run_line("Read cwdonly"), echo_line("['']"));
+	EXPECT_EQ(run_line("Read \"sub/it's\""), echo_line("['sub'] [0]"));
+	EXPECT_EQ(run_line("Read " + dir + "/sub/it\\'s"), echo_line("['" + dir + "/sub'] [0]"));
+	// no file is being read
+	EXPECT_EQ(run_line("Echo [$.]"), echo_line("['.']"));
+}
+
+TEST_F(ReadFiles, LinesContinueAfterABackslashAndNeverSplit)
+{
+	std::string long_word(3000, 'x');
+
+	write_file(dir + "/lines",
+		"  Echo leading blanks\n"
+		"# Echo comment\n"
+		"\n"
+		"Echo con\\\n"
+		"tin\\\n"
+		"ued\n"
+		"Echo " + long_word + "\n"
+		"Echo a back\\slash stays\n"
+		"Echo last line without newline\\");
+	EXPECT_EQ(run_line("Read " + dir + "/lines"),
+		echo_line("leading blanks") + echo_line("continued") + echo_line(long_word) +
+			echo_line("a back\\slash stays") + echo_line("last line without newline\\"));
+}
+
+TEST_F(ReadFiles, MissingFilesAndArguments)
+{
+	struct
+	{
+		std::string line;
+		std::string out;
+	} cases[] = {
+		{"Read", read_error("missing filename parameter")},
+		{"Read nosuch", read_error("file 'nosuch' not found in " + std::string(tarq_userdir) +
+						  " or " TARQ_DATADIR)},
+		{"Read /no/such/file", read_error("file '/no/such/file' not found")},
+		{"Read nosuch QUIET", ""},
+		{"Read nosuch quietly", ""},
+		{"Read nosuch qui", read_error("file 'nosuch' not found in " + std::string(tarq_userdir) +
+						      " or " TARQ_DATADIR)},
+		{"PipeRead", "[tarq][PipeRead]: <<ERROR>> missing filename parameter\n"},
+	};
+
+	for (const auto &c : cases)
+	{
+		cond_rc_t rc;
+
+		EXPECT_EQ(run_line(c.line, EXCT_NULL, &rc), c.out) << c.line;
+		EXPECT_EQ(rc.rc, COND_RC_ERROR) << c.line;
+	}
+}
+
+TEST_F(ReadFiles, AFileThatReadsItselfStopsAtTheNestingLimit)
+{
+	std::string self = dir + "/self";
+	std::string out;
+	size_t dones = 0;
+
+	write_file(self, "Read " + self + "\nEcho done\n");
+	out = run_line("Read " + self);
+	for (size_t p = out.find(echo_line("done")); p != std::string::npos; p = out.find(echo_line("done"), p + 1))
+	{
+		dones++;
+	}
+	EXPECT_EQ(dones, 40u);
+	EXPECT_EQ(out.substr(0, out.find(echo_line("done"))), read_error("Nested Read limit 40 is reached"));
+}
+
+TEST_F(ReadFiles, ReadClearsTheCommandLineFlagAndKeepsItsReturnCode)
+{
+	cond_rc_t rc;
+
+	// the commands of a file do not change the return code of the Read
+	write_file(dir + "/fails", "Test (False) Nop\n");
+	DoingCommandLine = 1;
+	EXPECT_EQ(run_lines({"Read " + dir + "/fails", "Echo after [$[cond.rc]]"}, EXCT_NULL, &rc),
+		echo_line("after [1]"));
+	EXPECT_EQ(DoingCommandLine, 0);
+	EXPECT_EQ(rc.rc, COND_RC_OK);
+}
+
+TEST_F(ReadFiles, PipeReadRunsTheOutputOfAShellCommand)
+{
+	cond_rc_t rc;
+
+	EXPECT_EQ(run_line("PipeRead 'echo Echo piped'"), echo_line("piped"));
+	EXPECT_EQ(run_line("PipeRead 'echo Echo one; echo Echo two'"), echo_line("one") + echo_line("two"));
+	// the return code after PipeRead is that of the last command it read
+	EXPECT_EQ(run_lines({"PipeRead \"echo 'Test (False) Nop'\"", "TestRc (NoMatch) Echo nomatch"}, EXCT_NULL, &rc),
+		echo_line("nomatch"));
+	EXPECT_EQ(rc.rc, COND_RC_NO_MATCH);
+	// PipeRead does not change the current read file
+	EXPECT_EQ(run_line("PipeRead 'echo Echo [$$.]'"), echo_line("['.']"));
+	EXPECT_EQ(run_line("PipeRead 'exit 3' Quiet", EXCT_NULL, &rc), "");
+	EXPECT_EQ(rc.rc, COND_RC_OK);
+}

@@ -1,0 +1,306 @@
+// Delivery to modules: masks, synchronous modules and their timeouts, the no-grab mask, blocked pipes, KillModule, ModuleSynchronous and the lists of running and dropped modules.
+#include "wm_harness.h"
+
+#include <chrono>
+
+using namespace wm_test;
+
+namespace {
+
+double seconds_since(std::chrono::steady_clock::time_point t)
+{
+	return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+size_t count_of(const std::string &text, const std::string &what)
+{
+	size_t n = 0;
+	for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
+	{
+		n++;
+	}
+	return n;
+}
+
+bool replied(Wm &wm, const std::string &who, const std::string &text)
+{
+	for (const Packet &p : wm.packets_of(who, MX_REPLY))
+	{
+		if (p.text() == text)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+// Ends every wait of the window manager after a few seconds, so that a wait
+// that repeats itself shows up as a failure instead of a hang.
+struct Watchdog
+{
+	explicit Watchdog(unsigned seconds)
+	{
+		signal(SIGALRM, tarqSetTerminate);
+		alarm(seconds);
+	}
+	~Watchdog()
+	{
+		alarm(0);
+		signal(SIGALRM, SIG_DFL);
+		isTerminated = 0;
+	}
+};
+
+} // namespace
+
+TEST(MessageMask, ExtendedValuesInEitherFormSetTheSecondWord)
+{
+	struct Case
+	{
+		unsigned long value;
+		unsigned long m1;
+		unsigned long m2;
+	} cases[] = {
+		{2147483649UL, 0x55, 1},
+		{18446744071562067969UL, 0x55, 1},
+		{0x7fffffffUL, 0x7fffffff, 0x66},
+		{0, 0, 0x66},
+	};
+	for (const Case &c : cases)
+	{
+		msg_masks_t mask;
+		msg_mask_set(&mask, 0x55, 0x66);
+		set_message_mask(&mask, c.value);
+		EXPECT_EQ(mask.m1, c.m1) << c.value;
+		EXPECT_EQ(mask.m2, c.m2) << c.value;
+	}
+}
+
+TEST_F(ModServer, SetMaskCommandsActOnTheSendingModuleOnly)
+{
+	tmodule *m = wm.start("M");
+	wm.run_as(m, "SET_MASK 4194304");
+	EXPECT_EQ(m->xPipeMask.m1, 4194304UL);
+	wm.run_as(m, "SET_MASK 18446744071562067984");
+	EXPECT_EQ(m->xPipeMask.m1, 4194304UL);
+	EXPECT_EQ(m->xPipeMask.m2, 0x10UL);
+	wm.run_as(m, "SET_SYNC_MASK 2");
+	wm.run_as(m, "SET_NOGRAB_MASK 2147483650");
+	EXPECT_EQ(m->xSyncMask.m1, 2UL);
+	EXPECT_EQ(m->xNoGrabMask.m2, 2UL);
+	wm.run_as(m, "SET_MASK foo");
+	EXPECT_EQ(m->xPipeMask.m1, 0UL);
+	wm.run_as(m, "SET_SYNC_MASK");
+	EXPECT_EQ(m->xSyncMask.m1, 0UL);
+	// From the configuration (no module) the commands do nothing.
+	wm.run("SET_NOGRAB_MASK 7");
+	EXPECT_EQ(m->xNoGrabMask.m1, 0UL);
+}
+
+TEST_F(ModServer, SetMaskZeroStopsAllBasicPackets)
+{
+	wm.start("Z", "SET_MASK 0\nSend_Reply masked\n");
+	ASSERT_TRUE(wm.wait_until([&] { return replied(wm, "Z", "masked"); }));
+	wm.run("SendToModule Z dropped");
+	wm.run("SendToModule Z dropped too");
+	SendPacket(module_list->module, M_NEW_DESK, 1, 0UL);
+	wm.run_as(module_list->module, "Send_Reply after");
+	ASSERT_TRUE(wm.wait_until([&] { return replied(wm, "Z", "after"); }));
+	for (const Packet &p : wm.packets_of("Z"))
+	{
+		EXPECT_GE(p.type, 0x80000000UL) << std::hex << p.type;
+	}
+}
+
+TEST_F(ModServer, SynchronousModuleThatUnlocksKeepsTheWindowManagerGoing)
+{
+	tmodule *m = wm.start("U", "@unlock\nSET_SYNC_MASK 4194304\nSend_Reply armed\n");
+	ASSERT_TRUE(wm.wait_until([&] { return replied(wm, "U", "armed"); }));
+	auto t0 = std::chrono::steady_clock::now();
+	for (int i = 0; i < 3; i++)
+	{
+		SendName(m, M_STRING, 0, 0, 0, "sync");
+	}
+	// Each packet was waited for until its NOP UNLOCK came back.
+	EXPECT_LT(seconds_since(t0), 1.5);
+	EXPECT_EQ(tqueue_get_length(&m->xpipeQueue), 0u);
+	EXPECT_EQ(module_list_len(&module_list), 1);
+	ASSERT_TRUE(wm.wait_until([&] { return wm.packets_of("U", M_STRING).size() == 3; }));
+}
+
+TEST_F(ModServer, SynchronousModuleThatNeverUnlocksIsDroppedAfterTheTimeout)
+{
+	moduleTimeout = 1;
+	wm.start("B");
+	// M_ERROR in the sync mask too: the error about this module must not wait on it again.
+	wm.start("S", "SET_SYNC_MASK 4325376\nSend_Reply armed\n@wait ffffffff80000010\n@hang\n");
+	ASSERT_TRUE(wm.wait_until([&] { return replied(wm, "S", "armed"); }));
+	testing::internal::CaptureStderr();
+	auto t0 = std::chrono::steady_clock::now();
+	{
+		Watchdog dog(6);
+		wm.run("SendToModule S wake up");
+	}
+	double took = seconds_since(t0);
+	std::string err = testing::internal::GetCapturedStderr();
+	std::string msg = "[tarq][PositiveWrite]: <<ERROR>> Failed to read descriptor from '" + pktlog_path() +
+		" S':\n- data available=N\n- terminate signal=N\n\n";
+	EXPECT_EQ(err, msg);
+	EXPECT_EQ(count_of(err, "Failed to read descriptor"), 1u);
+	EXPECT_GT(took, 0.9);
+	EXPECT_LT(took, 2.5);
+	EXPECT_EQ(module_list_len(&module_list), 1);
+	EXPECT_EQ(module_list_len(&death_row), 1);
+
+	// The window manager answers again; the other module got the error.
+	wm.run("SendToModule B hello");
+	ASSERT_TRUE(wm.wait_until([&] { return !wm.packets_of("B", M_STRING).empty(); }));
+	auto errors = wm.packets_of("B", M_ERROR);
+	ASSERT_EQ(errors.size(), 1u);
+	EXPECT_EQ(errors[0].text(), msg);
+	EXPECT_TRUE(wm.wait_until([&] { return wm.has_line("S", "eof"); }));
+}
+
+TEST_F(ModServer, WhileGrabbedSyncPacketsAreQueuedOrDroppedByTheNoGrabMask)
+{
+	tmodule *m = wm.start("G", "SET_SYNC_MASK 4195328\nSET_NOGRAB_MASK 1024\nSend_Reply armed\n");
+	ASSERT_TRUE(wm.wait_until([&] { return replied(wm, "G", "armed"); }));
+	int saved = myxgrabcount;
+	myxgrabcount = 1;
+	auto t0 = std::chrono::steady_clock::now();
+	SendName(m, M_STRING, 0, 0, 0, "queued, not waited for");
+	SendName(m, M_WINDOW_NAME, 0, 0, 0, "dropped");
+	myxgrabcount = saved;
+	EXPECT_LT(seconds_since(t0), 0.5);
+	EXPECT_EQ(tqueue_get_length(&m->xpipeQueue), 1u);
+	FlushMessageQueue(m);
+	ASSERT_TRUE(wm.wait_until([&] { return !wm.packets_of("G", M_STRING).empty(); }));
+	EXPECT_TRUE(wm.packets_of("G", M_WINDOW_NAME).empty());
+}
+
+TEST_F(ModServer, BlockedPipeDropsTheModuleOnceAfterTheTimeout)
+{
+	moduleTimeout = 1;
+	// The module reads nothing; M_ERROR is in its sync mask, so a broadcast of
+	// the failure to it would block on its full pipe again.
+	tmodule *m = wm.start("H", "SET_SYNC_MASK 131072\nSend_Reply armed\n@wait ffffffff80000010\n@hang\n");
+	ASSERT_TRUE(wm.wait_until([&] { return replied(wm, "H", "armed"); }));
+	std::string big(1900, 'z');
+	testing::internal::CaptureStderr();
+	auto t0 = std::chrono::steady_clock::now();
+	{
+		Watchdog dog(6);
+		for (int i = 0; i < 200 && module_list_len(&module_list) > 0; i++)
+		{
+			SendName(m, M_STRING, 0, 0, 0, big.c_str());
+			FlushMessageQueue(m);
+		}
+	}
+	double took = seconds_since(t0);
+	std::string err = testing::internal::GetCapturedStderr();
+	EXPECT_EQ(module_list_len(&module_list), 0);
+	EXPECT_EQ(count_of(err, "Failed to write descriptor to '" + pktlog_path() +
+			" H':\n- select rc=0\n- terminate signal=N\n"),
+		1u)
+		<< err;
+	EXPECT_LT(took, 2.5);
+}
+
+TEST_F(ModServer, KillModuleByNameAndAlias)
+{
+	struct Case
+	{
+		const char *command;
+		std::vector<std::string> left;
+	} cases[] = {
+		{"KillModule pktlog", {"K1", "K2", "noalias"}},
+		{"KillModule */pktlog K1", {"K2", "noalias"}},
+		{"KillModule */pkt* K?", {"noalias"}},
+		{"KillModule */pktlog", {}},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.command);
+		wm.reset();
+		wm.start("K1");
+		wm.start("K2");
+		wm.start("noalias");
+		// "noalias" is an alias too; make one module without any.
+		free(module_list->module->xalias);
+		module_list->module->xalias = nullptr;
+		free(module_list->module->xname);
+		module_list->module->xname = strdup((pktlog_path()).c_str());
+		wm.run(c.command);
+		std::vector<std::string> left;
+		tmodule_list_itr itr;
+		module_list_itr_init(&itr);
+		while (tmodule *m = module_list_itr_next(&itr))
+		{
+			left.push_back(m->xalias ? m->xalias : "noalias");
+		}
+		std::vector<std::string> expected(c.left.rbegin(), c.left.rend());
+		EXPECT_EQ(left, expected);
+	}
+}
+
+TEST_F(ModServer, DroppedModulesStayValidUntilCleanup)
+{
+	tmodule *a = module_alloc();
+	tmodule *b = module_alloc();
+	tmodule *c = module_alloc();
+	module_list_insert(a, &module_list);
+	module_list_insert(b, &module_list);
+	module_list_insert(c, &module_list);
+	// Broadcast order: newest first.
+	tmodule_list_itr itr;
+	module_list_itr_init(&itr);
+	EXPECT_EQ(module_list_itr_next(&itr), c);
+	// Dropping the next module during the walk skips it; the walk goes on.
+	module_kill(b);
+	EXPECT_EQ(module_list_itr_next(&itr), a);
+	EXPECT_EQ(module_list_itr_next(&itr), nullptr);
+	EXPECT_EQ(module_list_len(&module_list), 2);
+	EXPECT_EQ(module_list_len(&death_row), 1);
+	EXPECT_EQ(death_row->module, b);
+	module_kill(b);
+	EXPECT_EQ(module_list_len(&death_row), 1);
+	EXPECT_EQ(module_list_remove(b, &module_list), nullptr);
+	EXPECT_EQ(module_list_remove(nullptr, &module_list), nullptr);
+	module_cleanup();
+	EXPECT_EQ(death_row, nullptr);
+}
+
+TEST_F(ModServer, ModuleSynchronousWaitsForTheExpectedText)
+{
+	testing::internal::CaptureStderr();
+	wm.run("ModuleSynchronous Timeout 0 " + pktlog_path() + " never");
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "[tarq][executeModuleSync]: <<ERROR>> illegal timeout\n");
+	EXPECT_EQ(module_list, nullptr);
+
+	auto t0 = std::chrono::steady_clock::now();
+	std::string script = wm.script("Sync", "Send_Reply early\nreADY now\nSend_Reply late\n");
+	wm.run("ModuleSynchronous Expect Ready Timeout 5 " + pktlog_path() + " Sync " + script);
+	EXPECT_LT(seconds_since(t0), 4.0);
+	ASSERT_NE(module_list, nullptr);
+	// The command before the expected text ran during the wait; the one after it runs from the loop.
+	ASSERT_TRUE(wm.wait_until([&] { return replied(wm, "Sync", "early"); }));
+	ASSERT_TRUE(wm.wait_until([&] { return replied(wm, "Sync", "late"); }));
+
+	// Without Expect the module's start-up notice ends the wait.
+	script = wm.script("Sync2", "NOP FINISHED STARTUP\n");
+	t0 = std::chrono::steady_clock::now();
+	wm.run("ModuleSynchronous " + pktlog_path() + " Sync2 " + script);
+	EXPECT_LT(seconds_since(t0), 4.0);
+	EXPECT_EQ(module_list_len(&module_list), 2);
+}
+
+TEST_F(ModServer, ModuleSynchronousTimeoutEndsTheWait)
+{
+	auto t0 = std::chrono::steady_clock::now();
+	std::string script = wm.script("Slow", "@hang\n");
+	wm.run("ModuleSynchronous Timeout 1 " + pktlog_path() + " Slow " + script);
+	double took = seconds_since(t0);
+	EXPECT_GE(took, 0.9);
+	EXPECT_LT(took, 3.0);
+	EXPECT_EQ(module_list_len(&module_list), 1);
+}

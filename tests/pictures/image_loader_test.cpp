@@ -1,0 +1,426 @@
+// Tests of the image loaders: PNG, XPM, SVG and bitmap files to ARGB data and pixmaps, silent failures, size limits and cursors.
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "picture_env.h"
+
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/xpm.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Picture.h"
+#include "PictureImageLoader.h"
+
+using namespace pictures_test;
+
+namespace {
+
+TarqPictureAttributes attrs(unsigned mask = 0)
+{
+  TarqPictureAttributes fpa;
+  memset(&fpa, 0, sizeof(fpa));
+  fpa.mask = mask;
+  return fpa;
+}
+
+// ARGB data of a file through the loader table, or an empty vector.
+std::vector<uint32_t> argb_of(Display *dpy, const std::string &path, int *w, int *h)
+{
+  uint32_t *data = nullptr;
+  std::string p = path;
+  if (!PImageLoadArgbDataFromFile(dpy, p.data(), &data, w, h))
+    return {};
+  std::vector<uint32_t> v(data, data + (size_t)*w * *h);
+  free(data);
+  return v;
+}
+
+const char *xpm_with_none = "/* XPM */\n"
+                            "static char *x[] = {\n"
+                            "\"3 1 3 1\",\n"
+                            "\"r c red\",\n"
+                            "\"g c #00ff00\",\n"
+                            "\". c None\",\n"
+                            "\"rg.\"\n"
+                            "};\n";
+
+// A 16 x 8 document: red left half, blue right half.
+const char *svg_halves = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='8'>"
+                         "<rect x='0' y='0' width='8' height='8' fill='#ff0000'/>"
+                         "<rect x='8' y='0' width='8' height='8' fill='#0000ff'/>"
+                         "</svg>";
+
+const char *xbm_2x2 = "#define t_width 2\n#define t_height 2\n"
+                      "static unsigned char t_bits[] = {\n   0x01, 0x02};\n";
+
+std::vector<unsigned char> bytes_of(const std::string &s)
+{
+  return std::vector<unsigned char>(s.begin(), s.end());
+}
+
+enum Colour { RED, BLUE, CLEAR, OTHER };
+
+Colour classify(uint32_t p)
+{
+  uint32_t a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+  if (a < 20)
+    return CLEAR;
+  if (a > 230 && r > 230 && g < 25 && b < 25)
+    return RED;
+  if (a > 230 && b > 230 && g < 25 && r < 25)
+    return BLUE;
+  return OTHER;
+}
+
+TEST(ImageSize, RangesAndProductIn64Bits)
+{
+  EXPECT_EQ(PImageCheckSize(1, 1), 1);
+  EXPECT_EQ(PImageCheckSize(32767, 1), 1);
+  EXPECT_EQ(PImageCheckSize(0, 5), 0);
+  EXPECT_EQ(PImageCheckSize(5, -1), 0);
+  EXPECT_EQ(PImageCheckSize(32768, 1), 0);
+  // 30000 x 30000 pixels of four bytes do not fit the allocator's int; in 32 bits the product
+  // would wrap and look small.
+  EXPECT_EQ(PImageCheckSize(30000, 30000), 0);
+  EXPECT_EQ(PImageCheckSize(0x10000 + 1, 0x10000 + 1), 0);
+  EXPECT_EQ(PImageCheckSize(16384, 8191), 1);
+}
+
+TEST(PngLoader, ReadsEveryColourTypeAsArgb)
+{
+  with_library(Server::Render24, [](Display *dpy) {
+    TempDir dir;
+    int w, h;
+    write_png(dir.file("rgba.png"), 2, 1, {0x80102030, 0xff405060});
+    EXPECT_EQ(argb_of(dpy, dir.file("rgba.png"), &w, &h), (std::vector<uint32_t>{0x80102030, 0xff405060}));
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 1);
+    write_bytes(dir.file("grey.png"), png_grey_bytes(2, 1, {0x00, 0x7f}));
+    EXPECT_EQ(argb_of(dpy, dir.file("grey.png"), &w, &h), (std::vector<uint32_t>{0xff000000, 0xff7f7f7f}));
+    write_bytes(dir.file("pal.png"),
+                png_palette_bytes(3, 1, {0xff0000, 0x00ff00}, {0x00, 0x80}, {0, 1, 1}));
+    EXPECT_EQ(argb_of(dpy, dir.file("pal.png"), &w, &h),
+              (std::vector<uint32_t>{0x00ff0000, 0x8000ff00, 0x8000ff00}));
+  });
+}
+
+// A corrupt or truncated image fails like a missing one: null, nothing printed, and the process
+// goes on (libpng's own error path would end it).
+TEST(Loaders, BrokenFilesFailSilently)
+{
+  with_library(Server::Render24, [](Display *dpy) {
+    TempDir dir;
+    std::vector<uint32_t> px(64 * 64);
+    for (size_t i = 0; i < px.size(); i++)
+      px[i] = 0xff000000u | (uint32_t)(i * 2654435761u >> 8);
+    std::vector<unsigned char> good = png_bytes(64, 64, px);
+    std::vector<unsigned char> truncated(good.begin(), good.begin() + good.size() / 2);
+    std::vector<unsigned char> bad_crc = good;
+    bad_crc[good.size() / 2] ^= 0x55;
+    struct Case
+    {
+      const char *name;
+      std::vector<unsigned char> bytes;
+    } cases[] = {
+      {"truncated.png", truncated},
+      {"badcrc.png", bad_crc},
+      {"headeronly.png", png_header_only(4, 4)},
+      {"empty.png", {}},
+      {"broken.xpm", bytes_of("/* XPM */\nstatic char *x[] = {\n\"3 x\"\n};\n")},
+      {"garbage.svg", bytes_of("<svg xmlns='http://www.w3.org/2000/svg' wid")},
+    };
+    for (auto &c : cases) {
+      std::string path = dir.file(c.name);
+      write_bytes(path, c.bytes);
+      testing::internal::CaptureStderr();
+      TarqPicture *p = PCacheTarqPicture(dpy, root_of(dpy), nullptr, path.data(), attrs());
+      std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(p, nullptr) << c.name;
+      EXPECT_EQ(err, "") << c.name;
+      EXPECT_EQ(TarqPictureList, nullptr) << c.name;
+    }
+    // The good file still loads afterwards.
+    write_bytes(dir.file("good.png"), good);
+    std::string path = dir.file("good.png");
+    TarqPicture *p = PCacheTarqPicture(dpy, root_of(dpy), nullptr, path.data(), attrs());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->width, 64u);
+    PDestroyTarqPicture(dpy, p);
+  });
+}
+
+// Sizes come from the file: a header that claims a huge image is refused before anything is
+// allocated for it.
+TEST(Loaders, HugeSizesAreRefused)
+{
+  with_library(Server::Render24, [](Display *dpy) {
+    TempDir dir;
+    for (auto wh : {std::pair<uint32_t, uint32_t>{100000, 10}, {30000, 30000}, {65537, 65537}}) {
+      std::string path = dir.file("huge.png");
+      write_bytes(path, png_header_only(wh.first, wh.second));
+      uint32_t *data = nullptr;
+      int w, h;
+      EXPECT_EQ(PImageLoadPng(dpy, path.data(), &data, &w, &h), 0) << wh.first << "x" << wh.second;
+      EXPECT_EQ(data, nullptr);
+    }
+    write_text(dir.file("icon.svg"), svg_halves);
+    std::string big = ":40000x40000:" + dir.file("icon.svg");
+    uint32_t *data = nullptr;
+    int w, h;
+    EXPECT_EQ(PImageLoadSvg(dpy, big.data(), &data, &w, &h), 0);
+    // Icon data handed in by clients goes through the same check.
+    Pixmap pm = None, mask = None, alpha = None;
+    uint32_t one = 0xffffffff;
+    EXPECT_EQ(PImageCreatePixmapFromArgbData(dpy, root_of(dpy), &one, 0, 40000, 40000, &pm, &mask,
+                                             &alpha, nullptr, nullptr, nullptr, attrs()),
+              0);
+    EXPECT_EQ(pm, (Pixmap)None);
+  });
+}
+
+TEST(Loaders, ExtensionPicksTheFirstLoaderAndOthersFollow)
+{
+  with_library(Server::Render24, [](Display *dpy) {
+    TempDir dir;
+    int w, h;
+    // A PNG under other names: the extension is only the first guess.
+    for (const char *name : {"logo.xpm", "icon.PNG", "p"}) {
+      write_png(dir.file(name), 1, 1, {0xff123456});
+      EXPECT_EQ(argb_of(dpy, dir.file(name), &w, &h), std::vector<uint32_t>{0xff123456}) << name;
+    }
+    write_text(dir.file("x.xpm"), xpm_with_none);
+    EXPECT_EQ(argb_of(dpy, dir.file("x.xpm"), &w, &h),
+              (std::vector<uint32_t>{0xffff0000, 0xff00ff00, 0x00000000}));
+  });
+}
+
+TEST(Loaders, BitmapFileGivesDepthOneWithoutMask)
+{
+  with_library(Server::Render24, [](Display *dpy) {
+    TempDir dir;
+    std::string path = dir.file("t.xbm");
+    write_text(path, xbm_2x2);
+    Pixmap pm, mask = 12345, alpha = None;
+    int w, h, depth;
+    ASSERT_EQ(PImageLoadPixmapFromFile(dpy, root_of(dpy), path.data(), &pm, &mask, &alpha, &w, &h,
+                                       &depth, nullptr, nullptr, nullptr, attrs()),
+              1);
+    EXPECT_EQ(depth, 1);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(mask, (Pixmap)None);
+    EXPECT_EQ(pixel_at(dpy, pm, 0, 0), 1u);
+    EXPECT_EQ(pixel_at(dpy, pm, 1, 0), 0u);
+    EXPECT_EQ(pixel_at(dpy, pm, 1, 1), 1u);
+    XFreePixmap(dpy, pm);
+  });
+}
+
+TEST(Loaders, MissingFileClearsEveryOutput)
+{
+  with_library(Server::Render24, [](Display *dpy) {
+    char path[] = "/nonexistent/none.png";
+    Pixmap pm = 7, mask = 8, alpha = 9;
+    int w = 1, h = 2, depth = 3, n = 4, no_limit = 0;
+    Pixel dummy = 0;
+    Pixel *pixels = &dummy;
+    EXPECT_EQ(PImageLoadPixmapFromFile(dpy, root_of(dpy), path, &pm, &mask, &alpha, &w, &h, &depth,
+                                       &n, &pixels, &no_limit, attrs()),
+              0);
+    EXPECT_EQ(pm, (Pixmap)None);
+    EXPECT_EQ(mask, (Pixmap)None);
+    EXPECT_EQ(alpha, (Pixmap)None);
+    EXPECT_EQ(w + h + depth + n, 0);
+    EXPECT_EQ(pixels, nullptr);
+  });
+}
+
+// The mask/alpha decision: holes alone make a mask; partial alpha makes an alpha pixmap and no
+// mask, unless alpha is refused, when the threshold (above 130) cuts it into the mask.
+struct AlphaCase
+{
+  const char *name;
+  Server server;
+  uint32_t second_pixel;
+  unsigned load_mask;
+  bool want_mask, want_alpha;
+  unsigned long mask_bit; // of the second pixel, when a mask is made
+};
+
+class AlphaDecision : public ::testing::TestWithParam<AlphaCase>
+{
+};
+
+TEST_P(AlphaDecision, MaskOrAlpha)
+{
+  const AlphaCase c = GetParam();
+  with_library(c.server, [&](Display *dpy) {
+    TempDir dir;
+    std::string path = dir.file("a.png");
+    write_png(path, 2, 1, {0xffff0000, c.second_pixel});
+    Pixmap pm = None, mask = None, alpha = None;
+    int w, h, depth;
+    ASSERT_EQ(PImageLoadPixmapFromFile(dpy, root_of(dpy), path.data(), &pm, &mask, &alpha, &w, &h,
+                                       &depth, nullptr, nullptr, nullptr, attrs(c.load_mask)),
+              1);
+    EXPECT_EQ(mask != None, c.want_mask);
+    EXPECT_EQ(alpha != None, c.want_alpha);
+    EXPECT_EQ(rgb_at(dpy, pm, 0, 0), 0xff0000u);
+    if (mask != None) {
+      EXPECT_EQ(pixel_at(dpy, mask, 0, 0), 1u);
+      EXPECT_EQ(pixel_at(dpy, mask, 1, 0), c.mask_bit);
+      XFreePixmap(dpy, mask);
+    }
+    if (alpha != None) {
+      EXPECT_EQ(pixel_at(dpy, alpha, 0, 0), 255u);
+      EXPECT_EQ(pixel_at(dpy, alpha, 1, 0), c.second_pixel >> 24);
+      XFreePixmap(dpy, alpha);
+    }
+    XFreePixmap(dpy, pm);
+  });
+}
+
+const AlphaCase alpha_cases[] = {
+  {"HolesGiveAMask", Server::Render24, 0x0000ff00, 0, true, false, 0},
+  {"HalfAlphaGivesAlpha", Server::Render24, 0x8000ff00, 0, false, true, 0},
+  {"HalfAlphaWithoutRender", Server::NoRender24, 0x8000ff00, 0, false, true, 0},
+  {"NoAlphaCutsAt130", Server::Render24, 0x8000ff00, PICT_LOAD_NO_ALPHA, true, false, 0},
+  {"NoAlphaKeeps131", Server::Render24, 0x8300ff00, PICT_LOAD_NO_ALPHA, false, false, 0},
+  {"OpaqueGivesNeither", Server::Render24, 0xff00ff00, 0, false, false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Png, AlphaDecision, ::testing::ValuesIn(alpha_cases),
+                         [](const testing::TestParamInfo<AlphaCase> &i) { return i.param.name; });
+
+TEST(Loaders, MonochromeLoadIsDepthOneByBrightness)
+{
+  with_library(Server::Render24, [](Display *dpy) {
+    TempDir dir;
+    std::string path = dir.file("m.png");
+    write_png(path, 3, 1, {0xffffffff, 0xff202020, 0x00ffffff});
+    Pixmap pm = None, mask = None, alpha = None;
+    int w, h, depth;
+    ASSERT_EQ(PImageLoadPixmapFromFile(dpy, root_of(dpy), path.data(), &pm, &mask, &alpha, &w, &h,
+                                       &depth, nullptr, nullptr, nullptr, attrs(PICT_LOAD_MONOCHROME)),
+              1);
+    EXPECT_EQ(depth, 1);
+    EXPECT_EQ(pixel_at(dpy, pm, 0, 0), 1u);
+    EXPECT_EQ(pixel_at(dpy, pm, 1, 0), 0u);
+    ASSERT_NE(mask, (Pixmap)None);
+    EXPECT_EQ(pixel_at(dpy, mask, 2, 0), 0u);
+    XFreePixmap(dpy, pm);
+    XFreePixmap(dpy, mask);
+    if (alpha != None)
+      XFreePixmap(dpy, alpha);
+  });
+}
+
+// SVG rendering options: sizes, mirroring, scaling, rotation, transposition and offsets.
+struct SvgCase
+{
+  const char *name;
+  const char *options; // null: no options
+  int w, h;
+  // Expected colours at a few points.
+  std::vector<std::pair<std::pair<int, int>, Colour>> points;
+};
+
+class SvgOptions : public ::testing::TestWithParam<SvgCase>
+{
+};
+
+TEST_P(SvgOptions, SizeAndDrawing)
+{
+  const SvgCase c = GetParam();
+  with_library(Server::Render24, [&](Display *dpy) {
+    TempDir dir;
+    write_text(dir.file("icon.svg"), svg_halves);
+    std::string path = c.options ? std::string(":") + c.options + ":" + dir.file("icon.svg") : dir.file("icon.svg");
+    uint32_t *data = nullptr;
+    int w = 0, h = 0;
+    ASSERT_EQ(PImageLoadSvg(dpy, path.data(), &data, &w, &h), 1);
+    EXPECT_EQ(w, c.w);
+    EXPECT_EQ(h, c.h);
+    for (auto &pt : c.points) {
+      int x = pt.first.first, y = pt.first.second;
+      ASSERT_LT(x, w);
+      ASSERT_LT(y, h);
+      EXPECT_EQ(classify(data[(size_t)y * w + x]), pt.second)
+        << "at " << x << "," << y << " value " << std::hex << data[(size_t)y * w + x];
+    }
+    free(data);
+  });
+}
+
+const SvgCase svg_cases[] = {
+  {"Natural", nullptr, 16, 8, {{{2, 4}, RED}, {{13, 4}, BLUE}}},
+  {"Size", "32x32", 32, 32, {{{4, 16}, RED}, {{27, 16}, BLUE}, {{4, 1}, RED}}},
+  {"AspectFromWidth", "32x0", 32, 16, {{{4, 8}, RED}, {{27, 8}, BLUE}}},
+  {"AspectFromHeight", "0x16", 32, 16, {{{4, 8}, RED}, {{27, 8}, BLUE}}},
+  {"MirroredLeftToRight", "-16x8", 16, 8, {{{2, 4}, BLUE}, {{13, 4}, RED}}},
+  {"Transposed", "!", 8, 16, {{{4, 2}, RED}, {{4, 13}, BLUE}}},
+  {"RotatedClockwise", "16x16@90", 16, 16, {{{8, 3}, RED}, {{8, 12}, BLUE}}},
+  {"HalfSizeDrawing", "/2", 16, 8, {{{1, 1}, CLEAR}, {{5, 4}, RED}, {{10, 4}, BLUE}, {{14, 4}, CLEAR}}},
+  {"HalfWidthOnly", "/2x", 16, 8, {{{1, 4}, CLEAR}, {{6, 0}, RED}, {{10, 7}, BLUE}, {{14, 4}, CLEAR}}},
+  {"DoubledDrawingMoved", "*2+4+0", 16, 8, {{{10, 4}, RED}, {{13, 4}, BLUE}}},
+  {"DivideByZeroIgnored", "/0", 16, 8, {{{2, 4}, RED}, {{13, 4}, BLUE}}},
+  {"Offsets", "+5+3", 16, 8, {{{2, 4}, CLEAR}, {{6, 5}, RED}, {{14, 5}, BLUE}, {{8, 1}, CLEAR}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Svg, SvgOptions, ::testing::ValuesIn(svg_cases),
+                         [](const testing::TestParamInfo<SvgCase> &i) { return i.param.name; });
+
+TEST(Cursors, FromXcursorAndImageFiles)
+{
+  with_library(Server::Render24, [](Display *dpy) {
+    TempDir dir;
+    XcursorImage *ci = XcursorImageCreate(4, 4);
+    for (int i = 0; i < 16; i++)
+      ci->pixels[i] = 0xff000000;
+    ci->xhot = 1;
+    ci->yhot = 1;
+    XcursorImages *images = XcursorImagesCreate(1);
+    images->images[0] = ci;
+    images->nimage = 1;
+    std::string xc = dir.file("arrow");
+    ASSERT_TRUE(XcursorFilenameSaveImages(xc.c_str(), images));
+    XcursorImagesDestroy(images);
+    Cursor c = PImageLoadCursorFromFile(dpy, root_of(dpy), xc.data(), 100, 100);
+    EXPECT_NE(c, (Cursor)None);
+    XFreeCursor(dpy, c);
+
+    write_png(dir.file("c.png"), 3, 3, std::vector<uint32_t>(9, 0x80ffffff));
+    std::string png = dir.file("c.png");
+    c = PImageLoadCursorFromFile(dpy, root_of(dpy), png.data(), -1, -1);
+    EXPECT_NE(c, (Cursor)None);
+    XFreeCursor(dpy, c);
+
+    char missing[] = "/nonexistent/cursor.png";
+    EXPECT_EQ(PImageLoadCursorFromFile(dpy, root_of(dpy), missing, 0, 0), (Cursor)None);
+    XSync(dpy, False);
+  });
+}
+
+TEST(Loaders, BuiltInXpmData)
+{
+  with_library(Server::Render24, [](Display *dpy) {
+    const char *data[] = {"3 1 2 1", "r c red", ". c None", "r.r"};
+    Pixmap pm = None, mask = None;
+    int w, h, depth;
+    ASSERT_EQ(PImageLoadPixmapFromXpmData(dpy, root_of(dpy), 0, (char **)data, &pm, &mask, &w, &h, &depth), 1);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(depth, (int)Pdepth);
+    EXPECT_EQ(rgb_at(dpy, pm, 0, 0), 0xff0000u);
+    ASSERT_NE(mask, (Pixmap)None);
+    EXPECT_EQ(pixel_at(dpy, mask, 1, 0), 0u);
+    XFreePixmap(dpy, pm);
+    XFreePixmap(dpy, mask);
+  });
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// Picture tests' X set-up: shared servers of each kind started by the parent, and per-test children that set the library up on their own connection.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "in_child.h"
+#include "xserver.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "PictureBase.h"
+#include "PictureColor.h"
+#include "TRender.h"
+
+namespace pictures_test {
+
+enum class Server {
+  Render24,   // 24-bit TrueColor with RENDER
+  NoRender24, // 24-bit TrueColor without RENDER: the software path
+  Pseudo8,    // 8-bit PseudoColor with RENDER
+  NoRender8,  // 8-bit PseudoColor without RENDER
+};
+
+inline const std::string &server(Server kind)
+{
+  static std::map<Server, std::unique_ptr<tarq_test::XServer>> servers;
+  auto &s = servers[kind];
+  if (!s) {
+    switch (kind) {
+    case Server::Render24:
+      s = std::make_unique<tarq_test::XServer>(std::vector<std::string>{"-screen", "0", "640x480x24"});
+      break;
+    case Server::NoRender24:
+      s = std::make_unique<tarq_test::XServer>(
+        std::vector<std::string>{"-screen", "0", "640x480x24", "-extension", "RENDER"});
+      break;
+    case Server::Pseudo8:
+      s = std::make_unique<tarq_test::XServer>(std::vector<std::string>{"-screen", "0", "640x480x8"});
+      break;
+    case Server::NoRender8:
+      s = std::make_unique<tarq_test::XServer>(
+        std::vector<std::string>{"-screen", "0", "640x480x8", "-extension", "RENDER"});
+      break;
+    }
+  }
+  return s->display();
+}
+
+// Opens a connection to the server and starts the pictures library on it as a module does.
+inline Display *open_library(Server kind)
+{
+  Display *dpy = XOpenDisplay(server(kind).c_str());
+  if (dpy == nullptr)
+    return nullptr;
+  setenv("DISPLAY", server(kind).c_str(), 1);
+  PictureInitCMap(dpy);
+  TRenderInit(dpy);
+  return dpy;
+}
+
+// Runs body in a forked child with the library started on a server of this kind. The server is
+// started by the parent first, so that it outlives the child.
+inline void with_library(Server kind, const std::function<void(Display *)> &body)
+{
+  server(kind);
+  tarq_test::in_child([&] {
+    Display *dpy = open_library(kind);
+    ASSERT_NE(dpy, nullptr);
+    body(dpy);
+  });
+}
+
+inline Window root_of(Display *dpy)
+{
+  return DefaultRootWindow(dpy);
+}
+
+// The 8-bit channels of a pixel of a drawable, looked up in the library colormap.
+inline uint32_t rgb_at(Display *dpy, Drawable d, int x, int y)
+{
+  XImage *im = XGetImage(dpy, d, x, y, 1, 1, AllPlanes, ZPixmap);
+  XColor c;
+  c.pixel = XGetPixel(im, 0, 0);
+  XDestroyImage(im);
+  XQueryColor(dpy, Pcmap, &c);
+  return ((uint32_t)(c.red >> 8) << 16) | ((uint32_t)(c.green >> 8) << 8) | (c.blue >> 8);
+}
+
+inline unsigned long pixel_at(Display *dpy, Drawable d, int x, int y)
+{
+  XImage *im = XGetImage(dpy, d, x, y, 1, 1, AllPlanes, ZPixmap);
+  unsigned long p = XGetPixel(im, 0, 0);
+  XDestroyImage(im);
+  return p;
+}
+
+// A pixel of the colour 0xRRGGBB, allocated without the colour limit.
+inline Pixel alloc_rgb(Display *dpy, uint32_t rgb)
+{
+  XColor c;
+  c.red = (unsigned short)(((rgb >> 16) & 0xff) * 0x101);
+  c.green = (unsigned short)(((rgb >> 8) & 0xff) * 0x101);
+  c.blue = (unsigned short)((rgb & 0xff) * 0x101);
+  c.flags = DoRed | DoGreen | DoBlue;
+  PictureAllocColor(dpy, Pcmap, &c, 1);
+  return c.pixel;
+}
+
+// A w x h pixmap of the library depth filled with one colour.
+inline Pixmap solid_pixmap(Display *dpy, int w, int h, Pixel p)
+{
+  Pixmap pm = XCreatePixmap(dpy, root_of(dpy), w, h, Pdepth);
+  GC gc = XCreateGC(dpy, pm, 0, nullptr);
+  XSetForeground(dpy, gc, p);
+  XFillRectangle(dpy, pm, gc, 0, 0, w, h);
+  XFreeGC(dpy, gc);
+  return pm;
+}
+
+} // namespace pictures_test
