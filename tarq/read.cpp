@@ -11,6 +11,7 @@
 #include "Parse.h"
 #include "cursor.h"
 #include "stub_process.h"
+#include "userdir.h"
 #include "functable.h"
 #include "functions.h"
 #include "misc.h"

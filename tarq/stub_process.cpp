@@ -1,4 +1,4 @@
-// Stand-ins for the window manager process until it lands: start-up globals, event dispatch, the sync commands.
+// Stand-ins for the window manager process until it lands: the version line, event dispatch, the sync commands.
 #include "stub_process.h"
 
 #include "builtins.h"

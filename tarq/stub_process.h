@@ -1,10 +1,9 @@
-// Stand-in declarations of the window manager process (start-up globals, event dispatch) until that code lands.
+// Stand-in declarations of the window manager process (the version line, event dispatch) until that code lands.
 #pragma once
 
 #include <X11/Xlib.h>
 
-// The user directory (TARQ_USERDIR) and the version line built at start-up.
-extern char *tarq_userdir;
+// The version line built at start-up.
 extern char *Tarq_VersionInfo;
 
 // Runs the normal handler of an event.

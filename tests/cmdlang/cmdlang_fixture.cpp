@@ -20,6 +20,7 @@
 #include "stub_cmdlang.h"
 #include "tarqsys.h"
 #include "stub_process.h"
+#include "userdir.h"
 #include "xserver.h"
 
 namespace cmdlang_test {

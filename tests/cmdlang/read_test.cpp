@@ -12,6 +12,7 @@
 #include "module_list.h"
 #include "screen.h"
 #include "stub_process.h"
+#include "userdir.h"
 
 using cmdlang_test::echo_line;
 using cmdlang_test::run_line;
