@@ -265,11 +265,29 @@ struct SvgOptions
 {
   int w = 0, h = 0;
   int sx = 1, sy = 1;
-  int dx = 0, dy = 0;
+  // Offsets add up; kept in floating point so that no text can overflow them.
+  double dx = 0, dy = 0;
   double kx = 1.0, ky = 1.0;
   double angle = 0.0;
   bool transpose = false;
 };
+
+// The absolute value of a requested side, kept just beyond the largest size accepted so that
+// it is refused later rather than overflowing.
+int clamp_side(long long v)
+{
+  if (v < 0)
+    v = -v;
+  return (int)(v > PIMAGE_MAX_DIMENSION ? PIMAGE_MAX_DIMENSION + 1 : v);
+}
+
+// The same for a side computed from the document's aspect.
+int clamp_side(double v)
+{
+  if (!(v >= 0))
+    return 0;
+  return (int)(v > PIMAGE_MAX_DIMENSION ? PIMAGE_MAX_DIMENSION + 1 : v);
+}
 
 // Whether the integer sscanf would read at s starts with a minus sign (so that -0 mirrors too).
 bool starts_negative(const char *s)
@@ -325,8 +343,8 @@ void parse_svg_options(const char *p, SvgOptions &o)
       if (sscanf(p, "%dx%n%d%n", &a, &n1, &b, &n) == 2 && n > 0) {
         o.sx = (a < 0 || starts_negative(p)) ? -1 : 1;
         o.sy = (b < 0 || starts_negative(p + n1)) ? -1 : 1;
-        o.w = abs(a);
-        o.h = abs(b);
+        o.w = clamp_side((long long)a);
+        o.h = clamp_side((long long)b);
         p += n;
       } else if (n = 0, sscanf(p, "%d%d%n", &a, &b, &n) == 2 && n > 0) {
         o.dx += a;
@@ -370,20 +388,25 @@ int PImageLoadSvg(Display *, char *path, uint32_t **argb_data, int *width, int *
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   rsvg_handle_get_dimensions(rsvg, &dim);
   G_GNUC_END_IGNORE_DEPRECATIONS
+  // The drawing is scaled by the inverse of the natural size: a document without one cannot be drawn.
+  if (!(dim.em > 0) || !(dim.ex > 0)) {
+    g_object_unref(rsvg);
+    return 0;
+  }
 
   int w = o.w, h = o.h;
   if (w == 0 && h == 0) {
     w = dim.width;
     h = dim.height;
   } else if (w == 0) {
-    w = (int)(h * dim.em / dim.ex);
+    w = clamp_side(h * dim.em / dim.ex);
   } else if (h == 0) {
-    h = (int)(w * dim.ex / dim.em);
+    h = clamp_side(w * dim.ex / dim.em);
   }
   double kx = o.kx * w;
   double ky = o.ky * h;
   int sx = o.sx, sy = o.sy;
-  int dx = o.dx, dy = o.dy;
+  double dx = o.dx, dy = o.dy;
   double angle = o.angle;
   if (o.transpose) {
     int t = w;
@@ -392,9 +415,9 @@ int PImageLoadSvg(Display *, char *path, uint32_t **argb_data, int *width, int *
     t = sx;
     sx = -sy;
     sy = t;
-    t = dx;
+    double d = dx;
     dx = -dy;
-    dy = t;
+    dy = d;
     angle += 90;
   }
   // The size comes from the file or from the request: refuse what cannot be allocated.

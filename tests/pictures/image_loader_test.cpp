@@ -132,6 +132,7 @@ TEST(Loaders, BrokenFilesFailSilently)
       {"empty.png", {}},
       {"broken.xpm", bytes_of("/* XPM */\nstatic char *x[] = {\n\"3 x\"\n};\n")},
       {"garbage.svg", bytes_of("<svg xmlns='http://www.w3.org/2000/svg' wid")},
+      {"sizeless.svg", bytes_of("<svg xmlns='http://www.w3.org/2000/svg'/>")},
     };
     for (auto &c : cases) {
       std::string path = dir.file(c.name);
@@ -168,10 +169,17 @@ TEST(Loaders, HugeSizesAreRefused)
       EXPECT_EQ(data, nullptr);
     }
     write_text(dir.file("icon.svg"), svg_halves);
-    std::string big = ":40000x40000:" + dir.file("icon.svg");
     uint32_t *data = nullptr;
     int w, h;
-    EXPECT_EQ(PImageLoadSvg(dpy, big.data(), &data, &w, &h), 0);
+    for (const char *opts : {":40000x40000:", ":-2147483648x5:", ":0x2147483647:"}) {
+      std::string big = opts + dir.file("icon.svg");
+      EXPECT_EQ(PImageLoadSvg(dpy, big.data(), &data, &w, &h), 0) << opts;
+    }
+    // Offsets that add up beyond any int move the drawing out of the image.
+    std::string far = ":+2000000000+0+2000000000+0+2000000000-2000000000:" + dir.file("icon.svg");
+    ASSERT_EQ(PImageLoadSvg(dpy, far.data(), &data, &w, &h), 1);
+    EXPECT_EQ(data[0] >> 24, 0u);
+    free(data);
     // Icon data handed in by clients goes through the same check.
     Pixmap pm = None, mask = None, alpha = None;
     uint32_t one = 0xffffffff;
