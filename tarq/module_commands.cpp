@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 
 #include "safemalloc.h"
+#include "ColorUtils.h"
 #include "Parse.h"
 #include "wild.h"
 #include "TEvent.h"
@@ -44,8 +45,8 @@ void get_no_focus_pixels(Pixel *fore, Pixel *back)
 	static Pixel gray;
 	if (!is_set)
 	{
-		black = GetColor((char *)"black");
-		gray = GetColor((char *)"gray");
+		black = GetColor("black");
+		gray = GetColor("gray");
 		is_set = true;
 	}
 	*fore = black;

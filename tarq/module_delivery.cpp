@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "safemalloc.h"
+#include "Bindings.h"
+#include "Grab.h"
 #include "Parse.h"
 #include "Strings.h"
 #include "wild.h"

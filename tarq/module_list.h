@@ -1,7 +1,6 @@
 // The window manager's record of a running module, the lists of running and dropped modules, and starting modules.
 #pragma once
 
-#include "libtypes_pending.h"
 #include "queue.h"
 #include "vpacket.h"
 #include "stub_cmdlang.h"

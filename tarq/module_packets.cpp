@@ -12,7 +12,7 @@
 #include "module_packets.h"
 #include "module_delivery.h"
 #include "decorations.h"
-#include "libtypes_pending.h"
+#include "Colorset.h"
 
 namespace {
 

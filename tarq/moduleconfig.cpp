@@ -17,7 +17,7 @@
 #include "moduleconfig.h"
 #include "module_packets.h"
 #include "module_delivery.h"
-#include "libtypes_pending.h"
+#include "Colorset.h"
 
 moduleInfoList *modlistroot = nullptr;
 

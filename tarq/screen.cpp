@@ -6,6 +6,7 @@
 #include <X11/Xresource.h>
 
 #include "safemalloc.h"
+#include "Graphics.h"
 #include "PictureBase.h"
 #include "TEvent.h"
 #include "TRender.h"

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
+#include "Bindings.h"
 #include "tarq.h"
 
 struct TarqFunction;

@@ -4,7 +4,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "libtypes_pending.h"
+#include "PictureBase.h"
+#include "Picture.h"
+#include "Tlocale.h"
 #include "gravity.h"
 #include "tlist.h"
 

@@ -24,7 +24,10 @@ std::string arg(const std::vector<std::string> &log, int i)
 
 TEST_F(ModServer, ModuleGetsItsArgumentsDescriptorsAndEnvironment)
 {
+	// The colour table type is exported by the colour set-up; modules inherit it.
+	setenv("TARQ_COLORTABLE_TYPE", "262", 1);
 	wm.start("MyLog");
+	unsetenv("TARQ_COLORTABLE_TYPE");
 	auto log = wm.log_of("MyLog");
 	EXPECT_TRUE(wm.has_line("MyLog", "argc 7"));
 	EXPECT_EQ(arg(log, 0), pktlog_path());
@@ -38,6 +41,7 @@ TEST_F(ModServer, ModuleGetsItsArgumentsDescriptorsAndEnvironment)
 	EXPECT_TRUE(wm.has_line("MyLog", "env TARQ_USERDIR=" + wm.tmpdir));
 	EXPECT_TRUE(wm.has_line("MyLog", "env TARQ_MODULEDIR=" + pktlog_dir()));
 	EXPECT_TRUE(wm.has_line("MyLog", std::string("env DISPLAY=") + getenv("DISPLAY")));
+	EXPECT_TRUE(wm.has_line("MyLog", "env TARQ_COLORTABLE_TYPE=262"));
 	EXPECT_TRUE(wm.has_line("MyLog", "env TARQ_VISUALID unset"));
 	EXPECT_TRUE(wm.has_line("MyLog", "env TARQ_COLORMAP unset"));
 

@@ -24,6 +24,7 @@
 
 #include "PictureBase.h"
 #include "TScreen.h"
+#include "Grab.h"
 #include "tarqsys.h"
 #include "screen.h"
 #include "misc.h"
