@@ -64,7 +64,8 @@ char *get_display_name(const char *dname, int screen_num)
 		if (dot != std::string::npos)
 			name.erase(dot);
 	}
-	name += "." + std::to_string(screen_num);
+	name += '.';
+	name += std::to_string(screen_num);
 	return safestrdup(name.c_str());
 }
 

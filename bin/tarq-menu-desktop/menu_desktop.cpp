@@ -270,8 +270,10 @@ int main(int argc, char **argv)
   printf("AddToMenu %s \"Desktop Menu\" Title\n", m.c_str());
   for (auto &e : entries) {
     std::string cmd = "exec";
-    for (auto &w : e.argv)
-      cmd += " " + sh_word(w);
+    for (auto &w : e.argv) {
+      cmd += ' ';
+      cmd += sh_word(w);
+    }
     printf("+ %s Exec %s\n", wm_token(menu_label(e.name)).c_str(), cmd.c_str());
   }
   return 0;
