@@ -25,8 +25,11 @@ void send_expose(Display *d, Window w, int x, int y, int width, int height)
 struct QueueFixture : ::testing::Test {
   tarq_test::XServer srv;
   Window w = None, other = None;
+  // Other tests of this binary keep their connection in dpy.
+  Display *saved_dpy = nullptr;
   void SetUp() override
   {
+    saved_dpy = dpy;
     dpy = XOpenDisplay(srv.display().c_str());
     ASSERT_NE(dpy, nullptr);
     w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 50, 50, 0, 0, 0);
@@ -36,7 +39,7 @@ struct QueueFixture : ::testing::Test {
   void TearDown() override
   {
     XCloseDisplay(dpy);
-    dpy = nullptr;
+    dpy = saved_dpy;
   }
 };
 
