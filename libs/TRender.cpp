@@ -3,6 +3,7 @@
 
 #include "Graphics.h"
 #include "PictureBase.h"
+#include "PictureGraphics.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrender.h>
@@ -78,21 +79,6 @@ Picture create_picture(Display *dpy, Drawable d, XRenderPictFormat *fmt, int do_
     valuemask |= CPClipMask;
   }
   return XRenderCreatePicture(dpy, d, fmt, valuemask, &pa);
-}
-
-// A pixmap of the drawing depth holding the bitmap's rectangle drawn in the
-// GC's foreground (set bits) and background (clear bits).
-Pixmap bitmap_to_pixmap(Display *dpy, Window win, Pixmap src, GC gc, int src_x, int src_y,
-                        int src_w, int src_h)
-{
-  Pixmap dest = XCreatePixmap(dpy, win, (unsigned)src_w, (unsigned)src_h, Pdepth);
-  if (dest == None)
-    return None;
-  if (gc == None)
-    gc = PictureDefaultGC(dpy, win);
-  if (gc != None)
-    XCopyPlane(dpy, src, dest, gc, src_x, src_y, (unsigned)src_w, (unsigned)src_h, 0, 0, 1);
-  return dest;
 }
 
 bool have_formats(void)
@@ -313,7 +299,7 @@ int TRenderRender(Display *dpy, Window win, Pixmap pixmap, Pixmap mask, Pixmap a
   int rc = 0;
 
   if (pixmap != None && pixmap != ParentRelative && (unsigned int)depth != Pdepth) {
-    tmp_src = bitmap_to_pixmap(dpy, win, pixmap, gc, src_x, src_y, src_w, src_h);
+    tmp_src = PictureBitmapToPixmap(dpy, win, pixmap, Pdepth, gc, src_x, src_y, src_w, src_h);
     if (tmp_src == None)
       return 0;
     src_x = src_y = 0;

@@ -15,7 +15,7 @@
 namespace {
 
 // Cuts a move along one axis so that the pointer stays within 0 .. limit - 1; returns
-// the part cut off (negative below 0, positive beyond the limit).
+// the amount cut off (negative below 0, positive beyond the limit).
 int clip_move(int pos, int *move, int limit)
 {
   int target = pos + *move;

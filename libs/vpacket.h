@@ -85,6 +85,52 @@ typedef struct
 #define MAX_EXTENDED_MESSAGES   5
 #define MAX_XMSG_MASK           0x0000001fUL
 
+// The lower-case name of every message type, as modules and users write it.
+typedef struct
+{
+	unsigned long type;
+	const char *name;
+} tarq_message_name_t;
+
+inline constexpr tarq_message_name_t tarq_message_names[] = {
+	{M_NEW_PAGE, "new_page"},
+	{M_NEW_DESK, "new_desk"},
+	{M_OLD_ADD_WINDOW, "old_add_window"},
+	{M_RAISE_WINDOW, "raise_window"},
+	{M_LOWER_WINDOW, "lower_window"},
+	{M_OLD_CONFIGURE_WINDOW, "old_configure_window"},
+	{M_FOCUS_CHANGE, "focus_change"},
+	{M_DESTROY_WINDOW, "destroy_window"},
+	{M_ICONIFY, "iconify"},
+	{M_DEICONIFY, "deiconify"},
+	{M_WINDOW_NAME, "window_name"},
+	{M_ICON_NAME, "icon_name"},
+	{M_RES_CLASS, "res_class"},
+	{M_RES_NAME, "res_name"},
+	{M_END_WINDOWLIST, "end_windowlist"},
+	{M_ICON_LOCATION, "icon_location"},
+	{M_MAP, "map"},
+	{M_ERROR, "error"},
+	{M_CONFIG_INFO, "config_info"},
+	{M_END_CONFIG_INFO, "end_config_info"},
+	{M_ICON_FILE, "icon_file"},
+	{M_DEFAULT_ICON, "default_icon"},
+	{M_STRING, "string"},
+	{M_MINI_ICON, "mini_icon"},
+	{M_WINDOWSHADE, "windowshade"},
+	{M_DEWINDOWSHADE, "dewindowshade"},
+	{M_VISIBLE_NAME, "visible_name"},
+	{M_SENDCONFIG, "sendconfig"},
+	{M_RESTACK, "restack"},
+	{M_ADD_WINDOW, "add_window"},
+	{M_CONFIGURE_WINDOW, "configure_window"},
+	{MX_VISIBLE_ICON_NAME, "visible_icon_name"},
+	{MX_ENTER_WINDOW, "enter_window"},
+	{MX_LEAVE_WINDOW, "leave_window"},
+	{MX_PROPERTY_CHANGE, "property_change"},
+	{MX_REPLY, "reply"},
+};
+
 // The mask a new module starts with in both mask words: everything but M_SENDCONFIG.
 #define DEFAULT_MSG_MASK        0x77ffffffUL
 

@@ -1,21 +1,107 @@
-// X event dispatch of the window manager: the event handler arguments, the window-part lookup of an event and the pressed frame part.
+// X event loop and dispatch: the handler table, event groups, the one wait over all inputs, and the event handlers.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include "execcontext.h"
 #include "tarq.h"
-#include "stub_cmdlang.h"
 
-// The argument of every X event handler.
+// The frame part on which the current mouse button went down; 0 when none.
+extern Window PressedW;
+
+// What an event handler is given: the execution context of the event (read-only).
 typedef struct
 {
 	const exec_context_t *exc;
 } evh_args_t;
 
-// The frame part on which the current mouse button went down; 0 when none.
-extern Window PressedW;
+// An event handler.
+typedef void (*PFEH)(const evh_args_t *ea);
 
+// A run of event types served by one handler table; the groups form a list
+// ordered by base, allocated once and never freed.
+typedef struct event_group_t
+{
+	int base;
+	int count;
+	PFEH *jump_table;
+	struct event_group_t *next;
+} event_group_t;
+
+// Slots of the core table: one per core X event type.
+#define EVENT_HANDLER_SLOTS 36
+
+// The type of the event being dispatched; 0 between events.
+extern int last_event_type;
+// Cleared when the loop starts; used by the stroke handling of the button and motion handlers.
+extern int send_motion;
+
+// Fills the handler table and registers it (and the Shape group when the extension exists).
+void InitEventHandlerJumpTable(void);
+// 0 when the group was inserted, 1 when it overlaps (or directly follows) a registered one.
+int register_event_group(int event_base, int event_count, PFEH *jump_table);
+// The main loop: runs until the terminate flag is set.
+void HandleEvents(void);
+// 1 with the next X event in *event; 0 when none came after one wait and the serving
+// of modules, session manager and scheduler (or when the program is to terminate).
+int My_XNextEvent(Display *dpy, XEvent *event);
+// Dispatches one event through the handler groups.
+void dispatch_event(XEvent *e);
 // The window-part context bit that event e refers to; t is the record the
 // caller found for the event window (or NULL).  *ret_fw (when given) gets the
 // record finally chosen, *w the X window finally chosen.
 int GetContext(TarqWindow **ret_fw, TarqWindow *t, const XEvent *e, Window *w);
+// The ConfigureRequest handling for a request record built by the caller (extended hints).
+void events_handle_configure_request(XConfigureRequestEvent cre, struct TarqWindow *fw, Bool force, int force_gravity);
+
+// The handlers of the table.
+void HandleKeyPress(const evh_args_t *ea);
+void HandleKeyRelease(const evh_args_t *ea);
+void HandleButtonPress(const evh_args_t *ea);
+void HandleButtonRelease(const evh_args_t *ea);
+void HandleMotionNotify(const evh_args_t *ea);
+void HandleEnterNotify(const evh_args_t *ea);
+void HandleLeaveNotify(const evh_args_t *ea);
+void HandleFocusIn(const evh_args_t *ea);
+void HandleFocusOut(const evh_args_t *ea);
+void HandleExpose(const evh_args_t *ea);
+void HandleVisibilityNotify(const evh_args_t *ea);
+void HandleDestroyNotify(const evh_args_t *ea);
+void HandleUnmapNotify(const evh_args_t *ea);
+void HandleMapNotify(const evh_args_t *ea);
+void HandleMapRequest(const evh_args_t *ea);
+void HandleReparentNotify(const evh_args_t *ea);
+void HandleConfigureRequest(const evh_args_t *ea);
+void HandlePropertyNotify(const evh_args_t *ea);
+void HandleSelectionClear(const evh_args_t *ea);
+void HandleSelectionRequest(const evh_args_t *ea);
+void HandleColormapNotify(const evh_args_t *ea);
+void HandleClientMessage(const evh_args_t *ea);
+void HandleMappingNotify(const evh_args_t *ea);
+void HandleShapeNotify(const evh_args_t *ea);
+
+// Argument record of the queue predicates: the window asked about, what to answer on a
+// match (0 makes a search non-removing), the ConfigureRequest bits that count, and the results.
+typedef struct
+{
+	Window w;
+	int do_return_true;
+	int do_return_true_cr;
+	unsigned long cr_value_mask;
+	int ret_does_match;
+	unsigned long ret_type;
+} check_if_event_args;
+
+typedef struct
+{
+	Window w;
+	int event_type;
+	Atom atom;
+} test_typed_window_event_args;
+
+// Queue predicates for TCheckIfEvent, TCheckPeekIfEvent and Xlib's predicate calls.
+Bool test_map_request(Display *display, XEvent *event, XPointer arg);
+Bool test_withdraw_request(Display *display, XEvent *event, XPointer arg);
+Bool test_resizing_event(Display *display, XEvent *event, XPointer arg);
+Bool test_typed_window_event(Display *display, XEvent *event, XPointer arg);
+Bool test_button_event(Display *display, XEvent *event, XPointer arg);

@@ -24,7 +24,7 @@
 #include "safemalloc.h"
 #include "schedule.h"
 #include "screen.h"
-#include "stub_process.h"
+#include "startup.h"
 #include "tarq.h"
 #include "virtual.h"
 

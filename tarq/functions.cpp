@@ -29,7 +29,7 @@
 #include "repeat.h"
 #include "safemalloc.h"
 #include "screen.h"
-#include "stub_process.h"
+#include "events.h"
 #include "tarq.h"
 
 // Deepest nesting of interpreter calls before a line is refused.

@@ -10,7 +10,7 @@
 
 #include "Parse.h"
 #include "cursor.h"
-#include "stub_process.h"
+#include "eventqueue.h"
 #include "userdir.h"
 #include "functable.h"
 #include "functions.h"

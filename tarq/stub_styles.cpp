@@ -3,6 +3,7 @@
 #include "Colorset.h"
 #include "colorset.h"
 #include "decor.h"
+#include "style.h"
 
 void InitTarqDecor(TarqDecor *decor)
 {
@@ -13,4 +14,14 @@ void InitTarqDecor(TarqDecor *decor)
 void alloc_colorset(int n)
 {
 	AllocColorset(n);
+}
+
+// No style list exists yet: a pass changes nothing, and there are no marks to clear.
+void simplify_style_list(void)
+{
+	Scr.flags.do_need_style_list_update = 0;
+}
+
+void reset_style_changes(void)
+{
 }

@@ -19,8 +19,8 @@
 #include "screen.h"
 #include "stub_cmdlang.h"
 #include "tarqsys.h"
-#include "stub_process.h"
 #include "userdir.h"
+#include "startup.h"
 #include "xserver.h"
 
 namespace cmdlang_test {

@@ -11,7 +11,6 @@
 #include "read.h"
 #include "module_list.h"
 #include "screen.h"
-#include "stub_process.h"
 #include "userdir.h"
 
 using cmdlang_test::echo_line;

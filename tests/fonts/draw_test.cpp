@@ -515,6 +515,23 @@ TEST_F(Drawing, FontSetText)
     EXPECT_EQ(a.pixels(), b.pixels());
     EXPECT_EQ(TlocaleTextWidth(f, const_cast<char *>("h\xc3\xa9llo"), 6),
               XmbTextEscapement(f->fontset, "h\xc3\xa9llo", 6) + 1);
+
+    // Turned font-set text goes through a bitmap of the text's size, turned.
+    TlocaleFont *plain = load(dpy, "");
+    Canvas c(dpy, 60, 80);
+    ws = request(c, plain, "h\xc3\xa9llo", 30, 5);
+    ws.flags.text_rotation = ROTATION_90;
+    TlocaleDrawString(dpy, plain, &ws, 0);
+    int w = TlocaleTextWidth(plain, const_cast<char *>("h\xc3\xa9llo"), 6);
+    int left = 30 - TlocaleGetMinOffset(plain, ROTATION_90);
+    std::vector<unsigned long> v = c.pixels();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < c.h; y++)
+      for (int x = 0; x < c.w; x++)
+        if (c.at(v, x, y))
+          (x >= left && x < left + plain->height && y >= 5 && y < 5 + w ? inside : outside)++;
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
     XCloseDisplay(dpy);
   });
 }

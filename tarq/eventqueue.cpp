@@ -1,0 +1,248 @@
+// Event queue utilities: dropping and merging queued events, pending exposures, button release, synthetic EnterNotify, sync mode.
+#include <cstring>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+#include "eventqueue.h"
+
+#include "Parse.h"
+#include "TEvent.h"
+#include "safemalloc.h"
+
+#include "cursor.h"
+#include "events.h"
+#include "execcontext.h"
+#include "focus.h"
+#include "misc.h"
+#include "screen.h"
+#include "tarq.h"
+
+// The grab context of interactive operations (GrabEm).
+static const int GRAB_NORMAL = 2;
+
+int flush_expose(Window w)
+{
+	XEvent dummy;
+	int n = 0;
+
+	while (TCheckTypedWindowEvent(dpy, w, Expose, &dummy))
+		n++;
+	return n;
+}
+
+int flush_accumulate_expose(Window w, XEvent *e)
+{
+	XEvent dummy;
+	int n = 0;
+	int x1 = e->xexpose.x, y1 = e->xexpose.y;
+	int x2 = x1 + e->xexpose.width, y2 = y1 + e->xexpose.height;
+
+	while (TCheckTypedWindowEvent(dpy, w, Expose, &dummy))
+	{
+		if (dummy.xexpose.x < x1)
+			x1 = dummy.xexpose.x;
+		if (dummy.xexpose.y < y1)
+			y1 = dummy.xexpose.y;
+		if (dummy.xexpose.x + dummy.xexpose.width > x2)
+			x2 = dummy.xexpose.x + dummy.xexpose.width;
+		if (dummy.xexpose.y + dummy.xexpose.height > y2)
+			y2 = dummy.xexpose.y + dummy.xexpose.height;
+		n++;
+	}
+	e->xexpose.x = x1;
+	e->xexpose.y = y1;
+	e->xexpose.width = x2 - x1;
+	e->xexpose.height = y2 - y1;
+	return n;
+}
+
+void handle_all_expose(void)
+{
+	void *saved = tev_save_event();
+	XEvent ev;
+
+	while (TCheckMaskEvent(dpy, ExposureMask, &ev))
+		dispatch_event(&ev);
+	tev_restore_event(saved);
+}
+
+int discard_events(long event_mask)
+{
+	XEvent ev;
+	int n = 0;
+
+	XSync(dpy, False);
+	while (TCheckMaskEvent(dpy, event_mask, &ev))
+		n++;
+	return n;
+}
+
+int discard_window_events(Window w, long event_mask)
+{
+	XEvent ev;
+	int n = 0;
+
+	XSync(dpy, False);
+	while (TCheckWindowEvent(dpy, w, event_mask, &ev))
+		n++;
+	return n;
+}
+
+int flush_property_notify(Atom atom, Window w)
+{
+	XEvent ev;
+	test_typed_window_event_args args;
+	int n = 0;
+
+	XSync(dpy, False);
+	args.w = w;
+	args.event_type = PropertyNotify;
+	args.atom = atom;
+	while (TCheckIfEvent(dpy, &ev, test_typed_window_event, (XPointer)&args))
+		n++;
+	return n;
+}
+
+static unsigned int held_buttons(void)
+{
+	Window dummy_root, dummy_child;
+	int dummy;
+	unsigned int mask = 0;
+
+	TQueryPointer(dpy, Scr.Root, &dummy_root, &dummy_child, &dummy, &dummy, &dummy, &dummy, &mask);
+	return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
+}
+
+void WaitForButtonsUp(Bool do_handle_expose)
+{
+	long evmask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask;
+	unsigned int buttons;
+	int count;
+	int use_wait_cursor = 0;
+	XEvent e;
+
+	if (do_handle_expose)
+		evmask |= ExposureMask;
+	buttons = held_buttons();
+	if (buttons == 0)
+		return;
+	GrabEm(CRS_NONE, GRAB_NORMAL);
+	for (count = 0; buttons != 0; count++)
+	{
+		XAllowEvents(dpy, SyncPointer, CurrentTime);
+		if (TCheckMaskEvent(dpy, evmask, &e))
+		{
+			if (e.type == ButtonRelease && e.xbutton.button >= 1 && e.xbutton.button <= 5)
+				buttons = e.xbutton.state & ~(Button1Mask << (e.xbutton.button - 1)) &
+				          (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
+			else if (e.type == Expose)
+				dispatch_event(&e);
+		}
+		else
+		{
+			buttons = held_buttons();
+			usleep(1);
+		}
+		if (count == 20 && !use_wait_cursor)
+		{
+			GrabEm(CRS_WAIT, GRAB_NORMAL);
+			use_wait_cursor = 1;
+		}
+	}
+	UngrabEm(GRAB_NORMAL);
+	if (use_wait_cursor)
+	{
+		UngrabEm(GRAB_NORMAL);
+		XFlush(dpy);
+	}
+}
+
+void CoerceEnterNotifyOnCurrentWindow(void)
+{
+	Window child, root;
+	int root_x, root_y, win_x, win_y;
+	unsigned int mask;
+	TarqWindow *fw;
+	XEvent e;
+
+	if (!TQueryPointer(dpy, Scr.Root, &root, &child, &root_x, &root_y, &win_x, &win_y, &mask) || child == None)
+		return;
+	memset(&e, 0, sizeof(e));
+	e.xcrossing.type = EnterNotify;
+	e.xcrossing.window = child;
+	e.xcrossing.subwindow = None;
+	e.xcrossing.x = root_x;
+	e.xcrossing.y = root_y;
+	e.xcrossing.x_root = root_x;
+	e.xcrossing.y_root = root_y;
+	e.xcrossing.mode = NotifyNormal;
+	e.xcrossing.detail = NotifyAncestor;
+	e.xcrossing.same_screen = True;
+	if (XFindContext(dpy, child, TarqContext, (XPointer *)&fw) == XCNOENT)
+		fw = NULL;
+	else
+	{
+		Window sub = None;
+		int x, y;
+
+		XTranslateCoordinates(dpy, Scr.Root, child, root_x, root_y, &x, &y, &sub);
+		if (sub == fw->wins.parent)
+			sub = fw->wins.client;
+		if (sub != None)
+			e.xcrossing.window = sub;
+	}
+	e.xcrossing.focus = (fw != NULL && fw == get_focus_window()) ? 1 : 0;
+
+	exec_context_changes_t ecc;
+	ecc.type = EXCT_NULL;
+	ecc.x.etrigger = &e;
+	evh_args_t ea;
+	ea.exc = exc_create_context(&ecc, ECC_TYPE | ECC_ETRIGGER);
+	HandleEnterNotify(&ea);
+	exc_destroy_context(ea.exc);
+}
+
+int is_resizing_event_pending(TarqWindow *fw)
+{
+	check_if_event_args args;
+	XEvent ev;
+
+	args.w = fw->wins.client;
+	args.do_return_true = 0;
+	args.do_return_true_cr = 0;
+	args.cr_value_mask = 0;
+	args.ret_does_match = 0;
+	args.ret_type = 0;
+	TCheckPeekIfEvent(dpy, &ev, test_resizing_event, (XPointer)&args);
+	return args.ret_does_match;
+}
+
+static int synced = 0;
+
+void sync_server(int toggle)
+{
+	if (toggle == -1)
+		synced = !synced;
+	else if (toggle == 1)
+		synced = 1;
+	else
+		synced = 0;
+	XSynchronize(dpy, synced);
+	XFlush(dpy);
+}
+
+void CMD_XSynchronize(F_CMD_ARGS)
+{
+	(void)cond_rc;
+	(void)exc;
+	sync_server(ParseToggleArgument(action, NULL, -1, 0));
+}
+
+void CMD_XSync(F_CMD_ARGS)
+{
+	(void)cond_rc;
+	(void)exc;
+	(void)action;
+	XSync(dpy, False);
+}

@@ -1,0 +1,31 @@
+// Event queue utilities: dropping and merging queued events, pending exposures, button release, synthetic EnterNotify, sync mode.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "functions.h"
+
+struct TarqWindow;
+
+// Removes every queued Expose event of w; returns how many.
+int flush_expose(Window w);
+// Removes every queued Expose event of w and widens e's rectangle to cover them; returns how many.
+int flush_accumulate_expose(Window w, XEvent *e);
+// Dispatches every queued exposure event now, leaving the current event as it was.
+void handle_all_expose(void);
+// After a sync, removes every queued event matching the mask (of window w); returns how many.
+int discard_events(long event_mask);
+int discard_window_events(Window w, long event_mask);
+// After a sync, removes every queued PropertyNotify of w for atom; returns how many.
+int flush_property_notify(Atom atom, Window w);
+// Returns when no mouse button is held any more; exposures are handled meanwhile when asked.
+void WaitForButtonsUp(Bool do_handle_expose);
+// Hands the EnterNotify handler a synthetic event for the window under the pointer.
+void CoerceEnterNotifyOnCurrentWindow(void);
+// 1 when a PropertyNotify of WM_NORMAL_HINTS on fw's client is queued.
+int is_resizing_event_pending(struct TarqWindow *fw);
+// Synchronous X connection: 1 on, -1 invert, anything else off.
+void sync_server(int toggle);
+
+void CMD_XSynchronize(F_CMD_ARGS);
+void CMD_XSync(F_CMD_ARGS);

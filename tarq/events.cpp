@@ -1,0 +1,363 @@
+// X event loop and dispatch: one select over X, session manager, module pipes and the scheduler; the handler table.
+#include <cerrno>
+#include <cstring>
+#include <sys/select.h>
+#include <sys/time.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "events.h"
+
+#include "Bindings.h"
+#include "TEvent.h"
+#include "XUtil.h"
+#include "safemalloc.h"
+#include "tarqsys.h"
+
+#include "add_window.h"
+#include "builtin_defaults.h"
+#include "execcontext.h"
+#include "frame.h"
+#include "misc.h"
+#include "module_commands.h"
+#include "module_delivery.h"
+#include "module_list.h"
+#include "screen.h"
+#include "session.h"
+#include "startup.h"
+#include "schedule.h"
+#include "stub_cmdlang.h"
+#include "style.h"
+#include "tarq.h"
+#include "update.h"
+
+#ifdef HAVE_STROKE
+extern "C" {
+#include <stroke.h>
+}
+#endif
+
+int last_event_type = 0;
+int send_motion = 0;
+
+static PFEH EventHandlerJumpTable[EVENT_HANDLER_SLOTS];
+static PFEH shape_jump_table[1];
+static event_group_t *base_event_group = NULL;
+
+// The wait of My_XNextEvent: limited to 42 seconds while start-up runs (timeoutP
+// points at timeout), unlimited afterwards (NULL); a scheduled command replaces it
+// for one wait.
+static struct timeval timeout;
+static struct timeval *timeoutP = &timeout;
+
+// One row per handled event type; the table is filled from these rows.
+static const struct
+{
+	int type;
+	PFEH handler;
+} event_handler_rows[] = {
+	{KeyPress, HandleKeyPress},
+	{KeyRelease, HandleKeyRelease},
+	{ButtonPress, HandleButtonPress},
+	{ButtonRelease, HandleButtonRelease},
+	{MotionNotify, HandleMotionNotify},
+	{EnterNotify, HandleEnterNotify},
+	{LeaveNotify, HandleLeaveNotify},
+	{FocusIn, HandleFocusIn},
+	{FocusOut, HandleFocusOut},
+	{Expose, HandleExpose},
+	{VisibilityNotify, HandleVisibilityNotify},
+	{DestroyNotify, HandleDestroyNotify},
+	{UnmapNotify, HandleUnmapNotify},
+	{MapNotify, HandleMapNotify},
+	{MapRequest, HandleMapRequest},
+	{ReparentNotify, HandleReparentNotify},
+	{ConfigureRequest, HandleConfigureRequest},
+	{PropertyNotify, HandlePropertyNotify},
+	{SelectionClear, HandleSelectionClear},
+	{SelectionRequest, HandleSelectionRequest},
+	{ColormapNotify, HandleColormapNotify},
+	{ClientMessage, HandleClientMessage},
+	{MappingNotify, HandleMappingNotify},
+};
+
+int register_event_group(int event_base, int event_count, PFEH *jump_table)
+{
+	event_group_t **link = &base_event_group;
+
+	while (*link != NULL && (*link)->base + (*link)->count < event_base)
+		link = &(*link)->next;
+	if (*link != NULL && (*link)->base < event_base + event_count)
+		return 1;
+	event_group_t *group = tarq_new(event_group_t);
+	group->base = event_base;
+	group->count = event_count;
+	group->jump_table = jump_table;
+	group->next = *link;
+	*link = group;
+	return 0;
+}
+
+void InitEventHandlerJumpTable(void)
+{
+	memset(EventHandlerJumpTable, 0, sizeof(EventHandlerJumpTable));
+	for (const auto &row : event_handler_rows)
+		EventHandlerJumpTable[row.type] = row.handler;
+#ifdef HAVE_STROKE
+	stroke_init();
+#endif
+	if (register_event_group(0, EVENT_HANDLER_SLOTS, EventHandlerJumpTable))
+	{
+		tarq_msg(ERR, "InitEventHandlerJumpTable", "Faild to initialize event handlers");
+		exit(1);
+	}
+	if (TShapesSupported)
+	{
+		shape_jump_table[0] = HandleShapeNotify;
+		if (register_event_group(TShapeEventBase, 1, shape_jump_table))
+			tarq_msg(ERR, "InitEventHandlerJumpTable", "Faild to init Shape event handler");
+	}
+}
+
+void HandleEvents(void)
+{
+	XEvent ev;
+
+	send_motion = 0;
+	while (!isTerminated)
+	{
+		last_event_type = 0;
+		if (Scr.flags.is_window_scheduled_for_destroy)
+			destroy_scheduled_windows();
+		if (Scr.flags.do_need_window_update)
+			flush_window_updates();
+		if (My_XNextEvent(dpy, &ev))
+			dispatch_event(&ev);
+		if (Scr.flags.do_need_style_list_update)
+			simplify_style_list();
+	}
+}
+
+// During start-up: 1 while a module started directly by a command-line command runs.
+// Dead modules are freed first, so a module that has just ended no longer counts.
+static int is_cmdline_module_alive(void)
+{
+	tmodule_list_itr itr;
+	tmodule *m;
+
+	module_cleanup();
+	module_list_itr_init(&itr);
+	while ((m = module_list_itr_next(&itr)) != NULL)
+		if (m->xflags.is_cmdline_module)
+			return 1;
+	return 0;
+}
+
+static void complete_startup_after_timeout(void)
+{
+	tarq_msg(ERR, "My_XNextEvent", "Some command line modules have not quit, Starting up after timeout.\n");
+	StartupStuff();
+	timeoutP = NULL;
+	reset_style_changes();
+	Scr.flags.do_need_window_update = 0;
+}
+
+int My_XNextEvent(Display *dpy, XEvent *event)
+{
+	fd_set in_fdset, out_fdset;
+	tmodule_list_itr itr;
+	tmodule *m;
+	int num_fd;
+
+	if (TPending(dpy))
+	{
+		TNextEvent(dpy, event);
+		return 1;
+	}
+	if (fTarqInStartup && !is_cmdline_module_alive())
+	{
+		timeoutP = NULL;
+		StartupStuff();
+		return 0;
+	}
+
+	do
+	{
+		struct timeval *old_timeoutP = timeoutP;
+		int ms = squeue_get_next_ms();
+
+		if (ms == 0)
+		{
+			squeue_execute();
+			ms = squeue_get_next_ms();
+			if (ms == 0)
+				ms = 1;
+		}
+		if (ms < 0)
+		{
+			timeout.tv_sec = 42;
+			timeout.tv_usec = 0;
+		}
+		else
+		{
+			timeout.tv_sec = ms / 1000;
+			timeout.tv_usec = (ms % 1000) * 1000;
+			timeoutP = &timeout;
+		}
+
+		FD_ZERO(&in_fdset);
+		FD_ZERO(&out_fdset);
+		FD_SET(x_fd, &in_fdset);
+		if (sm_fd >= 0)
+			FD_SET(sm_fd, &in_fdset);
+		module_list_itr_init(&itr);
+		while ((m = module_list_itr_next(&itr)) != NULL)
+		{
+			if (m->xreadPipe >= 0)
+				FD_SET(m->xreadPipe, &in_fdset);
+			if (m->xwritePipe >= 0 && tqueue_get_length(&m->xpipeQueue) > 0)
+				FD_SET(m->xwritePipe, &out_fdset);
+		}
+		num_fd = tarqSelect(tarqlib_max_fd, &in_fdset, &out_fdset, NULL, timeoutP);
+		timeoutP = old_timeoutP;
+		if (isTerminated)
+			return 0;
+	} while (num_fd < 0);
+
+	if (num_fd == 0)
+	{
+		if (fTarqInStartup)
+			complete_startup_after_timeout();
+		squeue_execute();
+	}
+	else
+	{
+		module_list_itr_init(&itr);
+		while ((m = module_list_itr_next(&itr)) != NULL)
+		{
+			if (m->xreadPipe >= 0 && FD_ISSET(m->xreadPipe, &in_fdset))
+				module_input_enqueue(module_receive(m));
+			if (m->xwritePipe >= 0 && FD_ISSET(m->xwritePipe, &out_fdset))
+				FlushMessageQueue(m);
+		}
+		ExecuteCommandQueue();
+		module_cleanup();
+		if (sm_fd >= 0 && FD_ISSET(sm_fd, &in_fdset))
+			ProcessICEMsgs();
+	}
+
+	if (TPending(dpy))
+	{
+		TNextEvent(dpy, event);
+		return 1;
+	}
+	return 0;
+}
+
+void dispatch_event(XEvent *e)
+{
+	Window w = e->xany.window;
+	TarqWindow *fw = NULL;
+	Window dummyw;
+	event_group_t *group;
+
+	XFlush(dpy);
+	if (w == Scr.Root)
+	{
+		if (e->type == MapRequest)
+			w = e->xmaprequest.window;
+		else if (e->type == ButtonPress || e->type == ButtonRelease)
+			w = e->xbutton.root;
+	}
+	if (w == Scr.Root || XFindContext(dpy, w, TarqContext, (XPointer *)&fw) == XCNOENT)
+		fw = NULL;
+	last_event_type = e->type;
+
+	for (group = base_event_group; group != NULL && group->base + group->count < e->type; group = group->next)
+		;
+	if (group == NULL || e->type < group->base || e->type - group->base >= group->count ||
+	    group->jump_table[e->type - group->base] == NULL)
+		return;
+
+	exec_context_changes_t ecc;
+	ecc.type = EXCT_EVENT;
+	ecc.x.etrigger = e;
+	ecc.w.wcontext = GetContext(&fw, fw, e, &dummyw);
+	ecc.w.w = w;
+	ecc.w.fw = fw;
+	evh_args_t ea;
+	ea.exc = exc_create_context(&ecc, ECC_TYPE | ECC_ETRIGGER | ECC_FW | ECC_W | ECC_WCONTEXT);
+	group->jump_table[e->type - group->base](&ea);
+	exc_destroy_context(ea.exc);
+}
+
+static TarqWindow *window_record_of(Window w)
+{
+	TarqWindow *fw;
+
+	if (w == None || XFindContext(dpy, w, TarqContext, (XPointer *)&fw) == XCNOENT)
+		return NULL;
+	return fw;
+}
+
+int GetContext(TarqWindow **ret_fw, TarqWindow *t, const XEvent *e, Window *w)
+{
+	Window win = e->xany.window;
+	Window subw = None;
+	int x = 0, y = 0;
+	int is_key_or_button = (e->type >= KeyPress && e->type <= ButtonRelease);
+
+	if (is_key_or_button)
+	{
+		x = e->xbutton.x;
+		y = e->xbutton.y;
+		subw = e->xbutton.subwindow;
+		if ((e->type == KeyPress || e->type == KeyRelease) && win == Scr.Root && subw != None)
+		{
+			Window child;
+
+			win = subw;
+			XTranslateCoordinates(dpy, Scr.Root, win, x, y, &x, &y, &child);
+			subw = child;
+			TarqWindow *tw = window_record_of(win);
+			if (tw != NULL)
+				t = tw;
+		}
+		if (t != NULL && win == t->wins.frame && subw != None)
+		{
+			Window child;
+
+			win = subw;
+			XTranslateCoordinates(dpy, t->wins.frame, win, x, y, &x, &y, &child);
+			subw = child;
+			// Over the parent: descend to its child under the pointer, the client.
+			// Over no child the parent itself stays, whose part the lookup below gives.
+			if (win == t->wins.parent && subw != None)
+			{
+				win = subw;
+				XTranslateCoordinates(dpy, t->wins.parent, win, x, y, &x, &y, &child);
+				subw = child;
+			}
+		}
+	}
+	else
+	{
+		TarqWindow *tw = window_record_of(win);
+		if (tw != NULL)
+			t = tw;
+	}
+	if (ret_fw != NULL)
+		*ret_fw = t;
+	if (t == NULL)
+		return C_ROOT;
+	*w = win;
+	if (win == Scr.NoFocusWin)
+		return C_ROOT;
+	if (subw != None && win == t->wins.parent)
+		*w = subw;
+	if (*w == Scr.Root)
+		return C_ROOT;
+	int dummy_button;
+	return frame_window_id_to_context(t, *w, &dummy_button);
+}

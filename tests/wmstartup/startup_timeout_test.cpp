@@ -1,0 +1,44 @@
+// Black-box run of the built tarq: a command-line module that never finishes holds start-up for 42 quiet seconds.
+#include <gtest/gtest.h>
+
+#include "wm_process.h"
+#include "xserver.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <string>
+
+using tarq_test::XServer;
+using wmtest::ManagerWatch;
+using wmtest::TempDir;
+using wmtest::WmProcess;
+
+TEST(WmStartup, CommandLineModuleHoldsStartupFor42Seconds)
+{
+  XServer srv;
+  TempDir home;
+  Display *d = XOpenDisplay(srv.display().c_str());
+  ManagerWatch watch(d, 0);
+  const std::string module = std::string(TARQ_BUILD_DIR) + "/tests/wmstartup/idle_module";
+  WmProcess wm({"-c", "Echo configuring", "-c", "AddToFunc StartFunction I Echo started", "-c", "Module " + module},
+               {{"HOME", home.path}});
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+  auto t0 = std::chrono::steady_clock::now();
+
+  // The configuration runs under the start-up grab with the watch cursor, which holds while the module lives.
+  ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: configuring\n")) << wm.err();
+  EXPECT_TRUE(wmtest::pointer_grabbed_elsewhere(d));
+  ASSERT_TRUE(wm.wait_stderr("[tarq][My_XNextEvent]: <<ERROR>> Some command line modules have not quit, Starting "
+                             "up after timeout.\n",
+                             60000))
+    << wm.err();
+  double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_GE(waited, 41.0);
+  EXPECT_LT(waited, 50.0);
+  ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started\n")) << wm.err();
+  // The grab goes right after the start functions.
+  EXPECT_TRUE(wmtest::wait_pointer_free(d));
+  EXPECT_TRUE(wm.alive());
+  XCloseDisplay(d);
+}
