@@ -66,36 +66,6 @@ void CMD_EscapeFunc(F_CMD_ARGS)
 	(void)action;
 }
 
-// Process commands: not available yet.
-
-void CMD_Restart(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Restart");
-}
-
-void CMD_Quit(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Quit");
-}
-
-void CMD_QuitScreen(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "QuitScreen");
-}
-
-void CMD_Wait(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Wait");
-}
-
 // Window and screen commands: not available yet.
 
 void CMD_Beep(F_CMD_ARGS)

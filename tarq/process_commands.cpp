@@ -1,20 +1,36 @@
-// Process commands: Exec and ExecUseShell start programs through the shell in process groups of their own.
+// Process commands: Exec and ExecUseShell start programs through the shell in process groups of their own; Restart, Quit, QuitScreen and Wait.
 #include "process_commands.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "Bindings.h"
 #include "Parse.h"
+#include "Strings.h"
+#include "TEvent.h"
+#include "events.h"
 #include "functable.h"
 #include "misc.h"
+#include "quit.h"
 #include "safemalloc.h"
 #include "screen.h"
 #include "signals.h"
+#include "startup.h"
+#include "stub_cmdlang.h"
 #include "tarqsys.h"
+#include "wild.h"
+
+// Grab context of the window manager's normal pointer grab, and the BusyCursor bit of Wait.
+#define GRAB_NORMAL 2
+#define BUSY_WAIT 2
 
 char *exec_shell_name = (char *)"/bin/sh";
 
@@ -48,6 +64,44 @@ void format_error_head(char *buf, size_t size)
 		(void)rc;
 	}
 	_exit(100);
+}
+
+TarqWindow *record_of(Window w)
+{
+	XPointer data;
+
+	if (w != None && XFindContext(dpy, w, TarqContext, &data) == 0)
+	{
+		return (TarqWindow *)data;
+	}
+
+	return NULL;
+}
+
+bool matches_window(const char *pattern, const TarqWindow *t)
+{
+	if (t->name.name != NULL && matchWildcards(pattern, t->name.name))
+	{
+		return true;
+	}
+	if (t->class_.res_class != NULL && matchWildcards(pattern, t->class_.res_class))
+	{
+		return true;
+	}
+
+	return t->class_.res_name != NULL && matchWildcards(pattern, t->class_.res_name);
+}
+
+// True when the key press triggers a binding to EscapeFunc in its context.
+bool is_escape_key(XEvent *e, TarqWindow *t)
+{
+	Window w = None;
+	int context = GetContext(&t, t, e, &w);
+	char *action = CheckBinding(Scr.AllBindings, NULL, (int)e->xkey.keycode, e->xkey.state,
+		(unsigned int)GetUnusedModifiers(), context, BIND_KEYPRESS, (t != NULL) ? &t->class_ : NULL,
+		(t != NULL) ? t->name.name : NULL);
+
+	return action != NULL && StrEquals(action, "escapefunc");
 }
 
 } // namespace
@@ -129,4 +183,94 @@ void CMD_Exec(F_CMD_ARGS)
 	}
 	// children are reaped by the SIGCHLD handler; Exec never waits
 	free(cmd);
+}
+
+void CMD_Restart(F_CMD_ARGS)
+{
+	(void)cond_rc;
+	(void)exc;
+	Done(1, action);
+}
+
+void CMD_Quit(F_CMD_ARGS)
+{
+	(void)cond_rc;
+	(void)exc;
+	(void)action;
+	// a per-screen child takes the first process, and with it every screen, along
+	if (master_pid != getpid())
+	{
+		kill(master_pid, SIGTERM);
+	}
+	Done(0, NULL);
+}
+
+void CMD_QuitScreen(F_CMD_ARGS)
+{
+	(void)cond_rc;
+	(void)exc;
+	(void)action;
+	Done(0, NULL);
+}
+
+void CMD_Wait(F_CMD_ARGS)
+{
+	char *pattern = NULL;
+	char *rest;
+	bool is_done = false;
+	bool is_cursor_redefined = false;
+	bool was_ungrabbed;
+
+	(void)cond_rc;
+	(void)exc;
+	// a name with spaces needs no quotes: several words are the whole text
+	rest = GetNextToken(action, &pattern);
+	if (pattern != NULL)
+	{
+		if (*SkipSpaces(rest, NULL, 0) != 0)
+		{
+			free(pattern);
+			pattern = stripcpy(action);
+		}
+	}
+	else
+	{
+		pattern = safestrdup("");
+	}
+	was_ungrabbed = UngrabEm(GRAB_NORMAL) != 0;
+	// every event is dispatched meanwhile: only the command waiting here is blocked
+	while (!is_done && !isTerminated)
+	{
+		XEvent e;
+
+		if (Scr.BusyCursor & BUSY_WAIT)
+		{
+			XDefineCursor(dpy, Scr.Root, Scr.TarqCursors[CRS_WAIT]);
+			is_cursor_redefined = true;
+		}
+		if (!My_XNextEvent(dpy, &e))
+		{
+			continue;
+		}
+		dispatch_event(&e);
+		if (e.type == MapNotify && e.xmap.event == Scr.Root)
+		{
+			TarqWindow *t = record_of(e.xmap.window);
+
+			is_done = *pattern == 0 || (t != NULL && matches_window(pattern, t));
+		}
+		else if (e.type == KeyPress)
+		{
+			is_done = is_escape_key(&e, record_of(e.xany.window));
+		}
+	}
+	if (is_cursor_redefined)
+	{
+		XDefineCursor(dpy, Scr.Root, Scr.TarqCursors[CRS_ROOT]);
+	}
+	if (was_ungrabbed)
+	{
+		GrabEm(CRS_NONE, GRAB_NORMAL);
+	}
+	free(pattern);
 }

@@ -1,21 +1,73 @@
-// Repeating the last command: the commands, which report that they are not available yet.
-#include "builtins.h"
-#include "functable.h"
+// Repeat: the store of the last top-level command line and the last menu, and the Repeat command that replays the line.
 #include "repeat.h"
+
+#include <stdlib.h>
+
+#include "Parse.h"
+#include "builtin_defaults.h"
+#include "functable.h"
+
+namespace {
+
+struct
+{
+	char *command_line;
+	char *menu_name;
+} last = {NULL, NULL};
+
+int repeat_depth = 0;
+
+} // namespace
+
+int set_repeat_data(void *data, repeat_t type, const func_t *builtin)
+{
+	if (fTarqInStartup)
+	{
+		return 1;
+	}
+	switch (type)
+	{
+	case REPEAT_COMMAND:
+		if (last.command_line == (char *)data)
+		{
+			// the stored line came back (a Repeat runs it): keep it
+			return 0;
+		}
+		if (data == NULL || repeat_depth != 0)
+		{
+			return 1;
+		}
+		if (builtin != NULL && (builtin->flags & FUNC_DONT_REPEAT))
+		{
+			return 1;
+		}
+		free(last.command_line);
+		last.command_line = (char *)data;
+		return 0;
+	case REPEAT_MENU:
+	case REPEAT_POPUP:
+		if (last.menu_name != (char *)data)
+		{
+			free(last.menu_name);
+			last.menu_name = (char *)data;
+		}
+		return 0;
+	default:
+		return 1;
+	}
+}
 
 void CMD_Repeat(F_CMD_ARGS)
 {
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Repeat");
-}
+	static const char *const optlist[] = {"command", NULL};
+	int index;
 
-// Nothing is recorded until Repeat is built: the caller keeps its string.
-int set_repeat_data(void *data, repeat_t type, const func_t *builtin)
-{
-	(void)data;
-	(void)type;
-	(void)builtin;
-
-	return 1;
+	repeat_depth++;
+	// "command" is the only kind that is replayed, with or without the keyword
+	GetNextTokenIndex(action, optlist, 0, &index);
+	if (last.command_line != NULL)
+	{
+		execute_function(cond_rc, exc, last.command_line, FUNC_DONT_EXPAND_COMMAND);
+	}
+	repeat_depth--;
 }

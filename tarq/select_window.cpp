@@ -10,7 +10,6 @@
 #include "functions.h"
 #include "misc.h"
 #include "screen.h"
-#include "stub_process.h"
 #include "tarq.h"
 
 // Grab context of the pointer grab while a window is chosen.
