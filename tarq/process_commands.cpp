@@ -247,6 +247,8 @@ void CMD_Wait(F_CMD_ARGS)
 		{
 			XDefineCursor(dpy, Scr.Root, Scr.TarqCursors[CRS_WAIT]);
 			is_cursor_redefined = true;
+			// shown while the wait blocks
+			XFlush(dpy);
 		}
 		if (!My_XNextEvent(dpy, &e))
 		{

@@ -1,10 +1,12 @@
 // Shared set-up of the command-service tests: the window manager's globals on a private X server, running lines, a scheduler pass, window records and cursor shots.
 #include "fixture.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/select.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,12 +19,15 @@
 
 #include "PictureBase.h"
 #include "TScreen.h"
+#include "builtin_defaults.h"
 #include "cursor.h"
+#include "events.h"
 #include "functions.h"
 #include "misc.h"
 #include "module_delivery.h"
 #include "safemalloc.h"
 #include "schedule.h"
+#include "startup.h"
 #include "screen.h"
 #include "tarqsys.h"
 #include "userdir.h"
@@ -90,6 +95,7 @@ void ensure_wm_globals()
 	// the server takes the naming of cursors only from clients that told it their version
 	ASSERT_TRUE(XFixesQueryVersion(dpy, &major, &minor));
 	tarqlib_init_max_fd();
+	x_fd = ConnectionNumber(dpy);
 	Scr.screen = (unsigned long)DefaultScreen(dpy);
 	Scr.NumberOfScreens = ScreenCount(dpy);
 	Scr.pscreen = ScreenOfDisplay(dpy, Scr.screen);
@@ -107,9 +113,11 @@ void ensure_wm_globals()
 	Scr.NoFocusWin = XCreateWindow(dpy, Scr.Root, -10, -10, 10, 10, 0, CopyFromParent, InputOutput,
 		CopyFromParent, CWOverrideRedirect, &attr);
 	InitVariables();
+	InitEventHandlerJumpTable();
 	// as at the end of start-up, which releases the start-up pointer grab
 	Scr.ClickTime = 150;
 	UngrabEm(1);
+	fTarqInStartup = 0;
 	memset(&sa, 0, sizeof(sa));
 	sa.sa_handler = DeadPipe;
 	sa.sa_flags = SA_RESTART;
@@ -333,6 +341,85 @@ CursorShot glyph_shot(unsigned int glyph)
 	XFreeCursor(dpy, c);
 
 	return shot;
+}
+
+namespace {
+
+int run_cursor_child(int ready_fd, const std::string &cursor_name, const std::string &args)
+{
+	Display *d = XOpenDisplay(nullptr);
+	int event_base;
+	int error_base;
+	int major = 4;
+	int minor = 0;
+	int rc = 2;
+	std::string cmd = "xdotool " + args;
+
+	// cursor events are sent only to clients that told the server their version
+	if (d == nullptr || !XFixesQueryExtension(d, &event_base, &error_base) || !XFixesQueryVersion(d, &major, &minor))
+	{
+		return 3;
+	}
+	Atom name = XInternAtom(d, cursor_name.c_str(), False);
+	XFixesSelectCursorInput(d, DefaultRootWindow(d), XFixesDisplayCursorNotifyMask);
+	XSync(d, False);
+	if (write(ready_fd, "r", 1) != 1)
+	{
+		return 3;
+	}
+	// the deadline holds even while other cursors come and go (an animated one shows frame after frame)
+	auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+	for (;;)
+	{
+		struct pollfd pfd = {ConnectionNumber(d), POLLIN, 0};
+		XEvent ev;
+		auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+
+		if (left.count() <= 0 || (XPending(d) == 0 && poll(&pfd, 1, (int)left.count()) <= 0))
+		{
+			break;
+		}
+		XNextEvent(d, &ev);
+		if (ev.type == event_base + XFixesCursorNotify && ((XFixesCursorNotifyEvent *)&ev)->cursor_name == name)
+		{
+			rc = 0;
+			break;
+		}
+	}
+	if (system(cmd.c_str()) != 0)
+	{
+		rc = 4;
+	}
+	XCloseDisplay(d);
+	return rc;
+}
+
+} // namespace
+
+ActWhenCursorShows::ActWhenCursorShows(const std::string &cursor_name, const std::string &args)
+{
+	int fds[2];
+	char c = 0;
+
+	EXPECT_EQ(pipe(fds), 0);
+	fflush(stderr);
+	pid_ = fork();
+	if (pid_ == 0)
+	{
+		close(fds[0]);
+		_exit(run_cursor_child(fds[1], cursor_name, args));
+	}
+	close(fds[1]);
+	EXPECT_EQ(read(fds[0], &c, 1), 1);
+	close(fds[0]);
+}
+
+bool ActWhenCursorShows::saw_cursor()
+{
+	int status = 0;
+
+	waitpid(pid_, &status, 0);
+	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::string make_temp_dir()

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include <X11/Xlib.h>
 
 #include "condrc.h"
@@ -59,6 +61,21 @@ CursorShot cursor_at(int x, int y);
 CursorShot cursor_of(Cursor c);
 // The glyph of the cursor font as it is shown.
 CursorShot glyph_shot(unsigned int glyph);
+
+// A process of its own that waits, on its own connection, until the displayed cursor is the one named
+// cursor_name (the window manager grabbed the pointer with it, or defined it on the root under the
+// pointer), then runs xdotool with args.  After five seconds without that cursor it acts anyway, so that
+// a test fails instead of hanging.
+class ActWhenCursorShows
+{
+public:
+	ActWhenCursorShows(const std::string &cursor_name, const std::string &args);
+	// Waits for the process; true when it saw the cursor before acting.
+	bool saw_cursor();
+
+private:
+	pid_t pid_ = -1;
+};
 
 // A fresh empty directory, removed at exit, and a file written into it.
 std::string make_temp_dir();

@@ -111,7 +111,15 @@ TEST_F(PathsEnv, ModulePathStartsAtTheModuleDirectory)
 
 TEST_F(PathsEnv, LocalePathReachesTheCatalogueSearch)
 {
-	TGettextInit("tarq", "/usr/share/locale", "tarq");
+	static bool is_init = false;
+
+	if (!is_init)
+	{
+		TGettextInit("tarq", "/usr/share/locale", "tarq");
+		is_init = true;
+	}
+	// an empty path leaves the default entry alone
+	run_line("LocalePath");
 	EXPECT_EQ(run_lines({"LocalePath /my/locale;mydomain:+", "PrintInfo NLS"}),
 		"tarq NLS gettext path:\n  dir: /my/locale, domain: mydomain\n  dir: /usr/share/locale, domain: tarq\n");
 	EXPECT_EQ(run_lines({"LocalePath None", "PrintInfo nls 1"}), "tarq NLS gettext path:\n");

@@ -1,9 +1,7 @@
 // Choosing a target window: the grab with the command's cursor, Escape, clicks on managed, unmanaged and root windows, press and release on different windows, keys, the bell.
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -19,6 +17,7 @@
 #include "screen.h"
 #include "xserver.h"
 
+using cmdservices_test::ActWhenCursorShows;
 using cmdservices_test::run_line;
 
 namespace {
@@ -66,90 +65,6 @@ public:
 private:
 	Display *obs_ = nullptr;
 	int event_base_ = 0;
-};
-
-// A process of its own that waits, on its own connection, until the displayed cursor is the one named
-// cursor_name (the window manager grabbed the pointer with it), then runs xdotool with args.
-class ActWhenCursorShows
-{
-public:
-	ActWhenCursorShows(const std::string &cursor_name, const std::string &args)
-	{
-		int fds[2];
-
-		EXPECT_EQ(pipe(fds), 0);
-		fflush(stderr);
-		pid_ = fork();
-		if (pid_ == 0)
-		{
-			close(fds[0]);
-			_exit(run_child(fds[1], cursor_name, args));
-		}
-		close(fds[1]);
-		char c = 0;
-		EXPECT_EQ(read(fds[0], &c, 1), 1);
-		close(fds[0]);
-	}
-	// Waits for the child; true when it saw the cursor before acting.
-	bool saw_cursor()
-	{
-		int status = 0;
-
-		waitpid(pid_, &status, 0);
-		return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-	}
-
-private:
-	static int run_child(int ready_fd, const std::string &cursor_name, const std::string &args)
-	{
-		Display *d = XOpenDisplay(nullptr);
-		int event_base;
-		int error_base;
-		int rc = 2;
-		std::string cmd = "xdotool " + args;
-
-		int major = 4;
-		int minor = 0;
-
-		// cursor events are sent only to clients that told the server their version
-		if (d == nullptr || !XFixesQueryExtension(d, &event_base, &error_base) ||
-			!XFixesQueryVersion(d, &major, &minor))
-		{
-			return 3;
-		}
-		Atom name = XInternAtom(d, cursor_name.c_str(), False);
-		XFixesSelectCursorInput(d, DefaultRootWindow(d), XFixesDisplayCursorNotifyMask);
-		XSync(d, False);
-		if (write(ready_fd, "r", 1) != 1)
-		{
-			return 3;
-		}
-		// without the cursor the child acts anyway after a while, so that the test fails instead of hanging
-		for (;;)
-		{
-			struct pollfd pfd = {ConnectionNumber(d), POLLIN, 0};
-			XEvent ev;
-
-			if (XPending(d) == 0 && poll(&pfd, 1, 5000) <= 0)
-			{
-				break;
-			}
-			XNextEvent(d, &ev);
-			if (ev.type == event_base + XFixesCursorNotify && ((XFixesCursorNotifyEvent *)&ev)->cursor_name == name)
-			{
-				rc = 0;
-				break;
-			}
-		}
-		if (system(cmd.c_str()) != 0)
-		{
-			rc = 4;
-		}
-		XCloseDisplay(d);
-		return rc;
-	}
-
-	pid_t pid_ = -1;
 };
 
 class ChooseWindow : public testing::Test
