@@ -1,6 +1,8 @@
-// Key, mouse and stroke bindings: the commands, which report that they are not available yet.
+// Key, mouse and stroke bindings: the commands and the listing of the bindings, which report that they are not available yet.
+#include "bindings.h"
 #include "builtins.h"
 #include "functable.h"
+#include "misc.h"
 
 void CMD_Key(F_CMD_ARGS)
 {
@@ -35,4 +37,9 @@ void CMD_IgnoreModifiers(F_CMD_ARGS)
 	(void)exc;
 	(void)action;
 	cmd_not_available(cond_rc, "IgnoreModifiers");
+}
+
+void print_bindings(void)
+{
+	tarq_msg(ERR, "print_bindings", "not available yet");
 }

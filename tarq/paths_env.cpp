@@ -13,6 +13,7 @@
 #include "PictureColor.h"
 #include "Strings.h"
 #include "TGettext.h"
+#include "bindings.h"
 #include "Tlocale.h"
 #include "envvar.h"
 #include "functable.h"
@@ -20,6 +21,7 @@
 #include "module_packets.h"
 #include "safemalloc.h"
 #include "screen.h"
+#include "style.h"
 #include "tarqsys.h"
 
 char *ModulePath = (char *)TARQ_MODULEDIR_DEFAULT;
@@ -49,6 +51,12 @@ void print_image_cache(int verbose)
 	PicturePrintImageCache(verbose);
 }
 
+void print_binding_list(int verbose)
+{
+	(void)verbose;
+	print_bindings();
+}
+
 // The subjects of PrintInfo; every listing goes to standard error.
 const struct
 {
@@ -58,7 +66,9 @@ const struct
 	{"Colors", print_colors},
 	{"Locale", print_locale},
 	{"NLS", print_nls},
+	{"style", print_styles},
 	{"ImageCache", print_image_cache},
+	{"Bindings", print_binding_list},
 };
 
 // Reads one unsigned long token; false (and nothing consumed) when the next token is missing or no number.

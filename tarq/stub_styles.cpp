@@ -4,6 +4,7 @@
 #include "colorset.h"
 #include "decor.h"
 #include "style.h"
+#include "stub_common.h"
 
 void InitTarqDecor(TarqDecor *decor)
 {
@@ -24,4 +25,10 @@ void simplify_style_list(void)
 
 void reset_style_changes(void)
 {
+}
+
+void print_styles(int verbose)
+{
+	(void)verbose;
+	stub_not_available("print_styles");
 }

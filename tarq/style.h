@@ -1,4 +1,4 @@
-// The style list services the core calls: simplifying the list and clearing its change marks.
+// The style list services the core calls: simplifying the list, clearing its change marks and listing it.
 #pragma once
 
 // One simplification pass over the style list; sets Scr.flags.do_need_style_list_update
@@ -6,3 +6,5 @@
 void simplify_style_list(void);
 // Clears the change marks of every style entry.
 void reset_style_changes(void);
+// Lists the style entries on standard error for PrintInfo (verbosity as given to that command).
+void print_styles(int verbose);
