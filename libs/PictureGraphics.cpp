@@ -611,15 +611,9 @@ namespace {
 TarqPicture *new_derived_picture(TarqPicture *src, Pixmap pixmap, Pixmap mask, Pixmap alpha,
                                  int width, int height)
 {
-  TarqPicture *q = tarq_new(TarqPicture);
-  q->count = 1;
-  q->stamp = pixmap;
-  q->picture = pixmap;
-  q->mask = mask;
-  q->alpha = alpha;
+  TarqPicture *q = PLoadTarqPictureFromPixmap(nullptr, None, nullptr, pixmap, mask, alpha, width,
+                                              height, 0, nullptr, 0);
   q->depth = src->depth;
-  q->width = width;
-  q->height = height;
   return q;
 }
 
