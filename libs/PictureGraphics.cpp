@@ -257,13 +257,11 @@ Pixmap PCreateRenderPixmap(Display *dpy, Window win, Pixmap pixmap, Pixmap mask,
   // A bitmap source becomes a pixmap of the drawing depth first.
   if (pixmap != ParentRelative && (unsigned)depth != Pdepth) {
     GC g = (gc != None) ? gc : PictureDefaultGC(dpy, where);
-    tmp_pixmap = XCreatePixmap(dpy, where, src_w, src_h, Pdepth);
-    if (tmp_pixmap == None || g == None) {
-      if (tmp_pixmap != None)
-        XFreePixmap(dpy, tmp_pixmap);
+    if (g == None)
       return None;
-    }
-    XCopyPlane(dpy, pixmap, tmp_pixmap, g, src_x, src_y, src_w, src_h, 0, 0, 1);
+    tmp_pixmap = PictureBitmapToPixmap(dpy, where, pixmap, Pdepth, g, src_x, src_y, src_w, src_h);
+    if (tmp_pixmap == None)
+      return None;
     pixmap = tmp_pixmap;
     px = py = 0;
   }
