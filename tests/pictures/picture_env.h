@@ -11,11 +11,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "ColorTable.h"
+#include "Picture.h"
 #include "PictureBase.h"
 #include "PictureColor.h"
 #include "TRender.h"
@@ -123,6 +126,24 @@ inline Pixmap solid_pixmap(Display *dpy, int w, int h, Pixel p)
   XFillRectangle(dpy, pm, gc, 0, 0, w, h);
   XFreeGC(dpy, gc);
   return pm;
+}
+
+// Load attributes with only this mask set.
+inline TarqPictureAttributes attrs(unsigned mask = 0)
+{
+  TarqPictureAttributes fpa;
+  memset(&fpa, 0, sizeof(fpa));
+  fpa.mask = mask;
+  return fpa;
+}
+
+// Sum of the table's use counts: what colours the program holds in a dynamic colour table.
+inline unsigned long table_uses()
+{
+  unsigned long n = 0;
+  for (int i = 0; i < PColorLimit; i++)
+    n += Pct[i].alloc_count;
+  return n;
 }
 
 } // namespace pictures_test
