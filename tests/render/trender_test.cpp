@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "in_child.h"
+#include "pixels.h"
 #include "xserver.h"
 
 #include "PictureBase.h"
@@ -68,13 +69,7 @@ void fill(const Session &s, Drawable d, int x, int y, int w, int h, unsigned lon
 // The pixels of a drawable as rows of 24-bit values.
 std::vector<unsigned long> pixels(const Session &s, Drawable d, int w, int h)
 {
-  XImage *im = XGetImage(s.dpy, d, 0, 0, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
-  std::vector<unsigned long> v;
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++)
-      v.push_back(XGetPixel(im, x, y) & 0xffffff);
-  XDestroyImage(im);
-  return v;
+  return tarq_test::pixels24(s.dpy, d, w, h);
 }
 
 class WithRender : public ::testing::Test {
