@@ -419,39 +419,41 @@ void GrabWindowKeyOrButton(Display *dpy, Window w, Binding *binding, unsigned in
     GrabWindowButton(dpy, w, binding, contexts, dead_modifiers, cursor, fGrab);
 }
 
-void GrabAllWindowKeys(Display *dpy, Window w, Binding *blist, unsigned int contexts, unsigned int dead_modifiers,
-                       Bool fGrab)
+namespace {
+
+// Runs grab for every record of the list as one batch under a server grab.
+template <typename F> void grab_list_as_batch(Display *dpy, Binding *blist, F grab)
 {
   MyXGrabServer(dpy);
   is_grabbing_everything = true;
   for (Binding *b = blist; b != NULL; b = b->NextBinding)
-    GrabWindowKey(dpy, w, b, contexts, dead_modifiers, fGrab);
+    grab(b);
   is_grabbing_everything = false;
   MyXUngrabServer(dpy);
+}
+
+} // namespace
+
+void GrabAllWindowKeys(Display *dpy, Window w, Binding *blist, unsigned int contexts, unsigned int dead_modifiers,
+                       Bool fGrab)
+{
+  grab_list_as_batch(dpy, blist, [&](Binding *b) { GrabWindowKey(dpy, w, b, contexts, dead_modifiers, fGrab); });
 }
 
 void GrabAllWindowButtons(Display *dpy, Window w, Binding *blist, unsigned int contexts,
                           unsigned int dead_modifiers, Cursor cursor, Bool fGrab)
 {
-  MyXGrabServer(dpy);
-  is_grabbing_everything = true;
-  for (Binding *b = blist; b != NULL; b = b->NextBinding)
-    GrabWindowButton(dpy, w, b, contexts, dead_modifiers, cursor, fGrab);
-  is_grabbing_everything = false;
-  MyXUngrabServer(dpy);
+  grab_list_as_batch(dpy, blist,
+                     [&](Binding *b) { GrabWindowButton(dpy, w, b, contexts, dead_modifiers, cursor, fGrab); });
 }
 
 void GrabAllWindowKeysAndButtons(Display *dpy, Window w, Binding *blist, unsigned int contexts,
                                  unsigned int dead_modifiers, Cursor cursor, Bool fGrab)
 {
-  MyXGrabServer(dpy);
-  is_grabbing_everything = true;
-  for (Binding *b = blist; b != NULL; b = b->NextBinding) {
+  grab_list_as_batch(dpy, blist, [&](Binding *b) {
     if (contexts & (unsigned int)b->Context)
       GrabWindowKeyOrButton(dpy, w, b, contexts, dead_modifiers, cursor, fGrab);
-  }
-  is_grabbing_everything = false;
-  MyXUngrabServer(dpy);
+  });
 }
 
 KeySym TarqStringToKeysym(Display *dpy, const char *key)

@@ -92,6 +92,26 @@ void PCopyArea(Display *dpy, Pixmap pixmap, Pixmap mask, int depth, Drawable d, 
  * Tiling
  */
 
+namespace {
+
+// A fresh w x h bitmap tiled with the depth-1 drawable tile, its (src_x, src_y) at the
+// bitmap's origin; mono_gc is left solid again.
+Pixmap tile_onto_bitmap(Display *dpy, GC mono_gc, Pixmap tile, int src_x, int src_y, int w, int h)
+{
+  Pixmap bm = XCreatePixmap(dpy, tile, w, h, 1);
+  XGCValues xgcv;
+  xgcv.fill_style = FillTiled;
+  xgcv.tile = tile;
+  xgcv.ts_x_origin = -src_x;
+  xgcv.ts_y_origin = -src_y;
+  XChangeGC(dpy, mono_gc, GCFillStyle | GCTile | GCTileStipXOrigin | GCTileStipYOrigin, &xgcv);
+  XFillRectangle(dpy, bm, mono_gc, 0, 0, w, h);
+  XSetFillStyle(dpy, mono_gc, FillSolid);
+  return bm;
+}
+
+} // namespace
+
 void PTileRectangle(Display *dpy, Window win, Pixmap pixmap, Pixmap mask, int depth, int src_x,
                     int src_y, Drawable d, GC gc, GC mono_gc, int dest_x, int dest_y, int dest_w,
                     int dest_h)
@@ -113,18 +133,11 @@ void PTileRectangle(Display *dpy, Window win, Pixmap pixmap, Pixmap mask, int de
   }
 
   if (mask != None) {
-    clip = XCreatePixmap(dpy, mask, dest_w, dest_h, 1);
     if (my_mono_gc != None) {
       XSetForeground(dpy, mono_gc, 1);
       XSetBackground(dpy, mono_gc, 0);
     }
-    xgcv.fill_style = FillTiled;
-    xgcv.tile = mask;
-    xgcv.ts_x_origin = -src_x;
-    xgcv.ts_y_origin = -src_y;
-    XChangeGC(dpy, mono_gc, GCFillStyle | GCTile | GCTileStipXOrigin | GCTileStipYOrigin, &xgcv);
-    XFillRectangle(dpy, clip, mono_gc, 0, 0, dest_w, dest_h);
-    XSetFillStyle(dpy, mono_gc, FillSolid);
+    clip = tile_onto_bitmap(dpy, mono_gc, mask, src_x, src_y, dest_w, dest_h);
   }
 
   if ((unsigned)depth == Pdepth) {
@@ -141,14 +154,7 @@ void PTileRectangle(Display *dpy, Window win, Pixmap pixmap, Pixmap mask, int de
               &xgcv);
     XFillRectangle(dpy, d, gc, dest_x, dest_y, dest_w, dest_h);
   } else {
-    Pixmap scratch = XCreatePixmap(dpy, pixmap, dest_w, dest_h, 1);
-    xgcv.fill_style = FillTiled;
-    xgcv.tile = pixmap;
-    xgcv.ts_x_origin = -src_x;
-    xgcv.ts_y_origin = -src_y;
-    XChangeGC(dpy, mono_gc, GCFillStyle | GCTile | GCTileStipXOrigin | GCTileStipYOrigin, &xgcv);
-    XFillRectangle(dpy, scratch, mono_gc, 0, 0, dest_w, dest_h);
-    XSetFillStyle(dpy, mono_gc, FillSolid);
+    Pixmap scratch = tile_onto_bitmap(dpy, mono_gc, pixmap, src_x, src_y, dest_w, dest_h);
     xgcv.clip_mask = clip;
     xgcv.clip_x_origin = dest_x;
     xgcv.clip_y_origin = dest_y;
@@ -257,13 +263,11 @@ Pixmap PCreateRenderPixmap(Display *dpy, Window win, Pixmap pixmap, Pixmap mask,
   // A bitmap source becomes a pixmap of the drawing depth first.
   if (pixmap != ParentRelative && (unsigned)depth != Pdepth) {
     GC g = (gc != None) ? gc : PictureDefaultGC(dpy, where);
-    tmp_pixmap = XCreatePixmap(dpy, where, src_w, src_h, Pdepth);
-    if (tmp_pixmap == None || g == None) {
-      if (tmp_pixmap != None)
-        XFreePixmap(dpy, tmp_pixmap);
+    if (g == None)
       return None;
-    }
-    XCopyPlane(dpy, pixmap, tmp_pixmap, g, src_x, src_y, src_w, src_h, 0, 0, 1);
+    tmp_pixmap = PictureBitmapToPixmap(dpy, where, pixmap, Pdepth, g, src_x, src_y, src_w, src_h);
+    if (tmp_pixmap == None)
+      return None;
     pixmap = tmp_pixmap;
     px = py = 0;
   }
@@ -611,15 +615,9 @@ namespace {
 TarqPicture *new_derived_picture(TarqPicture *src, Pixmap pixmap, Pixmap mask, Pixmap alpha,
                                  int width, int height)
 {
-  TarqPicture *q = tarq_new(TarqPicture);
-  q->count = 1;
-  q->stamp = pixmap;
-  q->picture = pixmap;
-  q->mask = mask;
-  q->alpha = alpha;
+  TarqPicture *q = PLoadTarqPictureFromPixmap(nullptr, None, nullptr, pixmap, mask, alpha, width,
+                                              height, 0, nullptr, 0);
   q->depth = src->depth;
-  q->width = width;
-  q->height = height;
   return q;
 }
 

@@ -635,20 +635,11 @@ TarqPicture *PImageLoadTarqPictureFromFile(Display *dpy, Window win, char *path,
   if (!PImageLoadPixmapFromFile(dpy, win, path, &pixmap, &mask, &alpha, &width, &height, &depth,
                                 &nalloc_pixels, &alloc_pixels, &no_limit, fpa))
     return nullptr;
-  TarqPicture *p = tarq_new(TarqPicture);
-  p->count = 1;
-  p->name = path;
+  TarqPicture *p = PLoadTarqPictureFromPixmap(dpy, win, path, pixmap, mask, alpha, width, height,
+                                              nalloc_pixels, alloc_pixels, no_limit);
   p->fpa_mask = fpa.mask;
   setFileStamp(&p->stamp, PictureNamePathPart(path));
-  p->picture = pixmap;
-  p->mask = mask;
-  p->alpha = alpha;
-  p->width = width;
-  p->height = height;
   p->depth = depth;
-  p->nalloc_pixels = nalloc_pixels;
-  p->alloc_pixels = alloc_pixels;
-  p->no_limit = no_limit;
   return p;
 }
 

@@ -81,6 +81,17 @@ Picture create_picture(Display *dpy, Drawable d, XRenderPictFormat *fmt, int do_
   return XRenderCreatePicture(dpy, d, fmt, valuemask, &pa);
 }
 
+// A fresh pixmap of the drawing depth holding the w x h area of from at (x, y), or None.
+Pixmap copy_to_new_pixmap(Display *dpy, Window win, Drawable from, GC gc, int x, int y, int w,
+                          int h)
+{
+  GC copy_gc = (gc != None) ? gc : PictureDefaultGC(dpy, win);
+  Pixmap p = XCreatePixmap(dpy, win, (unsigned)w, (unsigned)h, Pdepth);
+  if (p != None)
+    XCopyArea(dpy, from, p, copy_gc, x, y, (unsigned)w, (unsigned)h, 0, 0);
+  return p;
+}
+
 bool have_formats(void)
 {
   return visual_format != nullptr && alpha_format != nullptr && mask_format != nullptr &&
@@ -306,18 +317,11 @@ int TRenderRender(Display *dpy, Window win, Pixmap pixmap, Pixmap mask, Pixmap a
   }
 
   if (pixmap == ParentRelative) {
-    GC copy_gc = (gc != None) ? gc : PictureDefaultGC(dpy, win);
-    tmp_src = XCreatePixmap(dpy, win, (unsigned)src_w, (unsigned)src_h, Pdepth);
-    if (tmp_src != None)
-      XCopyArea(dpy, win, tmp_src, copy_gc, src_x, src_y, (unsigned)src_w, (unsigned)src_h, 0, 0);
+    tmp_src = copy_to_new_pixmap(dpy, win, win, gc, src_x, src_y, src_w, src_h);
     src_x = src_y = 0;
   } else if (tint_percent > 0 && tmp_src == None && pixmap != None) {
     // Tinting works on a copy so that the caller's pixmap stays as it was.
-    GC copy_gc = (gc != None) ? gc : PictureDefaultGC(dpy, win);
-    tmp_src = XCreatePixmap(dpy, win, (unsigned)src_w, (unsigned)src_h, Pdepth);
-    if (tmp_src != None)
-      XCopyArea(dpy, pixmap, tmp_src, copy_gc, src_x, src_y, (unsigned)src_w, (unsigned)src_h, 0,
-                0);
+    tmp_src = copy_to_new_pixmap(dpy, win, pixmap, gc, src_x, src_y, src_w, src_h);
     src_x = src_y = 0;
   } else if (tmp_src == None && pixmap != None) {
     src_picture = create_picture(dpy, pixmap, visual_format, do_repeat, None);

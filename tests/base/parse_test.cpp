@@ -1,24 +1,21 @@
 // Tests of the tokeniser, keyword matching and the argument parsers.
 #include <gtest/gtest.h>
 
+#include "owned_string.h"
+
 #include "Parse.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+using tarq_test::take;
+
 namespace {
 
 std::string str(const char *s)
 {
   return s ? s : "<null>";
-}
-
-std::string take(char *s)
-{
-  std::string r = str(s);
-  free(s);
-  return r;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Tests of allocation, the string helpers and wildcard matching.
 #include <gtest/gtest.h>
 
+#include "owned_string.h"
+
 #include "Strings.h"
 #include "safemalloc.h"
 #include "wild.h"
@@ -11,16 +13,7 @@
 #include <string>
 #include <sys/resource.h>
 
-namespace {
-
-std::string take(char *s)
-{
-  std::string r = s ? s : "<null>";
-  free(s);
-  return r;
-}
-
-} // namespace
+using tarq_test::take;
 
 TEST(SafeMalloc, NonPositiveLengthGivesOneByte)
 {

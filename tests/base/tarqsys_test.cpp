@@ -1,6 +1,8 @@
 // Tests of the system helpers: search paths, file stamps, descriptor width, child reaping and terminate-aware select.
 #include <gtest/gtest.h>
 
+#include "owned_string.h"
+
 #include "tarqsys.h"
 
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <time.h>
 
 namespace fs = std::filesystem;
+using tarq_test::take;
 
 namespace {
 
@@ -39,13 +42,6 @@ protected:
   std::string path(const std::string &rel) const { return (dir_ / rel).string(); }
   fs::path dir_;
 };
-
-std::string take(char *s)
-{
-  std::string r = s ? s : "<null>";
-  free(s);
-  return r;
-}
 
 } // namespace
 

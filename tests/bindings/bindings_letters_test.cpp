@@ -1,19 +1,16 @@
 // Tests of binding records without a display: context and modifier letters, lookup rules, replacement and removal.
 #include <gtest/gtest.h>
 
+#include "owned_string.h"
+
 #include "Bindings.h"
 
 #include <stdlib.h>
 #include <string>
 
-namespace {
+using tarq_test::take;
 
-std::string to_string_and_free(char *s)
-{
-  std::string r = s;
-  free(s);
-  return r;
-}
+namespace {
 
 TEST(BindingLetters, EveryContextLetterHasItsValue)
 {
@@ -84,14 +81,14 @@ TEST(BindingLetters, StringsToMasks)
 
 TEST(BindingLetters, MasksToLetters)
 {
-  EXPECT_EQ(to_string_and_free(charmap_table_to_string(C_TITLE | C_WINDOW, win_contexts)), "TW");
-  EXPECT_EQ(to_string_and_free(charmap_table_to_string(C_ALL, win_contexts)), "A");
-  EXPECT_EQ(to_string_and_free(charmap_table_to_string(C_FRAME | C_ROOT, win_contexts)), "RF");
-  EXPECT_EQ(to_string_and_free(charmap_table_to_string(C_SB_LEFT | C_L1, win_contexts)), "1S");
-  EXPECT_EQ(to_string_and_free(charmap_table_to_string(ControlMask | Mod1Mask, key_modifiers)), "CM");
-  EXPECT_EQ(to_string_and_free(charmap_table_to_string(0, key_modifiers)), "N");
-  EXPECT_EQ(to_string_and_free(charmap_table_to_string(Mod1Mask, key_modifiers)), "1");
-  EXPECT_EQ(to_string_and_free(charmap_table_to_string(AnyModifier, key_modifiers)), "A");
+  EXPECT_EQ(take(charmap_table_to_string(C_TITLE | C_WINDOW, win_contexts)), "TW");
+  EXPECT_EQ(take(charmap_table_to_string(C_ALL, win_contexts)), "A");
+  EXPECT_EQ(take(charmap_table_to_string(C_FRAME | C_ROOT, win_contexts)), "RF");
+  EXPECT_EQ(take(charmap_table_to_string(C_SB_LEFT | C_L1, win_contexts)), "1S");
+  EXPECT_EQ(take(charmap_table_to_string(ControlMask | Mod1Mask, key_modifiers)), "CM");
+  EXPECT_EQ(take(charmap_table_to_string(0, key_modifiers)), "N");
+  EXPECT_EQ(take(charmap_table_to_string(Mod1Mask, key_modifiers)), "1");
+  EXPECT_EQ(take(charmap_table_to_string(AnyModifier, key_modifiers)), "A");
 
   EXPECT_EQ(charmap_mask_to_char(Mod1Mask, key_modifiers), 'm');
   EXPECT_EQ(wcontext_wcontext_to_char(C_FRAME), 'f');

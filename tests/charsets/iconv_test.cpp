@@ -1,6 +1,7 @@
 // Tests of charset conversion through iconv: round trips, cut characters, buffer growth, failures and their limit.
 #include <gtest/gtest.h>
 
+#include "owned_string.h"
 #include "text_test_util.h"
 
 #include "TlocaleCharset.h"
@@ -11,6 +12,7 @@
 #include <string.h>
 #include <string>
 
+using tarq_test::take;
 using text_test::run_in_child;
 
 namespace {
@@ -18,16 +20,6 @@ namespace {
 TlocaleCharset *cs(const char *x)
 {
   return TlocaleCharsetOfXCharset(const_cast<char *>(x));
-}
-
-// Takes ownership of a converted string.
-std::string take(char *s)
-{
-  if (s == NULL)
-    return "<NULL>";
-  std::string r = s;
-  free(s);
-  return r;
 }
 
 const std::string warn = "[tarq][convert_charsets]: WARNING -\n\t";
@@ -111,7 +103,7 @@ TEST(Iconv, UnconvertibleTextAndTransliteration)
     s += " " + take(TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), "b\xe2\x82\xac", 4));
     return s;
   });
-  EXPECT_EQ(r.out, "<NULL> aEUR <NULL> bEUR <NULL>");
+  EXPECT_EQ(r.out, "<null> aEUR <null> bEUR <null>");
   std::string one = warn + "Invalid byte sequence during conversion from UTF-8 to ISO-8859-1\n";
   EXPECT_EQ(r.err, one + one + one);
 }
@@ -121,7 +113,7 @@ TEST(Iconv, FailureWarningsStopAfterEleven)
   auto r = run_in_child([] {
     int nulls = 0;
     for (int i = 0; i < 13; i++)
-      nulls += take(TiconvCharsetToUtf8(NULL, cs("ISO10646-1"), "x", 1)) == "<NULL>"; // a copy, never fails
+      nulls += take(TiconvCharsetToUtf8(NULL, cs("ISO10646-1"), "x", 1)) == "<null>"; // a copy, never fails
     for (int i = 0; i < 13; i++)
       nulls += TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), "\xe2\x82\xac", 3) == NULL;
     return std::to_string(nulls);
@@ -143,7 +135,7 @@ TEST(Iconv, CharsetWithoutConverter)
     s += " " + take(TiconvCharsetToUtf8(NULL, TlocaleCharsetGetUnknownCharset(), "a", 1));
     return s;
   });
-  EXPECT_EQ(r.out, "<NULL> <NULL> -1 <NULL>");
+  EXPECT_EQ(r.out, "<null> <null> -1 <null>");
   EXPECT_EQ(r.err, "[tarqlibs] cannot get iconv converter for charset TATAR-CYR\n");
 }
 
@@ -165,7 +157,7 @@ TEST(Iconv, DefaultCharsetWhenNoneIsNamed)
     s += " " + take(TiconvCharsetToUtf8(NULL, NULL, "a", 1));
     return s;
   });
-  EXPECT_EQ(r.out, "<NULL> <NULL>");
+  EXPECT_EQ(r.out, "<null> <null>");
   EXPECT_EQ(r.err, "[tarq][TiconvInit]: WARN -- Cannot get default iconv charset for default charsets 'None' and "
                    "'TATAR-CYR'\n");
 }

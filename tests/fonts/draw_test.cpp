@@ -3,6 +3,7 @@
 
 #include "../charsets/text_test_util.h"
 #include "in_child.h"
+#include "pixels.h"
 #include "xserver.h"
 
 #include "ColorUtils.h"
@@ -54,16 +55,7 @@ struct Canvas
     XFillRectangle(dpy, pix, gc, 0, 0, w, h);
     XSetForeground(dpy, gc, white);
   }
-  std::vector<unsigned long> pixels() const
-  {
-    XImage *im = XGetImage(dpy, pix, 0, 0, w, h, AllPlanes, ZPixmap);
-    std::vector<unsigned long> v;
-    for (int y = 0; y < h; y++)
-      for (int x = 0; x < w; x++)
-        v.push_back(XGetPixel(im, x, y) & 0xffffff);
-    XDestroyImage(im);
-    return v;
-  }
+  std::vector<unsigned long> pixels() const { return tarq_test::pixels24(dpy, pix, w, h); }
   unsigned long at(const std::vector<unsigned long> &v, int x, int y) const
   {
     return v[y * w + x];

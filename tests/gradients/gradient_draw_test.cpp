@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "in_child.h"
+#include "pixels.h"
 #include "xserver.h"
 
 #include <X11/Xlib.h>
@@ -17,6 +18,9 @@
 #include "PictureBase.h"
 #include "PictureColor.h"
 #include "TRender.h"
+
+using tarq_test::pixel_at;
+using tarq_test::rgb_at;
 
 namespace {
 
@@ -44,24 +48,6 @@ void with_library(Server kind, const std::function<void(Display *)> &body, const
     TRenderInit(dpy);
     body(dpy);
   });
-}
-
-uint32_t rgb_at(Display *dpy, Drawable d, int x, int y)
-{
-  XImage *im = XGetImage(dpy, d, x, y, 1, 1, AllPlanes, ZPixmap);
-  XColor c;
-  c.pixel = XGetPixel(im, 0, 0);
-  XDestroyImage(im);
-  XQueryColor(dpy, Pcmap, &c);
-  return ((uint32_t)(c.red >> 8) << 16) | ((uint32_t)(c.green >> 8) << 8) | (c.blue >> 8);
-}
-
-unsigned long pixel_of(Display *dpy, Drawable d, int x)
-{
-  XImage *im = XGetImage(dpy, d, x, 0, 1, 1, AllPlanes, ZPixmap);
-  unsigned long p = XGetPixel(im, 0, 0);
-  XDestroyImage(im);
-  return p;
 }
 
 uint32_t rgb_of(const XColor &c)
@@ -284,7 +270,7 @@ TEST(GradientFromString, DynamicColoursAreHandedOver)
       ASSERT_NE(p, (Pixmap)None);
       EXPECT_EQ(npixels, 8);
       ASSERT_NE(pixels, nullptr);
-      EXPECT_EQ(pixel_of(dpy, p, 0), pixels[0]);
+      EXPECT_EQ(pixel_at(dpy, p, 0, 0), pixels[0]);
       PictureFreeColors(dpy, Pcmap, pixels, npixels, 0, 0);
       free(pixels);
       XFreePixmap(dpy, p);

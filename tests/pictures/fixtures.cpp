@@ -68,33 +68,6 @@ void png_flush_nothing(png_structp)
 
 } // namespace
 
-std::vector<unsigned char> png_bytes(int width, int height, const std::vector<uint32_t> &argb)
-{
-  PngBuffer out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png)))
-    throw std::runtime_error("png write failed");
-  png_set_write_fn(png, &out, png_write_to_buffer, png_flush_nothing);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<unsigned char> row((size_t)width * 4);
-  for (int y = 0; y < height; y++) {
-    for (int x = 0; x < width; x++) {
-      uint32_t p = argb[(size_t)y * width + x];
-      row[x * 4 + 0] = (unsigned char)(p >> 16);
-      row[x * 4 + 1] = (unsigned char)(p >> 8);
-      row[x * 4 + 2] = (unsigned char)p;
-      row[x * 4 + 3] = (unsigned char)(p >> 24);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out.bytes;
-}
-
 namespace {
 
 // Writes rows of already packed bytes with the given colour type.
@@ -124,6 +97,19 @@ std::vector<unsigned char> png_encode(int width, int height, int color_type, int
 }
 
 } // namespace
+
+std::vector<unsigned char> png_bytes(int width, int height, const std::vector<uint32_t> &argb)
+{
+  std::vector<unsigned char> rgba((size_t)width * height * 4);
+  for (size_t i = 0; i < (size_t)width * height; i++) {
+    uint32_t p = argb[i];
+    rgba[i * 4 + 0] = (unsigned char)(p >> 16);
+    rgba[i * 4 + 1] = (unsigned char)(p >> 8);
+    rgba[i * 4 + 2] = (unsigned char)p;
+    rgba[i * 4 + 3] = (unsigned char)(p >> 24);
+  }
+  return png_encode(width, height, PNG_COLOR_TYPE_RGB_ALPHA, 4, rgba, {}, {});
+}
 
 std::vector<unsigned char> png_grey_bytes(int width, int height, const std::vector<unsigned char> &grey)
 {

@@ -19,14 +19,6 @@ using namespace pictures_test;
 
 namespace {
 
-TarqPictureAttributes attrs(unsigned mask = 0)
-{
-  TarqPictureAttributes fpa;
-  memset(&fpa, 0, sizeof(fpa));
-  fpa.mask = mask;
-  return fpa;
-}
-
 // ARGB data of a file through the loader table, or an empty vector.
 std::vector<uint32_t> argb_of(Display *dpy, const std::string &path, int *w, int *h)
 {

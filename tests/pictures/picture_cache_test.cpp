@@ -17,14 +17,6 @@ using namespace pictures_test;
 
 namespace {
 
-TarqPictureAttributes attrs(unsigned mask = 0)
-{
-  TarqPictureAttributes fpa;
-  memset(&fpa, 0, sizeof(fpa));
-  fpa.mask = mask;
-  return fpa;
-}
-
 std::string report(int verbose)
 {
   testing::internal::CaptureStderr();
@@ -198,15 +190,6 @@ TEST(PictureCache, FailuresNullsAndPrivatePictures)
     EXPECT_NE(XGetGeometry(dpy, pm2, &root, &x, &y, &w, &h, &bw, &depth), 0) << "the pixmap stays";
     XFreePixmap(dpy, pm2);
   });
-}
-
-// Sum of the table's use counts: what colours the program holds in a dynamic colour table.
-unsigned long table_uses()
-{
-  unsigned long n = 0;
-  for (int i = 0; i < PColorLimit; i++)
-    n += Pct[i].alloc_count;
-  return n;
 }
 
 // On a dynamic 8-bit colour table the picture holds one reference per distinct pixel, and

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "in_child.h"
+#include "pixels.h"
 #include "xserver.h"
 
 #include <X11/Xlib.h>
@@ -11,11 +12,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "ColorTable.h"
+#include "Picture.h"
 #include "PictureBase.h"
 #include "PictureColor.h"
 #include "TRender.h"
@@ -83,24 +87,8 @@ inline Window root_of(Display *dpy)
   return DefaultRootWindow(dpy);
 }
 
-// The 8-bit channels of a pixel of a drawable, looked up in the library colormap.
-inline uint32_t rgb_at(Display *dpy, Drawable d, int x, int y)
-{
-  XImage *im = XGetImage(dpy, d, x, y, 1, 1, AllPlanes, ZPixmap);
-  XColor c;
-  c.pixel = XGetPixel(im, 0, 0);
-  XDestroyImage(im);
-  XQueryColor(dpy, Pcmap, &c);
-  return ((uint32_t)(c.red >> 8) << 16) | ((uint32_t)(c.green >> 8) << 8) | (c.blue >> 8);
-}
-
-inline unsigned long pixel_at(Display *dpy, Drawable d, int x, int y)
-{
-  XImage *im = XGetImage(dpy, d, x, y, 1, 1, AllPlanes, ZPixmap);
-  unsigned long p = XGetPixel(im, 0, 0);
-  XDestroyImage(im);
-  return p;
-}
+using tarq_test::pixel_at;
+using tarq_test::rgb_at;
 
 // A pixel of the colour 0xRRGGBB, allocated without the colour limit.
 inline Pixel alloc_rgb(Display *dpy, uint32_t rgb)
@@ -123,6 +111,24 @@ inline Pixmap solid_pixmap(Display *dpy, int w, int h, Pixel p)
   XFillRectangle(dpy, pm, gc, 0, 0, w, h);
   XFreeGC(dpy, gc);
   return pm;
+}
+
+// Load attributes with only this mask set.
+inline TarqPictureAttributes attrs(unsigned mask = 0)
+{
+  TarqPictureAttributes fpa;
+  memset(&fpa, 0, sizeof(fpa));
+  fpa.mask = mask;
+  return fpa;
+}
+
+// Sum of the table's use counts: what colours the program holds in a dynamic colour table.
+inline unsigned long table_uses()
+{
+  unsigned long n = 0;
+  for (int i = 0; i < PColorLimit; i++)
+    n += Pct[i].alloc_count;
+  return n;
 }
 
 } // namespace pictures_test

@@ -394,14 +394,6 @@ TEST(Dither, CopyTiledToTheOutputSize)
   });
 }
 
-unsigned long table_uses()
-{
-  unsigned long n = 0;
-  for (int i = 0; i < PColorLimit; i++)
-    n += Pct[i].alloc_count;
-  return n;
-}
-
 // The software path allocates a colour for every pixel it draws. On a dynamic colour table each
 // allocation is a use of a table entry: they must all be given back once the result is drawn,
 // or every draw leaves its colours taken for good.

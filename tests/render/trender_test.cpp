@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "in_child.h"
+#include "pixels.h"
 #include "xserver.h"
 
 #include "PictureBase.h"
@@ -68,13 +69,7 @@ void fill(const Session &s, Drawable d, int x, int y, int w, int h, unsigned lon
 // The pixels of a drawable as rows of 24-bit values.
 std::vector<unsigned long> pixels(const Session &s, Drawable d, int w, int h)
 {
-  XImage *im = XGetImage(s.dpy, d, 0, 0, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
-  std::vector<unsigned long> v;
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++)
-      v.push_back(XGetPixel(im, x, y) & 0xffffff);
-  XDestroyImage(im);
-  return v;
+  return tarq_test::pixels24(s.dpy, d, w, h);
 }
 
 class WithRender : public ::testing::Test {
@@ -121,19 +116,14 @@ TEST_F(WithRender, TintingWhiteWithFortyPercentBlack)
 
     // A mask limits the tint; a tint colour is premultiplied by its strength.
     Pixmap q = filled(s, 4, 1, 0x000000);
-    Pixmap mask = XCreatePixmap(s.dpy, s.root, 4, 1, 1);
-    GC mgc = XCreateGC(s.dpy, mask, 0, nullptr);
-    XSetForeground(s.dpy, mgc, 0);
-    XFillRectangle(s.dpy, mask, mgc, 0, 0, 4, 1);
-    XSetForeground(s.dpy, mgc, 1);
-    XFillRectangle(s.dpy, mask, mgc, 0, 0, 2, 1);
+    Pixmap mask = filled(s, 4, 1, 0, 1);
+    fill(s, mask, 0, 0, 2, 1, 1);
     ASSERT_EQ(TRenderTintRectangle(s.dpy, s.root, mask, 0xff0000, 50, q, 0, 0, 4, 1), 1);
     std::vector<unsigned long> v = pixels(s, q, 4, 1);
     EXPECT_EQ(v[0], 0x7f0000u);
     EXPECT_EQ(v[1], 0x7f0000u);
     EXPECT_EQ(v[2], 0u);
     EXPECT_EQ(v[3], 0u);
-    XFreeGC(s.dpy, mgc);
     finish(s);
   });
 }
@@ -198,12 +188,8 @@ TEST_F(WithRender, ComposedDrawing)
 
     // A mask at 50 %: masked pixels at half opacity, nothing elsewhere.
     Pixmap white = filled(s, 4, 1, 0xffffff);
-    Pixmap mask = XCreatePixmap(s.dpy, s.root, 4, 1, 1);
-    GC mgc = XCreateGC(s.dpy, mask, 0, nullptr);
-    XSetForeground(s.dpy, mgc, 0);
-    XFillRectangle(s.dpy, mask, mgc, 0, 0, 4, 1);
-    XSetForeground(s.dpy, mgc, 1);
-    XFillRectangle(s.dpy, mask, mgc, 1, 0, 2, 1);
+    Pixmap mask = filled(s, 4, 1, 0, 1);
+    fill(s, mask, 1, 0, 2, 1, 1);
     Pixmap half = filled(s, 4, 1, 0);
     ASSERT_EQ(TRenderRender(s.dpy, s.root, white, mask, None, 24, 50, 0, 0, half, s.gc, None, 0,
                             0, 4, 1, 0, 0, 4, 1, 0),
@@ -246,7 +232,6 @@ TEST_F(WithRender, ComposedDrawing)
                             0, 4, 1, 0, 0, 4, 1, 0),
               0);
     XSync(s.dpy, False);
-    XFreeGC(s.dpy, mgc);
     finish(s);
   });
 }
@@ -273,12 +258,8 @@ TEST_F(WithRender, BitmapsAndParentRelativeSources)
   in_child([] {
     Session s = start();
     // A depth-1 source is drawn in the GC's foreground and background.
-    Pixmap bm = XCreatePixmap(s.dpy, s.root, 2, 1, 1);
-    GC bgc = XCreateGC(s.dpy, bm, 0, nullptr);
-    XSetForeground(s.dpy, bgc, 0);
-    XFillRectangle(s.dpy, bm, bgc, 0, 0, 2, 1);
-    XSetForeground(s.dpy, bgc, 1);
-    XDrawPoint(s.dpy, bm, bgc, 1, 0);
+    Pixmap bm = filled(s, 2, 1, 0, 1);
+    fill(s, bm, 1, 0, 1, 1, 1);
     XSetForeground(s.dpy, s.gc, 0xff0000);
     XSetBackground(s.dpy, s.gc, 0x0000ff);
     Pixmap d = filled(s, 2, 1, 0);
@@ -301,7 +282,6 @@ TEST_F(WithRender, BitmapsAndParentRelativeSources)
               1);
     for (unsigned long px : pixels(s, pr, 2, 2))
       EXPECT_EQ(px, 0x00ff00u);
-    XFreeGC(s.dpy, bgc);
     finish(s);
   });
 }
