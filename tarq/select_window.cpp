@@ -181,7 +181,7 @@ int DeferExecution(exec_context_changes_t *ret_ecc, exec_context_change_mask_t *
 	{
 		return refuse(ret_ecc, fw, w);
 	}
-	// handlers see the part that was clicked (title, icon, border...), as after a binding
+	// handlers see the context that was clicked (title, icon, border...), as after a binding
 	wcontext = (unsigned long)GetContext(NULL, fw, &e, &w);
 	ret_ecc->w.fw = fw;
 	ret_ecc->w.w = w;

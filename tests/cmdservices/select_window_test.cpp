@@ -118,7 +118,7 @@ protected:
 		XCloseDisplay(d);
 		return is_free;
 	}
-	// Runs DeferExecution with a context of the record (or none) and part; the child acts once the
+	// Runs DeferExecution with the given record (or none) and window context; the child acts once the
 	// select cursor shows.
 	int choose(exec_context_changes_t *ecc, exec_context_change_mask_t *mask, const std::string &args)
 	{
@@ -199,7 +199,7 @@ TEST_F(ChooseWindow, RootAndUnmanagedWindowsAreRefusedWithABell)
 
 TEST_F(ChooseWindow, PressAndReleaseMustHitTheSameWindow)
 {
-	// a context with a record but the root part finishes on the release
+	// a context with a record but the root context finishes on the release
 	exec_context_changes_t ecc = {};
 	exec_context_change_mask_t mask = 0;
 
