@@ -297,11 +297,11 @@ static int opt_visualid(startup_options *o, const char *arg)
 {
 	unsigned int id;
 	int n;
-	char c;
 
-	if (sscanf(arg, "0x%x%c", &id, &c) == 1)
+	// As far as the number reads; what follows it is ignored.
+	if (sscanf(arg, "0x%x", &id) == 1)
 		o->visualId = (int)id;
-	else if (sscanf(arg, "%d%c", &n, &c) == 1)
+	else if (sscanf(arg, "%d", &n) == 1)
 		o->visualId = n;
 	else
 	{

@@ -532,6 +532,8 @@ TEST_F(WmFixture, VisualChoice)
     {{"-C", "DirectColor"}, DirectColor, 0, true},
     {{"-I", hex}, DirectColor, direct, true},
     {{"-I", std::to_string(direct)}, DirectColor, direct, true},
+    // The id is read as far as it goes; text behind it does not matter.
+    {{"-I", std::string(hex) + "junk"}, DirectColor, direct, true},
   };
   for (const auto &c : cases) {
     ManagerWatch watch(d, 0);
