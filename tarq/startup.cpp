@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -237,7 +238,7 @@ static int opt_single_screen(startup_options *o, const char *arg)
 		char *end;
 		errno = 0;
 		long n = strtol(arg, &end, 10);
-		if (*arg == '\0' || *end != '\0' || errno != 0 || n < 0 || n > 65535)
+		if (*arg == '\0' || *end != '\0' || errno != 0 || n < 0 || n > INT_MAX)
 		{
 			usage(0);
 			return 1;

@@ -476,17 +476,22 @@ TEST_F(WmFixture, RootDesktopMarkMeansRestart)
   XCloseDisplay(d);
 }
 
-// -s with a number manages only that screen, without per-screen processes; -s alone the display's default screen.
+// -s with a number manages only that screen, without per-screen processes; -s alone the display's default screen,
+// and so does -s with a screen the display does not have, after saying so.
 TEST_F(WmFixture, SingleScreenOption)
 {
   XServer srv({"-screen", "0", "640x480x24", "-screen", "1", "640x480x24"});
+  const std::string no_screen =
+    "][main]: <<ERROR>> can't open display " + srv.display() + ".99999, single screen number 99999 maybe not correct\n";
   const struct {
     std::vector<std::string> args;
     int managed, other;
     const char *head;
+    std::string error;
   } cases[] = {
-    {{"-s", "1", "-c", "Echo single"}, 1, 0, "[tarq.1][Echo]: single\n"},
-    {{"-s", "-c", "Echo single"}, 0, 1, "[tarq.0][Echo]: single\n"},
+    {{"-s", "1", "-c", "Echo single"}, 1, 0, "[tarq.1][Echo]: single\n", ""},
+    {{"-s", "-c", "Echo single"}, 0, 1, "[tarq.0][Echo]: single\n", ""},
+    {{"-s", "99999", "-c", "Echo single"}, 0, 1, "[tarq.0][Echo]: single\n", no_screen},
   };
   for (const auto &c : cases) {
     Display *d = XOpenDisplay(srv.display().c_str());
@@ -495,6 +500,9 @@ TEST_F(WmFixture, SingleScreenOption)
     Window owner = watch.wait_manager();
     ASSERT_NE(owner, (Window)None) << wm.err();
     ASSERT_TRUE(wm.wait_stderr(c.head)) << wm.err();
+    if (!c.error.empty()) {
+      EXPECT_EQ(count_of(wm.err(), c.error), 1) << wm.err();
+    }
     EXPECT_TRUE(children_of(wm.pid()).empty());
     Atom other = XInternAtom(d, ("WM_S" + std::to_string(c.other)).c_str(), False);
     EXPECT_EQ(XGetSelectionOwner(d, other), (Window)None);
