@@ -413,7 +413,14 @@ void CMD_Test(F_CMD_ARGS)
 			cond = GetNextSimpleOption(cond, &var);
 			if (var != NULL)
 			{
+				const char *p = (cond != NULL) ? SkipSpaces(cond, NULL, 0) : NULL;
+
 				cond = GetNextSimpleOption(cond, &pattern);
+				// the tokeniser gives no token for a quoted empty text: that is the empty pattern
+				if (pattern == NULL && p != NULL && (*p == '"' || *p == '\'' || *p == '`'))
+				{
+					pattern = safestrdup("");
+				}
 			}
 			if (var == NULL || pattern == NULL)
 			{

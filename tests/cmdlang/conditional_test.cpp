@@ -100,6 +100,10 @@ TEST_F(Conditional, TestConditions)
 		{"Test (EnvMatch CMDLANG_SET x*) Echo m", COND_RC_NO_MATCH, ""},
 		{"Test (EnvMatch CMDLANG_UNSET *) Echo star", COND_RC_OK, echo_line("star")},
 		{"Test (EnvMatch CMDLANG_SET) Echo x", COND_RC_ERROR, ""},
+		// a quoted empty pattern is a pattern: it matches an empty or unset value only
+		{"Test (EnvMatch CMDLANG_EMPTY \"\") Echo e", COND_RC_OK, echo_line("e")},
+		{"Test (EnvMatch CMDLANG_UNSET '', True) Echo u", COND_RC_OK, echo_line("u")},
+		{"Test (EnvMatch CMDLANG_SET \"\") Echo x", COND_RC_NO_MATCH, ""},
 		{"Test (x sh) Echo onpath", COND_RC_OK, echo_line("onpath")},
 		{"Test (x /bin/sh) Echo abs", COND_RC_OK, echo_line("abs")},
 		{"Test (x no-such-program-here) Echo x", COND_RC_NO_MATCH, ""},
