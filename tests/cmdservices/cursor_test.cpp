@@ -228,6 +228,8 @@ TEST_F(Cursors, RecolouringWithABadColourOnAColourTableDisplay)
 			XSync(dpy, False);
 		}
 	});
+	// the server of this test set DISPLAY for itself: the other tests and their helpers use the default one
+	tarq_test::default_display();
 }
 
 TEST_F(Cursors, FramePartsIconsAndPanFramesGetTheirCursors)
