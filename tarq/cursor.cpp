@@ -278,8 +278,16 @@ void recolour_cursor(Cursor cursor, char *action)
 		colors[1].pixel = pixels[1];
 		XQueryColors(dpy, Pcmap, colors, 2);
 		XRecolorCursor(dpy, cursor, &colors[0], &colors[1]);
-		// the cursor keeps the RGB values, not the colour cells
-		PictureFreeColors(dpy, Pcmap, pixels, 2, 0, True);
+		// the cursor keeps the RGB values, not the colour cells.  A colour that could not be had comes
+		// back as pixel 0 without being allocated, and freeing a cell this client does not hold is an X
+		// error; an allocated pixel 0 merely keeps one more reference.
+		for (Pixel p : pixels)
+		{
+			if (p != 0)
+			{
+				PictureFreeColors(dpy, Pcmap, &p, 1, 0, True);
+			}
+		}
 	}
 	free(fore);
 	free(back);

@@ -6,9 +6,12 @@
 #include <X11/Xlib.h>
 #include <X11/cursorfont.h>
 
+#include "PictureBase.h"
 #include "cursor.h"
 #include "fixture.h"
+#include "in_child.h"
 #include "screen.h"
+#include "xserver.h"
 
 using cmdservices_test::cursor_at;
 using cmdservices_test::cursor_of;
@@ -184,19 +187,49 @@ TEST_F(Cursors, RecolouringNeedsBothColours)
 	{
 		const char *line;
 		unsigned long pixel;
+		std::string out;
 	} cases[] = {
-		{"CursorStyle ROOT tiny red blue", 0xffff0000UL},
-		{"CursorStyle ROOT tiny #00ff00 black", 0xff00ff00UL},
-		{"CursorStyle ROOT tiny red", 0xff000000UL},
+		{"CursorStyle ROOT tiny red blue", 0xffff0000UL, ""},
+		{"CursorStyle ROOT tiny #00ff00 black", 0xff00ff00UL, ""},
+		{"CursorStyle ROOT tiny red", 0xff000000UL, ""},
+		// a colour that cannot be had leaves pixel 0 in its place, which was never allocated
+		{"CursorStyle ROOT tiny nosuchcolour blue", 0xff000000UL, "Cannot parse color \"nosuchcolour\"\n"},
+		{"CursorStyle ROOT tiny #0000ff nosuchcolour", 0xff0000ffUL, "Cannot parse color \"nosuchcolour\"\n"},
 	};
 
 	for (const auto &c : cases)
 	{
-		EXPECT_EQ(run_line(c.line), "") << c.line;
+		EXPECT_EQ(run_line(c.line), c.out) << c.line;
 		CursorShot shot = cursor_at(root_x, root_y);
 		ASSERT_EQ(shot.pixels.size(), 1u) << c.line;
 		EXPECT_EQ(shot.pixels[0] & 0xffffffffUL, c.pixel) << c.line;
 	}
+}
+
+// On a display with a colour table the colours of a recolouring are allocated and given back; a colour
+// that could not be had was never allocated and must not be given back.
+TEST_F(Cursors, RecolouringWithABadColourOnAColourTableDisplay)
+{
+	tarq_test::XServer srv({"-screen", "0", "640x480x8"});
+
+	tarq_test::in_child([&srv] {
+		dpy = XOpenDisplay(srv.display().c_str());
+		ASSERT_NE(dpy, nullptr);
+		Scr.screen = (unsigned long)DefaultScreen(dpy);
+		Scr.Root = DefaultRootWindow(dpy);
+		PictureInitCMap(dpy);
+		Scr.TarqCursors = CreateCursors(dpy);
+		Scr.PanFrameTop.win = Scr.PanFrameLeft.win = Scr.PanFrameRight.win = Scr.PanFrameBottom.win = None;
+		for (const char *line : {"CursorStyle ROOT tiny nosuchcolour blue", "CursorStyle ROOT tiny red nosuchcolour",
+			     "CursorStyle ROOT tiny red blue"})
+		{
+			run_line(line);
+			// an X error ends the child
+			XSync(dpy, False);
+		}
+	});
+	// the server of this test set DISPLAY for itself: the other tests and their helpers use the default one
+	tarq_test::default_display();
 }
 
 TEST_F(Cursors, FramePartsIconsAndPanFramesGetTheirCursors)
