@@ -101,56 +101,6 @@ std::string echo_line(const std::string &text)
 	return "[tarq][Echo]: " + text + "\n";
 }
 
-namespace {
-
-std::vector<std::string> &temp_dirs()
-{
-	static std::vector<std::string> dirs;
-
-	return dirs;
-}
-
-void remove_temp_dirs()
-{
-	for (const auto &d : temp_dirs())
-	{
-		std::error_code ec;
-
-		std::filesystem::remove_all(d, ec);
-	}
-}
-
-} // namespace
-
-std::string make_temp_dir()
-{
-	const char *base = getenv("TMPDIR");
-	std::string templ = std::string((base != nullptr && *base != 0) ? base : "/tmp") + "/cmdlang-XXXXXX";
-	std::vector<char> buf(templ.begin(), templ.end());
-
-	buf.push_back(0);
-	if (mkdtemp(buf.data()) == nullptr)
-	{
-		ADD_FAILURE() << "mkdtemp failed";
-		return "/tmp";
-	}
-
-	if (temp_dirs().empty())
-	{
-		atexit(remove_temp_dirs);
-	}
-	temp_dirs().push_back(buf.data());
-
-	return std::string(buf.data());
-}
-
-void write_file(const std::string &path, const std::string &text)
-{
-	std::ofstream out(path);
-
-	out << text;
-}
-
 void destroy_all_functions()
 {
 	while (Scr.functions != nullptr)

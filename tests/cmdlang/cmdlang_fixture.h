@@ -1,6 +1,8 @@
 // Shared set-up of the command-language tests: the window manager's globals on a private X server, running lines, capturing output.
 #pragma once
 
+#include "test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,8 +28,8 @@ std::string run_line(const std::string &line, exec_context_type_t type = EXCT_NU
 std::string echo_line(const std::string &text);
 
 // A fresh empty directory under the test's temporary area.
-std::string make_temp_dir();
-void write_file(const std::string &path, const std::string &text);
+inline std::string make_temp_dir() { return tarq_test::make_temp_dir("cmdlang"); }
+using tarq_test::write_file;
 
 // Removes every complex function, so that tests do not see each other's definitions.
 void destroy_all_functions();

@@ -41,22 +41,6 @@ namespace {
 constexpr int shot_x = 1200;
 constexpr int shot_y = 950;
 
-std::vector<std::string> &temp_dirs()
-{
-	static std::vector<std::string> dirs;
-
-	return dirs;
-}
-
-void remove_temp_dirs()
-{
-	for (const auto &d : temp_dirs())
-	{
-		std::error_code ec;
-
-		std::filesystem::remove_all(d, ec);
-	}
-}
 
 Window make_child(Window parent, int x, int y, int width, int height, unsigned long bg)
 {
@@ -422,32 +406,5 @@ bool ActWhenCursorShows::saw_cursor()
 	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string make_temp_dir()
-{
-	const char *base = getenv("TMPDIR");
-	std::string templ = std::string((base != nullptr && *base != 0) ? base : "/tmp") + "/cmdservices-XXXXXX";
-	std::vector<char> buf(templ.begin(), templ.end());
-
-	buf.push_back(0);
-	if (mkdtemp(buf.data()) == nullptr)
-	{
-		ADD_FAILURE() << "mkdtemp failed";
-		return "/tmp";
-	}
-	if (temp_dirs().empty())
-	{
-		atexit(remove_temp_dirs);
-	}
-	temp_dirs().push_back(buf.data());
-
-	return std::string(buf.data());
-}
-
-void write_file(const std::string &path, const std::string &text)
-{
-	std::ofstream out(path);
-
-	out << text;
-}
 
 } // namespace cmdservices_test

@@ -1,6 +1,8 @@
 // Shared set-up of the command-service tests: the window manager's globals on a private X server, running lines, a scheduler pass, window records and cursor shots.
 #pragma once
 
+#include "test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -78,7 +80,7 @@ private:
 };
 
 // A fresh empty directory, removed at exit, and a file written into it.
-std::string make_temp_dir();
-void write_file(const std::string &path, const std::string &text);
+inline std::string make_temp_dir() { return tarq_test::make_temp_dir("cmdservices"); }
+using tarq_test::write_file;
 
 } // namespace cmdservices_test

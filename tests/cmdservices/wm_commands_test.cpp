@@ -12,6 +12,7 @@
 
 #include <X11/Xlib.h>
 
+#include "test_files.h"
 #include "wm_process.h"
 #include "xserver.h"
 
@@ -21,20 +22,9 @@ using wmtest::ManagerWatch;
 using wmtest::TempDir;
 using wmtest::WmProcess;
 
+using tarq_test::children_of;
+
 namespace {
-
-std::vector<pid_t> children_of(pid_t pid)
-{
-	std::ifstream f("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-	std::vector<pid_t> out;
-	pid_t c;
-
-	while (f >> c)
-	{
-		out.push_back(c);
-	}
-	return out;
-}
 
 // A home of its own; the binary's shared server is the current display again afterwards.
 class WmCommands : public testing::Test

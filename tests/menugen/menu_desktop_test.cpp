@@ -1,6 +1,7 @@
 // Tests of the desktop-menu generator: the lines it prints read back through the tokeniser and the shell as written.
 #include <gtest/gtest.h>
 
+#include "test_files.h"
 #include "xserver.h"
 
 #include "Parse.h"
@@ -12,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+using tarq_test::lines_of;
 
 namespace {
 
@@ -41,16 +44,6 @@ struct TempDir {
     return ss.str();
   }
 };
-
-std::vector<std::string> lines_of(const std::string &text)
-{
-  std::vector<std::string> out;
-  std::stringstream ss(text);
-  std::string l;
-  while (std::getline(ss, l))
-    out.push_back(l);
-  return out;
-}
 
 std::string run_generator(const std::string &data_home, const std::string &data_dirs)
 {

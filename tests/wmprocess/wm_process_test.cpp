@@ -1,6 +1,7 @@
 // Black-box runs of the built tarq on Xvfb: command line, start-up, claiming the screen, per-screen processes, signals.
 #include <gtest/gtest.h>
 
+#include "test_files.h"
 #include "wm_process.h"
 #include "xserver.h"
 
@@ -25,6 +26,9 @@ using wmtest::ManagerWatch;
 using wmtest::TempDir;
 using wmtest::WmProcess;
 
+using tarq_test::children_of;
+using tarq_test::lines_of;
+
 namespace {
 
 const std::string short_usage_line =
@@ -47,26 +51,6 @@ std::string cmdline_of(pid_t pid)
   std::stringstream ss;
   ss << f.rdbuf();
   return ss.str();
-}
-
-std::vector<pid_t> children_of(pid_t pid)
-{
-  std::ifstream f("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-  std::vector<pid_t> out;
-  pid_t c;
-  while (f >> c)
-    out.push_back(c);
-  return out;
-}
-
-std::vector<std::string> lines_of(const std::string &text)
-{
-  std::vector<std::string> out;
-  std::stringstream ss(text);
-  std::string l;
-  while (std::getline(ss, l))
-    out.push_back(l);
-  return out;
 }
 
 int socket_count(pid_t pid)
