@@ -21,6 +21,7 @@
 #include "tarqsys.h"
 #include "userdir.h"
 #include "startup.h"
+#include "wm_screen.h"
 #include "xserver.h"
 
 namespace cmdlang_test {
@@ -29,7 +30,6 @@ void ensure_wm_globals()
 {
 	static bool is_done = false;
 	struct sigaction sa;
-	XSetWindowAttributes attr;
 
 	if (is_done)
 	{
@@ -38,19 +38,7 @@ void ensure_wm_globals()
 	is_done = true;
 	dpy = XOpenDisplay(tarq_test::default_display().c_str());
 	ASSERT_NE(dpy, nullptr);
-	tarqlib_init_max_fd();
-	Scr.screen = (unsigned long)DefaultScreen(dpy);
-	Scr.NumberOfScreens = ScreenCount(dpy);
-	Scr.pscreen = ScreenOfDisplay(dpy, Scr.screen);
-	Scr.Root = RootWindow(dpy, Scr.screen);
-	PictureInitCMap(dpy);
-	TScreenInit(dpy);
-	InternUsefulAtoms();
-	Scr.TarqCursors = CreateCursors(dpy);
-	memset(&attr, 0, sizeof(attr));
-	attr.override_redirect = True;
-	Scr.NoFocusWin = XCreateWindow(dpy, Scr.Root, -10, -10, 10, 10, 0, CopyFromParent, InputOutput,
-		CopyFromParent, CWOverrideRedirect, &attr);
+	tarq_test::init_wm_screen(0);
 	InitVariables();
 	// as at the end of start-up
 	Scr.ClickTime = 150;

@@ -31,6 +31,7 @@
 #include "screen.h"
 #include "tarqsys.h"
 #include "userdir.h"
+#include "wm_screen.h"
 #include "xserver.h"
 
 namespace cmdservices_test {
@@ -64,7 +65,6 @@ void ensure_wm_globals()
 	int event_base;
 	int error_base;
 	struct sigaction sa;
-	XSetWindowAttributes attr;
 
 	if (is_done)
 	{
@@ -78,24 +78,12 @@ void ensure_wm_globals()
 	ASSERT_TRUE(XFixesQueryExtension(dpy, &event_base, &error_base));
 	// the server takes the naming of cursors only from clients that told it their version
 	ASSERT_TRUE(XFixesQueryVersion(dpy, &major, &minor));
-	tarqlib_init_max_fd();
+	tarq_test::init_wm_screen(0);
 	x_fd = ConnectionNumber(dpy);
-	Scr.screen = (unsigned long)DefaultScreen(dpy);
-	Scr.NumberOfScreens = ScreenCount(dpy);
-	Scr.pscreen = ScreenOfDisplay(dpy, Scr.screen);
-	Scr.Root = RootWindow(dpy, Scr.screen);
-	PictureInitCMap(dpy);
-	TScreenInit(dpy);
-	InternUsefulAtoms();
-	Scr.TarqCursors = CreateCursors(dpy);
 	for (int i = 1; i < CRS_MAX; i++)
 	{
 		XFixesSetCursorName(dpy, Scr.TarqCursors[i], ("crs-" + std::to_string(i)).c_str());
 	}
-	memset(&attr, 0, sizeof(attr));
-	attr.override_redirect = True;
-	Scr.NoFocusWin = XCreateWindow(dpy, Scr.Root, -10, -10, 10, 10, 0, CopyFromParent, InputOutput,
-		CopyFromParent, CWOverrideRedirect, &attr);
 	InitVariables();
 	InitEventHandlerJumpTable();
 	// as at the end of start-up, which releases the start-up pointer grab

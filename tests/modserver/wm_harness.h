@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "wm_screen.h"
 #include "xserver.h"
 
 #include <X11/Xlib.h>
@@ -338,21 +339,7 @@ private:
 		{
 			abort();
 		}
-		tarqlib_init_max_fd();
-		Scr.screen = (unsigned long)DefaultScreen(dpy);
-		Scr.NumberOfScreens = ScreenCount(dpy);
-		Scr.pscreen = ScreenOfDisplay(dpy, Scr.screen);
-		Scr.Root = RootWindow(dpy, Scr.screen);
-		PictureInitCMap(dpy);
-		TScreenInit(dpy);
-		InternUsefulAtoms();
-		Scr.TarqCursors = CreateCursors(dpy);
-		XSetWindowAttributes attr;
-		memset(&attr, 0, sizeof(attr));
-		attr.override_redirect = True;
-		attr.event_mask = KeyPressMask | KeyReleaseMask | FocusChangeMask;
-		Scr.NoFocusWin = XCreateWindow(dpy, Scr.Root, -10, -10, 10, 10, 0, CopyFromParent, InputOutput,
-			CopyFromParent, CWOverrideRedirect | CWEventMask, &attr);
+		tarq_test::init_wm_screen(KeyPressMask | KeyReleaseMask | FocusChangeMask);
 		InitVariables();
 
 		struct sigaction sa;
