@@ -4,7 +4,7 @@
 #include <X11/Xlib.h>
 
 #include "tarq.h"
-#include "stub_cmdlang.h"
+#include "functions.h"
 
 // Result of AddWindow for a window whose style says it is not managed.
 #define AW_UNMANAGED ((TarqWindow *)1)

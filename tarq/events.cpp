@@ -27,7 +27,7 @@
 #include "session.h"
 #include "startup.h"
 #include "schedule.h"
-#include "stub_cmdlang.h"
+#include "bindings.h"
 #include "style.h"
 #include "tarq.h"
 #include "update.h"

@@ -4,7 +4,7 @@
 #include <X11/Xlib.h>
 
 #include "tarq.h"
-#include "stub_cmdlang.h"
+#include "functions.h"
 
 void EWMH_Init(void);
 void EWMH_ExitStuff(void);
@@ -19,3 +19,6 @@ void EWMH_WindowDestroyed(void);
 void EWMH_RestoreInitialStates(TarqWindow *fw, int event_type);
 Bool EWMH_IsKdeSysTrayWindow(Window w);
 void EWMH_ManageKdeSysTray(Window w, int type);
+// The bug option EWMHIconicStateWorkaround: toggle 1 on, 0 off, -1 inverts, other values off. Returns 1
+// when opt names it, else 0.
+int EWMH_BugOpts(char *opt, int toggle);

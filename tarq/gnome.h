@@ -4,7 +4,7 @@
 #include <X11/Xlib.h>
 
 #include "tarq.h"
-#include "stub_cmdlang.h"
+#include "functions.h"
 
 void GNOME_Init(void);
 Bool GNOME_ProcessClientMessage(const exec_context_t *exc);

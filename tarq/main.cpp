@@ -49,7 +49,7 @@
 #include "signals.h"
 #include "startup.h"
 #include "schedule.h"
-#include "stub_cmdlang.h"
+#include "bindings.h"
 #include "style.h"
 #include "tarq.h"
 #include "update.h"

@@ -4,7 +4,8 @@
 #include <X11/Xlib.h>
 
 #include "tarq.h"
-#include "stub_cmdlang.h"
+#include "Bindings.h"
+#include "functions.h"
 
 
 void menus_init(void);
@@ -17,3 +18,7 @@ void menu_close_tear_off_menu(TarqWindow *fw);
 void menu_redraw_transparent_tear_off_menu(TarqWindow *fw, Bool pr_only);
 // Defines cursor on the windows of every existing menu.
 void SetMenuCursor(Cursor cursor);
+// Takes a Key or Mouse binding with the menu context into the menu system's own bindings (removal with
+// the action "-"); menu_style is the binding's window name. Returns 1 after a refused binding.
+int menu_binding(Display *dpy, binding_t type, int button, KeySym keysym, int context, int modifier, char *action,
+	char *menu_style);

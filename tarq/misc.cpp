@@ -15,7 +15,7 @@
 #include "Target.h"
 #include "misc.h"
 #include "module_packets.h"
-#include "stub_cmdlang.h"
+#include "bindings.h"
 #include "events.h"
 
 #ifndef TARQ_MAKERS_CONTACT

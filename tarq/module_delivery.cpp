@@ -22,6 +22,9 @@
 #include "module_list.h"
 #include "module_delivery.h"
 #include "module_commands.h"
+#include "bindings.h"
+
+int moduleTimeout = 30;
 
 namespace {
 

@@ -3,6 +3,9 @@
 
 #include "module_list.h"
 
+// Seconds of the longest single wait on a module's pipe (30 at start; set by ModuleTimeout).
+extern int moduleTimeout;
+
 // One queued packet; the packet bytes follow the record in the same allocation.
 typedef struct
 {

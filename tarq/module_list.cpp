@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "paths_env.h"
+#include "read.h"
 #include "safemalloc.h"
 #include "Parse.h"
 #include "Strings.h"

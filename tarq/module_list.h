@@ -3,7 +3,7 @@
 
 #include "queue.h"
 #include "vpacket.h"
-#include "stub_cmdlang.h"
+#include "functions.h"
 
 // Two mask words: m1 for the basic message types, m2 for the extended ones (without bit 31).
 typedef struct

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "bindings.h"
 #include "safemalloc.h"
 #include "TEvent.h"
 #include "TScreen.h"

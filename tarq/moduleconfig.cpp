@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "bindings.h"
 #include "safemalloc.h"
 #include "Parse.h"
 #include "Strings.h"

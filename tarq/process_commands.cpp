@@ -24,7 +24,7 @@
 #include "screen.h"
 #include "signals.h"
 #include "startup.h"
-#include "stub_cmdlang.h"
+#include "bindings.h"
 #include "tarqsys.h"
 #include "wild.h"
 

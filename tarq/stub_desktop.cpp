@@ -326,3 +326,20 @@ void resize_geometry_window(void)
 {
 	stub_not_available("resize_geometry_window");
 }
+
+// There is no interactive placement yet: nothing is bound, and the first placement binding of the run says so.
+int placement_binding(int button, KeySym keysym, int modifier, char *action)
+{
+	static bool was_reported = false;
+
+	(void)button;
+	(void)keysym;
+	(void)modifier;
+	(void)action;
+	if (!was_reported)
+	{
+		was_reported = true;
+		stub_not_available("placement_binding");
+	}
+	return 1;
+}

@@ -1,4 +1,6 @@
 // Stand-in for the extended hints, _WIN_ hints and session services until that subsystem is built: no session manager, no hints handled.
+#include <strings.h>
+
 #include "screen.h"
 #include "stub_common.h"
 #include "ewmh.h"
@@ -152,4 +154,26 @@ void RestartInSession(char *filename, Bool is_native, Bool _do_preserve_state)
 	(void)is_native;
 	(void)_do_preserve_state;
 	stub_not_available("RestartInSession");
+}
+
+// Knows its one option and sets the bit; the windows' state properties are left as they are.
+int EWMH_BugOpts(char *opt, int toggle)
+{
+	if (opt == NULL || strcasecmp(opt, "EWMHIconicStateWorkaround") != 0)
+	{
+		return 0;
+	}
+	switch (toggle)
+	{
+	case -1:
+		Scr.bo.do_enable_ewmh_iconic_state_workaround = !Scr.bo.do_enable_ewmh_iconic_state_workaround;
+		break;
+	case 1:
+		Scr.bo.do_enable_ewmh_iconic_state_workaround = 1;
+		break;
+	default:
+		Scr.bo.do_enable_ewmh_iconic_state_workaround = 0;
+		break;
+	}
+	return 1;
 }

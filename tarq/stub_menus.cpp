@@ -42,3 +42,25 @@ void SetMenuCursor(Cursor cursor)
 {
 	(void)cursor;
 }
+
+// There are no menu bindings yet: nothing is added, and the first menu binding of the run says so.
+int menu_binding(Display *dpy, binding_t type, int button, KeySym keysym, int context, int modifier, char *action,
+	char *menu_style)
+{
+	static bool was_reported = false;
+
+	(void)dpy;
+	(void)type;
+	(void)button;
+	(void)keysym;
+	(void)context;
+	(void)modifier;
+	(void)action;
+	(void)menu_style;
+	if (!was_reported)
+	{
+		was_reported = true;
+		stub_not_available("menu_binding");
+	}
+	return 1;
+}

@@ -17,7 +17,7 @@
 #include "functions.h"
 #include "module_delivery.h"
 #include "screen.h"
-#include "stub_cmdlang.h"
+#include "bindings.h"
 #include "tarqsys.h"
 #include "userdir.h"
 #include "startup.h"

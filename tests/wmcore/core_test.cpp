@@ -19,7 +19,7 @@
 #include "tarqsys.h"
 #include "screen.h"
 #include "misc.h"
-#include "stub_cmdlang.h"
+#include "bindings.h"
 #include "userdir.h"
 
 #include <sys/stat.h>
