@@ -1,0 +1,151 @@
+// Black-box runs of the built tarq on Xvfb: bindings and options from the configuration, the grabs they leave on the server, and what a module hears of them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include "wm_process.h"
+#include "xserver.h"
+
+using wmtest::count_of;
+using wmtest::TempDir;
+using wmtest::WmProcess;
+
+namespace {
+
+int probe_error = 0;
+
+int note_error(Display *, XErrorEvent *ev)
+{
+	probe_error = ev->error_code;
+	return 0;
+}
+
+// True when another client holds a passive grab of the key with exactly these modifiers on the root.
+bool key_grabbed_elsewhere(Display *d, KeySym sym, unsigned mods)
+{
+	KeyCode code = XKeysymToKeycode(d, sym);
+	Window root = DefaultRootWindow(d);
+	auto *old = XSetErrorHandler(note_error);
+
+	probe_error = 0;
+	XGrabKey(d, code, mods, root, True, GrabModeAsync, GrabModeAsync);
+	XSync(d, False);
+	bool held = (probe_error == BadAccess);
+	if (!held)
+	{
+		XUngrabKey(d, code, mods, root);
+		XSync(d, False);
+	}
+	XSetErrorHandler(old);
+
+	return held;
+}
+
+class WmBindings : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		display = XOpenDisplay(srv.display().c_str());
+		ASSERT_NE(display, nullptr);
+	}
+	void TearDown() override
+	{
+		XCloseDisplay(display);
+		tarq_test::default_display();
+	}
+	// Starts tarq on the test's server with the configuration text; module log lines go to its standard error.
+	void start(const std::string &config)
+	{
+		home.write("config", config);
+		wm = std::make_unique<WmProcess>(std::vector<std::string>{"-d", srv.display(), "-f", home.path + "/config"},
+			std::map<std::string, std::string>{{"HOME", home.path}, {"PKTLOG_FD", "2"}});
+	}
+
+	tarq_test::XServer srv;
+	Display *display = nullptr;
+	TempDir home;
+	std::unique_ptr<WmProcess> wm;
+};
+
+// A binding made before IgnoreModifiers L2 and one made after are both grabbed with NumLock held; the
+// module hears the new set; a removal line ungrabs.
+TEST_F(WmBindings, IgnoredModifiersReachGrabsAndModules)
+{
+	home.write("script", "IgnoreModifiers L2\nEcho changed\n");
+	start("Key F11 A N Echo before\n"
+	      "Module " PKTLOG_PATH " Log " + home.path + "/script\n"
+	      "Echo configured\n");
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: changed")) << wm->err();
+	ASSERT_TRUE(wm->wait_stderr("text=IgnoreModifiers 18")) << wm->err();
+	EXPECT_TRUE(key_grabbed_elsewhere(display, XK_F11, Mod2Mask));
+	EXPECT_TRUE(key_grabbed_elsewhere(display, XK_F11, Mod2Mask | LockMask));
+	EXPECT_TRUE(key_grabbed_elsewhere(display, XK_F11, 0));
+	EXPECT_FALSE(key_grabbed_elsewhere(display, XK_F11, ShiftMask));
+
+	wm.reset();
+	start("IgnoreModifiers L2\nKey F11 A N Echo before\nKey F12 A N Echo after\nKey F11 A N -\nEcho configured\n");
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: configured")) << wm->err();
+	EXPECT_TRUE(key_grabbed_elsewhere(display, XK_F12, Mod2Mask));
+	EXPECT_TRUE(key_grabbed_elsewhere(display, XK_F12, Mod2Mask | LockMask));
+	EXPECT_FALSE(key_grabbed_elsewhere(display, XK_F11, Mod2Mask));
+	EXPECT_FALSE(key_grabbed_elsewhere(display, XK_F11, 0));
+	EXPECT_TRUE(wm->alive());
+}
+
+// The messages of bad binding and option lines, exactly, and the listing of what was made; the
+// click time given during start-up is what a module's configuration answer holds.
+TEST_F(WmBindings, ConfigurationMessagesAndListing)
+{
+	home.write("script", "Send_ConfigInfo\n");
+	start("ClickTime -5\n"
+	      "Mouse 7 R A Nop\n"
+	      "Mouse -1 A N Nop\n"
+	      "Key (xterm X Nop\n"
+	      "Key F1 A N --x\n"
+	      "Stroke N789 0 A N Nop\n"
+	      "GlobalOpts SmartPlacementIsReallySmart\n"
+	      "BugOpts Frob, FlickeringMoveWorkaround\n"
+	      "SetAnimation 600\n"
+	      "SetAnimation 10 .1 .2 .3 .4 .5 .6 .7 .8 .9 .1 .2 .3 .4 .5 .6 .7 .8 .9 .1 .2 .3 .4 .5 .6 .7 .8 .9 .1 .2 .3 "
+	      ".4 .5 .6 .7 .8 .9 .1 .2 .3 .4\n"
+	      "PrintInfo Bindings\n"
+	      "Module " PKTLOG_PATH " Log " + home.path + "/script\n"
+	      "Echo configured\n");
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: configured")) << wm->err();
+	ASSERT_TRUE(wm->wait_stderr("text=ClickTime 0\\n")) << wm->err();
+	const std::string &err = wm->err();
+	const char *expected[] = {
+		"[tarq][ParseBinding]: <<WARNING>> Got mouse button 7 when the maximum is 5.\n  You can't bind complex "
+		"functions to this button.  To suppress this warning, use:\n  Silent Mouse 7 R A Nop\n",
+		"[tarq][ParseBinding]: <<ERROR>> Illegal mouse button in line -1 A N Nop\n",
+		"[tarq][ParseBinding]: <<ERROR>> Syntax error in line (xterm X Nop - missing ')'\n",
+		"[tarq][ParseBinding]: <<ERROR>> Invalid action for global binding: --x\n",
+		"[tarq][SetGlobalOptions]: <<ERROR>> The GlobalOpts command is obsolete.\n",
+		"[tarq][SetGlobalOptions]: <<ERROR>> Please replace 'GlobalOpts SmartPlacementIsReallySmart' with 'Style * "
+		"MinOverlapPlacement'.\n",
+		"[tarq][SetBugOptions]: <<ERROR>> Unknown Bug Option 'Frob'\n",
+		"[tarq][SetAnimation]: <<WARNING>> Using longer than .5 seconds as between frame animation delay\n",
+		"Stroke\t123\t0\tA\tN\tNop\nMouse\t7\tR\tA\tNop\n",
+	};
+	size_t at = 0;
+	for (const char *text : expected)
+	{
+		size_t found = err.find(text, at);
+		EXPECT_NE(found, std::string::npos) << text << "\nin:\n" << err;
+		if (found != std::string::npos)
+		{
+			at = found;
+		}
+	}
+	EXPECT_EQ(count_of(err, "ERROR: AddressSanitizer"), 0) << err;
+	EXPECT_TRUE(wm->alive());
+}
+
+} // namespace
