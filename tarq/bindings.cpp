@@ -33,22 +33,6 @@ constexpr size_t max_stroke = 20;
 // Highest mouse button that may carry complex functions.
 constexpr int max_mouse_button = 5;
 
-// The type word of the command that made a binding, for the empty-line message.
-const char *binding_word(binding_t type)
-{
-	switch (type)
-	{
-	case BIND_KEYPRESS:
-		return "key";
-	case BIND_PKEYPRESS:
-		return "pointerkey";
-	case BIND_STROKE:
-		return "stroke";
-	default:
-		return "mouse";
-	}
-}
-
 // The next word of *rest (advancing it), cut to max characters; false when there is none.
 bool take_word(char **rest, size_t max, std::string *word)
 {
@@ -289,7 +273,7 @@ int ParseBinding(Display *dpy, Binding **pblist, char *tline, binding_t type, in
 
 	if (!take_word(&rest, MAX_TOKEN_LENGTH, &word))
 	{
-		tarq_msg(ERR, "ParseBinding", "empty %s binding, ignored\n%s", binding_word(type), tline ? tline : "");
+		tarq_msg(ERR, "ParseBinding", "empty %s binding, ignored\n", tline ? tline : "");
 		return 0;
 	}
 	if (word[0] == '(')

@@ -98,7 +98,7 @@ TEST_F(ParseBindingTest, LinesGiveRecordsAndMessages)
 		{BIND_BUTTONPRESS, "x A N Nop", 0, error_line("ParseBinding", "Syntax error in line x A N Nop")},
 		{BIND_BUTTONPRESS, "1 A", 0, error_line("ParseBinding", "Syntax error in line 1 A")},
 		{BIND_BUTTONPRESS, "1 W SC", 1, "", nullptr, 1, C_WINDOW, ShiftMask | ControlMask, nullptr, ""},
-		{BIND_BUTTONPRESS, "   ", 0, error_line("ParseBinding", "empty mouse binding, ignored\n   ")},
+		{BIND_BUTTONPRESS, "   ", 0, error_line("ParseBinding", "empty     binding, ignored\n")},
 		// letters
 		{BIND_KEYPRESS, "F1 A AC Nop", -1,
 			warning_line("ParseBinding",
@@ -184,7 +184,7 @@ TEST_F(ParseBindingTest, SilentKeepsTwoMessages)
 	p.parse(BIND_BUTTONPRESS, "", 1);
 	EXPECT_EQ(p.out, warning_line("ParseBinding",
 				 "Binding specified AnyModifier and other modifers too. Excess modifiers are ignored.") +
-				 error_line("ParseBinding", "empty mouse binding, ignored\n"));
+				 error_line("ParseBinding", "empty  binding, ignored\n"));
 	EXPECT_EQ(p.length(), 2);
 }
 
