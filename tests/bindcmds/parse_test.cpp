@@ -186,6 +186,12 @@ TEST_F(ParseBindingTest, SilentKeepsTwoMessages)
 				 "Binding specified AnyModifier and other modifers too. Excess modifiers are ignored.") +
 				 error_line("ParseBinding", "empty  binding, ignored\n"));
 	EXPECT_EQ(p.length(), 2);
+
+	// the command takes the prefix from the interpreter
+	bindcmds_test::reset_bindings();
+	EXPECT_EQ(bindcmds_test::run_line("Silent Mouse 7 R A Nop"), "");
+	EXPECT_EQ(bindcmds_test::run_line("Silent Mouse 7 R A -"), "");
+	EXPECT_EQ(Scr.AllBindings, nullptr);
 }
 
 // Bits of the grabbed-buttons set: window and desktop contexts only, all nine for button 0,
