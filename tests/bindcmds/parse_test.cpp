@@ -207,6 +207,8 @@ TEST_F(ParseBindingTest, GrabbedButtons)
 	const std::vector<Case> cases = {
 		{BIND_BUTTONPRESS, "0 W N Nop", 511},
 		{BIND_BUTTONPRESS, "3 W N Nop", 4},
+		{BIND_BUTTONPRESS, "16 W N Nop", 32768},
+		{BIND_BUTTONPRESS, "40 W N Nop", 0},
 		{BIND_BUTTONPRESS, "2 D N Nop", 2},
 		{BIND_BUTTONPRESS, "1 A N Nop", 1},
 		{BIND_BUTTONPRESS, "1 RT N Nop", 0},
