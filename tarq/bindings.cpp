@@ -115,15 +115,15 @@ bool is_button_binding(const Binding *b)
 	return BIND_IS_MOUSE_BINDING(b->type) || BIND_IS_STROKE_BINDING(b->type);
 }
 
-// The bits of buttons_grabbed for a binding on button (0 standing for all nine); buttons beyond the
-// sixteen bits of the set have none.
+// The bits of buttons_grabbed for a binding on button (0 standing for all nine); buttons outside the
+// sixteen bits of the set (a stroke's button may be negative) have none.
 unsigned short button_bits(int button)
 {
 	if (button == 0)
 	{
 		return 511;
 	}
-	return (button <= 16) ? (unsigned short)(1u << (button - 1)) : (unsigned short)0;
+	return (button >= 1 && button <= 16) ? (unsigned short)(1u << (button - 1)) : (unsigned short)0;
 }
 
 } // namespace

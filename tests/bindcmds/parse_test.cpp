@@ -214,6 +214,7 @@ TEST_F(ParseBindingTest, GrabbedButtons)
 		{BIND_BUTTONPRESS, "1 RT N Nop", 0},
 		{BIND_STROKE, "N789 0 W N Nop", 0},
 		{BIND_STROKE, "N789 2 W N Nop", 2},
+		{BIND_STROKE, "N789 -1 W N Nop", 0},
 	};
 
 	for (const auto &c : cases)
