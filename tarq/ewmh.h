@@ -19,3 +19,7 @@ void EWMH_WindowDestroyed(void);
 void EWMH_RestoreInitialStates(TarqWindow *fw, int event_type);
 Bool EWMH_IsKdeSysTrayWindow(Window w);
 void EWMH_ManageKdeSysTray(Window w, int type);
+// The extended-hint style options: records the option's bits in the style; 1 when keyword is one of them.
+int EWMH_CMD_Style(char *token, window_style *ptmpstyle, int on);
+// Records the window's layer for the extended hints and lets its properties adjust the style.
+void EWMH_GetStyle(TarqWindow *fw, window_style *style);

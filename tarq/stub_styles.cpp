@@ -17,16 +17,6 @@ void alloc_colorset(int n)
 	AllocColorset(n);
 }
 
-// No style list exists yet: a pass changes nothing, and there are no marks to clear.
-void simplify_style_list(void)
-{
-	Scr.flags.do_need_style_list_update = 0;
-}
-
-void reset_style_changes(void)
-{
-}
-
 void print_styles(int verbose)
 {
 	(void)verbose;
