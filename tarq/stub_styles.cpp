@@ -3,7 +3,6 @@
 #include "Colorset.h"
 #include "colorset.h"
 #include "decor.h"
-#include "style.h"
 #include "stub_common.h"
 
 void InitTarqDecor(TarqDecor *decor)
@@ -15,10 +14,4 @@ void InitTarqDecor(TarqDecor *decor)
 void alloc_colorset(int n)
 {
 	AllocColorset(n);
-}
-
-void print_styles(int verbose)
-{
-	(void)verbose;
-	stub_not_available("print_styles");
 }
