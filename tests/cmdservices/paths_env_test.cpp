@@ -159,8 +159,8 @@ TEST_F(PathsEnv, PrintInfoSubjects)
 		{"PrintInfo ImageCache", "tarq info on Image cache:\n0 images in cache (0 reuses) (0 masks, 0 alpha"},
 		{"PrintInfo colors", "tarq info on colors\n"},
 		{"PrintInfo Locale 1", "tarq info on locale:\n"},
+		{"PrintInfo Style 2", "Info on tarq Styles:\n  List of Styles Names:\n"},
 		// subjects whose subsystems report that they are not there yet
-		{"PrintInfo Style 2", error_line("print_styles", "not available yet")},
 		{"PrintInfo bindings", error_line("print_bindings", "not available yet")},
 	};
 
