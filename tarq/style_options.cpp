@@ -1019,6 +1019,13 @@ int style_parse_one_style_option(char *token, char *rest, char **ret_rest, char 
 	int found = 1;
 	int on = 1;
 	char *prefixed = nullptr;
+	icon_boxes *own_ib = nullptr;
+
+	if (cur_ib == nullptr)
+	{
+		// A caller without a current box still lets IconGrid and IconFill report that one is missing.
+		cur_ib = &own_ib;
+	}
 
 	while (*token == '!')
 	{
@@ -1267,7 +1274,7 @@ void style_set_old_focus_policy(window_style *ps, int policy)
 	DEFAULT_BIT(9, do_allow_func_focus_click);
 	DEFAULT_BIT(10, do_allow_func_raise_click);
 	DEFAULT_BIT(11, do_warp_pointer_on_focus_func);
-	// The window list keeps its order by focus under every old policy.
+	// Under every old policy focusing moves the window to the front of the window list.
 	DEFAULT_BIT(12, do_sort_windowlist_by);
 #undef DEFAULT_BIT
 }
