@@ -632,10 +632,10 @@ int __simplify_style_list(void)
 					cmp = before;
 					continue;
 				}
-				style_flags dummyflags;
-
-				blockor(bytes(&dummyflags), bytes(&sumdflags), bytes(&sumflags), flags_len);
-				free_style_mask(cmp, &dummyflags);
+				// Take back from cmp what cur sets explicitly.  cur's defaults are left out: a default
+				// never overrides an explicit bit of an earlier entry, so taking such a bit back would
+				// let the later default win.
+				free_style_mask(cmp, &sumflags);
 				if (!blocksintersect(bytes(&cmp->flag_mask), bytes(&interflags), flags_len) &&
 					!blocksintersect(bytes(&cmp->flag_default), bytes(&interflags), flags_len))
 				{

@@ -194,6 +194,10 @@ TEST_F(StyleList, SimplificationKeepsTheEffectiveStyles)
 		{"overridden entry goes", {"Style A Sticky", "Style B Slippery", "Style A !Sticky"}, {"B", "A"}},
 		{"untouched entry moves forward", {"Style A Sticky", "Style B BorderWidth 3", "Style A NOTITLE"},
 			{"B", "A"}},
+		{"a later default keeps an earlier explicit bit",
+			{"Style A !FPGrabFocus", "Style B Sticky", "Style A ClickToFocus"}, {"B", "A"}},
+		{"explicit bit between", {"Style A !FPGrabFocus", "Style B FPGrabFocus", "Style A ClickToFocus"},
+			{"A", "B", "A"}},
 	};
 	for (const auto &c : cases)
 	{
@@ -223,6 +227,63 @@ TEST_F(StyleList, SimplificationKeepsTheEffectiveStyles)
 	EXPECT_STREQ(a->fore_color_name, "red");
 	simplify_style_list();
 	EXPECT_FALSE(Scr.flags.do_need_style_list_update);
+}
+
+// Whatever the order of the commands, simplifying the list changes no window's effective style.
+TEST_F(StyleList, SimplificationPreservesEveryLookup)
+{
+	const char *patterns[] = {"A", "B", "*", "A*"};
+	const char *options[] = {"Sticky", "!Sticky", "BorderWidth 2", "BorderWidth 7", "NOTITLE", "Title",
+		"ClickToFocus", "FPGrabFocus", "!FPGrabFocus", "SMARTPLACEMENT", "CLEVERPLACEMENT", "ManualPlacement",
+		"Color red/blue", "ForeColor green", "StartShaded East", "State 4", "!State 4", "Button 3", "NoButton 3",
+		"SloppyFocus", "IconBox 0 0 9 9", "Layer 3"};
+	FakeWindow windows[] = {FakeWindow("A"), FakeWindow("B"), FakeWindow("Ax"), FakeWindow("C")};
+	unsigned seed = 12345;
+	auto next = [&seed](unsigned n) {
+		seed = seed * 1103515245u + 12345u;
+		return (seed >> 16) % n;
+	};
+
+	for (int round = 0; round < 200; round++)
+	{
+		clear_styles();
+		int commands = 2 + (int)next(8);
+		std::string log;
+		for (int i = 0; i < commands; i++)
+		{
+			std::string line = std::string("Style ") + patterns[next(4)] + " " + options[next(22)];
+			if (next(2))
+			{
+				line += std::string(", ") + options[next(22)];
+			}
+			run(line);
+			log += line + "\n";
+		}
+		std::vector<std::string> before;
+		for (auto &w : windows)
+		{
+			Looked l(&w.fw);
+			before.push_back(std::string(reinterpret_cast<char *>(&l.s.flags), sizeof(style_flags)) +
+				std::to_string(l.s.border_width) + "/" + std::to_string(l.s.layer) + "/" +
+				(l.s.fore_color_name ? l.s.fore_color_name : "-") + "/" +
+				(l.s.back_color_name ? l.s.back_color_name : "-") + "/" + (l.s.icon_boxes ? "box" : "none"));
+		}
+		Scr.flags.do_need_style_list_update = 1;
+		for (int pass = 0; pass < 20 && Scr.flags.do_need_style_list_update; pass++)
+		{
+			simplify_style_list();
+		}
+		ASSERT_FALSE(Scr.flags.do_need_style_list_update) << round;
+		for (size_t i = 0; i < 4; i++)
+		{
+			Looked l(&windows[i].fw);
+			std::string after = std::string(reinterpret_cast<char *>(&l.s.flags), sizeof(style_flags)) +
+				std::to_string(l.s.border_width) + "/" + std::to_string(l.s.layer) + "/" +
+				(l.s.fore_color_name ? l.s.fore_color_name : "-") + "/" +
+				(l.s.back_color_name ? l.s.back_color_name : "-") + "/" + (l.s.icon_boxes ? "box" : "none");
+			ASSERT_EQ(after, before[i]) << "round " << round << " window " << i << "\n" << log;
+		}
+	}
 }
 
 TEST_F(StyleList, ListEndsAndIconBoxOwnership)
