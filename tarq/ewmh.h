@@ -22,3 +22,7 @@ void EWMH_ManageKdeSysTray(Window w, int type);
 // The bug option EWMHIconicStateWorkaround: toggle 1 on, 0 off, -1 inverts, other values off. Returns 1
 // when opt names it, else 0.
 int EWMH_BugOpts(char *opt, int toggle);
+// The extended-hint style options: records the option's bits in the style; 1 when keyword is one of them.
+int EWMH_CMD_Style(char *token, window_style *ptmpstyle, int on);
+// Records the window's layer for the extended hints and lets its properties adjust the style.
+void EWMH_GetStyle(TarqWindow *fw, window_style *style);

@@ -4,18 +4,8 @@
 #include <X11/Xlib.h>
 
 #include "tarq.h"
+#include "focus_policy.h"
 
-// Why the focus is set.
-typedef enum
-{
-	FOCUS_SET_BY_ENTER,
-	FOCUS_SET_BY_CLICK_CLIENT,
-	FOCUS_SET_BY_CLICK_DECOR,
-	FOCUS_SET_BY_CLICK_ICON,
-	FOCUS_SET_BY_PROGRAM,
-	FOCUS_SET_BY_FUNCTION,
-	FOCUS_SET_FORCE = 6
-} fpol_set_focus_by_t;
 
 void _SetFocusWindow(TarqWindow *fw, Bool do_allow_force_broadcast, fpol_set_focus_by_t set_by,
 	Bool client_entered);
@@ -34,7 +24,6 @@ Bool focus_query_click_to_focus(TarqWindow *fw, int context);
 Bool focus_query_click_to_raise(TarqWindow *fw, Bool is_focused, int context);
 Bool focus_query_open_grab_focus(TarqWindow *fw, TarqWindow *focus_win);
 Bool focus_query_close_release_focus(const TarqWindow *fw);
-Bool fpol_query_allow_user_focus(const focus_policy_t *fpol);
 void restore_focus_after_unmap(const TarqWindow *fw, Bool do_skip_marked_transients);
 void focus_grab_buttons(TarqWindow *fw);
 void focus_grab_buttons_on_layer(int layer);

@@ -11,3 +11,5 @@ Bool GNOME_ProcessClientMessage(const exec_context_t *exc);
 void GNOME_SetClientList(void);
 void GNOME_SetWinArea(TarqWindow *w);
 void GNOME_ProxyButtonEvent(XEvent *ev);
+// Reads the client's _WIN_ properties into the style (unless it ignores these hints).
+void GNOME_GetStyle(TarqWindow *fw, window_style *style);

@@ -250,13 +250,6 @@ Bool focus_query_close_release_focus(const TarqWindow *fw)
 	return False;
 }
 
-Bool fpol_query_allow_user_focus(const focus_policy_t *fpol)
-{
-	(void)fpol;
-	stub_not_available("fpol_query_allow_user_focus");
-	return False;
-}
-
 void restore_focus_after_unmap(const TarqWindow *fw, Bool do_skip_marked_transients)
 {
 	(void)do_skip_marked_transients;

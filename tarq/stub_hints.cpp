@@ -177,3 +177,37 @@ int EWMH_BugOpts(char *opt, int toggle)
 	}
 	return 1;
 }
+
+// Until the client hints are read, only the layer for the extended hints is recorded.
+void EWMH_GetStyle(TarqWindow *fw, window_style *style)
+{
+	static bool is_reported = false;
+
+	if (style->flags.use_layer)
+	{
+		fw->ewmh_normal_layer = style->layer;
+	}
+	else if (fw->ewmh_normal_layer == 0)
+	{
+		fw->ewmh_normal_layer = Scr.DefaultLayer;
+	}
+	if (!is_reported)
+	{
+		is_reported = true;
+		stub_not_available("EWMH_GetStyle");
+	}
+}
+
+// The _WIN_ properties are not read yet: the style is left as it is.
+void GNOME_GetStyle(TarqWindow *fw, window_style *style)
+{
+	static bool is_reported = false;
+
+	(void)fw;
+	(void)style;
+	if (!is_reported)
+	{
+		is_reported = true;
+		stub_not_available("GNOME_GetStyle");
+	}
+}

@@ -3,7 +3,6 @@
 #include "Colorset.h"
 #include "colorset.h"
 #include "decor.h"
-#include "style.h"
 #include "stub_common.h"
 
 void InitTarqDecor(TarqDecor *decor)
@@ -15,20 +14,4 @@ void InitTarqDecor(TarqDecor *decor)
 void alloc_colorset(int n)
 {
 	AllocColorset(n);
-}
-
-// No style list exists yet: a pass changes nothing, and there are no marks to clear.
-void simplify_style_list(void)
-{
-	Scr.flags.do_need_style_list_update = 0;
-}
-
-void reset_style_changes(void)
-{
-}
-
-void print_styles(int verbose)
-{
-	(void)verbose;
-	stub_not_available("print_styles");
 }

@@ -341,3 +341,193 @@ typedef struct
 extern const char NoName[];
 extern const char NoResource[];
 extern const char NoClass[];
+
+// ---- The style records: identities, icon boxes, flag blocks and one entry of the style list. ----
+
+// Who an entry selects: a name pattern or the client window id of one window; exactly one is set.
+typedef struct
+{
+	char *name;
+	XID window_id;
+	struct
+	{
+		unsigned has_name : 1;
+		unsigned has_window_id : 1;
+	} flags;
+} style_id_t;
+
+// One icon box of a chain; the chain is owned by its style entry and held by windows (use_count).
+typedef struct icon_boxes_struct
+{
+	struct icon_boxes_struct *next;
+	unsigned int use_count;
+	int IconBox[4];
+	int IconScreen;
+	short IconGrid[2];
+	char IconSign[4];
+	unsigned is_orphan : 1;
+	unsigned IconFlags : 3;
+} icon_boxes;
+
+// Snap distance and kinds of snapping; the style code sets proximity and mode.
+typedef struct
+{
+	int proximity;
+	int mode;
+	int types;
+} snap_attraction_t;
+
+// Weights of the overlap placement for the kinds of windows overlapped.
+typedef struct
+{
+	float normal;
+	float ontop;
+	float icon;
+	float sticky;
+	float below;
+	float strut;
+} pl_penalty_struct;
+
+// Weights of the percentage overlap placement.
+typedef struct
+{
+	int p99;
+	int p95;
+	int p85;
+	int p75;
+} pl_percent_penalty_struct;
+
+// One flag block of a style entry: option values (flags), or which bits were given (flag_mask),
+// hold defaults only (flag_default) or changed (change_mask).
+typedef struct
+{
+	common_flags_t common;
+	unsigned do_decorate_transient : 1;
+	unsigned placement_mode : 4;
+	unsigned ewmh_placement_mode : 2;
+	unsigned ws_cr_motion_method : 2;
+	unsigned do_save_under : 1;
+	unsigned do_start_iconic : 1;
+	unsigned do_start_lowered : 1;
+	unsigned do_start_shaded : 1;
+	unsigned start_shaded_dir : 3;
+	unsigned has_border_width : 1;
+	unsigned has_color_back : 1;
+	unsigned has_color_fore : 1;
+	unsigned has_color_back_hi : 1;
+	unsigned has_color_fore_hi : 1;
+	unsigned has_decor : 1;
+	unsigned has_edge_delay_ms_move : 1;
+	unsigned has_edge_delay_ms_resize : 1;
+	unsigned has_edge_resistance_move : 1;
+	unsigned has_edge_resistance_xinerama_move : 1;
+	unsigned has_handle_width : 1;
+	unsigned has_icon : 1;
+	unsigned has_icon_boxes : 1;
+	unsigned has_icon_size_limits : 1;
+	unsigned has_min_window_size : 1;
+	unsigned has_max_window_size : 1;
+	unsigned has_icon_background_padding : 1;
+	unsigned has_icon_background_relief : 1;
+	unsigned has_icon_title_relief : 1;
+	unsigned has_window_shade_steps : 1;
+	unsigned has_mini_icon : 1;
+	unsigned has_mwm_decor : 1;
+	unsigned has_mwm_functions : 1;
+	unsigned has_no_handles : 1;
+	unsigned has_no_title : 1;
+	unsigned has_ol_decor : 1;
+	unsigned has_snap_grid : 1;
+	unsigned has_snap_attraction : 1;
+	unsigned is_button_disabled : 10;
+	unsigned is_unmanaged : 1;
+	unsigned use_backing_store : 2;
+	unsigned use_parent_relative : 1;
+	unsigned use_colorset : 1;
+	unsigned use_colorset_hi : 1;
+	unsigned use_border_colorset : 1;
+	unsigned use_border_colorset_hi : 1;
+	unsigned use_icon_title_colorset : 1;
+	unsigned use_icon_title_colorset_hi : 1;
+	unsigned use_icon_background_colorset : 1;
+	unsigned use_layer : 1;
+	unsigned use_no_pposition : 1;
+	unsigned use_no_usposition : 1;
+	unsigned use_no_transient_pposition : 1;
+	unsigned use_no_transient_usposition : 1;
+	unsigned use_start_on_desk : 1;
+	unsigned use_start_on_page_for_transient : 1;
+	unsigned use_start_on_screen : 1;
+	unsigned manual_placement_honors_starts_on_page : 1;
+	unsigned um_placement_honors_starts_on_page : 1;
+	unsigned capture_honors_starts_on_page : 1;
+	unsigned recapture_honors_starts_on_page : 1;
+	unsigned has_placement_penalty : 1;
+	unsigned has_placement_percentage_penalty : 1;
+	unsigned has_placement_position_string : 1;
+	unsigned has_initial_map_command_string : 1;
+} style_flags;
+
+// One entry of the style list: an identity, the values its options gave and the four flag blocks.
+typedef struct window_style
+{
+	struct window_style *next;
+	struct window_style *prev;
+	style_id_t id;
+	char *icon_name;
+	char *mini_icon_name;
+	char *decor_name;
+	unsigned min_icon_width : 8;
+	unsigned max_icon_width : 8;
+	unsigned min_icon_height : 8;
+	unsigned max_icon_height : 8;
+	unsigned icon_resize_type : 2;
+	unsigned icon_background_padding : 8;
+	signed icon_background_relief : 8;
+	signed icon_title_relief : 8;
+	char *icon_font;
+	char *window_font;
+	char *fore_color_name;
+	char *back_color_name;
+	char *fore_color_name_hi;
+	char *back_color_name_hi;
+	int colorset;
+	int colorset_hi;
+	int border_colorset;
+	int border_colorset_hi;
+	int icon_title_colorset;
+	int icon_title_colorset_hi;
+	int icon_background_colorset;
+	short border_width;
+	short handle_width;
+	int layer;
+	int start_desk;
+	int start_page_x;
+	int start_page_y;
+	int start_screen;
+	int min_window_width;
+	int min_window_height;
+	int max_window_width;
+	int max_window_height;
+	int shade_anim_steps;
+	snap_attraction_t snap_attraction;
+	int snap_grid_x;
+	int snap_grid_y;
+	int edge_delay_ms_move;
+	int edge_delay_ms_resize;
+	int edge_resistance_move;
+	int edge_resistance_xinerama_move;
+	struct icon_boxes_struct *icon_boxes;
+	float norm_placement_penalty;
+	pl_penalty_struct pl_penalty;
+	pl_percent_penalty_struct pl_percent_penalty;
+	char *pl_position_string;
+	char *initial_map_command_string;
+	style_flags flags;
+	style_flags flag_default;
+	style_flags flag_mask;
+	style_flags change_mask;
+	unsigned has_style_changed : 1;
+} window_style;
+
+// ---- End of the style records. ----

@@ -160,8 +160,7 @@ TEST_F(PathsEnv, PrintInfoSubjects)
 		{"PrintInfo colors", "tarq info on colors\n"},
 		{"PrintInfo Locale 1", "tarq info on locale:\n"},
 		{"PrintInfo bindings", "Current list of bindings:\n\n"},
-		// subjects whose subsystems report that they are not there yet
-		{"PrintInfo Style 2", error_line("print_styles", "not available yet")},
+		{"PrintInfo Style 2", "Info on tarq Styles:\n  List of Styles Names:\n"},
 	};
 
 	for (const auto &c : cases)
