@@ -94,6 +94,8 @@ TEST_F(WmModule, ConfigurationMessagesOverLongTextAndQuit)
 
 	expect_clean_drop(err);
 	EXPECT_TRUE(wm.alive());
+	// The probe closed its session manager as it ended: no temporary file is left.
+	EXPECT_EQ(tarq_test::run_capture("ls -A '" + home.path + "' | grep -c '^.tsm-'"), "0\n");
 }
 
 TEST_F(WmModule, SyncMaskIsUnlockedAtOnce)
