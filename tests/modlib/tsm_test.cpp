@@ -158,6 +158,75 @@ TEST(SessionProxy, NoIceauthMeansNoSessionManager)
 	});
 }
 
+// The command texts of the frames written to a pipe.
+std::vector<std::string> frame_texts(int fd)
+{
+	std::vector<std::string> out;
+	unsigned long head[2];
+	while (read(fd, head, sizeof(head)) == (ssize_t)sizeof(head))
+	{
+		std::string text(head[1], '\0');
+		unsigned long cont;
+		EXPECT_EQ(read(fd, &text[0], text.size()), (ssize_t)text.size());
+		EXPECT_EQ(read(fd, &cont, sizeof(cont)), (ssize_t)sizeof(cont));
+		out.push_back(text);
+	}
+	return out;
+}
+
+TEST(SessionProxy, StartCommandsAreWrappedOnlyWithASessionManager)
+{
+	Home h;
+	const char *command = "Exec a \"b c\" d\\e";
+	tarq_test::in_child([&] {
+		h.enter();
+		setenv("SESSION_MANAGER", "local/up:/tmp/x\"y", 1);
+		int p[2];
+		ASSERT_EQ(pipe(p), 0);
+		int fd[2] = {p[1], -1};
+		testing::internal::CaptureStderr();
+		tsm_send_start_command(fd, "Probe", command);
+		std::string own = getenv("SESSION_MANAGER");
+		tsm_send_start_command(fd, "Probe", "Exec again");
+		// Started once, without complaint.
+		std::string err = testing::internal::GetCapturedStderr();
+		EXPECT_EQ(err.find("[Probe]"), std::string::npos) << err;
+		close(p[1]);
+		std::vector<std::string> sent = frame_texts(p[0]);
+		ASSERT_EQ(sent.size(), 2u);
+		EXPECT_EQ(sent[0], "TSMExecFuncWithSessionManagment \"" + own +
+			"\" \"Exec a \\\"b c\\\" d\\\\e\" \"local/up:/tmp/x\\\"y\"");
+		EXPECT_EQ(sent[1], "TSMExecFuncWithSessionManagment \"" + own + "\" \"Exec again\" \"local/up:/tmp/x\\\"y\"");
+		EXPECT_NE(own, "local/up:/tmp/x\"y");
+		tsm_close();
+	});
+	for (const char *inherited : {(const char *)"", (const char *)nullptr})
+	{
+		tarq_test::in_child([&] {
+			h.enter();
+			if (inherited)
+			{
+				setenv("SESSION_MANAGER", inherited, 1);
+			}
+			else
+			{
+				unsetenv("SESSION_MANAGER");
+			}
+			int p[2];
+			ASSERT_EQ(pipe(p), 0);
+			int fd[2] = {p[1], -1};
+			tsm_send_start_command(fd, "Probe", command);
+			close(p[1]);
+			EXPECT_EQ(frame_texts(p[0]), std::vector<std::string>{command});
+			EXPECT_TRUE(files_in(h.home, ".tsm-").empty());
+			fd_set in;
+			FD_ZERO(&in);
+			tsm_fdset(&in);
+			EXPECT_EQ(tsm_process(&in), 0);
+		});
+	}
+}
+
 std::string property(Display *d, Window w, const char *name)
 {
 	Atom type;
