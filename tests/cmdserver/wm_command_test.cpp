@@ -1,7 +1,10 @@
 // The command server and client end to end: tarq runs TarqCommandS, and TarqCommand drives it from outside.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <string>
 
@@ -146,6 +149,55 @@ TEST_F(WmCommand, MonitorWithoutInputRunsUntilTheServerEnds)
 	waitpid(pid, nullptr, 0);
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(r.out, "0x00000000 reply                seen\n");
+}
+
+TEST_F(WmCommand, SignalRemovesTheLock)
+{
+	pid_t pid = fork();
+	if (pid == 0)
+	{
+		int null = open("/dev/null", O_RDWR);
+		dup2(null, 1);
+		dup2(null, 2);
+		// Standard input stays a terminal-less pipe that never ends, so the monitor waits.
+		int p[2];
+		if (pipe(p) == 0)
+		{
+			dup2(p[0], 0);
+		}
+		std::string c = cmdtest::client_path();
+		execl(c.c_str(), c.c_str(), "-f", stem.c_str(), "-m", (char *)nullptr);
+		_exit(127);
+	}
+	ASSERT_TRUE(cmdtest::wait_for_file(stem + "R", 10000, "\n"));
+	kill(pid, SIGTERM);
+	int status = 0;
+	waitpid(pid, &status, 0);
+	EXPECT_TRUE(WIFEXITED(status)) << status;
+	struct stat st;
+	EXPECT_NE(lstat((stem + "R").c_str(), &st), 0) << "the lock is removed";
+}
+
+TEST(CommandClient, UsageVersionAndBadOptions)
+{
+	std::string dir = tarq_test::make_temp_dir("cmdu");
+	Result r = cmdtest::run(dir, {cmdtest::client_path(), "-h"});
+	EXPECT_EQ(r.status, 0);
+	std::vector<std::string> lines = tarq_test::lines_of(r.err);
+	ASSERT_EQ(lines.size(), 21u) << r.err;
+	EXPECT_EQ(lines[0], "Usage: TarqCommand [OPTION] [COMMAND]...");
+	EXPECT_EQ(lines[1], "Send commands to tarq via TarqCommandS");
+	EXPECT_EQ(lines[4], "                      The COMMAND if any is ignored.");
+	EXPECT_EQ(lines[5], "  -S <file name>      invoke another TarqCommand server with fifo <file name>");
+	EXPECT_EQ(lines[11], "                     -1 - none (default, much faster)");
+	EXPECT_EQ(lines[17], "  -w <micro sec>      waiting time for the reponse from tarq");
+	EXPECT_EQ(lines[19], "Default fifo names are ~/.TarqCommandC and ~/.TarqCommandM");
+	EXPECT_EQ(lines[20], "Default waiting time is 500,000 us");
+	r = cmdtest::run(dir, {cmdtest::client_path(), "-v"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.out.rfind("TarqCommand ", 0), 0u) << r.out;
+	r = cmdtest::run(dir, {cmdtest::client_path(), "-x"});
+	EXPECT_EQ(r.status, 3);
 }
 
 } // namespace
