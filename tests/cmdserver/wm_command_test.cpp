@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "CommandFifo.h"
 #include "cmd_helpers.h"
 #include "test_files.h"
 #include "wm_process.h"
@@ -176,6 +177,33 @@ TEST_F(WmCommand, SignalRemovesTheLock)
 	EXPECT_TRUE(WIFEXITED(status)) << status;
 	struct stat st;
 	EXPECT_NE(lstat((stem + "R").c_str(), &st), 0) << "the lock is removed";
+}
+
+TEST(CommandClient, DashSStartsAnotherServerThroughTheDefaultOne)
+{
+	tarq_test::default_display();
+	TempDir home;
+	home.write("cfg", "Style * CascadePlacement\nModule TarqCommandS\n");
+	char *def = fifos_get_default_name();
+	ASSERT_NE(def, nullptr);
+	std::string default_stem = def;
+	free(def);
+	WmProcess wm({"-f", home.path + "/cfg"}, {{"HOME", home.path}});
+	ASSERT_TRUE(cmdtest::wait_for_file(default_stem + "C")) << wm.err();
+	ASSERT_EQ(mkdir((home.path + "/a \"b\"").c_str(), 0700), 0);
+	// A stem with a blank and quotes reaches the new server as one word.
+	std::string stem = home.path + "/a \"b\"/fifo";
+	Result r = cmdtest::run(home.path,
+		{cmdtest::client_path(), "-S", stem, "-f", stem, "-i", "1", "-r", "Send_Reply from the new one"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.out, "0x00000000 reply                from the new one\n");
+	// Without -f the copy still gets through, and this client talks to the default server.
+	std::string other = home.path + "/other";
+	r = cmdtest::run(home.path, {cmdtest::client_path(), "-S", other, "-i", "1", "Send_Reply default"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.out, "0x00000000 reply                default\n");
+	EXPECT_TRUE(cmdtest::wait_for_file(other + "C"));
+	EXPECT_TRUE(wm.alive());
 }
 
 TEST(CommandClient, UsageVersionAndBadOptions)
