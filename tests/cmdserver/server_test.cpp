@@ -212,8 +212,12 @@ TEST_F(ServerTest, LinesAreSentWholeAndOverLongOnesDropped)
 	command(std::string(1001, 'y') + "tail\nEcho after\n");
 	EXPECT_EQ(s.next_text(), "Echo after") << "the tail of an over-long line is not a command";
 	EXPECT_EQ(count_of(s.err(), "command too long"), 1) << s.err();
-	command("killme now\n");
+	// Only the whole kill word ends the server.
+	command("killme now\nk\n\nkill\n");
 	EXPECT_EQ(s.next_text(), "killme now");
+	EXPECT_EQ(s.next_text(), "k");
+	EXPECT_EQ(s.next_text(), "");
+	EXPECT_EQ(s.next_text(), "kill");
 	command("KILLME\n");
 	Frame f;
 	ASSERT_TRUE(s.next(&f));
@@ -246,6 +250,23 @@ TEST_F(ServerTest, ASecondServerEndsTheFirstAndKeepsItsFifos)
 	command("Echo second\n");
 	EXPECT_EQ(second.next_text(), "NOP FINISHED STARTUP");
 	EXPECT_EQ(second.next_text(), "Echo second");
+}
+
+TEST_F(ServerTest, AnotherUsersFifoGetsNoKillLine)
+{
+	ASSERT_EQ(geteuid(), 0u) << "planting a foreign owner needs root";
+	ASSERT_EQ(mkfifo((stem + "C").c_str(), 0600), 0);
+	ASSERT_EQ(chown((stem + "C").c_str(), 65534, 65534), 0);
+	int theirs = open((stem + "C").c_str(), O_RDWR | O_NONBLOCK);
+	ASSERT_GE(theirs, 0);
+	Server s(dir, {stem});
+	EXPECT_EQ(s.next_text(), "SET_MASK 18446744071562067984");
+	char buf[16];
+	EXPECT_EQ(read(theirs, buf, sizeof(buf)), -1) << "nothing was written into it";
+	close(theirs);
+	struct stat st;
+	ASSERT_EQ(lstat((stem + "C").c_str(), &st), 0);
+	EXPECT_EQ(st.st_uid, geteuid()) << "the server made its own";
 }
 
 TEST_F(ServerTest, AFifoOfTheWrongKindIsRefused)
