@@ -22,6 +22,7 @@
 #include "menuroot.h"
 #include "screen.h"
 
+#include "in_child.h"
 #include "pixels.h"
 #include "test_files.h"
 #include "wm_screen.h"
@@ -319,6 +320,60 @@ TEST(MenuStyleGCs, HighlightSwitchesAndGreyedDefault)
 	EXPECT_EQ(ms->look.stipple_gcs.back_gc, ms->look.inactive_gcs.fore_gc);
 	EXPECT_EQ(ms->look.stipple_gcs.shadow_gc, ms->look.inactive_gcs.shadow_gc);
 	EXPECT_LE(ms->derived_pixels.n, 4);
+}
+
+// The number of colour cells of the colormap still free.
+static int free_colour_cells()
+{
+	std::vector<unsigned long> pixels(256);
+	int lo = 0;
+	int hi = 256;
+
+	while (lo < hi)
+	{
+		const int n = (lo + hi + 1) / 2;
+
+		if (XAllocColorCells(dpy, Pcmap, False, nullptr, 0, pixels.data(), (unsigned)n))
+		{
+			XFreeColors(dpy, Pcmap, pixels.data(), n, 0);
+			lo = n;
+		}
+		else
+		{
+			hi = n - 1;
+		}
+	}
+	return lo;
+}
+
+TEST(MenuStyleGCs, DerivedColoursAreGivenBackOnColourTableDisplays)
+{
+	ensure_globals();
+	tarq_test::in_child([] {
+		tarq_test::XServer pseudo({"-screen", "0", "640x480x8"});
+
+		dpy = XOpenDisplay(pseudo.display().c_str());
+		ASSERT_NE(dpy, nullptr);
+		tarq_test::init_wm_screen(0);
+		ASSERT_EQ(Pdepth, 8u);
+		// a font name no other test loads, so that the font cache holds none from the parent's server
+		Scr.DefaultFont = TlocaleLoadFont(dpy, (char *)"6x13", (char *)"tarq");
+		ASSERT_NE(Scr.DefaultFont, nullptr);
+		// the default style, which stays, takes its colours first
+		run_line("Nop");
+		const int before = free_colour_cells();
+
+		run_line("MenuStyle pseudo Background #204060, Foreground #a0b0c0");
+		for (int i = 0; i < 20; i++)
+		{
+			// each of these recomputes the style, deriving hilight and shadow from the background again
+			run_line("MenuStyle pseudo Foreground #a0b0c0");
+		}
+		EXPECT_GE(free_colour_cells(), before - 8);
+		run_line("DestroyMenuStyle pseudo");
+		EXPECT_EQ(free_colour_cells(), before);
+		XCloseDisplay(dpy);
+	});
 }
 
 TEST(MenuDefinitions, ItemLabelsTable)
