@@ -779,3 +779,90 @@ TEST(MenuPainting, SelectingRestoresGradientFromSavedArea)
 	EXPECT_EQ(tarq_test::pixels24(dpy, mr->d->window, mr->s->dim.width, mr->s->dim.height), before);
 	hide_menu(mr);
 }
+
+TEST(MenuPainting, HotkeyUnderlinesFollowTheStyle)
+{
+	run_lines({"MenuStyle keys Foreground black, Background white, ItemFormat %l, Hilight3DOff",
+		"AddToMenu keymenu &Abc Nop", "+ Abc Nop", "ChangeMenuStyle keys keymenu"});
+	MenuRoot *mr = menus_find_menu("keymenu");
+	ASSERT_NE(mr, nullptr);
+	show_menu(mr);
+	auto underline_pixels = [&](MenuItem *mi) {
+		TlocaleFont *font = mr->s->ms->look.pStdFont;
+		const int y = mi->y_offset + mr->s->dim.item_text_y_offset + 2;
+		const int w = TlocaleTextWidth(font, (char *)"A", 1);
+		int n = 0;
+
+		for (int x = mi->label_offset[0]; x < mi->label_offset[0] + w - 1; x++)
+		{
+			n += pixel(mr, x, y) == colour("black");
+		}
+		return n;
+	};
+	MenuItem *explicit_key = mr->s->first;
+	MenuItem *automatic_key = explicit_key->next;
+	ASSERT_TRUE(automatic_key->flags.is_hotkey_automatic);
+	paint_menu(mr, nullptr, nullptr);
+	EXPECT_GT(underline_pixels(explicit_key), 2);
+	EXPECT_EQ(underline_pixels(automatic_key), 0);
+	run_line("MenuStyle keys AutomaticHotkeys");
+	XClearWindow(dpy, mr->d->window);
+	paint_menu(mr, nullptr, nullptr);
+	EXPECT_GT(underline_pixels(automatic_key), 2);
+	hide_menu(mr);
+}
+
+TEST(MenuDefinitions, ColorsetChangesRecomputeTheirStyles)
+{
+	run_line("MenuStyle csets ActiveColorset 7, HilightBack, ActiveFore");
+	MenuStyle *ms = menustyle_find("csets");
+	ASSERT_NE(ms, nullptr);
+	ASSERT_GT(nColorsets, 7);
+	XGCValues v;
+	Colorset[7].fg = GetColor("orange");
+	XGetGCValues(dpy, ms->look.active_gcs.fore_gc, GCForeground, &v);
+	EXPECT_NE(v.foreground & 0xffffff, colour("orange"));
+	UpdateMenuColorset(6);
+	XGetGCValues(dpy, ms->look.active_gcs.fore_gc, GCForeground, &v);
+	EXPECT_NE(v.foreground & 0xffffff, colour("orange"));
+	UpdateMenuColorset(7);
+	XGetGCValues(dpy, ms->look.active_gcs.fore_gc, GCForeground, &v);
+	EXPECT_EQ(v.foreground & 0xffffff, colour("orange"));
+}
+
+TEST(MenuDefinitions, TornOffMenusGetAConnectionOfTheirOwn)
+{
+	run_line("AddToMenu torn one Nop");
+	MenuRoot *mr = clone_menu(menus_find_menu("torn"));
+	ASSERT_NE(mr, nullptr);
+	EXPECT_EQ(mr->s->items, 1);
+	make_menu(mr, 1);
+	ASSERT_NE(mr->d->window, (Window)None);
+	EXPECT_NE(mr->d->create_dpy, dpy);
+	MenuRoot *found = nullptr;
+	EXPECT_EQ(XFindContext(dpy, mr->d->window, MenuContext, (XPointer *)&found), XCNOENT);
+	XMoveWindow(mr->d->create_dpy, mr->d->window, 30, 40);
+	XSync(mr->d->create_dpy, False);
+	Window root;
+	int x;
+	int y;
+	int w;
+	int h;
+	int bw;
+	int depth;
+	EXPECT_EQ(menu_get_geometry(mr, &root, &x, &y, &w, &h, &bw, &depth), 1);
+	EXPECT_EQ(w, mr->s->dim.width);
+	EXPECT_EQ(x, 30);
+	mr->d->dflags.is_tear_off_menu = 1;
+	EXPECT_TRUE(menu_get_geometry(mr, &root, &x, &y, &w, &h, &bw, &depth));
+	EXPECT_EQ(y, 40);
+	const Window win = mr->d->window;
+	EXPECT_EQ(DestroyMenu(mr, 0, 0), 1);
+	XWindowAttributes attr;
+	testing::internal::CaptureStderr();
+	XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+	EXPECT_EQ(XGetWindowAttributes(dpy, win, &attr), 0) << "the window went with its menu";
+	XSync(dpy, False);
+	XSetErrorHandler(nullptr);
+	testing::internal::GetCapturedStderr();
+}
