@@ -95,7 +95,9 @@ std::string write_xpm(const std::string &name, int w, int h, const std::string &
 
 	for (int y = 0; y < h; y++)
 	{
-		text += "\"" + std::string((size_t)w, '.') + "\"" + (y + 1 < h ? ",\n" : "\n");
+		text += '"';
+		text.append((size_t)w, '.');
+		text += (y + 1 < h) ? "\",\n" : "\"\n";
 	}
 	text += "};\n";
 	std::string path = dir + "/" + name;
@@ -237,7 +239,9 @@ TEST(MenuStyleOptions, OptionRulesTable)
 
 TEST(MenuStyleOptions, CopyAndDestroy)
 {
-	run_line("MenuStyle orig SidePic /no/side.xpm, BorderWidth 9, ItemFormat %l, ActiveFore yellow, SubmenusLeft");
+	EXPECT_EQ(run_line("MenuStyle orig SidePic /no/side.xpm, BorderWidth 9, ItemFormat %l, ActiveFore yellow, "
+						"SubmenusLeft"),
+		"[tarq][NewMenuStyle]: <<WARNING>> Couldn't find pixmap /no/side.xpm\n");
 	EXPECT_EQ(run_line("CopyMenuStyle orig fresh"), "");
 	MenuStyle *fresh = menustyle_find("fresh");
 	ASSERT_NE(fresh, nullptr);
@@ -865,4 +869,46 @@ TEST(MenuDefinitions, TornOffMenusGetAConnectionOfTheirOwn)
 	XSync(dpy, False);
 	XSetErrorHandler(nullptr);
 	testing::internal::GetCapturedStderr();
+}
+
+TEST(MenuPainting, TitleLinesAndTearOffDashes)
+{
+	run_lines({"MenuStyle lines Background white, TitleUnderlines2, ItemFormat %l", "AddToMenu linemenu a Nop",
+		"+ Head Title", "+ b Nop", "ChangeMenuStyle lines linemenu", "MenuStyle dashes Background white, ItemFormat %27.0p",
+		"AddToMenu dashmenu \"\" TearMenuOff", "ChangeMenuStyle dashes dashmenu"});
+	MenuRoot *mr = menus_find_menu("linemenu");
+	ASSERT_NE(mr, nullptr);
+	show_menu(mr);
+	paint_menu(mr, nullptr, nullptr);
+	XGCValues v;
+	XGetGCValues(dpy, mr->s->ms->look.inactive_gcs.shadow_gc, GCForeground, &v);
+	const unsigned long shadow = v.foreground & 0xffffff;
+	MenuItem *title = mr->s->first->next;
+	const int x = mr->s->dim.item_text_x_offset + 8;
+	const int y = title->y_offset;
+	const int h = title->height;
+	// a separator above the title (after the previous item's relief), two lines below it 2 pixels apart
+	EXPECT_EQ(pixel(mr, x, y + 1), shadow);
+	EXPECT_EQ(pixel(mr, x, y + h - 3), shadow);
+	EXPECT_NE(pixel(mr, x, y + h - 2), shadow);
+	EXPECT_EQ(pixel(mr, x, y + h - 1), shadow);
+	hide_menu(mr);
+
+	// a 23 pixel bar moves right by (23 mod 5) / 2 = 1 pixel
+	MenuRoot *bar = menus_find_menu("dashmenu");
+	ASSERT_NE(bar, nullptr);
+	show_menu(bar);
+	paint_menu(bar, nullptr, nullptr);
+	MenuItem *mi = bar->s->first;
+	ASSERT_TRUE(mi->flags.is_tear_off_bar);
+	const int x1 = bar->s->dim.item_text_x_offset + 1 + 1;
+	const int x2 = bar->s->dim.item_text_x_offset + bar->s->dim.item_width - 2 - 1;
+	ASSERT_EQ(x2 - x1 + 1, 23);
+	const int by = mi->y_offset + 1 + 1;
+	EXPECT_EQ(pixel(bar, x1, by), colour("white"));
+	EXPECT_EQ(pixel(bar, x1 + 1, by), shadow);
+	EXPECT_EQ(pixel(bar, x1 + 5, by), shadow);
+	EXPECT_EQ(pixel(bar, x1 + 6, by), colour("white"));
+	EXPECT_EQ(pixel(bar, x1 + 11, by), shadow);
+	hide_menu(bar);
 }
