@@ -633,6 +633,20 @@ TEST(MenuSizing, TallMenuSplitsAndOversizedPictureStays)
 	EXPECT_EQ(tall->s->items, n);
 	DestroyMenu(tall, 0, 0);
 
+	// DestroyMenu recreate empties the first part and removes the continuation parts
+	MenuRoot *split = NewMenuRoot("Split");
+	for (int i = 0; i < n; i++)
+	{
+		AddToMenu(split, (char *)("item" + std::to_string(i)).c_str(), (char *)"Nop", 0, 1, 0);
+	}
+	make_menu(split, 0);
+	ASSERT_NE(menus_find_menu("Split$"), nullptr);
+	EXPECT_EQ(run_line("DestroyMenu recreate Split"), "");
+	EXPECT_EQ(menus_find_menu("Split"), split);
+	EXPECT_EQ(split->s->items, 0);
+	EXPECT_EQ(split->d->continuation_menu, nullptr);
+	EXPECT_EQ(menus_find_menu("Split$"), nullptr);
+
 	// a picture taller than the screen cannot be split away: reported once, the menu stays tall
 	const std::string big = write_xpm("big.xpm", 3, Scr.MyDisplayHeight + 20, "blue");
 	std::string out = run_line("AddToMenu bigpic \"*" + big + "*\" Nop");
@@ -832,6 +846,19 @@ TEST(MenuDefinitions, ColorsetChangesRecomputeTheirStyles)
 	UpdateMenuColorset(7);
 	XGetGCValues(dpy, ms->look.active_gcs.fore_gc, GCForeground, &v);
 	EXPECT_EQ(v.foreground & 0xffffff, colour("orange"));
+	// a tiled colorset pixmap tiles the highlight fill
+	Pixmap tile = XCreatePixmap(dpy, Scr.Root, 4, 4, Pdepth);
+	Colorset[7].pixmap = tile;
+	Colorset[7].pixmap_type = PIXMAP_TILED;
+	UpdateMenuColorset(7);
+	XGetGCValues(dpy, ms->look.active_gcs.back_gc, GCFillStyle | GCTile, &v);
+	EXPECT_EQ(v.fill_style, FillTiled);
+	EXPECT_EQ(v.tile, tile);
+	Colorset[7].pixmap = None;
+	UpdateMenuColorset(7);
+	XGetGCValues(dpy, ms->look.active_gcs.back_gc, GCFillStyle, &v);
+	EXPECT_EQ(v.fill_style, FillSolid);
+	XFreePixmap(dpy, tile);
 }
 
 TEST(MenuDefinitions, TornOffMenusGetAConnectionOfTheirOwn)
