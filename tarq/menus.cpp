@@ -748,6 +748,11 @@ int DestroyMenu(MenuRoot *mr, int do_recreate, int is_command_request)
 	{
 		unlink_menu(mr);
 	}
+	if (Scr.last_added_item.type == ADDED_MENU && Scr.last_added_item.item == mr)
+	{
+		// a following "+" line must not reach a freed menu
+		set_last_added_item(ADDED_NONE, nullptr);
+	}
 	if (mr->d->window != None)
 	{
 		Display *d = mr->d->create_dpy ? mr->d->create_dpy : dpy;
@@ -811,6 +816,11 @@ void merge_continuation_menus(MenuRoot *mr)
 		cont->s->items = 0;
 		mr->d->continuation_menu = cont->d->continuation_menu;
 		cont->d->continuation_menu = nullptr;
+		if (Scr.last_added_item.type == ADDED_MENU && Scr.last_added_item.item == cont)
+		{
+			// "+" lines that went to the last part now go to the joined menu
+			set_last_added_item(ADDED_MENU, mr);
+		}
 		DestroyMenu(cont, 0, 0);
 	}
 }

@@ -633,7 +633,6 @@ TEST(MenuSizing, TallMenuSplitsAndOversizedPictureStays)
 	EXPECT_EQ(tall->s->items, n);
 	DestroyMenu(tall, 0, 0);
 
-	// DestroyMenu recreate empties the first part and removes the continuation parts
 	MenuRoot *split = NewMenuRoot("Split");
 	for (int i = 0; i < n; i++)
 	{
@@ -641,6 +640,17 @@ TEST(MenuSizing, TallMenuSplitsAndOversizedPictureStays)
 	}
 	make_menu(split, 0);
 	ASSERT_NE(menus_find_menu("Split$"), nullptr);
+	// "+" lines that went to the last part follow it into the joined menu when it is rebuilt
+	run_line("AddToMenu Split late Nop");
+	EXPECT_EQ(Scr.last_added_item.item, (void *)menus_find_menu("Split$"));
+	split->s->flags.is_updated = 1;
+	merge_continuation_menus(split);
+	EXPECT_EQ(Scr.last_added_item.item, (void *)split);
+	run_line("+ later Nop");
+	EXPECT_STREQ(split->s->last->label[0], "later");
+	make_menu(split, 0);
+
+	// DestroyMenu recreate empties the first part and removes the continuation parts
 	EXPECT_EQ(run_line("DestroyMenu recreate Split"), "");
 	EXPECT_EQ(menus_find_menu("Split"), split);
 	EXPECT_EQ(split->s->items, 0);
