@@ -949,3 +949,44 @@ TEST(MenuPainting, TitleLinesAndTearOffDashes)
 	EXPECT_EQ(pixel(bar, x1 + 11, by), shadow);
 	hide_menu(bar);
 }
+
+TEST(MenuPainting, SelectionHighlightAndBevel)
+{
+	run_lines({"MenuStyle sel Foreground black, Background white, HilightBack red, Hilight3DThin",
+		"AddToMenu selmenu one Nop", "+ two Nop", "+ three Nop", "ChangeMenuStyle sel selmenu"});
+	MenuRoot *mr = menus_find_menu("selmenu");
+	ASSERT_NE(mr, nullptr);
+	show_menu(mr);
+	paint_menu(mr, nullptr, nullptr);
+	MenuItem *two = mr->s->first->next;
+	MenuItem *three = two->next;
+	const MenuDimensions &dim = mr->s->dim;
+	// right of the text, inside the highlight and below its top bevel line
+	const int x = dim.hilight_x_offset + dim.hilight_width - 4;
+	XGCValues v;
+	XGetGCValues(dpy, mr->s->ms->look.active_gcs.hilight_gc, GCForeground, &v);
+	const unsigned long bevel = v.foreground & 0xffffff;
+
+	EXPECT_EQ(pixel(mr, x, two->y_offset + 2), colour("white"));
+	select_menu_item(mr, two, 1, nullptr);
+	EXPECT_EQ(mr->d->selected_item, two);
+	EXPECT_EQ(pixel(mr, x, two->y_offset + 2), colour("red"));
+	EXPECT_EQ(pixel(mr, x, two->y_offset), bevel);
+	select_menu_item(mr, three, 1, nullptr);
+	EXPECT_EQ(mr->d->selected_item, three);
+	EXPECT_EQ(pixel(mr, x, two->y_offset + 2), colour("white"));
+	EXPECT_EQ(pixel(mr, x, two->y_offset), colour("white"));
+	EXPECT_EQ(pixel(mr, x, three->y_offset + 2), colour("red"));
+	select_menu_item(mr, three, 0, nullptr);
+	EXPECT_EQ(mr->d->selected_item, nullptr);
+	EXPECT_EQ(pixel(mr, x, three->y_offset + 2), colour("white"));
+	EXPECT_EQ(pixel(mr, x, three->y_offset), colour("white"));
+	// a title is never selected
+	run_line("AddToMenu selmenu Head Title");
+	hide_menu(mr);
+	mr->s->flags.is_updated = 1;
+	show_menu(mr);
+	select_menu_item(mr, mr->s->last, 1, nullptr);
+	EXPECT_EQ(mr->d->selected_item, nullptr);
+	hide_menu(mr);
+}
