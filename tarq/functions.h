@@ -32,7 +32,12 @@ enum
 	F_ICONIFY = 146,
 	F_MAXIMIZE = 148,
 	F_MOVE = 149,
-	F_RESIZE = 156
+	F_RESIZE = 156,
+	F_POPUP = 80,
+	F_MENU = 107,
+	F_TEARMENUOFF = 111,
+	F_TITLE = 115,
+	F_WINDOWLIST = 121
 };
 
 // Every command handler has these arguments: the return record (may be NULL), the context, the rest of the line.

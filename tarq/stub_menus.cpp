@@ -1,21 +1,10 @@
-// Stand-in for the menu services until the menu system is built: there are no menus, so no window is a menu window.
+// Stand-in for the menu services not built yet: menu bindings and torn-off menus.
 #include "screen.h"
 #include "stub_common.h"
 #include "menus.h"
 
-void menus_init(void)
-{
-}
-
 void menu_bindings_startup_complete(void)
 {
-}
-
-int menu_expose(XEvent *event, TarqWindow *fw)
-{
-	(void)event;
-	(void)fw;
-	return 0;
 }
 
 void menu_enter_tear_off_menu(const exec_context_t *exc)
@@ -35,12 +24,6 @@ void menu_redraw_transparent_tear_off_menu(TarqWindow *fw, Bool pr_only)
 	(void)fw;
 	(void)pr_only;
 	stub_not_available("menu_redraw_transparent_tear_off_menu");
-}
-
-// There are no menus yet, so no menu window needs the cursor.
-void SetMenuCursor(Cursor cursor)
-{
-	(void)cursor;
 }
 
 // There are no menu bindings yet: nothing is added, and the first menu binding of the run says so.

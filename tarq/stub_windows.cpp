@@ -367,6 +367,11 @@ int is_function_allowed(int function, char *action_string, const TarqWindow *t,
 	(void)action_string;
 	(void)request_origin;
 	(void)is_override_allowed;
+	// no window: nothing to refuse
+	if (t == NULL)
+	{
+		return 1;
+	}
 	// Without decoration hints the style flags alone decide.
 	switch (function)
 	{
