@@ -182,10 +182,13 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 		return 0;
 	}
 
+	bool is_stall_wait;
 	do
 	{
 		struct timeval *old_timeoutP = timeoutP;
 		int ms = squeue_get_next_ms();
+		int stall_ms;
+		void *pending;
 
 		if (ms == 0)
 		{
@@ -205,6 +208,16 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 			timeout.tv_usec = (ms % 1000) * 1000;
 			timeoutP = &timeout;
 		}
+		// wake up in time to drop a module that stopped reading or stopped in mid-frame
+		stall_ms = module_stall_ms();
+		is_stall_wait = stall_ms >= 0 &&
+			(timeoutP == NULL || (long)stall_ms < timeoutP->tv_sec * 1000L + timeoutP->tv_usec / 1000);
+		if (is_stall_wait)
+		{
+			timeout.tv_sec = stall_ms / 1000;
+			timeout.tv_usec = (stall_ms % 1000) * 1000;
+			timeoutP = &timeout;
+		}
 
 		FD_ZERO(&in_fdset);
 		FD_ZERO(&out_fdset);
@@ -216,7 +229,7 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 		{
 			if (m->xreadPipe >= 0)
 				FD_SET(m->xreadPipe, &in_fdset);
-			if (m->xwritePipe >= 0 && tqueue_get_length(&m->xpipeQueue) > 0)
+			if (m->xwritePipe >= 0 && tqueue_get_first(&m->xpipeQueue, &pending))
 				FD_SET(m->xwritePipe, &out_fdset);
 		}
 		num_fd = tarqSelect(tarqlib_max_fd, &in_fdset, &out_fdset, NULL, timeoutP);
@@ -227,9 +240,11 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 
 	if (num_fd == 0)
 	{
-		if (fTarqInStartup)
+		if (fTarqInStartup && !is_stall_wait)
 			complete_startup_after_timeout();
 		squeue_execute();
+		module_drop_stalled();
+		module_cleanup();
 	}
 	else
 	{
@@ -242,6 +257,7 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 				FlushMessageQueue(m);
 		}
 		ExecuteCommandQueue();
+		module_drop_stalled();
 		module_cleanup();
 		if (sm_fd >= 0 && FD_ISSET(sm_fd, &in_fdset))
 			ProcessICEMsgs();

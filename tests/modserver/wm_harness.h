@@ -143,6 +143,8 @@ public:
 		int rc = select(maxfd + 1, &in, &out, nullptr, &tv);
 		if (rc <= 0)
 		{
+			module_drop_stalled();
+			module_cleanup();
 			return;
 		}
 		if (FD_ISSET(log_rd, &in))
@@ -162,6 +164,7 @@ public:
 			}
 		}
 		ExecuteCommandQueue();
+		module_drop_stalled();
 		module_cleanup();
 	}
 
