@@ -35,6 +35,7 @@
 #include "module_commands.h"
 #include "module_packets.h"
 #include "moduleconfig.h"
+#include "startup.h"
 
 namespace wm_test {
 
@@ -343,6 +344,8 @@ private:
 			abort();
 		}
 		tarq_test::init_wm_screen(KeyPressMask | KeyReleaseMask | FocusChangeMask);
+		// the loop that nested waits (Wait, window choice) run selects on the connection
+		x_fd = ConnectionNumber(dpy);
 		InitVariables();
 
 		struct sigaction sa;
