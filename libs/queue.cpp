@@ -151,6 +151,19 @@ void tqueue_remove_or_operate_from_front(tqueue *fq, check_tqueue_object_t check
                                          operate_tqueue_object_t operate_func, destroy_tqueue_object_t destroy_func,
                                          void *operate_args)
 {
+  tqueue_record *head = fq->first;
+  if (fq->lock_level == 0 && !fq->flags.is_dirty && head && !head->is_scheduled_for_deletion && !check_func &&
+      !operate_func) {
+    // Nobody walks the queue and no callback can change it: the head is unlinked at once,
+    // without a pass over the rest, so that emptying a long queue from the front costs its length.
+    fq->first = head->next;
+    if (fq->last == head)
+      fq->last = nullptr;
+    if (destroy_func && head->object)
+      destroy_func(head->object);
+    free(head);
+    return;
+  }
   lock_queue(fq);
   operate_one(fq, fq->first, check_func, operate_func, operate_args);
   unlock_queue(fq, destroy_func);

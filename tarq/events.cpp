@@ -163,11 +163,95 @@ static void complete_startup_after_timeout(void)
 	Scr.flags.do_need_window_update = 0;
 }
 
+// Read set: the X connection, the session manager and every module's read pipe; write set: the
+// write pipes of the modules with packets waiting.
+static void fill_input_sets(fd_set *in_fdset, fd_set *out_fdset)
+{
+	tmodule_list_itr itr;
+	tmodule *m;
+	void *pending;
+
+	FD_ZERO(in_fdset);
+	FD_ZERO(out_fdset);
+	FD_SET(x_fd, in_fdset);
+	if (sm_fd >= 0)
+		FD_SET(sm_fd, in_fdset);
+	module_list_itr_init(&itr);
+	while ((m = module_list_itr_next(&itr)) != NULL)
+	{
+		if (m->xreadPipe >= 0)
+			FD_SET(m->xreadPipe, in_fdset);
+		if (m->xwritePipe >= 0 && tqueue_get_first(&m->xpipeQueue, &pending))
+			FD_SET(m->xwritePipe, out_fdset);
+	}
+}
+
+// After a select that reported descriptors: one command read from every readable module, queues
+// written to the writable ones, the received commands run, stalled modules dropped, dropped
+// records freed, and the session manager served.
+static void serve_ready_inputs(fd_set *in_fdset, fd_set *out_fdset)
+{
+	tmodule_list_itr itr;
+	tmodule *m;
+
+	module_list_itr_init(&itr);
+	while ((m = module_list_itr_next(&itr)) != NULL)
+	{
+		if (m->xreadPipe >= 0 && FD_ISSET(m->xreadPipe, in_fdset))
+			module_input_enqueue(module_receive(m));
+		if (m->xwritePipe >= 0 && FD_ISSET(m->xwritePipe, out_fdset))
+			FlushMessageQueue(m);
+	}
+	ExecuteCommandQueue();
+	module_drop_stalled();
+	module_cleanup();
+	if (sm_fd >= 0 && FD_ISSET(sm_fd, in_fdset))
+		ProcessICEMsgs();
+}
+
+void wait_serving_modules(void)
+{
+	fd_set in_fdset, out_fdset;
+	struct timeval tv;
+	struct timeval *tvp = NULL;
+	int ms = squeue_get_next_ms();
+	int stall_ms = module_stall_ms();
+	int num_fd;
+
+	if (ms == 0)
+	{
+		squeue_execute();
+		ms = squeue_get_next_ms();
+		if (ms == 0)
+			ms = 1;
+	}
+	if (stall_ms >= 0 && (ms < 0 || stall_ms < ms))
+		ms = stall_ms;
+	if (ms >= 0)
+	{
+		tv.tv_sec = ms / 1000;
+		tv.tv_usec = (ms % 1000) * 1000;
+		tvp = &tv;
+	}
+	fill_input_sets(&in_fdset, &out_fdset);
+	num_fd = tarqSelect(tarqlib_max_fd, &in_fdset, &out_fdset, NULL, tvp);
+	if (isTerminated)
+		return;
+	if (num_fd > 0)
+	{
+		serve_ready_inputs(&in_fdset, &out_fdset);
+	}
+	else if (num_fd == 0)
+	{
+		squeue_execute();
+		module_drop_stalled();
+		module_cleanup();
+	}
+}
+
 int My_XNextEvent(Display *dpy, XEvent *event)
 {
 	fd_set in_fdset, out_fdset;
-	tmodule_list_itr itr;
-	tmodule *m;
 	int num_fd;
 
 	if (TPending(dpy))
@@ -182,10 +266,12 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 		return 0;
 	}
 
+	bool is_stall_wait;
 	do
 	{
 		struct timeval *old_timeoutP = timeoutP;
 		int ms = squeue_get_next_ms();
+		int stall_ms;
 
 		if (ms == 0)
 		{
@@ -205,20 +291,18 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 			timeout.tv_usec = (ms % 1000) * 1000;
 			timeoutP = &timeout;
 		}
-
-		FD_ZERO(&in_fdset);
-		FD_ZERO(&out_fdset);
-		FD_SET(x_fd, &in_fdset);
-		if (sm_fd >= 0)
-			FD_SET(sm_fd, &in_fdset);
-		module_list_itr_init(&itr);
-		while ((m = module_list_itr_next(&itr)) != NULL)
+		// wake up in time to drop a module that stopped reading or stopped in mid-frame
+		stall_ms = module_stall_ms();
+		is_stall_wait = stall_ms >= 0 &&
+			(timeoutP == NULL || (long)stall_ms < timeoutP->tv_sec * 1000L + timeoutP->tv_usec / 1000);
+		if (is_stall_wait)
 		{
-			if (m->xreadPipe >= 0)
-				FD_SET(m->xreadPipe, &in_fdset);
-			if (m->xwritePipe >= 0 && tqueue_get_length(&m->xpipeQueue) > 0)
-				FD_SET(m->xwritePipe, &out_fdset);
+			timeout.tv_sec = stall_ms / 1000;
+			timeout.tv_usec = (stall_ms % 1000) * 1000;
+			timeoutP = &timeout;
 		}
+
+		fill_input_sets(&in_fdset, &out_fdset);
 		num_fd = tarqSelect(tarqlib_max_fd, &in_fdset, &out_fdset, NULL, timeoutP);
 		timeoutP = old_timeoutP;
 		if (isTerminated)
@@ -227,24 +311,15 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 
 	if (num_fd == 0)
 	{
-		if (fTarqInStartup)
+		if (fTarqInStartup && !is_stall_wait)
 			complete_startup_after_timeout();
 		squeue_execute();
+		module_drop_stalled();
+		module_cleanup();
 	}
 	else
 	{
-		module_list_itr_init(&itr);
-		while ((m = module_list_itr_next(&itr)) != NULL)
-		{
-			if (m->xreadPipe >= 0 && FD_ISSET(m->xreadPipe, &in_fdset))
-				module_input_enqueue(module_receive(m));
-			if (m->xwritePipe >= 0 && FD_ISSET(m->xwritePipe, &out_fdset))
-				FlushMessageQueue(m);
-		}
-		ExecuteCommandQueue();
-		module_cleanup();
-		if (sm_fd >= 0 && FD_ISSET(sm_fd, &in_fdset))
-			ProcessICEMsgs();
+		serve_ready_inputs(&in_fdset, &out_fdset);
 	}
 
 	if (TPending(dpy))

@@ -45,6 +45,10 @@ void HandleEvents(void);
 // 1 with the next X event in *event; 0 when none came after one wait and the serving
 // of modules, session manager and scheduler (or when the program is to terminate).
 int My_XNextEvent(Display *dpy, XEvent *event);
+// One wait for input on the X connection, the session manager or a module pipe, or for the next
+// scheduled command or module timeout, serving the modules and the scheduler meanwhile; X
+// events stay queued for the caller.  Returns at once when the program is to end.
+void wait_serving_modules(void);
 // Dispatches one event through the handler groups.
 void dispatch_event(XEvent *e);
 // The window-part context bit that event e refers to; t is the record the

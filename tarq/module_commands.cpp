@@ -81,75 +81,7 @@ void send_focus_change(tmodule *module)
 	}
 }
 
-// Reads exactly one read() worth of a frame part; the pipe is non-blocking,
-// so a module that stops in the middle of a frame yields a short read.
-ssize_t read_part(int fd, void *buf, size_t count)
-{
-	ssize_t n;
-	do
-	{
-		n = read(fd, buf, count);
-	} while (n < 0 && errno == EINTR);
-	return n < 0 ? 0 : n;
-}
-
 } // namespace
-
-tmodule_input *module_receive(tmodule *module)
-{
-	unsigned long win;
-	unsigned long size;
-	unsigned long cont;
-	ssize_t n = read_part(module->xreadPipe, &win, sizeof(win));
-	if (n < (ssize_t)sizeof(win))
-	{
-		module_kill(module);
-		return nullptr;
-	}
-	n = read_part(module->xreadPipe, &size, sizeof(size));
-	if (n < (ssize_t)sizeof(size))
-	{
-		module_kill(module);
-		tarq_msg(ERR, "module_receive", "Fail to read command size (Module: %p, read: %i, size: %i)",
-			(void *)module, (int)n, (int)sizeof(size));
-		return nullptr;
-	}
-	if (size > MAX_MODULE_INPUT_TEXT_LEN)
-	{
-		module_kill(module);
-		tarq_msg(ERR, "module_receive", "Module(%p) command is too big (%ld), limit is %d", (void *)module,
-			(long)size, MAX_MODULE_INPUT_TEXT_LEN);
-		return nullptr;
-	}
-	tmodule_input *input = (tmodule_input *)safemalloc((int)(sizeof(tmodule_input) + size + 1));
-	input->window = win;
-	input->module = module;
-	input->command = (char *)(input + 1);
-	n = read_part(module->xreadPipe, input->command, size);
-	if (n < (ssize_t)size)
-	{
-		free(input);
-		module_kill(module);
-		tarq_msg(ERR, "module_receive", "Fail to read command (Module: %p, read: %i, size: %ld)",
-			(void *)module, (int)n, (long)size);
-		return nullptr;
-	}
-	input->command[size] = '\0';
-	n = read_part(module->xreadPipe, &cont, sizeof(cont));
-	if (n < (ssize_t)sizeof(cont))
-	{
-		free(input);
-		module_kill(module);
-		tarq_msg(ERR, "module_receive", "Module %p, Size Problems (read: %d, size: %d)", (void *)module,
-			(int)n, (int)sizeof(cont));
-		return nullptr;
-	}
-	if (cont == 0)
-	{
-		module_kill(module);
-	}
-	return input;
-}
 
 void module_input_discard(tmodule_input *input)
 {
@@ -245,7 +177,11 @@ void module_input_execute(tmodule_input *input)
 	ecc.m.module = input->module;
 	const exec_context_t *exc = exc_create_context(
 		&ecc, (exec_context_change_mask_t)(ECC_TYPE | ECC_ETRIGGER | ECC_FW | ECC_W | ECC_WCONTEXT | ECC_MODULE));
-	execute_function(nullptr, exc, input->command, 0);
+	{
+		// the sending module's record outlives the command, even when it is dropped meanwhile
+		module_hold hold;
+		execute_function(nullptr, exc, input->command, 0);
+	}
 	exc_destroy_context(exc);
 	module_input_discard(input);
 }

@@ -13,8 +13,13 @@ typedef struct tmodule_input
 	char *command;
 } tmodule_input;
 
-// Reads one command frame from the module, or NULL after a failure (the module is then dropped).
+// Reads what has arrived of the module's current command frame; returns the command once the
+// frame is complete, else NULL: the frame waits for more bytes, or the module was dropped (end of
+// file, broken pipe, a frame that is too big).
 tmodule_input *module_receive(tmodule *module);
+// Drops the module for the frame it could not complete, with the message of the part that is
+// missing (none while the window word is incomplete).
+void module_frame_fail(tmodule *module);
 // Appends a received command to the command queue (NULL does nothing).
 void module_input_enqueue(tmodule_input *input);
 // Runs the queued commands in arrival order.

@@ -1,5 +1,6 @@
 // Module server delivery: per-module packet queues, masks, synchronous waits, ModuleSynchronous, KillModule, dropping and freeing modules.
 #include <errno.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -54,6 +55,15 @@ void destroy_queue_object(void *object)
 	free(object);
 }
 
+// Number of module_hold objects alive.
+int hold_count = 0;
+
+bool is_queue_empty(tmodule *module)
+{
+	void *obj;
+	return !tqueue_get_first(&module->xpipeQueue, &obj);
+}
+
 // Waits until fd is ready for reading (or writing) for at most moduleTimeout
 // seconds, repeating the wait after interruptions unless the program is to end.
 int wait_for_fd(int fd, bool for_write, bool *is_ready)
@@ -98,7 +108,12 @@ void DeleteMessageQueueBuff(tmodule *module)
 	tqueue_remove_or_operate_from_front(&module->xpipeQueue, nullptr, nullptr, destroy_queue_object, nullptr);
 }
 
-void FlushMessageQueue(tmodule *module)
+namespace {
+
+// Writes the module's queued packets as far as the pipe takes them.  Only a synchronous
+// exchange may wait for the pipe (at most moduleTimeout seconds); everything else leaves the
+// rest queued for the event loop, which writes it when the pipe drains.
+void flush_queue(tmodule *module, bool may_wait)
 {
 	if (module == nullptr || module->xwritePipe < 0)
 	{
@@ -115,6 +130,7 @@ void FlushMessageQueue(tmodule *module)
 			if (n >= 0)
 			{
 				entry->done += (int)n;
+				module->xqueueProgressMs = module_clock_ms();
 				continue;
 			}
 			if (errno == EINTR)
@@ -123,6 +139,10 @@ void FlushMessageQueue(tmodule *module)
 			}
 			if (errno == EAGAIN || errno == EWOULDBLOCK)
 			{
+				if (!may_wait)
+				{
+					return;
+				}
 				bool is_ready;
 				int rc = wait_for_fd(module->xwritePipe, true, &is_ready);
 				if (isTerminated)
@@ -146,6 +166,93 @@ void FlushMessageQueue(tmodule *module)
 		}
 		DeleteMessageQueueBuff(module);
 	}
+}
+
+} // namespace
+
+long long module_clock_ms(void)
+{
+	struct timespec now;
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+module_hold::module_hold()
+{
+	hold_count++;
+}
+
+module_hold::~module_hold()
+{
+	hold_count--;
+}
+
+void FlushMessageQueue(tmodule *module)
+{
+	flush_queue(module, false);
+}
+
+void module_drop_stalled(void)
+{
+	long long limit = (long long)moduleTimeout * 1000;
+	tmodule_list_itr itr;
+	module_list_itr_init(&itr);
+	while (tmodule *module = module_list_itr_next(&itr))
+	{
+		if (module->xframeLen > 0 && module_clock_ms() - module->xframeStartMs >= limit)
+		{
+			module_frame_fail(module);
+			continue;
+		}
+		if (module->xwritePipe < 0 || is_queue_empty(module) ||
+			module_clock_ms() - module->xqueueProgressMs < limit)
+		{
+			continue;
+		}
+		// the pipe may have drained while nobody wrote (a modal loop ran)
+		flush_queue(module, false);
+		if (!module_is_running(module) || is_queue_empty(module) ||
+			module_clock_ms() - module->xqueueProgressMs < limit)
+		{
+			continue;
+		}
+		module_kill(module);
+		tarq_msg(ERR, "FlushMessageQueue",
+			"Failed to write descriptor to '%s':\n- select rc=%d\n- terminate signal=%c\n",
+			get_pipe_name(module), 0, isTerminated ? 'Y' : 'N');
+	}
+}
+
+int module_stall_ms(void)
+{
+	long long limit = (long long)moduleTimeout * 1000;
+	long long now = module_clock_ms();
+	long long next = -1;
+	auto consider = [&](long long since) {
+		long long left = since + limit - now;
+		if (left < 0)
+		{
+			left = 0;
+		}
+		if (next < 0 || left < next)
+		{
+			next = left;
+		}
+	};
+	tmodule_list_itr itr;
+	module_list_itr_init(&itr);
+	while (tmodule *module = module_list_itr_next(&itr))
+	{
+		if (module->xframeLen > 0)
+		{
+			consider(module->xframeStartMs);
+		}
+		if (module->xwritePipe >= 0 && !is_queue_empty(module))
+		{
+			consider(module->xqueueProgressMs);
+		}
+	}
+	return next > INT_MAX ? INT_MAX : (int)next;
 }
 
 void FlushAllMessageQueues(void)
@@ -184,13 +291,19 @@ void PositiveWrite(tmodule *module, unsigned long *ptr, int size)
 	entry->size = size;
 	entry->done = 0;
 	memcpy(entry->data, ptr, (size_t)size);
+	if (is_queue_empty(module))
+	{
+		// the time without progress counts from when packets begin to wait
+		module->xqueueProgressMs = module_clock_ms();
+	}
 	tqueue_add_at_end(&module->xpipeQueue, entry);
 
 	if (!is_sync || myxgrabcount != 0)
 	{
 		return;
 	}
-	FlushMessageQueue(module);
+	module_hold hold;
+	flush_queue(module, true);
 	while (module_is_running(module))
 	{
 		bool is_ready;
@@ -210,6 +323,11 @@ void PositiveWrite(tmodule *module, unsigned long *ptr, int size)
 			break;
 		}
 		tmodule_input *input = module_receive(module);
+		if (input == nullptr && module_is_running(module))
+		{
+			// only part of a frame so far
+			continue;
+		}
 		if (input == nullptr || module_input_expect(input, "NOP UNLOCK"))
 		{
 			module_input_discard(input);
@@ -229,6 +347,10 @@ void module_kill(tmodule *module)
 
 void module_cleanup(void)
 {
+	if (hold_count > 0)
+	{
+		return;
+	}
 	module_list_destroy(&death_row);
 }
 
@@ -371,6 +493,7 @@ void CMD_ModuleSynchronous(cond_rc_t *cond_rc, const exec_context_t *exc, char *
 	{
 		is_grabbed = GrabEm(CRS_WAIT, 4) != 0;
 	}
+	module_hold hold;
 	struct timespec start;
 	clock_gettime(CLOCK_MONOTONIC, &start);
 	while (!isTerminated && module_is_running(module))
@@ -386,7 +509,7 @@ void CMD_ModuleSynchronous(cond_rc_t *cond_rc, const exec_context_t *exc, char *
 			FD_ZERO(&in_fdset);
 			FD_ZERO(&out_fdset);
 			FD_SET(module->xreadPipe, &in_fdset);
-			if (module->xwritePipe >= 0 && tqueue_get_length(&module->xpipeQueue) > 0)
+			if (module->xwritePipe >= 0 && !is_queue_empty(module))
 			{
 				FD_SET(module->xwritePipe, &out_fdset);
 			}
@@ -399,16 +522,19 @@ void CMD_ModuleSynchronous(cond_rc_t *cond_rc, const exec_context_t *exc, char *
 		if (rc > 0 && FD_ISSET(module->xreadPipe, &in_fdset))
 		{
 			tmodule_input *input = module_receive(module);
-			if (input == nullptr)
+			if (input == nullptr && !module_is_running(module))
 			{
 				break;
 			}
-			if (module_input_expect(input, expected))
+			if (input != nullptr)
 			{
-				module_input_discard(input);
-				break;
+				if (module_input_expect(input, expected))
+				{
+					module_input_discard(input);
+					break;
+				}
+				module_input_execute(input);
 			}
-			module_input_execute(input);
 		}
 		if (rc > 0 && module->xwritePipe >= 0 && FD_ISSET(module->xwritePipe, &out_fdset))
 		{

@@ -22,9 +22,28 @@ void FlushAllMessageQueues(void);
 // Removes and frees the first queued packet of the module.
 void DeleteMessageQueueBuff(tmodule *module);
 
+// Drops the modules that have made no progress for moduleTimeout seconds: packets waiting that
+// the pipe still does not take ("Failed to write descriptor"), or a command frame still
+// incomplete (the message of its missing part).
+void module_drop_stalled(void);
+// Milliseconds until module_drop_stalled may drop a module, -1 when none could be dropped.
+int module_stall_ms(void);
+// Monotonic clock in milliseconds.
+long long module_clock_ms(void);
+
+// While one of these exists (a module's command runs, a wait on a module), dropped records stay
+// valid: module_cleanup frees them only from the outermost pass of the loop.
+struct module_hold
+{
+	module_hold();
+	~module_hold();
+	module_hold(const module_hold &) = delete;
+	module_hold &operator=(const module_hold &) = delete;
+};
+
 // Moves a running module to death_row; it stays valid until module_cleanup.
 void module_kill(tmodule *module);
-// Frees every dropped module.
+// Frees every dropped module, unless a module_hold exists.
 void module_cleanup(void);
 // Frees every running module (quit, restart, fatal errors).
 void module_kill_all(void);

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -58,6 +59,25 @@ void close_fds(std::initializer_list<int> fds)
 	}
 }
 
+bool is_regular_file(const char *path)
+{
+	struct stat st;
+	return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Waits until the child has exec'd (the close-on-exec pipe closes: true) or has failed to
+// (it writes its errno first: false).
+bool has_exec_succeeded(int status_fd)
+{
+	int err;
+	ssize_t n;
+	do
+	{
+		n = read(status_fd, &err, sizeof(err));
+	} while (n < 0 && errno == EINTR);
+	return n <= 0;
+}
+
 } // namespace
 
 tmodule *module_alloc(void)
@@ -89,7 +109,9 @@ void module_free(tmodule *module)
 	close(module->xreadPipe);
 	free(module->xname);
 	free(module->xalias);
-	while (tqueue_get_length(&module->xpipeQueue) > 0)
+	void *entry;
+	// each step looks at the head only, so that freeing a long queue costs its length
+	while (tqueue_get_first(&module->xpipeQueue, &entry))
 	{
 		DeleteMessageQueueBuff(module);
 	}
@@ -219,6 +241,12 @@ tmodule *do_execute_module(cond_rc_t *cond_rc, const exec_context_t *exc, char *
 		return nullptr;
 	}
 	char *arg1 = searchPath(ModulePath, cptr, nullptr, X_OK);
+	if (arg1 != nullptr && !is_regular_file(arg1))
+	{
+		// a directory (or device) passes the access test but is no program
+		free(arg1);
+		arg1 = nullptr;
+	}
 	if (arg1 == nullptr)
 	{
 		if (!desperate)
@@ -303,12 +331,18 @@ tmodule *do_execute_module(cond_rc_t *cond_rc, const exec_context_t *exc, char *
 	}
 	args.push_back(nullptr);
 
+	// The child reports a failed exec here, so that a failed start leaves no record behind.
+	int exec_status[2] = {-1, -1};
+	if (pipe2(exec_status, O_CLOEXEC) != 0)
+	{
+		exec_status[0] = exec_status[1] = -1;
+	}
 	fflush(stderr);
 	pid_t pid = fork();
 	if (pid < 0)
 	{
 		tarq_msg(ERR, "executeModule", "Fork failed");
-		close_fds({tarq_to_app[0], tarq_to_app[1], app_to_tarq[0], app_to_tarq[1]});
+		close_fds({tarq_to_app[0], tarq_to_app[1], app_to_tarq[0], app_to_tarq[1], exec_status[0], exec_status[1]});
 		args.pop_back();
 		free_args();
 		free(arg1);
@@ -320,7 +354,7 @@ tmodule *do_execute_module(cond_rc_t *cond_rc, const exec_context_t *exc, char *
 		// The child shares the X connection and the other modules' pipes with
 		// the window manager: on failure it must leave without exit handlers
 		// and without the message log, which writes to module pipes.
-		close_fds({tarq_to_app[1], app_to_tarq[0]});
+		close_fds({tarq_to_app[1], app_to_tarq[0], exec_status[0]});
 		tarq_deinstall_signals();
 		if (Pdefault)
 		{
@@ -344,15 +378,30 @@ tmodule *do_execute_module(cond_rc_t *cond_rc, const exec_context_t *exc, char *
 		line += strerror(err);
 		line += "\n";
 		ssize_t rc = write(2, line.data(), line.size());
+		if (exec_status[1] >= 0)
+		{
+			rc = write(exec_status[1], &err, sizeof(err));
+		}
 		(void)rc;
-		close_fds({tarq_to_app[0], app_to_tarq[1]});
+		close_fds({tarq_to_app[0], app_to_tarq[1], exec_status[1]});
 		_exit(1);
 	}
 
-	close_fds({tarq_to_app[0], app_to_tarq[1]});
+	close_fds({tarq_to_app[0], app_to_tarq[1], exec_status[1]});
 	args.pop_back();
 	free_args();
 	free(arg1);
+	if (exec_status[0] >= 0)
+	{
+		bool is_started = has_exec_succeeded(exec_status[0]);
+		close(exec_status[0]);
+		if (!is_started)
+		{
+			close_fds({tarq_to_app[1], app_to_tarq[0]});
+			module_free(module);
+			return nullptr;
+		}
+	}
 	module->xreadPipe = app_to_tarq[0];
 	module->xwritePipe = tarq_to_app[1];
 	module->xPipeMask.m1 = DEFAULT_MSG_MASK;

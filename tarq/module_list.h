@@ -27,6 +27,13 @@ typedef struct tmodule
 	msg_masks_t xSyncMask;
 	char *xname;
 	char *xalias;
+	// Monotonic milliseconds of the last write progress while packets wait in xpipeQueue.
+	long long xqueueProgressMs;
+	// A command frame read in part (xframeLen bytes so far), completed as more arrives;
+	// xframeStartMs is when its first byte came.
+	unsigned char xframe[3 * sizeof(unsigned long) + MAX_MODULE_INPUT_TEXT_LEN];
+	int xframeLen;
+	long long xframeStartMs;
 } tmodule;
 
 typedef struct tmodule_store

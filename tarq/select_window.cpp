@@ -10,6 +10,7 @@
 #include "functions.h"
 #include "misc.h"
 #include "screen.h"
+#include "tarqsys.h"
 #include "tarq.h"
 
 // Grab context of the pointer grab while a window is chosen.
@@ -46,6 +47,27 @@ int refuse(exec_context_changes_t *ret_ecc, TarqWindow *fw, Window w)
 	XBell(dpy, 0);
 
 	return 1;
+}
+
+// Waits for the next event of the choice while modules and scheduled commands are served;
+// false when the program is to end first.
+bool next_choice_event(XEvent *ev)
+{
+	const long mask = ButtonPressMask | ButtonReleaseMask | ExposureMask | KeyPressMask | VisibilityChangeMask |
+		ButtonMotionMask | PointerMotionMask;
+
+	for (;;)
+	{
+		if (TCheckMaskEvent(dpy, mask, ev))
+		{
+			return true;
+		}
+		if (isTerminated)
+		{
+			return false;
+		}
+		wait_serving_modules();
+	}
 }
 
 } // namespace
@@ -90,10 +112,16 @@ int DeferExecution(exec_context_changes_t *ret_ecc, exec_context_change_mask_t *
 	{
 		bool is_consumed = false;
 
-		TMaskEvent(dpy,
-			ButtonPressMask | ButtonReleaseMask | ExposureMask | KeyPressMask | VisibilityChangeMask |
-				ButtonMotionMask | PointerMotionMask,
-			&e);
+		if (!next_choice_event(&e))
+		{
+			// a terminating or restarting signal ends the choice as Escape does, so that it
+			// takes effect
+			ret_ecc->x.etrigger = &e;
+			*ret_mask |= ECC_ETRIGGER;
+			UngrabEm(GRAB_NORMAL);
+			MyXUngrabKeyboard(dpy);
+			return 1;
+		}
 		if (e.type == KeyPress)
 		{
 			KeySym keysym = XLookupKeysym(&e.xkey, 0);

@@ -190,15 +190,20 @@ TEST_F(ModServer, BlockedPipeDropsTheModuleOnceAfterTheTimeout)
 	auto t0 = std::chrono::steady_clock::now();
 	{
 		Watchdog dog(6);
+		// writing never waits: what the pipe does not take stays queued
 		for (int i = 0; i < 200 && module_list_len(&module_list) > 0; i++)
 		{
 			SendName(m, M_STRING, 0, 0, 0, big.c_str());
 			FlushMessageQueue(m);
 		}
+		EXPECT_LT(seconds_since(t0), 0.5);
+		EXPECT_EQ(module_list_len(&module_list), 1);
+		EXPECT_TRUE(wm.wait_until([&] { return module_list_len(&module_list) == 0; }, 5000));
 	}
 	double took = seconds_since(t0);
 	std::string err = testing::internal::GetCapturedStderr();
 	EXPECT_EQ(module_list_len(&module_list), 0);
+	EXPECT_GE(took, 1.0);
 	EXPECT_EQ(count_of(err, "Failed to write descriptor to '" + pktlog_path() +
 			" H':\n- select rc=0\n- terminate signal=N\n"),
 		1u)

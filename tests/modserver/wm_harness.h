@@ -36,6 +36,7 @@
 #include "module_commands.h"
 #include "module_packets.h"
 #include "moduleconfig.h"
+#include "startup.h"
 
 namespace wm_test {
 
@@ -144,6 +145,8 @@ public:
 		int rc = select(maxfd + 1, &in, &out, nullptr, &tv);
 		if (rc <= 0)
 		{
+			module_drop_stalled();
+			module_cleanup();
 			return;
 		}
 		if (FD_ISSET(log_rd, &in))
@@ -163,6 +166,7 @@ public:
 			}
 		}
 		ExecuteCommandQueue();
+		module_drop_stalled();
 		module_cleanup();
 	}
 
@@ -341,6 +345,8 @@ private:
 			abort();
 		}
 		tarq_test::init_wm_screen(KeyPressMask | KeyReleaseMask | FocusChangeMask);
+		// the loop that nested waits (Wait, window choice) run selects on the connection
+		x_fd = ConnectionNumber(dpy);
 		InitVariables();
 
 		struct sigaction sa;

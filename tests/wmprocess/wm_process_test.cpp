@@ -9,6 +9,7 @@
 #include <X11/Xutil.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <cstdio>
@@ -558,3 +559,30 @@ TEST_F(WmFixture, LostServerEndsWithStatusOne)
   srv.stop();
   EXPECT_EQ(exit_code(wm.wait_exit()), 1) << wm.err();
 }
+
+// A window command without a window waits for a click; meanwhile the modules are served, and a
+// terminating signal ends the choice and then the window manager.
+TEST_F(WmFixture, WindowChoiceServesModulesAndEndsOnSigterm)
+{
+  XServer srv;
+  // one command frame: window 0, 13 text bytes, the text, continue 1; then read until tarq ends
+  home.write("echo_module",
+             "#!/bin/sh\n"
+             "printf '\\000\\000\\000\\000\\000\\000\\000\\000\\015\\000\\000\\000\\000\\000\\000\\000"
+             "Echo served-x\\001\\000\\000\\000\\000\\000\\000\\000' >&$1\n"
+             "exec cat <&$2 >/dev/null\n",
+             0755);
+  home.write("config", "Module " + home.path + "/echo_module\nDelete\nEcho after-choice\n");
+  WmProcess wm({"-f", home.path + "/config"}, env());
+  ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: served-x\n")) << wm.err();
+  // the configuration still waits for the choice
+  EXPECT_EQ(count_of(wm.err(), "after-choice"), 0) << wm.err();
+  EXPECT_TRUE(wm.alive());
+  auto t0 = std::chrono::steady_clock::now();
+  wm.kill_now(SIGTERM);
+  int status = wm.wait_exit(5000);
+  double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_EQ(exit_code(status), 0) << wm.err();
+  EXPECT_LT(took, 1.0);
+}
+

@@ -11,8 +11,11 @@
 //   @last <command>        one frame with the continue word 0
 //   @frame <len> <text>    a frame whose length word is <len>, the text padded with 'x' to <len> bytes
 //   @partial               only the window word of a frame, then wait for the end of the pipe
+//   @pieces <ms> <command> one frame written in six pieces, <ms> milliseconds apart
+//   @cut <n> <command>     only the first <n> bytes of the frame, then wait for the end of the pipe
 //   @wait <hex type>       read and log packets until one of that type arrived
 //   @unlock                from now on answer every packet with "NOP UNLOCK"
+//   @unlock pieces         the same, each answer written in pieces
 //   @hang                  read nothing more, wait for the end of the pipe, exit
 //   @exit                  exit at once
 // After the script, packets are logged until the pipe ends.
@@ -24,6 +27,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,42 @@ std::string escape(const char *s, size_t max)
 		}
 	}
 	return out;
+}
+
+bool do_unlock_in_pieces = false;
+
+std::vector<char> make_frame(unsigned long window, const std::string &text, unsigned long cont)
+{
+	unsigned long len = text.size();
+	std::vector<char> frame(2 * sizeof(unsigned long) + text.size() + sizeof(unsigned long));
+	memcpy(frame.data(), &window, sizeof(window));
+	memcpy(frame.data() + sizeof(unsigned long), &len, sizeof(len));
+	memcpy(frame.data() + 2 * sizeof(unsigned long), text.data(), text.size());
+	memcpy(frame.data() + 2 * sizeof(unsigned long) + text.size(), &cont, sizeof(cont));
+	return frame;
+}
+
+// Writes a frame in six pieces: each word cut in the middle and the text in two halves.
+void send_frame_in_pieces(const std::string &text, int pause_ms)
+{
+	std::vector<char> frame = make_frame(0, text, 1);
+	const size_t w = sizeof(unsigned long);
+	size_t cuts[] = {w / 2, w + 3, 2 * w + text.size() / 2, 2 * w + text.size() + 1, 2 * w + text.size() + 5,
+		frame.size()};
+	size_t done = 0;
+	for (size_t cut : cuts)
+	{
+		if (cut > done)
+		{
+			ssize_t rc = write(to_wm, frame.data() + done, cut - done);
+			(void)rc;
+			done = cut;
+		}
+		if (done < frame.size())
+		{
+			usleep((useconds_t)pause_ms * 1000);
+		}
+	}
 }
 
 void send_frame(unsigned long window, const std::string &text, unsigned long cont, long length_word = -1)
@@ -171,7 +211,11 @@ unsigned long read_packet()
 		}
 	}
 	log_line(line);
-	if (do_unlock)
+	if (do_unlock && do_unlock_in_pieces)
+	{
+		send_frame_in_pieces("NOP UNLOCK", 20);
+	}
+	else if (do_unlock)
 	{
 		send_frame(0, "NOP UNLOCK", 1);
 	}
@@ -249,9 +293,25 @@ void run_script(const char *path)
 				}
 			}
 		}
-		else if (line == "@unlock")
+		else if (line == "@unlock" || line == "@unlock pieces")
 		{
 			do_unlock = true;
+			do_unlock_in_pieces = (line == "@unlock pieces");
+		}
+		else if (line.rfind("@pieces ", 0) == 0)
+		{
+			char *end;
+			long ms = strtol(line.c_str() + 8, &end, 10);
+			send_frame_in_pieces(std::string(end + (*end == ' ' ? 1 : 0)), (int)ms);
+		}
+		else if (line.rfind("@cut ", 0) == 0)
+		{
+			char *end;
+			long n = strtol(line.c_str() + 5, &end, 10);
+			std::vector<char> frame = make_frame(0, std::string(end + (*end == ' ' ? 1 : 0)), 1);
+			ssize_t rc = write(to_wm, frame.data(), std::min((size_t)n, frame.size()));
+			(void)rc;
+			wait_for_pipe_end();
 		}
 		else if (line == "@hang")
 		{
