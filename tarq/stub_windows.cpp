@@ -1,4 +1,4 @@
-// Stand-in for the window lifecycle and geometry services until that subsystem is built: icon geometry and hide windows work, managing windows is reported as not available.
+// Stand-in for the window lifecycle services until that subsystem is built: managing windows is reported as not available.
 #include <stdlib.h>
 #include <string.h>
 
@@ -120,94 +120,6 @@ void GetWindowSizeHints(TarqWindow *fw)
 void flush_window_updates(void)
 {
 	Scr.flags.do_need_window_update = 0;
-}
-
-// ---------------------------------------------------------------------------
-// Frame engine.
-
-namespace {
-
-Window hide_wins[4];
-
-} // namespace
-
-void frame_init(void)
-{
-	XSetWindowAttributes xswa;
-	memset(&xswa, 0, sizeof(xswa));
-	xswa.override_redirect = True;
-	xswa.backing_store = NotUseful;
-	xswa.save_under = False;
-	xswa.event_mask = 0;
-	for (Window &w : hide_wins)
-	{
-		w = XCreateWindow(dpy, Scr.Root, -1, -1, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
-			CWOverrideRedirect | CWSaveUnder | CWEventMask | CWBackingStore, &xswa);
-		if (w == None)
-		{
-			tarq_msg(ERR, "frame_init", "Could not create internal windows. Exiting");
-			XUngrabServer(dpy);
-			exit(1);
-		}
-	}
-}
-
-int is_frame_hide_window(Window w)
-{
-	for (Window h : hide_wins)
-	{
-		if (w != None && w == h)
-		{
-			return 1;
-		}
-	}
-	return 0;
-}
-
-int frame_window_id_to_context(TarqWindow *fw, Window w, int *ret_num)
-{
-	if (ret_num != nullptr)
-	{
-		*ret_num = -1;
-	}
-	if (fw == nullptr || w == None)
-	{
-		return C_ROOT;
-	}
-	if (w == fw->wins.title)
-	{
-		return C_TITLE;
-	}
-	if (w == fw->wins.icon_title_w || w == fw->wins.icon_pixmap_w)
-	{
-		return C_ICON;
-	}
-	if (w == fw->wins.client || w == fw->wins.parent || w == fw->wins.frame)
-	{
-		return C_WINDOW;
-	}
-	stub_not_available("frame_window_id_to_context");
-	return C_ROOT;
-}
-
-void frame_setup_window_app_request(TarqWindow *fw, int x, int y, int w, int h, Bool do_send_configure_notify)
-{
-	(void)fw;
-	(void)x;
-	(void)y;
-	(void)w;
-	(void)h;
-	(void)do_send_configure_notify;
-	stub_not_available("frame_setup_window_app_request");
-}
-
-void frame_setup_shape(TarqWindow *fw, int w, int h, int shape_mode)
-{
-	(void)fw;
-	(void)w;
-	(void)h;
-	(void)shape_mode;
-	stub_not_available("frame_setup_shape");
 }
 
 // ---------------------------------------------------------------------------
