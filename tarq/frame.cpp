@@ -421,9 +421,6 @@ void frame_setup_border(TarqWindow *fw, const rectangle *frame_g, int setup_part
 // ---------------------------------------------------------------------------
 // Gravities.
 
-namespace {
-
-// The gravities of one change, chosen per axis from the title's side and how the frame moves.
 void frame_get_resize_decor_gravities(frame_decor_gravities_type *ret_grav, int title_dir, int mode,
 	const rectangle *delta_g)
 {
@@ -471,6 +468,8 @@ void frame_get_resize_decor_gravities(frame_decor_gravities_type *ret_grav, int 
 	ret_grav->parent_grav = gravity_combine_xy_grav(ax[0].client, ax[1].client);
 	ret_grav->client_grav = ret_grav->parent_grav;
 }
+
+namespace {
 
 void set_win_gravity(Window w, int grav)
 {
@@ -865,6 +864,37 @@ void frame_move_resize_step(TarqWindow *fw, mr_args_internal *mra)
 
 } // namespace
 
+int frame_count_anim_steps(int mode, const rectangle *delta_g, int anim_steps)
+{
+	if (mode != FRAME_MR_SHRINK && mode != FRAME_MR_SCROLL)
+	{
+		return 1;
+	}
+	int diff = abs(delta_g->width);
+	diff = abs(delta_g->height) > diff ? abs(delta_g->height) : diff;
+	diff = abs(delta_g->x) > diff ? abs(delta_g->x) : diff;
+	diff = abs(delta_g->y) > diff ? abs(delta_g->y) : diff;
+	int steps;
+	if (diff == 0)
+	{
+		steps = 0;
+	}
+	else if (anim_steps < 0)
+	{
+		// A negative count is a number of pixels per step.
+		steps = (diff - 1) / -anim_steps;
+	}
+	else if (anim_steps > 0 && anim_steps >= diff)
+	{
+		steps = diff - 1;
+	}
+	else
+	{
+		steps = anim_steps;
+	}
+	return steps + 1;
+}
+
 frame_move_resize_args frame_create_move_resize_args(TarqWindow *fw, int mr_mode, const rectangle *start_g,
 	const rectangle *end_g, int anim_steps, int shade_dir)
 {
@@ -922,36 +952,7 @@ frame_move_resize_args frame_create_move_resize_args(TarqWindow *fw, int mr_mode
 	mra->curr_titlebar_compression = frame_get_titlebar_compression(fw, &mra->start_g);
 	mra->delta_g = rect_diff(mra->end_g, mra->start_g);
 
-	if (mr_mode == FRAME_MR_SHRINK || mr_mode == FRAME_MR_SCROLL)
-	{
-		const rectangle &d = mra->delta_g;
-		int diff = abs(d.width);
-		diff = abs(d.height) > diff ? abs(d.height) : diff;
-		diff = abs(d.x) > diff ? abs(d.x) : diff;
-		diff = abs(d.y) > diff ? abs(d.y) : diff;
-		int steps;
-		if (diff == 0)
-		{
-			steps = 0;
-		}
-		else if (anim_steps < 0)
-		{
-			steps = (diff - 1) / -anim_steps;
-		}
-		else if (anim_steps > 0 && anim_steps >= diff)
-		{
-			steps = diff - 1;
-		}
-		else
-		{
-			steps = anim_steps;
-		}
-		mra->anim_steps = steps + 1;
-	}
-	else
-	{
-		mra->anim_steps = 1;
-	}
+	mra->anim_steps = frame_count_anim_steps(mr_mode, &mra->delta_g, anim_steps);
 
 	mra->flags.was_moved = 0;
 	mra->step_flags.was_hidden = frame_is_parent_hidden(fw, &mra->start_g);

@@ -48,6 +48,11 @@ frame_move_resize_args frame_create_move_resize_args(TarqWindow *fw, int mr_mode
 void frame_update_move_resize_args(frame_move_resize_args mr_args, const rectangle *end_g);
 void frame_move_resize(TarqWindow *fw, frame_move_resize_args mr_args);
 void frame_free_move_resize_args(TarqWindow *fw, frame_move_resize_args mr_args);
+// The number of steps of a change: above 1 only for animated shading (anim_steps < 0: pixels per step).
+int frame_count_anim_steps(int mode, const rectangle *delta_g, int anim_steps);
+// The gravities of a change, per axis from the title's side, the mode and whether the frame moves.
+void frame_get_resize_decor_gravities(frame_decor_gravities_type *ret_grav, int title_dir, int mode,
+	const rectangle *delta_g);
 // Creates the four hide windows on the root (start-up, and again when the frame holding them died).
 void frame_init(void);
 // To be called when a frame window was destroyed: recreates the hide windows if that frame held them.
