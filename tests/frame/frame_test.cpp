@@ -1,0 +1,506 @@
+// The frame machinery on a private X server: frames a client window of its own, moves and resizes it, and checks what the server holds.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "wm_screen.h"
+#include "xserver.h"
+
+#include "XUtil.h"
+#include "add_window.h"
+#include "borders.h"
+#include "frame.h"
+#include "frame_windows.h"
+#include "geometry.h"
+#include "screen.h"
+
+namespace {
+
+// The client side: a connection of its own that owns the client windows and receives their events.
+Display *cdpy;
+
+void wm_setup()
+{
+	static bool done = false;
+	if (done)
+	{
+		return;
+	}
+	done = true;
+	tarq_test::default_display();
+	dpy = XOpenDisplay(nullptr);
+	ASSERT_NE(dpy, nullptr);
+	tarq_test::init_wm_screen(0);
+	InitVariables();
+	TShapeInit(dpy);
+	frame_init();
+	Scr.nr_left_buttons = 2;
+	Scr.nr_right_buttons = 1;
+	cdpy = XOpenDisplay(nullptr);
+	ASSERT_NE(cdpy, nullptr);
+}
+
+struct Geometry
+{
+	int x, y, w, h;
+};
+
+Geometry geometry_of(Window w)
+{
+	Window root;
+	int x, y;
+	unsigned int width, height, bw, depth;
+	XGetGeometry(dpy, w, &root, &x, &y, &width, &height, &bw, &depth);
+	return {x, y, (int)width, (int)height};
+}
+
+::testing::AssertionResult lies_at(Window w, int x, int y, int width, int height)
+{
+	Geometry g = geometry_of(w);
+	if (g.x == x && g.y == y && g.w == width && g.h == height)
+	{
+		return ::testing::AssertionSuccess();
+	}
+	return ::testing::AssertionFailure() << "window 0x" << std::hex << w << std::dec << " at (" << g.x << "," << g.y
+		<< "," << g.w << "," << g.h << "), expected (" << x << "," << y << "," << width << "," << height << ")";
+}
+
+XWindowAttributes attributes_of(Window w)
+{
+	XWindowAttributes a;
+	XGetWindowAttributes(dpy, w, &a);
+	return a;
+}
+
+Window parent_of(Window w)
+{
+	Window root, parent, *children;
+	unsigned int n;
+	XQueryTree(dpy, w, &root, &parent, &children, &n);
+	if (children != nullptr)
+	{
+		XFree(children);
+	}
+	return parent;
+}
+
+std::vector<Window> children_of(Window w)
+{
+	Window root, parent, *children;
+	unsigned int n;
+	std::vector<Window> v;
+	XQueryTree(dpy, w, &root, &parent, &children, &n);
+	for (unsigned int i = 0; i < n; i++)
+	{
+		v.push_back(children[i]);
+	}
+	if (children != nullptr)
+	{
+		XFree(children);
+	}
+	return v;
+}
+
+// A client window made by the client connection, selecting its own structure events.
+Window make_client(int depth = 0)
+{
+	XSetWindowAttributes attr;
+	memset(&attr, 0, sizeof(attr));
+	attr.event_mask = StructureNotifyMask;
+	attr.bit_gravity = NorthWestGravity;
+	unsigned long mask = CWEventMask | CWBitGravity;
+	Visual *visual = CopyFromParent;
+	int d = CopyFromParent;
+	if (depth == 32)
+	{
+		XVisualInfo vi;
+		EXPECT_TRUE(XMatchVisualInfo(cdpy, DefaultScreen(cdpy), 32, TrueColor, &vi));
+		visual = vi.visual;
+		d = 32;
+		attr.colormap = XCreateColormap(cdpy, DefaultRootWindow(cdpy), visual, AllocNone);
+		attr.border_pixel = 0;
+		attr.background_pixel = 0;
+		mask |= CWColormap | CWBorderPixel | CWBackPixel;
+	}
+	Window w = XCreateWindow(cdpy, DefaultRootWindow(cdpy), 0, 0, 290, 170, 0, d, InputOutput, visual, mask, &attr);
+	XSync(cdpy, False);
+	return w;
+}
+
+// The client's synthetic ConfigureNotify events since the last call.
+std::vector<XConfigureEvent> synthetic_configures()
+{
+	XSync(dpy, False);
+	XSync(cdpy, False);
+	std::vector<XConfigureEvent> v;
+	while (XPending(cdpy))
+	{
+		XEvent e;
+		XNextEvent(cdpy, &e);
+		if (e.type == ConfigureNotify && e.xconfigure.send_event)
+		{
+			v.push_back(e.xconfigure);
+		}
+	}
+	return v;
+}
+
+// A framed client: border 5, a north title of 20, buttons 1 and 3 left and 2 right, at (100, 100, 300, 200).
+struct Framed
+{
+	Window client;
+	TarqWindow *fw = nullptr;
+
+	explicit Framed(int depth = 0, bool has_title = true)
+	{
+		client = make_client(depth);
+		setup_window_structure(&fw, client, nullptr);
+		XWindowAttributes attr;
+		EXPECT_TRUE(setup_window_attr(fw, &attr));
+		fw->boundary_width = 5;
+		fw->unshaped_boundary_width = 5;
+		fw->title_thickness = has_title ? 20 : 0;
+		fw->corner_width = 25;
+		fw->flags.has_title = has_title;
+		fw->flags.has_handles = 1;
+		fw->nr_left_buttons = 2;
+		fw->nr_right_buttons = 1;
+		fw->hints.win_gravity = NorthWestGravity;
+		fw->hints.width_inc = 1;
+		fw->hints.height_inc = 1;
+		fw->g.frame = {100, 100, 300, 200};
+		setup_auxiliary_windows(fw, True, 0x7);
+		XReparentWindow(dpy, client, fw->wins.parent, 0, 0);
+		XMapWindow(dpy, client);
+		frame_force_setup_window(fw, 100, 100, 300, 200, False);
+		synthetic_configures();
+	}
+
+	~Framed()
+	{
+		XReparentWindow(dpy, client, Scr.Root, 0, 0);
+		destroy_auxiliary_windows(fw, True);
+		XSync(dpy, False);
+		XDestroyWindow(cdpy, client);
+		XSync(cdpy, False);
+		free(fw);
+	}
+};
+
+class Frame : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		wm_setup();
+	}
+};
+
+} // namespace
+
+TEST_F(Frame, PartsLieWhereTheLayoutSaysWithTheirGravitiesAndMasks)
+{
+	Framed f;
+	TarqWindow *fw = f.fw;
+	EXPECT_TRUE(lies_at(fw->wins.frame, 100, 100, 300, 200));
+	EXPECT_TRUE(lies_at(fw->wins.parent, 5, 25, 290, 170));
+	EXPECT_TRUE(lies_at(f.client, 0, 0, 290, 170));
+	EXPECT_TRUE(lies_at(fw->wins.title, 45, 5, 230, 20));
+	EXPECT_TRUE(lies_at(fw->wins.button_w[0], 5, 5, 20, 20));
+	EXPECT_TRUE(lies_at(fw->wins.button_w[2], 25, 5, 20, 20));
+	EXPECT_TRUE(lies_at(fw->wins.button_w[1], 275, 5, 20, 20));
+	EXPECT_EQ(fw->wins.button_w[3], None);
+	struct
+	{
+		Window w;
+		int x, y, width, height, gravity;
+	} parts[] = {
+		{fw->wins.corners[0], 0, 0, 25, 25, NorthWestGravity},
+		{fw->wins.corners[1], 275, 0, 25, 25, NorthEastGravity},
+		{fw->wins.corners[2], 0, 175, 25, 25, SouthWestGravity},
+		{fw->wins.corners[3], 275, 175, 25, 25, SouthEastGravity},
+		{fw->wins.sides[0], 25, 0, 250, 5, NorthWestGravity},
+		{fw->wins.sides[1], 295, 25, 5, 150, NorthEastGravity},
+		{fw->wins.sides[2], 25, 195, 250, 5, SouthWestGravity},
+		{fw->wins.sides[3], 0, 25, 5, 150, NorthWestGravity},
+	};
+	const long border_mask = ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask;
+	for (const auto &p : parts)
+	{
+		EXPECT_TRUE(lies_at(p.w, p.x, p.y, p.width, p.height));
+		XWindowAttributes a = attributes_of(p.w);
+		EXPECT_EQ(a.win_gravity, p.gravity);
+		EXPECT_EQ(a.your_event_mask, border_mask);
+		EXPECT_NE(a.map_state, IsUnmapped);
+	}
+	const long decor_mask = OwnerGrabButtonMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
+		LeaveWindowMask;
+	EXPECT_EQ(attributes_of(fw->wins.title).your_event_mask, decor_mask);
+	EXPECT_EQ(attributes_of(fw->wins.button_w[1]).your_event_mask, decor_mask);
+	EXPECT_EQ(attributes_of(fw->wins.frame).your_event_mask,
+		SubstructureRedirectMask | StructureNotifyMask | VisibilityChangeMask | EnterWindowMask | LeaveWindowMask);
+	EXPECT_EQ(attributes_of(fw->wins.parent).your_event_mask, SubstructureRedirectMask);
+	EXPECT_EQ(attributes_of(fw->wins.frame).depth, DefaultDepth(dpy, DefaultScreen(dpy)));
+
+	// After the change: decoration gravities of the title at the top, the client's own gravity, its bit gravity back.
+	EXPECT_EQ(attributes_of(fw->wins.title).win_gravity, NorthWestGravity);
+	EXPECT_EQ(attributes_of(fw->wins.button_w[0]).win_gravity, NorthWestGravity);
+	EXPECT_EQ(attributes_of(fw->wins.button_w[1]).win_gravity, NorthEastGravity);
+	EXPECT_EQ(attributes_of(fw->wins.parent).win_gravity, NorthWestGravity);
+	EXPECT_EQ(attributes_of(f.client).win_gravity, NorthWestGravity);
+	EXPECT_EQ(attributes_of(f.client).bit_gravity, NorthWestGravity);
+	EXPECT_EQ(fw->attr_backup.is_bit_gravity_stored, 0u);
+
+	// Every part finds the record through the context.
+	for (Window w : {fw->wins.frame, fw->wins.parent, f.client, fw->wins.title, fw->wins.button_w[0],
+			 fw->wins.corners[3], fw->wins.sides[2]})
+	{
+		XPointer p = nullptr;
+		EXPECT_EQ(XFindContext(dpy, w, TarqContext, &p), 0);
+		EXPECT_EQ((TarqWindow *)p, fw);
+	}
+
+	// Stacking from the top: parent, left buttons, right buttons, title, corners, sides.
+	std::vector<Window> expected = {fw->wins.parent, fw->wins.button_w[0], fw->wins.button_w[2],
+		fw->wins.button_w[1], fw->wins.title, fw->wins.corners[0], fw->wins.corners[1], fw->wins.corners[2],
+		fw->wins.corners[3], fw->wins.sides[0], fw->wins.sides[1], fw->wins.sides[2], fw->wins.sides[3]};
+	std::vector<Window> top_down = children_of(fw->wins.frame);
+	std::reverse(top_down.begin(), top_down.end());
+	EXPECT_EQ(top_down, expected);
+}
+
+TEST_F(Frame, MoveResizeSendsOneSyntheticConfigureNotifyInRootCoordinates)
+{
+	Framed f;
+	TarqWindow *fw = f.fw;
+	frame_setup_window(fw, 150, 120, 320, 220, True);
+	std::vector<XConfigureEvent> ev = synthetic_configures();
+	ASSERT_EQ(ev.size(), 1u);
+	EXPECT_EQ(ev[0].window, f.client);
+	EXPECT_EQ(ev[0].x, 155);
+	EXPECT_EQ(ev[0].y, 145);
+	EXPECT_EQ(ev[0].width, 310);
+	EXPECT_EQ(ev[0].height, 190);
+	EXPECT_EQ(ev[0].border_width, 0);
+	EXPECT_EQ(ev[0].above, fw->wins.frame);
+	EXPECT_TRUE(lies_at(fw->wins.frame, 150, 120, 320, 220));
+	EXPECT_TRUE(lies_at(f.client, 0, 0, 310, 190));
+	EXPECT_TRUE(lies_at(fw->wins.button_w[1], 295, 5, 20, 20));
+	EXPECT_TRUE(lies_at(fw->wins.sides[1], 315, 25, 5, 170));
+	EXPECT_TRUE(lies_at(fw->wins.corners[3], 295, 195, 25, 25));
+	EXPECT_EQ(fw->g.frame.width, 320);
+	EXPECT_EQ(fw->g.normal.x, 150);
+
+	// A pure move sends one even when the caller did not ask for it.
+	frame_setup_window(fw, 10, 20, 320, 220, False);
+	ev = synthetic_configures();
+	ASSERT_EQ(ev.size(), 1u);
+	EXPECT_EQ(ev[0].x, 15);
+	EXPECT_EQ(ev[0].y, 45);
+	EXPECT_TRUE(lies_at(fw->wins.frame, 10, 20, 320, 220));
+
+	// A shaded window gets none.
+	fw->flags.is_window_shaded = 1;
+	frame_setup_window(fw, 30, 40, 320, 220, True);
+	EXPECT_TRUE(synthetic_configures().empty());
+	fw->flags.is_window_shaded = 0;
+
+	// The record keeps the size the server has: at least 1 by 1.
+	frame_setup_window(fw, 30, 40, 0, -5, False);
+	EXPECT_EQ(fw->g.frame.width, 1);
+	EXPECT_EQ(fw->g.frame.height, 1);
+	EXPECT_TRUE(lies_at(fw->wins.frame, 30, 40, 1, 1));
+	// The parent has no room: it is 1 by 1 under the decorations and the client keeps its size.
+	EXPECT_TRUE(lies_at(fw->wins.parent, 5, 25, 1, 1));
+	EXPECT_TRUE(lies_at(f.client, 0, 0, 310, 190));
+	EXPECT_EQ(children_of(fw->wins.frame).front(), fw->wins.parent);
+	synthetic_configures();
+}
+
+TEST_F(Frame, AnArgbClientGetsAFrameOfItsOwnDepth)
+{
+	Framed f(32);
+	TarqWindow *fw = f.fw;
+	XWindowAttributes client = attributes_of(f.client);
+	XWindowAttributes frame = attributes_of(fw->wins.frame);
+	XWindowAttributes parent = attributes_of(fw->wins.parent);
+	EXPECT_EQ(client.depth, 32);
+	EXPECT_EQ(frame.depth, 32);
+	EXPECT_EQ(frame.visual->visualid, client.visual->visualid);
+	EXPECT_EQ(frame.colormap, client.colormap);
+	EXPECT_EQ(parent.depth, 32);
+	EXPECT_EQ(parent.visual->visualid, client.visual->visualid);
+	EXPECT_EQ(parent_of(f.client), fw->wins.parent);
+	EXPECT_EQ(attributes_of(fw->wins.title).depth, DefaultDepth(dpy, DefaultScreen(dpy)));
+	frame_setup_window(fw, 120, 110, 280, 180, True);
+	EXPECT_EQ(synthetic_configures().size(), 1u);
+	EXPECT_TRUE(lies_at(f.client, 0, 0, 270, 150));
+}
+
+TEST_F(Frame, HideWindowsLiveInTheFrameDuringAChangeAndAreRecreatedWithIt)
+{
+	Framed f;
+	TarqWindow *fw = f.fw;
+	auto hide_windows_in = [](Window w) {
+		int n = 0;
+		for (Window c : children_of(w))
+		{
+			n += is_frame_hide_window(c);
+		}
+		return n;
+	};
+	EXPECT_EQ(hide_windows_in(Scr.NoFocusWin), 4);
+	rectangle end = {100, 100, 250, 150};
+	frame_move_resize_args mr = frame_create_move_resize_args(fw, FRAME_MR_SETUP, nullptr, &end, 0, DIR_NONE);
+	EXPECT_EQ(hide_windows_in(fw->wins.frame), 4);
+	// During the change the client's bit gravity is the change's.
+	EXPECT_EQ(attributes_of(f.client).bit_gravity, NorthWestGravity);
+	EXPECT_EQ(fw->attr_backup.is_bit_gravity_stored, 1u);
+	frame_move_resize(fw, mr);
+	frame_free_move_resize_args(fw, mr);
+	EXPECT_EQ(hide_windows_in(fw->wins.frame), 0);
+	EXPECT_EQ(hide_windows_in(Scr.NoFocusWin), 4);
+	// The engine's own finish sent the one ConfigureNotify.
+	EXPECT_EQ(synthetic_configures().size(), 1u);
+
+	// A frame that dies holding them takes them along; they are made again on the root.
+	Window doomed = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 10, 10, 0, 0, 0);
+	frame_reparent_hide_windows(doomed);
+	std::vector<Window> old = children_of(doomed);
+	ASSERT_EQ(old.size(), 4u);
+	XDestroyWindow(dpy, doomed);
+	frame_destroyed_frame(doomed);
+	for (Window w : old)
+	{
+		EXPECT_FALSE(is_frame_hide_window(w));
+	}
+	EXPECT_EQ(hide_windows_in(Scr.Root), 4);
+	// Destroying any other frame leaves them alone.
+	frame_destroyed_frame(fw->wins.frame);
+	EXPECT_EQ(hide_windows_in(Scr.Root), 4);
+	frame_reparent_hide_windows(Scr.NoFocusWin);
+}
+
+TEST_F(Frame, ShadingShrinksInStepsAndHidesTheParent)
+{
+	Framed f;
+	TarqWindow *fw = f.fw;
+	fw->flags.common.s.windowshade_laziness = 2;
+	rectangle big = fw->g.frame;
+	rectangle small;
+	get_shaded_geometry_with_dir(fw, &small, &big, DIR_N);
+	frame_move_resize_args mr = frame_create_move_resize_args(fw, FRAME_MR_SHRINK, nullptr, &small, 5, DIR_N);
+	frame_move_resize(fw, mr);
+	fw->flags.is_window_shaded = 1;
+	fw->flags.shaded_dir = DIR_N;
+	frame_free_move_resize_args(fw, mr);
+	EXPECT_TRUE(lies_at(fw->wins.frame, 100, 100, 300, 30));
+	EXPECT_EQ(fw->g.frame.height, 30);
+	EXPECT_EQ(fw->g.normal.height, 200);
+	// The parent keeps one line at the bottom of the frame's children; the client keeps its size.
+	EXPECT_TRUE(lies_at(fw->wins.parent, 5, 25, 290, 1));
+	EXPECT_EQ(children_of(fw->wins.frame).front(), fw->wins.parent);
+	EXPECT_TRUE(lies_at(f.client, 0, 0, 290, 170));
+	EXPECT_TRUE(synthetic_configures().empty());
+
+	// Unshading gives the parent its room back, above the decorations.
+	mr = frame_create_move_resize_args(fw, FRAME_MR_SHRINK, nullptr, &big, 5, DIR_N);
+	frame_move_resize(fw, mr);
+	fw->flags.is_window_shaded = 0;
+	frame_free_move_resize_args(fw, mr);
+	EXPECT_TRUE(lies_at(fw->wins.frame, 100, 100, 300, 200));
+	EXPECT_TRUE(lies_at(fw->wins.parent, 5, 25, 290, 170));
+	EXPECT_TRUE(lies_at(f.client, 0, 0, 290, 170));
+	std::vector<Window> top_down = children_of(fw->wins.frame);
+	EXPECT_EQ(top_down.back(), fw->wins.parent);
+	EXPECT_EQ(synthetic_configures().size(), 1u);
+}
+
+TEST_F(Frame, StyleChangesAddAndRemoveTitleButtonsAndBorder)
+{
+	Framed f;
+	TarqWindow *fw = f.fw;
+	Window old_title = fw->wins.title;
+	Window old_button = fw->wins.button_w[2];
+	// Disabling button 3 destroys that button only.
+	change_auxiliary_windows(fw, 0x3);
+	EXPECT_EQ(fw->wins.button_w[2], None);
+	EXPECT_NE(fw->wins.button_w[0], None);
+	XPointer p;
+	EXPECT_NE(XFindContext(dpy, old_button, TarqContext, &p), 0);
+
+	fw->flags.has_title = 0;
+	change_auxiliary_windows(fw, 0x7);
+	EXPECT_EQ(fw->wins.title, None);
+	for (Window w : fw->wins.button_w)
+	{
+		EXPECT_EQ(w, None);
+	}
+	int num;
+	EXPECT_EQ(frame_window_id_to_context(fw, old_title, &num), C_ROOT);
+	EXPECT_NE(XFindContext(dpy, old_title, TarqContext, &p), 0);
+
+	// Losing the handles keeps the border windows; losing the border removes them.
+	fw->flags.has_handles = 0;
+	change_auxiliary_windows(fw, 0);
+	EXPECT_NE(fw->wins.sides[0], None);
+	fw->flags.common.has_no_border = 1;
+	change_auxiliary_windows(fw, 0);
+	EXPECT_EQ(fw->wins.sides[0], None);
+	EXPECT_EQ(fw->wins.corners[3], None);
+	fw->flags.common.has_no_border = 0;
+	fw->flags.has_title = 1;
+	change_auxiliary_windows(fw, 0x7);
+	EXPECT_NE(fw->wins.title, None);
+	EXPECT_NE(fw->wins.sides[0], None);
+	EXPECT_NE(fw->wins.button_w[1], None);
+}
+
+TEST_F(Frame, ReusedRecordKeepsDeskShadingAndInitialStatesOnly)
+{
+	Framed f;
+	TarqWindow *fw = f.fw;
+	fw->Desk = 3;
+	fw->flags.is_window_shaded = 1;
+	fw->flags.shaded_dir = DIR_SE;
+	fw->flags.is_placed_by_tarq = 1;
+	fw->flags.has_ewmh_init_fullscreen_state = 2;
+	fw->flags.is_iconified = 1;
+	fw->flags.common.user_states = 0x5;
+	fw->placed_by_button = 3;
+	TarqWindow copy = *fw;
+	TarqWindow *same = nullptr;
+	setup_window_structure(&same, f.client, fw);
+	EXPECT_EQ(same, fw);
+	EXPECT_EQ(fw->Desk, 3);
+	EXPECT_EQ(fw->flags.is_window_shaded, 1u);
+	EXPECT_EQ(fw->flags.shaded_dir, (unsigned)DIR_SE);
+	EXPECT_EQ(fw->flags.is_placed_by_tarq, 1u);
+	EXPECT_EQ(fw->flags.has_ewmh_init_fullscreen_state, 2u);
+	EXPECT_EQ(fw->flags.common.user_states, 0x5u);
+	EXPECT_EQ(fw->placed_by_button, 3);
+	EXPECT_EQ(fw->flags.is_iconified, 0u);
+	EXPECT_EQ(fw->g.frame.width, 0);
+	EXPECT_EQ(fw->wins.frame, None);
+	// Put the windows back so that the frame is taken down.
+	fw->wins = copy.wins;
+	fw->flags.has_title = 1;
+	fw->flags.is_window_shaded = 0;
+
+	// The client's context entry goes only while it still points at this record.
+	TarqWindow other{};
+	other.wins.client = f.client;
+	XSaveContext(dpy, f.client, TarqContext, (XPointer)&other);
+	delete_client_context(fw);
+	XPointer p;
+	ASSERT_EQ(XFindContext(dpy, f.client, TarqContext, &p), 0);
+	EXPECT_EQ((TarqWindow *)p, &other);
+	delete_client_context(&other);
+	EXPECT_NE(XFindContext(dpy, f.client, TarqContext, &p), 0);
+}
