@@ -12,8 +12,15 @@
 #include "wm_screen.h"
 #include "xserver.h"
 
+#include <X11/extensions/shape.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "XUtil.h"
 #include "add_window.h"
+#include "module_delivery.h"
+#include "module_list.h"
+#include "vpacket.h"
 #include "borders.h"
 #include "frame.h"
 #include "frame_windows.h"
@@ -503,4 +510,124 @@ TEST_F(Frame, ReusedRecordKeepsDeskShadingAndInitialStatesOnly)
 	EXPECT_EQ((TarqWindow *)p, &other);
 	delete_client_context(&other);
 	EXPECT_NE(XFindContext(dpy, f.client, TarqContext, &p), 0);
+}
+
+TEST_F(Frame, TitleButtonGeometryIsRootRelative)
+{
+	Framed f;
+	rectangle r;
+	ASSERT_EQ(get_title_button_geometry(f.fw, &r, C_R1), 1);
+	EXPECT_EQ(r.x, 375);
+	EXPECT_EQ(r.y, 105);
+	EXPECT_EQ(r.width, 20);
+	EXPECT_EQ(r.height, 20);
+	// The title is the whole bar between the borders.
+	ASSERT_EQ(get_title_button_geometry(f.fw, &r, C_TITLE), 1);
+	EXPECT_EQ(r.x, 105);
+	EXPECT_EQ(r.y, 105);
+	EXPECT_EQ(r.width, 290);
+	EXPECT_EQ(r.height, 20);
+	// The lowest button bit counts; a button without a window gives nothing.
+	ASSERT_EQ(get_title_button_geometry(f.fw, &r, C_L2 | C_R1), 1);
+	EXPECT_EQ(r.x, 375);
+	EXPECT_EQ(get_title_button_geometry(f.fw, &r, C_L3), 0);
+	EXPECT_EQ(get_title_button_geometry(f.fw, &r, C_WINDOW), 0);
+}
+
+TEST_F(Frame, ShapedClientShapesTheFrameAndUnshapingRestoresTheBorder)
+{
+	Framed f;
+	TarqWindow *fw = f.fw;
+	XRectangle cr = {10, 10, 100, 50};
+	XShapeCombineRectangles(cdpy, f.client, ShapeBounding, 0, 0, &cr, 1, ShapeSet, Unsorted);
+	XSync(cdpy, False);
+	frame_setup_shape(fw, 300, 200, 1);
+	EXPECT_EQ(fw->wShaped, 1);
+	EXPECT_EQ(fw->boundary_width, 0);
+	EXPECT_EQ(fw->unshaped_boundary_width, 5);
+	// Around NorthWestGravity the frame's top-left corner stays; only the title is left of the decorations.
+	EXPECT_TRUE(lies_at(fw->wins.frame, 100, 100, 290, 190));
+	int count = 0, ordering;
+	XRectangle *rects = XShapeGetRectangles(dpy, fw->wins.frame, ShapeBounding, &count, &ordering);
+	std::vector<std::vector<int>> got;
+	for (int i = 0; i < count; i++)
+	{
+		got.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
+	}
+	XFree(rects);
+	// The title strip, then the client's shape below the title.
+	ASSERT_EQ(got.size(), 2u);
+	EXPECT_EQ(got[0][0], 0);
+	EXPECT_EQ(got[0][1], 0);
+	EXPECT_GE(got[0][2], 290);
+	EXPECT_EQ(got[0][3], 20);
+	EXPECT_EQ(got[1], (std::vector<int>{10, 30, 100, 50}));
+	synthetic_configures();
+
+	frame_setup_shape(fw, 290, 190, 0);
+	EXPECT_EQ(fw->wShaped, 0);
+	EXPECT_EQ(fw->boundary_width, 5);
+	EXPECT_TRUE(lies_at(fw->wins.frame, 100, 100, 300, 200));
+	Bool bounding, clip;
+	int xb, yb, xc, yc;
+	unsigned int wb, hb, wc, hc;
+	XShapeQueryExtents(dpy, fw->wins.frame, &bounding, &xb, &yb, &wb, &hb, &clip, &xc, &yc, &wc, &hc);
+	EXPECT_FALSE(bounding);
+	EXPECT_EQ(synthetic_configures().size(), 1u);
+}
+
+TEST_F(Frame, IconLocationGoesToModulesAndAForcedOneTellsWhereANewIconGoes)
+{
+	int fds[2];
+	ASSERT_EQ(pipe(fds), 0);
+	tmodule *m = module_alloc();
+	m->xwritePipe = fds[1];
+	m->xPipeMask.m1 = M_ICON_LOCATION;
+	module_list_insert(m, &module_list);
+	auto packets = [&]() {
+		FlushMessageQueue(m);
+		std::vector<std::vector<unsigned long>> v;
+		fcntl(fds[0], F_SETFL, O_NONBLOCK);
+		unsigned long buf[64];
+		ssize_t n = read(fds[0], buf, sizeof(buf));
+		size_t words = n > 0 ? (size_t)n / sizeof(unsigned long) : 0;
+		for (size_t i = 0; i + TARQ_PACKET_HEADER_SIZE <= words;)
+		{
+			size_t size = buf[i + 2];
+			v.push_back(std::vector<unsigned long>(buf + i + 1, buf + i + size));
+			i += size;
+		}
+		return v;
+	};
+	TarqWindow fw{};
+	fw.wins.client = 0x1234;
+	fw.wins.frame = 0x5678;
+	fw.icon_g.picture_w_g = {0, 0, 64, 64};
+	fw.icon_g.title_w_g = {0, 0, 80, 16};
+	set_icon_position(&fw, 100, 100);
+
+	broadcast_icon_geometry(&fw, False);
+	EXPECT_TRUE(packets().empty());
+	broadcast_icon_geometry(&fw, True);
+	std::vector<std::vector<unsigned long>> p = packets();
+	ASSERT_EQ(p.size(), 1u);
+	// type, size, time, then client, frame, record, x, y, width, height.
+	ASSERT_EQ(p[0].size(), 10u);
+	EXPECT_EQ(p[0][0], M_ICON_LOCATION);
+	EXPECT_EQ(p[0][3], 0x1234u);
+	EXPECT_EQ(p[0][4], 0x5678u);
+	EXPECT_EQ(p[0][5], (unsigned long)&fw);
+	std::vector<unsigned long> where(p[0].begin() + 6, p[0].end());
+	EXPECT_EQ(where, (std::vector<unsigned long>{100, 100, 64, 80}));
+
+	fw.flags.is_iconified = 1;
+	fw.flags.common.s.has_no_icon_title = 1;
+	broadcast_icon_geometry(&fw, False);
+	p = packets();
+	ASSERT_EQ(p.size(), 1u);
+	where.assign(p[0].begin() + 6, p[0].end());
+	EXPECT_EQ(where, (std::vector<unsigned long>{100, 100, 64, 64}));
+
+	module_list_destroy(&module_list);
+	close(fds[0]);
 }
