@@ -24,6 +24,7 @@
 #include "borders.h"
 #include "frame.h"
 #include "frame_windows.h"
+#include "focus.h"
 #include "geometry.h"
 #include "screen.h"
 
@@ -44,6 +45,7 @@ void wm_setup()
 	dpy = XOpenDisplay(nullptr);
 	ASSERT_NE(dpy, nullptr);
 	tarq_test::init_wm_screen(0);
+	XMapWindow(dpy, Scr.NoFocusWin);
 	InitVariables();
 	TShapeInit(dpy);
 	frame_init();
@@ -388,6 +390,16 @@ TEST_F(Frame, HideWindowsLiveInTheFrameDuringAChangeAndAreRecreatedWithIt)
 		EXPECT_FALSE(is_frame_hide_window(w));
 	}
 	EXPECT_EQ(hide_windows_in(Scr.Root), 4);
+	for (Window w : children_of(Scr.Root))
+	{
+		if (is_frame_hide_window(w))
+		{
+			XWindowAttributes a = attributes_of(w);
+			EXPECT_EQ(a.win_gravity, UnmapGravity);
+			EXPECT_TRUE(a.override_redirect);
+			EXPECT_EQ(a.width, 1);
+		}
+	}
 	// Destroying any other frame leaves them alone.
 	frame_destroyed_frame(fw->wins.frame);
 	EXPECT_EQ(hide_windows_in(Scr.Root), 4);
@@ -630,4 +642,60 @@ TEST_F(Frame, IconLocationGoesToModulesAndAForcedOneTellsWhereANewIconGoes)
 
 	module_list_destroy(&module_list);
 	close(fds[0]);
+}
+
+TEST_F(Frame, ModesKeepTheClientsBitGravityOrSizeAndTheFocusComesBack)
+{
+	Framed f;
+	TarqWindow *fw = f.fw;
+	XSetWindowAttributes xswa;
+	xswa.bit_gravity = CenterGravity;
+	XChangeWindowAttributes(cdpy, f.client, CWBitGravity, &xswa);
+	XSync(cdpy, False);
+
+	struct
+	{
+		int mode;
+		int bit_gravity_during;
+		unsigned stored;
+	} rows[] = {
+		{FRAME_MR_SETUP, NorthWestGravity, 1},
+		{FRAME_MR_SETUP_BY_APP, CenterGravity, 0},
+	};
+	for (const auto &r : rows)
+	{
+		rectangle end = fw->g.frame;
+		end.width += 10;
+		frame_move_resize_args mr = frame_create_move_resize_args(fw, r.mode, nullptr, &end, 0, DIR_NONE);
+		EXPECT_EQ(attributes_of(f.client).bit_gravity, r.bit_gravity_during) << r.mode;
+		EXPECT_EQ(fw->attr_backup.is_bit_gravity_stored, r.stored) << r.mode;
+		frame_move_resize(fw, mr);
+		frame_free_move_resize_args(fw, mr);
+		EXPECT_EQ(attributes_of(f.client).bit_gravity, CenterGravity) << r.mode;
+	}
+	synthetic_configures();
+
+	// Without resizing the client, only the frame and its parent change size.
+	Geometry before = geometry_of(f.client);
+	rectangle end = {100, 100, 400, 300};
+	frame_move_resize_args mr =
+		frame_create_move_resize_args(fw, FRAME_MR_FORCE_SETUP_NO_W | FRAME_MR_DONT_DRAW, nullptr, &end, 0, DIR_NONE);
+	frame_move_resize(fw, mr);
+	frame_free_move_resize_args(fw, mr);
+	EXPECT_TRUE(lies_at(fw->wins.parent, 5, 25, 390, 270));
+	EXPECT_TRUE(lies_at(f.client, 0, 0, before.w, before.h));
+
+	// The focused window has the input focus again after its change.
+	XMapWindow(dpy, fw->wins.frame);
+	XSync(dpy, False);
+	XSetInputFocus(dpy, Scr.NoFocusWin, RevertToParent, CurrentTime);
+	set_focus_window(fw);
+	frame_setup_window(fw, 100, 100, 350, 250, True);
+	Window focus;
+	int revert;
+	XGetInputFocus(dpy, &focus, &revert);
+	EXPECT_EQ(focus, f.client);
+	set_focus_window(nullptr);
+	XSetInputFocus(dpy, PointerRoot, RevertToPointerRoot, CurrentTime);
+	synthetic_configures();
 }
