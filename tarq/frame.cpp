@@ -1129,6 +1129,11 @@ void frame_force_setup_window(TarqWindow *fw, int x, int y, int w, int h, Bool d
 
 int frame_window_id_to_context(TarqWindow *fw, Window w, int *ret_num)
 {
+	int dummy;
+	if (ret_num == nullptr)
+	{
+		ret_num = &dummy;
+	}
 	*ret_num = -1;
 	if (fw == nullptr || w == None)
 	{

@@ -699,3 +699,61 @@ TEST_F(Frame, ModesKeepTheClientsBitGravityOrSizeAndTheFocusComesBack)
 	XSetInputFocus(dpy, PointerRoot, RevertToPointerRoot, CurrentTime);
 	synthetic_configures();
 }
+
+TEST_F(Frame, StyleAttributesOfFrameParentAndClient)
+{
+	Framed f;
+	TarqWindow *fw = f.fw;
+	Scr.use_backing_store = Always;
+	Scr.flags.do_save_under = 1;
+	struct
+	{
+		int use_backing_store;
+		Bool do_save_under;
+		int backing_store;
+		Bool save_under;
+	} rows[] = {
+		{0, True, NotUseful, True},
+		{1, False, Always, False},
+		{2, True, NotUseful, True},
+		{3, False, NotUseful, False},
+	};
+	for (const auto &r : rows)
+	{
+		frame_apply_style_attributes(fw, r.use_backing_store, False, r.do_save_under);
+		EXPECT_EQ(attributes_of(f.client).backing_store, r.backing_store) << r.use_backing_store;
+		EXPECT_EQ(attributes_of(fw->wins.parent).backing_store, r.backing_store) << r.use_backing_store;
+		EXPECT_EQ(attributes_of(fw->wins.frame).backing_store, r.backing_store) << r.use_backing_store;
+		EXPECT_EQ(attributes_of(fw->wins.frame).save_under, r.save_under) << r.use_backing_store;
+	}
+	// Save-under needs the global option too.
+	Scr.flags.do_save_under = 0;
+	frame_apply_style_attributes(fw, 2, False, True);
+	EXPECT_FALSE(attributes_of(fw->wins.frame).save_under);
+	Scr.use_backing_store = NotUseful;
+}
+
+TEST_F(Frame, IconWindowsMoveToTheirStoredPositions)
+{
+	TarqWindow fw{};
+	fw.wins.icon_pixmap_w = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 64, 64, 0, 0, 0);
+	fw.wins.icon_title_w = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 80, 16, 0, 0, 0);
+	fw.cs = -1;
+	fw.cs_hi = -1;
+	fw.icon_title_cs = -1;
+	fw.icon_title_cs_hi = -1;
+	fw.icon_background_cs = -1;
+	fw.flags.is_icon_shaped = 1;
+	fw.icon_g.picture_w_g = {0, 0, 64, 64};
+	fw.icon_g.title_w_g = {0, 0, 80, 16};
+	set_icon_position(&fw, 200, 300);
+	move_icon_to_position(&fw);
+	EXPECT_TRUE(lies_at(fw.wins.icon_pixmap_w, 200, 300, 64, 64));
+	EXPECT_TRUE(lies_at(fw.wins.icon_title_w, 192, 364, 80, 16));
+	modify_icon_position(&fw, -50, 10);
+	move_icon_to_position(&fw);
+	EXPECT_TRUE(lies_at(fw.wins.icon_pixmap_w, 150, 310, 64, 64));
+	EXPECT_TRUE(lies_at(fw.wins.icon_title_w, 142, 374, 80, 16));
+	XDestroyWindow(dpy, fw.wins.icon_pixmap_w);
+	XDestroyWindow(dpy, fw.wins.icon_title_w);
+}
