@@ -757,3 +757,74 @@ TEST_F(Frame, IconWindowsMoveToTheirStoredPositions)
 	XDestroyWindow(dpy, fw.wins.icon_pixmap_w);
 	XDestroyWindow(dpy, fw.wins.icon_title_w);
 }
+
+TEST_F(Frame, ShadeAndUnshadeInEachModeAndDirection)
+{
+	struct
+	{
+		int mode;
+		direction_t dir;
+		int x, y, w, h;
+		int client_x, client_y;
+	} rows[] = {
+		// Shaded south or east, the client's far edge lies at the far edge of the one-pixel parent.
+		{FRAME_MR_SHRINK, DIR_N, 100, 100, 300, 30, 0, 0},
+		{FRAME_MR_SHRINK, DIR_S, 100, 270, 300, 30, 0, 1 - 170},
+		{FRAME_MR_SHRINK, DIR_E, 390, 100, 10, 200, 1 - 290, 0},
+		{FRAME_MR_SCROLL, DIR_N, 100, 100, 300, 30, 0, 0},
+		{FRAME_MR_SCROLL, DIR_S, 100, 270, 300, 30, 0, 1 - 170},
+		{FRAME_MR_SCROLL, DIR_W, 100, 100, 10, 200, 0, 0},
+	};
+	for (const auto &r : rows)
+	{
+		Framed f;
+		TarqWindow *fw = f.fw;
+		rectangle big = fw->g.frame;
+		rectangle small;
+		get_shaded_geometry_with_dir(fw, &small, &big, r.dir);
+		frame_move_resize_args mr = frame_create_move_resize_args(fw, r.mode, nullptr, &small, -20, r.dir);
+		frame_move_resize(fw, mr);
+		fw->flags.is_window_shaded = 1;
+		fw->flags.shaded_dir = r.dir;
+		frame_free_move_resize_args(fw, mr);
+		EXPECT_TRUE(lies_at(fw->wins.frame, r.x, r.y, r.w, r.h)) << r.mode << " " << r.dir;
+		EXPECT_TRUE(lies_at(f.client, r.client_x, r.client_y, 290, 170)) << r.mode << " " << r.dir;
+		EXPECT_EQ(fw->g.normal.width, 300);
+		EXPECT_EQ(fw->g.normal.height, 200);
+
+		mr = frame_create_move_resize_args(fw, r.mode, nullptr, &big, -20, r.dir);
+		frame_move_resize(fw, mr);
+		fw->flags.is_window_shaded = 0;
+		frame_free_move_resize_args(fw, mr);
+		EXPECT_TRUE(lies_at(fw->wins.frame, 100, 100, 300, 200)) << r.mode << " " << r.dir;
+		EXPECT_TRUE(lies_at(fw->wins.parent, 5, 25, 290, 170)) << r.mode << " " << r.dir;
+		EXPECT_TRUE(lies_at(f.client, 0, 0, 290, 170)) << r.mode << " " << r.dir;
+		EXPECT_EQ(children_of(fw->wins.frame).back(), fw->wins.parent);
+		synthetic_configures();
+	}
+}
+
+TEST_F(Frame, ShadingAShapedClientAnimatesTheFrameShape)
+{
+	Framed f;
+	TarqWindow *fw = f.fw;
+	XRectangle cr = {0, 0, 200, 100};
+	XShapeCombineRectangles(cdpy, f.client, ShapeBounding, 0, 0, &cr, 1, ShapeSet, Unsorted);
+	XSync(cdpy, False);
+	frame_setup_shape(fw, 300, 200, 1);
+	rectangle big = fw->g.frame;
+	rectangle small;
+	get_shaded_geometry_with_dir(fw, &small, &big, DIR_N);
+	frame_move_resize_args mr = frame_create_move_resize_args(fw, FRAME_MR_SCROLL, nullptr, &small, 4, DIR_N);
+	frame_move_resize(fw, mr);
+	fw->flags.is_window_shaded = 1;
+	fw->flags.shaded_dir = DIR_N;
+	frame_free_move_resize_args(fw, mr);
+	EXPECT_TRUE(lies_at(fw->wins.frame, 100, 100, 290, 20));
+	// At the end the frame has the client's shape again, with the title.
+	int count = 0, ordering;
+	XRectangle *rects = XShapeGetRectangles(dpy, fw->wins.frame, ShapeBounding, &count, &ordering);
+	EXPECT_GE(count, 1);
+	XFree(rects);
+	synthetic_configures();
+}
