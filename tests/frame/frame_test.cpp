@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -12,12 +13,14 @@
 #include "wm_screen.h"
 #include "xserver.h"
 
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "XUtil.h"
 #include "add_window.h"
+#include "cursor.h"
 #include "module_delivery.h"
 #include "module_list.h"
 #include "vpacket.h"
@@ -26,6 +29,7 @@
 #include "frame_windows.h"
 #include "focus.h"
 #include "geometry.h"
+#include "misc.h"
 #include "screen.h"
 
 namespace {
@@ -46,7 +50,17 @@ void wm_setup()
 	ASSERT_NE(dpy, nullptr);
 	tarq_test::init_wm_screen(0);
 	XMapWindow(dpy, Scr.NoFocusWin);
+	int event_base, error_base, major = 4, minor = 0;
+	ASSERT_TRUE(XFixesQueryExtension(dpy, &event_base, &error_base));
+	// The server takes cursor names only from clients that told it their version.
+	XFixesQueryVersion(dpy, &major, &minor);
+	for (int i = 1; i < CRS_MAX; i++)
+	{
+		XFixesSetCursorName(dpy, Scr.TarqCursors[i], ("crs-" + std::to_string(i)).c_str());
+	}
 	InitVariables();
+	// As at the end of start-up, which releases the start-up pointer grab.
+	UngrabEm(1);
 	TShapeInit(dpy);
 	frame_init();
 	Scr.nr_left_buttons = 2;
@@ -427,6 +441,12 @@ TEST_F(Frame, ShadingShrinksInStepsAndHidesTheParent)
 	EXPECT_EQ(children_of(fw->wins.frame).front(), fw->wins.parent);
 	EXPECT_TRUE(lies_at(f.client, 0, 0, 290, 170));
 	EXPECT_TRUE(synthetic_configures().empty());
+	// The pointer grab of the animation is gone.
+	XSync(dpy, False);
+	EXPECT_EQ(XGrabPointer(cdpy, DefaultRootWindow(cdpy), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+			  None, None, CurrentTime),
+		GrabSuccess);
+	XUngrabPointer(cdpy, CurrentTime);
 
 	// Unshading gives the parent its room back, above the decorations.
 	mr = frame_create_move_resize_args(fw, FRAME_MR_SHRINK, nullptr, &big, 5, DIR_N);
@@ -827,4 +847,63 @@ TEST_F(Frame, ShadingAShapedClientAnimatesTheFrameShape)
 	EXPECT_GE(count, 1);
 	XFree(rects);
 	synthetic_configures();
+}
+
+namespace {
+
+// The name of the cursor shown with the pointer at (x, y) of the root window.
+std::string cursor_name_at(int x, int y)
+{
+	XWarpPointer(dpy, None, Scr.Root, 0, 0, 0, 0, x, y);
+	XSync(dpy, False);
+	XFixesCursorImage *img = XFixesGetCursorImage(dpy);
+	std::string name;
+	if (img != nullptr)
+	{
+		name = img->name != nullptr ? img->name : "";
+		XFree(img);
+	}
+	return name;
+}
+
+std::string name_of(int crs)
+{
+	return "crs-" + std::to_string(crs);
+}
+
+} // namespace
+
+TEST_F(Frame, PartsShowTheirCursors)
+{
+	Framed f;
+	TarqWindow *fw = f.fw;
+	XMapRaised(dpy, fw->wins.frame);
+	XSync(dpy, False);
+	struct
+	{
+		const char *part;
+		int x, y, cursor;
+	} rows[] = {
+		{"title", 250, 115, CRS_TITLE},
+		{"button 1", 115, 115, CRS_SYS},
+		{"button 2", 385, 115, CRS_SYS},
+		{"top-left corner", 102, 102, CRS_TOP_LEFT},
+		{"top-right corner", 397, 102, CRS_TOP_RIGHT},
+		{"bottom-left corner", 102, 297, CRS_BOTTOM_LEFT},
+		{"bottom-right corner", 397, 297, CRS_BOTTOM_RIGHT},
+		{"top side", 250, 102, CRS_TOP},
+		{"right side", 397, 200, CRS_RIGHT},
+		{"bottom side", 250, 297, CRS_BOTTOM},
+		{"left side", 102, 200, CRS_LEFT},
+	};
+	for (const auto &r : rows)
+	{
+		EXPECT_EQ(cursor_name_at(r.x, r.y), name_of(r.cursor)) << r.part;
+	}
+	// Without handles the border keeps its windows with the default cursor.
+	fw->flags.has_handles = 0;
+	change_auxiliary_windows(fw, 0x7);
+	EXPECT_EQ(cursor_name_at(102, 102), name_of(CRS_DEFAULT));
+	EXPECT_EQ(cursor_name_at(250, 297), name_of(CRS_DEFAULT));
+	XWarpPointer(dpy, None, Scr.Root, 0, 0, 0, 0, 1000, 10);
 }
