@@ -907,3 +907,31 @@ TEST_F(Frame, PartsShowTheirCursors)
 	EXPECT_EQ(cursor_name_at(250, 297), name_of(CRS_DEFAULT));
 	XWarpPointer(dpy, None, Scr.Root, 0, 0, 0, 0, 1000, 10);
 }
+
+TEST_F(Frame, OpaqueResizeBracketEndsOnTheUpdatedOrTheStartingRectangle)
+{
+	Framed f;
+	TarqWindow *fw = f.fw;
+	rectangle start = fw->g.frame;
+	frame_move_resize_args mr = frame_create_move_resize_args(fw, FRAME_MR_OPAQUE, &start, &start, 0, DIR_NONE);
+	frame_setup_window(fw, 100, 100, 340, 230, False);
+	frame_setup_window(fw, 100, 100, 360, 250, False);
+	rectangle end = {100, 100, 360, 250};
+	frame_update_move_resize_args(mr, &end);
+	frame_free_move_resize_args(fw, mr);
+	EXPECT_EQ(fw->g.frame.width, 360);
+	EXPECT_EQ(fw->g.normal.height, 250);
+	EXPECT_TRUE(lies_at(f.client, 0, 0, 350, 220));
+	synthetic_configures();
+
+	// A cancelled resize puts the frame back and leaves the record at the start.
+	start = fw->g.frame;
+	mr = frame_create_move_resize_args(fw, FRAME_MR_OPAQUE, &start, &start, 0, DIR_NONE);
+	frame_setup_window(fw, 100, 100, 200, 150, False);
+	frame_setup_window(fw, start.x, start.y, start.width, start.height, False);
+	frame_free_move_resize_args(fw, mr);
+	EXPECT_EQ(fw->g.frame.width, 360);
+	EXPECT_TRUE(lies_at(fw->wins.frame, 100, 100, 360, 250));
+	EXPECT_TRUE(lies_at(f.client, 0, 0, 350, 220));
+	synthetic_configures();
+}
