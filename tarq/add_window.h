@@ -9,6 +9,11 @@
 // Result of AddWindow for a window whose style says it is not managed.
 #define AW_UNMANAGED ((TarqWindow *)1)
 
+// Makes the record for client window w into *pfw: a new zeroed one, or ReuseWin emptied in place keeping
+// its desk, shading, placement and initial extended-hint states.
+void setup_window_structure(TarqWindow **pfw, Window w, TarqWindow *ReuseWin);
+// Removes the client window's context entry only while it still points at fw.
+void delete_client_context(TarqWindow *fw);
 TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t *exc, TarqWindow *ReuseWin,
 	initial_window_options_t *win_opts);
 void destroy_window(TarqWindow *fw);

@@ -11,6 +11,8 @@ void EWMH_ExitStuff(void);
 Bool EWMH_ProcessClientMessage(const exec_context_t *exc);
 void EWMH_ProcessPropertyNotify(const exec_context_t *exc);
 void EWMH_SetVisibleName(TarqWindow *fw, Bool is_icon_name);
+// Rewrites the client's _NET_WM_STATE from the window's state (do_restore: the state of a reused record).
+void EWMH_SetWMState(TarqWindow *fw, int do_restore);
 void EWMH_SetFrameStrut(TarqWindow *fw);
 void EWMH_SetActiveWindow(Window w);
 void EWMH_SetClientList(void);

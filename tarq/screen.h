@@ -50,6 +50,9 @@ typedef struct DesktopsInfo
 typedef struct TarqDecor
 {
 	char *tag;
+	// Title bar thickness asked for by TitleStyle Height (0: from the font) and MinHeight (0: none).
+	int title_height;
+	int min_title_height;
 	struct TarqDecor *next;
 } TarqDecor;
 

@@ -36,6 +36,18 @@ void EWMH_SetVisibleName(TarqWindow *fw, Bool is_icon_name)
 	stub_not_available("EWMH_SetVisibleName");
 }
 
+void EWMH_SetWMState(TarqWindow *fw, int do_restore)
+{
+	(void)fw;
+	(void)do_restore;
+	static bool reported = false;
+	if (!reported)
+	{
+		reported = true;
+		stub_not_available("EWMH_SetWMState");
+	}
+}
+
 void EWMH_SetFrameStrut(TarqWindow *fw)
 {
 	(void)fw;

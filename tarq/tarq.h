@@ -233,6 +233,45 @@ typedef struct
 	unsigned is_iconifiable : 1;
 } action_flags;
 
+// Snapping of a window while it is moved; the style sets proximity and mode.
+typedef struct
+{
+	int proximity;
+	int mode;
+	int types;
+} snap_attraction_t;
+
+// Weights of the overlap placement for the kinds of windows overlapped.
+typedef struct
+{
+	float normal;
+	float ontop;
+	float icon;
+	float sticky;
+	float below;
+	float strut;
+} pl_penalty_struct;
+
+// Weights of the percentage overlap placement.
+typedef struct
+{
+	int p99;
+	int p95;
+	int p85;
+	int p75;
+} pl_percent_penalty_struct;
+
+// Space a client reserves at the screen edges.
+typedef struct
+{
+	int left;
+	int right;
+	int top;
+	int bottom;
+} ewmh_strut;
+
+struct icon_boxes_struct;
+
 // One managed client window.
 typedef struct TarqWindow
 {
@@ -264,6 +303,29 @@ typedef struct TarqWindow
 	} wins;
 
 	window_flags flags;
+	// What was last drawn of the decorations: one bit per title button or per window part.
+	struct
+	{
+		unsigned buttons_drawn : 10;
+		unsigned buttons_lit : 10;
+		unsigned buttons_inverted : 10;
+		unsigned buttons_toggled : 10;
+		unsigned parts_drawn : 12;
+		unsigned parts_lit : 12;
+		unsigned parts_inverted : 12;
+	} decor_state;
+	int nr_left_buttons;
+	int nr_right_buttons;
+	struct TarqDecor *decor;
+	int wShaped;
+	short boundary_width;
+	short unshaped_boundary_width;
+	short corner_width;
+	TlocaleFont *title_font;
+	short title_text_offset;
+	short title_length;
+	short title_thickness;
+	rotation_t title_text_rotation;
 
 	struct
 	{
@@ -271,14 +333,15 @@ typedef struct TarqWindow
 		rectangle title_w_g;
 		int title_text_width;
 	} icon_g;
-
-	struct TarqDecor *decor;
-	int wShaped;
-	short boundary_width;
-	short unshaped_boundary_width;
-	short corner_width;
-	TlocaleFont *title_font;
-	short title_thickness;
+	short icon_border_width;
+	int iconDepth;
+	Pixmap iconPixmap;
+	Pixmap icon_maskPixmap;
+	Pixmap icon_alphaPixmap;
+	int icon_nalloc_pixels;
+	Pixel *icon_alloc_pixels;
+	int icon_no_limit;
+	TlocaleFont *icon_font;
 
 	struct
 	{
@@ -300,23 +363,78 @@ typedef struct TarqWindow
 	XWMHints *wmhints;
 	XClassHint class_;
 	int Desk;
+	int FocusDesk;
+	int DeIconifyDesk;
 	char *mini_pixmap_file;
 	TarqPicture *mini_icon;
 	char *icon_bitmap_file;
 	window_g g;
+	long *mwm_hints;
+	int ol_hints;
+	int functions;
 	Window *cmap_windows;
 	int number_cmap_windows;
 
 	color_quad colors;
 	color_quad hicolors;
+	color_quad border_colors;
+	color_quad border_hicolors;
+	int cs;
+	int cs_hi;
+	int border_cs;
+	int border_cs_hi;
+	int icon_title_cs;
+	int icon_title_cs_hi;
+	int icon_background_cs;
 
+	unsigned long buttons;
+	struct icon_boxes_struct *IconBoxes;
 	int default_layer;
 	int layer;
+	unsigned char min_icon_width;
+	unsigned char max_icon_width;
+	unsigned char min_icon_height;
+	unsigned char max_icon_height;
+	unsigned short icon_resize_type;
+	unsigned char icon_background_padding;
+	signed char icon_background_relief;
+	signed char icon_title_relief;
+	int min_window_width;
+	int min_window_height;
+	int max_window_width;
+	int max_window_height;
+	int shade_anim_steps;
+	unsigned char grabbed_buttons;
+	snap_attraction_t snap_attraction;
+	int snap_grid_x;
+	int snap_grid_y;
+	int edge_delay_ms_move;
+	int edge_delay_ms_resize;
+	int edge_resistance_move;
+	int edge_resistance_xinerama_move;
+	unsigned char focus_model;
+	pl_penalty_struct pl_penalty;
+	pl_percent_penalty_struct pl_percent_penalty;
+	unsigned char placed_by_button;
 
 	int ewmh_window_type;
+	rectangle ewmh_icon_geometry;
+	ewmh_strut strut;
+	ewmh_strut dyn_strut;
+	int ewmh_icon_height;
+	int ewmh_icon_width;
+	int ewmh_mini_icon_height;
+	int ewmh_mini_icon_width;
 	int ewmh_hint_layer;
 	int ewmh_normal_layer;
 	unsigned long ewmh_hint_desktop;
+
+	// Scratch space of the stacking code while it walks transient subtrees.
+	struct
+	{
+		void *p;
+		int i;
+	} scratch;
 } TarqWindow;
 
 // Options a window takes into management or iconification.

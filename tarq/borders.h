@@ -1,0 +1,49 @@
+// Border drawing: the names of frame parts, the rectangles of the border parts and the drawing entry points.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "tarq.h"
+
+// Frame parts, one bit each; the eight border bits are also the order in which border parts are drawn.
+typedef enum
+{
+	PART_NONE = 0,
+	PART_BORDER_N = 1,
+	PART_BORDER_S = 2,
+	PART_BORDER_E = 4,
+	PART_BORDER_W = 8,
+	PART_BORDER_NW = 16,
+	PART_BORDER_NE = 32,
+	PART_BORDER_SW = 64,
+	PART_BORDER_SE = 128,
+	PART_TITLE = 256,
+	PART_BUTTONS = 512,
+	PART_X_HANDLES = 1024,
+	PART_Y_HANDLES = 2048,
+	PART_SIDES = 15,
+	PART_CORNERS = 240,
+	PART_FRAME = 255,
+	PART_TITLEBAR = 768,
+	PART_HANDLES = 3072,
+	PART_ALL = 4095
+} window_parts;
+
+// Which part windows are cleared after their background was set.
+typedef enum
+{
+	CLEAR_NONE = 0,
+	CLEAR_FRAME = 1,
+	CLEAR_TITLE = 2,
+	CLEAR_BUTTONS = 4,
+	CLEAR_ALL = 7
+} clear_window_parts;
+
+// The rectangle of one border part within the frame, from the side-bar geometry, and its window.
+void border_get_part_geometry(TarqWindow *fw, window_parts part, const rectangle *sidebar_g, rectangle *ret_g,
+	Window *ret_w);
+// Draws draw_parts of the frame for new_g (NULL: g.frame) after a change from old_g (NULL: the same).
+void border_draw_decorations(TarqWindow *fw, window_parts draw_parts, int has_focus, int do_force,
+	clear_window_parts clear_parts, rectangle *old_g, rectangle *new_g);
+// The parts whose faces show the root background and must be drawn again after a move.
+unsigned border_get_transparent_decorations_part(TarqWindow *fw);
