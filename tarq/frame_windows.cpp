@@ -406,6 +406,12 @@ void destroy_auxiliary_windows(TarqWindow *fw, Bool destroy_frame_and_parent)
 	XFlush(dpy);
 }
 
+void setup_frame_attributes(TarqWindow *fw, window_style *pstyle)
+{
+	frame_apply_style_attributes(fw, pstyle->flags.use_backing_store, pstyle->flags.use_parent_relative,
+		pstyle->flags.do_save_under);
+}
+
 void frame_apply_style_attributes(TarqWindow *fw, int use_backing_store, Bool use_parent_relative, Bool do_save_under)
 {
 	XSetWindowAttributes attr;

@@ -17,6 +17,8 @@ void change_auxiliary_windows(TarqWindow *fw, short buttons);
 void destroy_auxiliary_windows(TarqWindow *fw, Bool destroy_frame_and_parent);
 // Backing store, parent-relative background and save-under from the style's values.
 void frame_apply_style_attributes(TarqWindow *fw, int use_backing_store, Bool use_parent_relative, Bool do_save_under);
+// The same from the window's style entry.
+void setup_frame_attributes(TarqWindow *fw, window_style *pstyle);
 // Restacks the children of the frame: parent (unshaded), buttons, title, corners, sides, parent (shaded).
 void setup_frame_stacking(TarqWindow *fw);
 

@@ -487,34 +487,6 @@ typedef struct icon_boxes_struct
 	unsigned IconFlags : 3;
 } icon_boxes;
 
-// Snap distance and kinds of snapping; the style code sets proximity and mode.
-typedef struct
-{
-	int proximity;
-	int mode;
-	int types;
-} snap_attraction_t;
-
-// Weights of the overlap placement for the kinds of windows overlapped.
-typedef struct
-{
-	float normal;
-	float ontop;
-	float icon;
-	float sticky;
-	float below;
-	float strut;
-} pl_penalty_struct;
-
-// Weights of the percentage overlap placement.
-typedef struct
-{
-	int p99;
-	int p95;
-	int p85;
-	int p75;
-} pl_percent_penalty_struct;
-
 // One flag block of a style entry: option values (flags), or which bits were given (flag_mask),
 // hold defaults only (flag_default) or changed (change_mask).
 typedef struct
