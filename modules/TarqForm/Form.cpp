@@ -231,6 +231,36 @@ void InitConstants()
 
 void ResetForm()
 {
+	for (Item *it = root_item_ptr; it;)
+	{
+		Item *next = it->next;
+		delete it;
+		it = next;
+	}
+	for (Line *l = root_line.next; l != nullptr && l != &root_line;)
+	{
+		Line *next = l->next;
+		delete l;
+		l = next;
+	}
+	for (DrawTable *dt = cur_form.roots_dt; dt;)
+	{
+		DrawTable *next = dt->dt_next;
+		if (dpy != nullptr)
+		{
+			if (dt->dt_GC)
+			{
+				XFreeGC(dpy, dt->dt_GC);
+			}
+			if (dt->dt_item_GC)
+			{
+				XFreeGC(dpy, dt->dt_item_GC);
+			}
+		}
+		free(dt->dt_Tstr);
+		delete dt;
+		dt = next;
+	}
 	cur_form = Form();
 	root_line = Line();
 	root_line.next = &root_line;
