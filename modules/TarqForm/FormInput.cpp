@@ -427,12 +427,9 @@ int edit_key(int c)
 		in->left = abs = rel = 0;
 		break;
 	default:
-		if ((c >= 0x20 && c <= 0x7e) || c >= 0xa0)
+		if ((c >= 0x20 && c <= 0x7e) || (c >= 0xa0 && c <= 0xff))
 		{
-			if (c <= 0xff)
-			{
-				process_regular_char_input(c);
-			}
+			process_regular_char_input(c);
 		}
 		else if (Item *b = button_with_hotkey(c))
 		{
