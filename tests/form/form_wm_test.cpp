@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/wait.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -184,6 +186,28 @@ struct FormWm : ::testing::Test
 			std::map<std::string, std::string>{{"HOME", home.path}, {"TARQ_USERDIR", home.path}});
 	}
 };
+
+TEST_F(FormWm, StartedOutsideTheWindowManager)
+{
+	struct Case
+	{
+		const char *args;
+		const char *message;
+	} cases[] = {
+		{"", "TarqForm Version " TARQ_VERSION " should only be executed by tarq!\n"},
+		{"1 2 3 0", "TarqForm Version " TARQ_VERSION " should only be executed by tarq!\n"},
+		{"1 2 /dev/null 0 0", "TarqForm: could not open display\n"},
+		{"1 2 /dev/null 0 0 F", "F: could not open display\n"},
+	};
+	for (const Case &c : cases)
+	{
+		int status = 0;
+		std::string out = tarq_test::run_capture(std::string("DISPLAY=:none ") + TARQFORM_PATH + " " + c.args +
+			" 2>&1 </dev/null", &status);
+		EXPECT_EQ(out, c.message) << c.args;
+		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.args;
+	}
+}
 
 TEST_F(FormWm, TextFormSizeNameAndClass)
 {
