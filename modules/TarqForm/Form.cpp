@@ -60,6 +60,7 @@ namespace {
 // Ticks of the alarm not yet carried out, and the pipe that wakes the loop for them.
 volatile sig_atomic_t ticks_due;
 int tick_pipe[2] = {-1, -1};
+bool timer_running;
 
 void TerminateHandler(int sig)
 {
@@ -459,12 +460,21 @@ void SetupTimer()
 	iv.it_interval.tv_sec = 1;
 	iv.it_interval.tv_usec = 0;
 	iv.it_value = iv.it_interval;
+	timer_running = true;
 	setitimer(ITIMER_REAL, &iv, nullptr);
+}
+
+void StopTimer()
+{
+	struct itimerval off = {};
+	setitimer(ITIMER_REAL, &off, nullptr);
+	ticks_due = 0;
+	timer_running = false;
 }
 
 void RunDueTicks()
 {
-	while (ticks_due > 0 && timer != nullptr && timer->timeleft > 0)
+	while (ticks_due > 0 && timer != nullptr && timer_running)
 	{
 		ticks_due = ticks_due - 1;
 		timer->timeleft--;
@@ -473,11 +483,10 @@ void RunDueTicks()
 			RedrawTimeout(timer);
 			continue;
 		}
-		struct itimerval off = {};
-		setitimer(ITIMER_REAL, &off, nullptr);
+		// A count of 0 ends the form at the first tick as well.
+		StopTimer();
 		TimeoutExpired();
 	}
-	ticks_due = 0;
 }
 
 int form_main(int argc, char **argv)

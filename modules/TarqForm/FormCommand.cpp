@@ -131,6 +131,7 @@ const char *expand(std::string &out, const char *sp, char end)
 
 void end_form()
 {
+	StopTimer();
 	if (cur_form.grab_server && dpy != nullptr)
 	{
 		XUngrabServer(dpy);

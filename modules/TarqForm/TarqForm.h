@@ -200,6 +200,8 @@ void ParseActiveMessage(char *line);
 void SetupTimer();
 // Runs the ticks the alarm recorded since the last call (redraw or expiry).
 void RunDueTicks();
+// Ends the countdown: no tick comes after the form has ended.
+void StopTimer();
 void ResizeFrame();
 // Empties every record of the form, so that a new description can be read (used by tests).
 void ResetForm();

@@ -479,6 +479,51 @@ TEST_F(FormLogic, KeywordsAndTheirMessages)
 	EXPECT_TRUE(cur_form.file_to_read.empty());
 }
 
+TEST_F(FormLogic, EveryKeywordIsFoundInItsTable)
+{
+	ASSERT_EQ(ct_table_size, 36);
+	ASSERT_EQ(def_table_size, 21);
+	using Table = std::pair<const CommandTable *, int>;
+	for (auto [table, size] : {Table{ct_table, ct_table_size}, Table{def_table, def_table_size}})
+	{
+		for (int i = 0; i < size; i++)
+		{
+			std::string lower = table[i].name;
+			for (char &c : lower)
+			{
+				c = (char)tolower((unsigned char)c);
+			}
+			for (const std::string &line : {std::string(table[i].name), lower + " arg", lower + "\targ"})
+			{
+				EXPECT_EQ(FindToken(line.c_str(), table, size), &table[i]) << line;
+			}
+		}
+	}
+	EXPECT_EQ(FindToken("Buttonx", ct_table, ct_table_size), nullptr);
+	EXPECT_EQ(FindToken("Text", def_table, def_table_size), nullptr);
+}
+
+TEST_F(FormLogic, ItemsOfTheSameNamesShareADrawingTable)
+{
+	form({"Text \"a\"", "Input i 3", "Fore blue", "Text \"b\"", "Text \"c\"", "Font 9x15", "Text \"d\"",
+		"Button quit \"q\"", "Fore Black", "Font 8x13bold", "Text \"e\""});
+	Item *a = nth(I_TEXT, 0), *b = nth(I_TEXT, 1), *c = nth(I_TEXT, 2), *d = nth(I_TEXT, 3);
+	Item *e = nth(I_TEXT, 4);
+	EXPECT_EQ(a->dt_ptr, named("i")->dt_ptr);
+	EXPECT_NE(b->dt_ptr, a->dt_ptr);
+	EXPECT_EQ(b->dt_ptr, c->dt_ptr);
+	EXPECT_NE(d->dt_ptr, c->dt_ptr);
+	EXPECT_EQ(d->dt_ptr->dt_font_name, "9x15");
+	EXPECT_EQ(nth(I_BUTTON, 0)->dt_ptr, c->dt_ptr);
+	EXPECT_EQ(e->dt_ptr, a->dt_ptr);
+	int tables = 0;
+	for (DrawTable *dt = cur_form.roots_dt; dt; dt = dt->dt_next)
+	{
+		tables++;
+	}
+	EXPECT_EQ(tables, 3);
+}
+
 TEST_F(FormLogic, OtherFormsLinesAreUnknownHere)
 {
 	testing::internal::CaptureStderr();
