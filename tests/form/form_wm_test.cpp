@@ -16,6 +16,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "pixels.h"
 #include "test_files.h"
 #include "wm_process.h"
 #include "xserver.h"
@@ -352,6 +353,83 @@ void middle_click_first_item(Display *d, Window form)
 	XSendEvent(d, children[0], False, ButtonPressMask, &ev);
 	XSync(d, False);
 	XFree(children);
+}
+
+// Sends a button event of button 1 at (x, y) to window w (to its creator, the form).
+void send_button(Display *d, Window w, int type, int x, int y)
+{
+	XEvent ev = {};
+	ev.xbutton.type = type;
+	ev.xbutton.display = d;
+	ev.xbutton.window = w;
+	ev.xbutton.root = DefaultRootWindow(d);
+	ev.xbutton.x = x;
+	ev.xbutton.y = y;
+	ev.xbutton.button = Button1;
+	ev.xbutton.same_screen = True;
+	XSendEvent(d, w, False, 0, &ev);
+	XSync(d, False);
+}
+
+// Checks c (whose reads are round trips) until it holds; false after 5 s.
+bool round_trips_until(const std::function<bool()> &c)
+{
+	auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+	while (std::chrono::steady_clock::now() < end)
+	{
+		if (c())
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+bool pixel_becomes(Display *d, Window w, int x, int y, unsigned long value)
+{
+	return round_trips_until([&] { return (tarq_test::pixel_at(d, w, x, y) & 0xffffff) == value; });
+}
+
+TEST_F(FormWm, ButtonBevelFollowsThePressAndARelease)
+{
+	Watch watch;
+	auto wm = start("*BBack red\n*BItemBack blue\n*BText \"x\"\n*BButton continue \"OK\"\n"
+			"*BCommand Echo clicked\nModule TarqForm B\n");
+	Window b = watch.form("B");
+	ASSERT_NE(b, 0u) << wm->err();
+	ASSERT_TRUE(watch.wait_mapped(b, true)) << wm->err();
+	EXPECT_EQ(tarq_test::pixel_at(watch.d, b, 1, 1) & 0xffffff, 0xff0000ul);
+	Window r, parent, *children = nullptr;
+	unsigned n = 0;
+	ASSERT_TRUE(XQueryTree(watch.d, b, &r, &parent, &children, &n));
+	ASSERT_EQ(n, 1u);
+	Window button = children[0];
+	XFree(children);
+	int x, y;
+	unsigned w, h, bw, depth;
+	ASSERT_TRUE(XGetGeometry(watch.d, button, &r, &x, &y, &w, &h, &bw, &depth));
+	int dx = (int)w - 1, dy = (int)h - 1;
+	ASSERT_TRUE(pixel_becomes(watch.d, button, 3, dy / 2, 0x0000ff));
+	// Raised: light top-left, dark bottom-right.
+	unsigned long light = 0, dark = 0;
+	ASSERT_TRUE(round_trips_until([&] {
+		light = tarq_test::pixel_at(watch.d, button, 0, 0) & 0xffffff;
+		dark = tarq_test::pixel_at(watch.d, button, dx, dy) & 0xffffff;
+		return light != 0x0000ff && dark != 0x0000ff;
+	}));
+	ASSERT_NE(light, dark);
+
+	send_button(watch.d, button, ButtonPress, 5, 5);
+	EXPECT_TRUE(pixel_becomes(watch.d, button, 0, 0, dark));
+	EXPECT_TRUE(pixel_becomes(watch.d, button, dx, dy, light));
+	// Released outside: raised again, nothing runs.
+	send_button(watch.d, button, ButtonRelease, -5, 5);
+	EXPECT_TRUE(pixel_becomes(watch.d, button, 0, 0, light));
+	send_button(watch.d, button, ButtonPress, 5, 5);
+	send_button(watch.d, button, ButtonRelease, 5, 5);
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: clicked\n")) << wm->err();
+	EXPECT_EQ(count_of(wm->err(), "[tarq][Echo]: clicked\n"), 1);
+	EXPECT_TRUE(wm->alive());
 }
 
 TEST_F(FormWm, PasteFillsFieldsAndNeverPressesAButton)
