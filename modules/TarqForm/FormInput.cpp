@@ -173,6 +173,13 @@ void click_input(Item *it, XEvent *ev)
 	{
 		process_paste_request(ev, it);
 	}
+	// A pasted Tab may have moved the focus on: that field shows the cursor now.
+	if (cur_form.cur_input != it)
+	{
+		RedrawItem(it, 1, nullptr);
+		redraw_input(cur_form.cur_input);
+		return;
+	}
 	RedrawItem(it, 0, nullptr);
 }
 
