@@ -171,6 +171,25 @@ std::string read_file(const std::string &path)
 	return s.str();
 }
 
+// Checks c (whose reads are round trips) until it holds; false after 5 s.
+bool round_trips_until(const std::function<bool()> &c)
+{
+	auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+	while (std::chrono::steady_clock::now() < end)
+	{
+		if (c())
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+bool pixel_becomes(Display *d, Window w, int x, int y, unsigned long value)
+{
+	return round_trips_until([&] { return (tarq_test::pixel_at(d, w, x, y) & 0xffffff) == value; });
+}
+
 struct FormWm : ::testing::Test
 {
 	TempDir home;
@@ -231,6 +250,42 @@ TEST_F(FormWm, TextFormSizeNameAndClass)
 	long supplied;
 	ASSERT_TRUE(XGetWMNormalHints(watch.d, f, &hints, &supplied));
 	EXPECT_EQ(hints.win_gravity, NorthWestGravity);
+	EXPECT_TRUE(wm->alive());
+}
+
+TEST_F(FormWm, PositionWarpTitleAndSavedData)
+{
+	home.write("fdata", "*SavedFhost saved\n*SavedFs vb\n*SavedFc on\n");
+	Watch watch;
+	auto wm = start("*FPosition -1 -1\n*FWarpPointer\n*FTitle \"Saved \\\"data\\\"\"\n"
+			"*FInput host 10 \"init\"\n*FSelection s single\n*FChoice a va on\n*FChoice b vb off\n"
+			"*FSelection m multiple\n*FChoice c vc off\n*FUseData fdata *SavedF\n"
+			"*FCommand Echo data $(host) $(s) $(m)\nModule TarqForm F\n");
+	Window f = watch.form("F");
+	ASSERT_NE(f, 0u) << wm->err();
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: data saved vb vc\n")) << wm->err();
+	ASSERT_TRUE(watch.wait_mapped(f, true)) << wm->err();
+	Window r, child;
+	int x, y;
+	unsigned w, h, bw, depth;
+	ASSERT_TRUE(XGetGeometry(watch.d, f, &r, &x, &y, &w, &h, &bw, &depth));
+	EXPECT_EQ(x + (int)w, DisplayWidth(watch.d, 0));
+	EXPECT_EQ(y + (int)h, DisplayHeight(watch.d, 0));
+	XSizeHints hints;
+	long supplied;
+	ASSERT_TRUE(XGetWMNormalHints(watch.d, f, &hints, &supplied));
+	EXPECT_EQ(hints.win_gravity, SouthEastGravity);
+	int rx, ry, wx = -1, wy = -1;
+	unsigned mask;
+	ASSERT_TRUE(round_trips_until([&] {
+		return XQueryPointer(watch.d, f, &r, &child, &rx, &ry, &wx, &wy, &mask) && wx == (int)w / 2 &&
+		       wy == (int)h - 1;
+	})) << wx << "," << wy;
+	char *name = nullptr;
+	ASSERT_TRUE(XFetchName(watch.d, f, &name));
+	EXPECT_STREQ(name, "Saved \"data\"");
+	XFree(name);
+	EXPECT_EQ(count_of(wm->err(), "unknown command"), 0) << wm->err();
 	EXPECT_TRUE(wm->alive());
 }
 
@@ -369,25 +424,6 @@ void send_button(Display *d, Window w, int type, int x, int y)
 	ev.xbutton.same_screen = True;
 	XSendEvent(d, w, False, 0, &ev);
 	XSync(d, False);
-}
-
-// Checks c (whose reads are round trips) until it holds; false after 5 s.
-bool round_trips_until(const std::function<bool()> &c)
-{
-	auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-	while (std::chrono::steady_clock::now() < end)
-	{
-		if (c())
-		{
-			return true;
-		}
-	}
-	return false;
-}
-
-bool pixel_becomes(Display *d, Window w, int x, int y, unsigned long value)
-{
-	return round_trips_until([&] { return (tarq_test::pixel_at(d, w, x, y) & 0xffffff) == value; });
 }
 
 TEST_F(FormWm, ButtonBevelFollowsThePressAndARelease)
