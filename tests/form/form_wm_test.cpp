@@ -250,6 +250,16 @@ TEST_F(FormWm, TextFormSizeNameAndClass)
 	long supplied;
 	ASSERT_TRUE(XGetWMNormalHints(watch.d, f, &hints, &supplied));
 	EXPECT_EQ(hints.win_gravity, NorthWestGravity);
+	// The close box ends the form.
+	XEvent ev = {};
+	ev.xclient.type = ClientMessage;
+	ev.xclient.window = f;
+	ev.xclient.message_type = XInternAtom(watch.d, "WM_PROTOCOLS", False);
+	ev.xclient.format = 32;
+	ev.xclient.data.l[0] = (long)XInternAtom(watch.d, "WM_DELETE_WINDOW", False);
+	XSendEvent(watch.d, f, False, 0, &ev);
+	XFlush(watch.d);
+	ASSERT_TRUE(watch.until([&] { return watch.destroyed.count(f) > 0; })) << wm->err();
 	EXPECT_TRUE(wm->alive());
 }
 
