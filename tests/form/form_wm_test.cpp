@@ -478,6 +478,35 @@ TEST_F(FormWm, ButtonBevelFollowsThePressAndARelease)
 	EXPECT_TRUE(wm->alive());
 }
 
+TEST_F(FormWm, MessageItemShowsTextsSentToTheForm)
+{
+	Watch watch;
+	auto wm = start("*FMessage\n*FLine left\n*FButton continue \"S\" F1\n"
+			"*FCommand SendToModule F hello there\nModule TarqForm F\n");
+	Window f = watch.form("F");
+	ASSERT_NE(f, 0u) << wm->err();
+	ASSERT_TRUE(watch.wait_mapped(f, true)) << wm->err();
+	const int w = 200, h = 13;
+	auto area = [&] {
+		XImage *im = XGetImage(watch.d, f, 13, 5, w, h, AllPlanes, ZPixmap);
+		int other = 0;
+		unsigned long bg = XGetPixel(im, 0, 0);
+		for (int y = 0; y < h; y++)
+		{
+			for (int x = 0; x < w; x++)
+			{
+				other += XGetPixel(im, x, y) != bg;
+			}
+		}
+		XDestroyImage(im);
+		return other;
+	};
+	EXPECT_EQ(area(), 0);
+	keys(f, "F1");
+	EXPECT_TRUE(round_trips_until([&] { return area() > 20; }));
+	EXPECT_TRUE(wm->alive());
+}
+
 TEST_F(FormWm, PasteFillsFieldsAndNeverPressesAButton)
 {
 	Watch watch;
