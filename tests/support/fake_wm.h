@@ -65,7 +65,8 @@ inline std::vector<unsigned long> text_body(const std::string &text, unsigned lo
 	return w;
 }
 
-// A module started with the six protocol arguments and user_args; "(unset)" in env removes a variable.
+// A module started with the six protocol arguments and user_args, its output in err_file; "(unset)" in env
+// removes a variable.
 struct Module
 {
 	int to_module = -1;
@@ -85,6 +86,7 @@ struct Module
 		if (pid == 0)
 		{
 			int e = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+			dup2(e, 1);
 			dup2(e, 2);
 			fcntl(a[0], F_SETFD, 0);
 			fcntl(b[1], F_SETFD, 0);
