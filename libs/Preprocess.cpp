@@ -257,7 +257,8 @@ int preproc_main(const PreprocDialect &d, int argc, char **argv)
 	int fd[2] = {atoi(argv[1]), atoi(argv[2])};
 
 	PreprocRun run;
-	d.init(run);
+	run.prog = std::string(d.default_prog);
+	run.options = d.default_options();
 	for (int i = 6; i < argc; i++)
 	{
 		const char *arg = argv[i];

@@ -46,7 +46,8 @@ struct PreprocDialect
 	bool sets_m4path;
 	bool checks_empty_prog;     // "no C preprocessor program specified"
 	const PreprocOption *options; // ended by a row without a name
-	void (*init)(PreprocRun &run);
+	const char *default_prog;
+	std::string (*default_options)(); // the options before the arguments' own
 	std::string (*def_line)(const PreprocRun &run, const std::string &name, const std::string &value);
 	std::string (*head)(const PreprocRun &run);    // written before the definitions
 	std::string (*include)(const PreprocRun &run); // the include line

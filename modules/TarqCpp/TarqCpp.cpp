@@ -22,11 +22,9 @@ const PreprocDialect cpp_dialect = {
 	false,
 	true,
 	cpp_options,
-	[](PreprocRun &r) {
-		r.prog = "/lib/cpp";
-		// The data directory is an include directory.
-		r.options = "-I" + preproc_quote(TARQ_DATADIR) + " ";
-	},
+	"/lib/cpp",
+	// The data directory is an include directory.
+	[] { return "-I" + preproc_quote(TARQ_DATADIR) + " "; },
 	[](const PreprocRun &, const std::string &name, const std::string &value) {
 		return "#define " + name + " " + value + "\n";
 	},

@@ -39,10 +39,8 @@ const PreprocDialect m4_dialect = {
 	true,
 	false,
 	m4_options,
-	[](PreprocRun &r) {
-		r.prog = "m4";
-		r.options = " ";
-	},
+	"m4",
+	[] { return std::string(1, ' '); },
 	[](const PreprocRun &r, const std::string &name, const std::string &value) {
 		return builtin(r) + "define(" + (r.prefix_defines ? "m4_" : "") + name + "," + r.squote + r.squote +
 			value + r.equote + r.equote + ")" + builtin(r) + "dnl\n";
