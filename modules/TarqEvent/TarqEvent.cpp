@@ -1,10 +1,12 @@
 // Event hook module: runs a command, a sound command or an rplay sound for chosen packet types, at start-up and at the end.
 #include <ctype.h>
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -126,9 +128,11 @@ int fd[2];
 // The synchronised types: lower_window, destroy_window, restack and configure_window.
 const unsigned long SYNC_TYPES = 0x50000090UL;
 
-void on_signal(int)
+void on_signal(int sig)
 {
-	isTerminated = 1;
+	// Sets isTerminated; inside the wait for the next packet it also ends that wait, so that a signal
+	// arriving just before the wait is not lost.
+	tarqSetTerminate(sig);
 }
 
 void unlock_event(unsigned long type)
@@ -423,6 +427,18 @@ void packet_loop()
 	const unsigned long zeros[TARQ_PACKET_HEADER_SIZE] = {0, 0, 0, 0};
 	while (!isTerminated)
 	{
+		fd_set in;
+		FD_ZERO(&in);
+		FD_SET(fd[1], &in);
+		if (tarqSelect(fd[1] + 1, &in, nullptr, nullptr, nullptr) < 0)
+		{
+			if (errno != EINTR || isTerminated)
+			{
+				isTerminated = 1;
+				break;
+			}
+			continue;
+		}
 		unsigned long header[TARQ_PACKET_HEADER_SIZE];
 		if (!read_full((char *)header, sizeof(header)))
 		{

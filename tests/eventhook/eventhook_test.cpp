@@ -191,10 +191,14 @@ TEST_F(EventHook, DelaysCommandPrefixAndAlias)
 
 	// With an alias, its lines are the module's.
 	std::vector<std::string> frames;
-	auto m = start({"*TarqEvent string no", "*Hooks string yes"}, &frames, {"Hooks"});
+	auto m = start({"*TarqEvent string no", "*Hooks string yes", "*Hooks shutdown bye"}, &frames, {"Hooks"});
 	EXPECT_EQ(frames[0], "Send_ConfigInfo *Hooks");
 	m->packet(M_STRING, fakewm::text_body("t", 5));
 	expect_frame(*m, " yes");
+	// A termination signal ends the wait for packets; the shutdown event still runs.
+	kill(m->pid, SIGTERM);
+	expect_frame(*m, " bye");
+	EXPECT_EQ(m->end(), 0);
 }
 
 TEST_F(EventHook, SoundCompatibilityModeRunsTheShellInTheBackground)

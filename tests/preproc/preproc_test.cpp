@@ -47,7 +47,8 @@ struct Preproc : ::testing::Test
 	}
 	void write_stub(int status, const std::string &output = "Echo done")
 	{
-		tarq_test::write_file(stub, "#!/bin/sh\necho \"$@\" > " + dir + "/args\ncat > " + dir + "/input\necho '" +
+		tarq_test::write_file(stub, "#!/bin/sh\necho \"$@\" > " + dir + "/args\necho \"$M4PATH\" > " + dir +
+				"/m4path\ncat > " + dir + "/input\necho '" +
 				output + "'\nexit " + std::to_string(status) + "\n");
 		chmod(stub.c_str(), 0755);
 	}
@@ -69,7 +70,9 @@ struct Preproc : ::testing::Test
 
 TEST_F(Preproc, M4InputFramesAndTheOutputFile)
 {
-	fakewm::Module m(module_path("TarqM4"), {"-m4prog", stub, "cfg.m4"}, dir + "/err", env());
+	auto e = env();
+	e["M4PATH"] = "/old";
+	fakewm::Module m(module_path("TarqM4"), {"-m4prog", stub, "cfg.m4"}, dir + "/err", e);
 	EXPECT_EQ(m.next_text(), "NOP FINISHED STARTUP");
 	std::string read = m.next_text();
 	std::string out = temp_file();
@@ -104,6 +107,9 @@ TEST_F(Preproc, M4InputFramesAndTheOutputFile)
 	EXPECT_EQ(in[23], "define(OPTIONS,``SHAPE XPM M4 '')dnl");
 	EXPECT_EQ(in[26], "define(TARQ_USERDIR,``" + dir + "'')dnl");
 	EXPECT_EQ(slurp(dir + "/args"), "\n") << "no options: only blanks before the redirection";
+	EXPECT_EQ(slurp(dir + "/m4path"), TARQ_DATADIR ":/old\n");
+	// A display without a host name is on this host.
+	EXPECT_EQ(in[1].substr(strlen("define(SERVERHOST,")), in[2].substr(strlen("define(CLIENTHOST,")));
 }
 
 TEST_F(Preproc, M4PrefixQuotesAndSessionManager)
@@ -278,6 +284,7 @@ TEST_F(Preproc, CppInputAndCommandLine)
 	EXPECT_EQ(in[23], "#define OPTIONS SHAPE XPM Cpp ");
 	EXPECT_EQ(in.back(), "#include \"cfg\"");
 	EXPECT_EQ(slurp(dir + "/args"), "-I" TARQ_DATADIR " -P\n");
+	EXPECT_EQ(slurp(dir + "/m4path"), "\n") << "M4PATH is m4's only";
 	unlink(out.c_str());
 
 	// An empty program is refused before the missing file.
