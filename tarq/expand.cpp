@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "Bindings.h"
 #include "ColorUtils.h"
@@ -327,7 +328,19 @@ static int __expand_range(const char *input, const char *argument_string, std::s
 	{
 		return 0;
 	}
-	rest = SkipNTokens(argument_string, (unsigned int)lower);
+	// Skipping stops at the last argument: "$[2147483647-]" must not walk 2^31 empty tokens.
+	rest = argument_string;
+	for (i = 0; i < lower && rest != NULL; i++)
+	{
+		char *next;
+
+		if (PeekToken(rest, &next) == NULL)
+		{
+			rest = NULL;
+			break;
+		}
+		rest = next;
+	}
 	for (i = lower; rest != NULL && *rest != 0 && i <= upper; i++)
 	{
 		char *token;
@@ -452,11 +465,16 @@ static int __partial_var_value(int index, const char *param, std::string &out)
 	case PVAR_SHADOW_CS:
 	case PVAR_FGSH_CS:
 		cs = __parse_cs_number(param);
-		if (cs < 0)
+		if (cs < 0 || cs >= MAX_COLORSETS)
 		{
 			return -1;
 		}
 		alloc_colorset(cs);
+		if (cs >= nColorsets)
+		{
+			// not made (no memory, or a number the colorset store refuses)
+			return -1;
+		}
 		switch (index)
 		{
 		case PVAR_FG_CS:
@@ -894,47 +912,55 @@ static bool __expand_old_var(char letter, std::string &out, const exec_context_t
 	}
 }
 
-// Offset of the "]" that closes the "[" at input[start], counting nested brackets; -1 when none.
-static long __find_closing_bracket(const char *input, long start)
-{
-	int level = 0;
-	long i;
+// Variable names nest at most this deep; deeper ones stay as written.
+#define MAX_EXPAND_DEPTH 100
 
-	for (i = start; input[i] != 0; i++)
+namespace {
+
+// One expansion: the whole input with the offset of the "]" that closes each "[" (-1 when none),
+// found once, so that nested names cost no rescans.
+struct expansion
+{
+	const char *input;
+	std::vector<long> closing;
+	char **arguments;
+	int ismod;
+	cond_rc_t *cond_rc;
+	const exec_context_t *exc;
+	bool is_depth_reported;
+};
+
+void find_closing_brackets(expansion &ex, long len)
+{
+	std::vector<long> open;
+
+	ex.closing.assign(len, -1);
+	for (long i = 0; i < len; i++)
 	{
-		if (input[i] == '[')
+		if (ex.input[i] == '[')
 		{
-			level++;
+			open.push_back(i);
 		}
-		else if (input[i] == ']')
+		else if (ex.input[i] == ']' && !open.empty())
 		{
-			level--;
-			if (level == 0)
-			{
-				return i;
-			}
+			ex.closing[open.back()] = i;
+			open.pop_back();
 		}
 	}
-
-	return -1;
 }
 
-char *expand_vars(const char *input, char **arguments, int addto, int ismod, cond_rc_t *cond_rc,
-	const exec_context_t *exc)
+// Expands input[lo, hi) into out; the range is read as if it ended in a NUL.
+void expand_range_into(expansion &ex, long lo, long hi, int addto, int depth, std::string &out)
 {
-	std::string out;
+	const char *input = ex.input;
+	auto at = [input, hi](long k) -> char { return (k < hi) ? input[k] : 0; };
 	long i;
 
-	if (input == NULL)
-	{
-		return NULL;
-	}
-	if (input[0] == '+' && Scr.last_added_item.type == ADDED_FUNCTION)
+	if (at(lo) == '+' && Scr.last_added_item.type == ADDED_FUNCTION)
 	{
 		addto = 1;
 	}
-	out.reserve(strlen(input));
-	for (i = 0; input[i] != 0;)
+	for (i = lo; i < hi;)
 	{
 		char c = input[i];
 		char n;
@@ -945,8 +971,8 @@ char *expand_vars(const char *input, char **arguments, int addto, int ismod, con
 			i++;
 			continue;
 		}
-		n = input[i + 1];
-		if (ismod && isalpha((unsigned char)n))
+		n = at(i + 1);
+		if (ex.ismod && isalpha((unsigned char)n))
 		{
 			out += '$';
 			out += n;
@@ -963,9 +989,9 @@ char *expand_vars(const char *input, char **arguments, int addto, int ismod, con
 		{
 			int index = (n == '*') ? 0 : n - '0' + 1;
 
-			if (arguments != NULL && arguments[index] != NULL)
+			if (ex.arguments != NULL && ex.arguments[index] != NULL)
 			{
-				out += arguments[index];
+				out += ex.arguments[index];
 			}
 			else if (addto)
 			{
@@ -983,30 +1009,41 @@ char *expand_vars(const char *input, char **arguments, int addto, int ismod, con
 		}
 		if (n == '[')
 		{
-			long end = addto ? -1 : __find_closing_bracket(input, i + 1);
+			// a "]" that closes the "[" inside the whole input closes it inside this range too,
+			// because the range is itself a balanced name
+			long end = addto ? -1 : ex.closing[i + 1];
 			std::string name;
 			std::string value;
-			char *expanded_name = NULL;
-			const char *lookup;
 			int rc;
 
-			if (end < 0)
+			if (end < 0 || end >= hi)
 			{
 				out += '$';
 				i++;
 				continue;
 			}
-			name.assign(input + i + 2, end - (i + 2));
-			lookup = name.c_str();
-			if (name.find('$') != std::string::npos)
+			if (memchr(input + i + 2, '$', end - (i + 2)) == NULL)
 			{
-				expanded_name = expand_vars(lookup, arguments, 0, ismod, cond_rc, exc);
-				lookup = expanded_name;
+				name.assign(input + i + 2, end - (i + 2));
 			}
-			rc = __expand_range(lookup, (arguments != NULL) ? arguments[0] : NULL, value);
+			else if (depth + 1 >= MAX_EXPAND_DEPTH)
+			{
+				if (!ex.is_depth_reported)
+				{
+					tarq_msg(ERR, "expand_vars", "Variables nested deeper than %d levels are not expanded",
+						MAX_EXPAND_DEPTH);
+					ex.is_depth_reported = true;
+				}
+				name.assign(input + i + 2, end - (i + 2));
+			}
+			else
+			{
+				expand_range_into(ex, i + 2, end, 0, depth + 1, name);
+			}
+			rc = __expand_range(name.c_str(), (ex.arguments != NULL) ? ex.arguments[0] : NULL, value);
 			if (rc < 0)
 			{
-				rc = __var_value(lookup, value, cond_rc, exc);
+				rc = __var_value(name.c_str(), value, ex.cond_rc, ex.exc);
 			}
 			if (rc < 0)
 			{
@@ -1016,11 +1053,10 @@ char *expand_vars(const char *input, char **arguments, int addto, int ismod, con
 			{
 				out += value;
 			}
-			free(expanded_name);
 			i = end + 1;
 			continue;
 		}
-		if (n != 0 && __expand_old_var(n, out, exc))
+		if (n != 0 && __expand_old_var(n, out, ex.exc))
 		{
 			i += 2;
 			continue;
@@ -1028,6 +1064,31 @@ char *expand_vars(const char *input, char **arguments, int addto, int ismod, con
 		out += '$';
 		i++;
 	}
+}
+
+} // namespace
+
+char *expand_vars(const char *input, char **arguments, int addto, int ismod, cond_rc_t *cond_rc,
+	const exec_context_t *exc)
+{
+	std::string out;
+	expansion ex;
+	long len;
+
+	if (input == NULL)
+	{
+		return NULL;
+	}
+	len = (long)strlen(input);
+	ex.input = input;
+	ex.arguments = arguments;
+	ex.ismod = ismod;
+	ex.cond_rc = cond_rc;
+	ex.exc = exc;
+	ex.is_depth_reported = false;
+	find_closing_brackets(ex, len);
+	out.reserve(len);
+	expand_range_into(ex, 0, len, addto, 0, out);
 
 	return safestrdup(out.c_str());
 }

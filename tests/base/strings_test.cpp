@@ -7,10 +7,12 @@
 #include "safemalloc.h"
 #include "wild.h"
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 
 using tarq_test::take;
@@ -228,6 +230,84 @@ TEST(MatchWildcards, Table)
   };
   for (const Row &r : rows)
     EXPECT_EQ(matchWildcards(r.pattern, r.string), r.match) << r.pattern << " ~ " << r.string;
+}
+
+namespace {
+
+// The matching rules written as plain backtracking: the answers the fast matcher must give.
+int backtracking_match(const char *pattern, const char *string)
+{
+  while (*string && *pattern) {
+    switch (*pattern) {
+    case '?':
+      string++;
+      pattern++;
+      break;
+    case '*':
+      pattern++;
+      if (!*pattern)
+        return 1;
+      for (; *string; string++)
+        if (backtracking_match(pattern, string))
+          return 1;
+      return 0;
+    case '\\':
+      pattern++;
+      if (!*pattern || *pattern != *string)
+        return 0;
+      string++;
+      pattern++;
+      break;
+    default:
+      if (*pattern != *string)
+        return 0;
+      string++;
+      pattern++;
+      break;
+    }
+  }
+  if (!*string && !*pattern)
+    return 1;
+  return !*string && strcmp(pattern, "*") == 0;
+}
+
+// Every word of up to max_len characters over the alphabet.
+std::vector<std::string> all_words(const std::string &alphabet, size_t max_len)
+{
+  std::vector<std::string> words = {""};
+  for (size_t i = 0; i < words.size(); i++)
+    if (words[i].size() < max_len)
+      for (char c : alphabet)
+        words.push_back(words[i] + c);
+  return words;
+}
+
+} // namespace
+
+TEST(MatchWildcards, SameAnswersAsBacktrackingForAllShortWords)
+{
+  std::vector<std::string> patterns = all_words("ab*?\\", 5);
+  std::vector<std::string> strings = all_words("ab*?\\", 4);
+  int mismatches = 0;
+  for (const std::string &p : patterns)
+    for (const std::string &s : strings)
+      if (matchWildcards(p.c_str(), s.c_str()) != backtracking_match(p.c_str(), s.c_str()) && ++mismatches < 10)
+        ADD_FAILURE() << "'" << p << "' ~ '" << s << "'";
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(MatchWildcards, ManyStarsCostPatternTimesText)
+{
+  // Backtracking tries every way to share 60 characters among 40 stars.
+  std::string stars(40, '*');
+  std::string text(60, 'a');
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(matchWildcards((stars + "x").c_str(), text.c_str()), 0);
+  EXPECT_EQ(matchWildcards((stars + "a").c_str(), text.c_str()), 1);
+  std::string long_text(20000, 'a');
+  EXPECT_EQ(matchWildcards("*a*a*a*a*a*b", long_text.c_str()), 0);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_LT(ms.count(), 2000);
 }
 
 TEST(MatchWildcards, NullArguments)

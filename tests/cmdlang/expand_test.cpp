@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -197,6 +198,68 @@ TEST(Expand, ColorsetColoursAreRgbTexts)
 	{
 		EXPECT_EQ(expand(name, nullptr), name);
 	}
+}
+
+TEST(Expand, ColorsetNumbersBeyondTheStoreStayAsWritten)
+{
+	cmdlang_test::ensure_wm_globals();
+	int made = nColorsets;
+	for (const char *name : {"$[fg.cs10000]", "$[bg.cs2000000000]", "$[hilight.cs2147483647]",
+		     "$[shadow.cs99999999999]", "$[fgsh.cs10000]"})
+	{
+		EXPECT_EQ(expand(name, nullptr), name);
+	}
+	EXPECT_EQ(nColorsets, made);
+	EXPECT_EQ(expand("$[fg.cs9999]", nullptr).substr(0, 4), "rgb:");
+}
+
+TEST(Expand, OpenRangesStopAtTheLastArgument)
+{
+	ThreeArgs a;
+	auto start = std::chrono::steady_clock::now();
+	for (int i = 0; i < 20; i++)
+	{
+		EXPECT_EQ(expand("<$[2147483647-]>", a.args), "<>");
+		EXPECT_EQ(expand("<$[2147483646-2147483647]>", a.args), "<>");
+	}
+	EXPECT_EQ(expand("$[2-2147483647]", a.args), "d");
+	auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+	EXPECT_LT(ms.count(), 1000);
+}
+
+TEST(Expand, DeepNestingIsCutWithOneMessage)
+{
+	// $[CMDLANG_SELF] gives its own name back, so nested lookups resolve at any depth
+	setenv("CMDLANG_SELF", "CMDLANG_SELF", 1);
+	auto nested = [](int levels) {
+		std::string s;
+		for (int i = 0; i < levels; i++)
+		{
+			s += "$[";
+		}
+		s += "CMDLANG_SELF";
+		s += std::string(levels, ']');
+		return s;
+	};
+	EXPECT_EQ(expand(nested(1).c_str(), nullptr), "CMDLANG_SELF");
+	EXPECT_EQ(expand(nested(2).c_str(), nullptr), "CMDLANG_SELF");
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(expand(nested(100).c_str(), nullptr), "CMDLANG_SELF");
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+	auto start = std::chrono::steady_clock::now();
+	for (int levels : {101, 100000, 400000})
+	{
+		std::string deep = nested(levels);
+		testing::internal::CaptureStderr();
+		EXPECT_EQ(expand(deep.c_str(), nullptr), deep) << levels;
+		EXPECT_EQ(testing::internal::GetCapturedStderr(),
+			"[tarq][expand_vars]: <<ERROR>> Variables nested deeper than 100 levels are not expanded\n")
+			<< levels;
+	}
+	auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+	EXPECT_LT(ms.count(), 5000);
+	unsetenv("CMDLANG_SELF");
 }
 
 TEST(Expand, VariableNamesAreExpandedFirst)
