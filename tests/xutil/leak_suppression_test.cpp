@@ -15,6 +15,9 @@
 
 #include <functional>
 
+// Only a build with the leak checker has anything to test.
+#if defined(__SANITIZE_ADDRESS__)
+
 namespace {
 
 // Reachable from here for the leak checker: what a program keeps for its lifetime.
@@ -69,8 +72,6 @@ __attribute__((noinline)) void lose_property_data()
 }
 
 } // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
 
 TEST(LeakSuppressions, LibraryCachesStayQuiet)
 {
