@@ -483,6 +483,14 @@ TEST(Software, DrawnColoursLastAsLongAsThePixmapThatShowsThem)
       PGraphicsFreePixmap(dpy, p);
       XSync(dpy, False);
       EXPECT_EQ(held(), before);
+
+      // A tinted rectangle of a window: the window shows the colours and holds them.
+      PGraphicsTintRectangle(dpy, win, tint.tint, tint.tint_percent, win, True, None, None, None, 2, 2, 8, 8);
+      XSync(dpy, False);
+      EXPECT_GT(held(), before) << "the window holds the colours of its tinted rectangle";
+      PGraphicsFreeDrawableColors(dpy, win);
+      XSync(dpy, False);
+      EXPECT_EQ(held(), before);
       XDestroyWindow(dpy, win);
       XFreePixmap(dpy, src);
       XCloseDisplay(dpy);
