@@ -129,7 +129,7 @@ Pixmap root_transparent_background(Display *dpy, Window win, int x, int y, int w
   XFreeGC(dpy, tile_gc);
   if (is_bad_gc) {
     // The root pixmap was freed meanwhile.
-    XFreePixmap(dpy, p);
+    PGraphicsFreePixmap(dpy, p);
     return None;
   }
   return p;
@@ -344,6 +344,7 @@ Pixmap CreateOffsetBackgroundPixmap(Display *dpy, Window win, int x, int y, int 
     Pixmap scrolled = ScrollPixmap(dpy, result, is_shape_mask ? shape_gc : gc, x, y, width,
                                    height, depth);
     if (scrolled != result) {
+      PGraphicsMoveDrawableColors(dpy, result, scrolled);
       XFreePixmap(dpy, result);
       result = scrolled;
     }
@@ -391,8 +392,11 @@ void SetWindowBackgroundWithOffset(Display *dpy, Window win, int x_off, int y_of
   XSetWindowBackgroundPixmap(dpy, win, p);
   if (clear_area)
     XClearArea(dpy, win, 0, 0, width, height, True);
-  if (p != ParentRelative)
+  if (p != ParentRelative) {
+    // The window shows the pixmap's colours from now on.
+    PGraphicsMoveDrawableColors(dpy, p, win);
     XFreePixmap(dpy, p);
+  }
 }
 
 void SetWindowBackground(Display *dpy, Window win, int width, int height, colorset_t *colorset,
@@ -493,11 +497,13 @@ void SetClippedRectangleBackground(Display *dpy, Window win, int x, int y, int w
         break;
       }
       if (full != None) {
+        PGraphicsMoveDrawableColors(dpy, bg, full);
         XFreePixmap(dpy, bg);
         bg = full;
       }
       XCopyArea(dpy, bg, win, draw_gc, area.x - x, area.y - y, area.width, area.height, area.x,
                 area.y);
+      PGraphicsMoveDrawableColors(dpy, bg, win);
       XFreePixmap(dpy, bg);
     }
   } else {

@@ -14,7 +14,8 @@ int get_aspect_dimensions(int *ret_w, int *ret_h, int dest_w, int dest_h, int sr
 // The size of the background pixmap the colorset gives a width x height window.
 void GetWindowBackgroundPixmapSize(colorset_t *cs_t, int width, int height, int *w, int *h);
 // The background (or, with is_shape_mask, the shape mask) of a width x height window lying at
-// (x, y) of a larger imagined area. A new pixmap for the caller, ParentRelative, or None.
+// (x, y) of a larger imagined area. A new pixmap for the caller, ParentRelative, or None; the
+// caller frees a pixmap with PGraphicsFreePixmap, which gives back the colours it holds.
 Pixmap CreateOffsetBackgroundPixmap(Display *dpy, Window win, int x, int y, int width, int height,
                                     colorset_t *colorset, unsigned int depth, GC gc,
                                     Bool is_shape_mask);

@@ -391,8 +391,9 @@ PictureImageColorAllocator *PictureOpenImageColorAllocator(Display *, Colormap c
   pica->dither = dither;
   pica->no_limit = no_limit;
   pica->is_8 = is_8;
+  // Without a colour table every allocation is an XAllocColor reference: count those too.
   if (Pdepth <= 8 && !do_not_save_pixels && is_dynamic_class(Pvisual->c_class) &&
-      ((PUseDynamicColors && Pct != nullptr) || no_limit)) {
+      ((PUseDynamicColors && Pct != nullptr) || Pct == nullptr || no_limit)) {
     pica->pixels_table_size = 1 << Pdepth;
     pica->pixels_table =
         (unsigned long *)safecalloc(pica->pixels_table_size, (int)sizeof(unsigned long));

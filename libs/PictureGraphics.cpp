@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "Graphics.h"
@@ -222,7 +223,7 @@ TImage *PGrabXImage(Display *dpy, Drawable d, int x, int y, int w, int h, Bool d
  */
 
 // The colours a software composition allocated, one reference per distinct pixel, handed to the
-// drawing code which gives them back once the result has been drawn.
+// drawable that shows them.
 struct RenderPixels
 {
   Pixel *pixels = nullptr;
@@ -233,11 +234,66 @@ struct RenderPixels
   {
     if (pixels != nullptr && n > 0)
       PictureFreeColors(dpy, Pcmap, pixels, n, 0, no_limit);
+    forget();
+  }
+  void forget()
+  {
     free(pixels);
     pixels = nullptr;
     n = 0;
   }
 };
+
+// The colour references each drawable holds for the colours the software path drew into it: one
+// per distinct pixel, kept as long as the drawable may show them, so that no other client can take
+// those colour cells meanwhile. Drawing the same colours again takes no further reference.
+struct HeldColors
+{
+  std::vector<Pixel> pixels;
+  std::vector<Pixel> no_limit_pixels;
+};
+std::map<Drawable, HeldColors> held_colors;
+
+void free_pixels(Display *dpy, std::vector<Pixel> &pixels, int no_limit)
+{
+  if (!pixels.empty())
+    PictureFreeColors(dpy, Pcmap, pixels.data(), (int)pixels.size(), 0, no_limit);
+  pixels.clear();
+}
+
+// Adds references to what d holds; those it already holds are surplus and given back now.
+void hold_pixels(Display *dpy, Drawable d, const Pixel *pixels, int n, int no_limit)
+{
+  if (n <= 0)
+    return;
+  std::vector<Pixel> &have = no_limit ? held_colors[d].no_limit_pixels : held_colors[d].pixels;
+  std::vector<Pixel> surplus;
+  for (int i = 0; i < n; i++) {
+    if (std::find(have.begin(), have.end(), pixels[i]) != have.end())
+      surplus.push_back(pixels[i]);
+    else
+      have.push_back(pixels[i]);
+  }
+  free_pixels(dpy, surplus, no_limit);
+}
+
+void hold_colors(Display *dpy, Drawable d, RenderPixels &used)
+{
+  hold_pixels(dpy, d, used.pixels, used.n, used.no_limit);
+  used.forget();
+}
+
+// What from shows has been copied into to: to takes over from's references.
+void move_colors(Display *dpy, Drawable from, Drawable to)
+{
+  auto it = held_colors.find(from);
+  if (it == held_colors.end())
+    return;
+  HeldColors h = std::move(it->second);
+  held_colors.erase(it);
+  hold_pixels(dpy, to, h.pixels.data(), (int)h.pixels.size(), 0);
+  hold_pixels(dpy, to, h.no_limit_pixels.data(), (int)h.no_limit_pixels.size(), 1);
+}
 
 Pixmap PCreateRenderPixmap(Display *dpy, Window win, Pixmap pixmap, Pixmap mask, Pixmap alpha,
                            int depth, int added_alpha_percent, Pixel tint, int tint_percent,
@@ -413,7 +469,7 @@ Pixmap PCreateRenderPixmap(Display *dpy, Window win, Pixmap pixmap, Pixmap mask,
     XQueryColor(dpy, Pcmap, &tint_color);
   }
   // Every drawn colour goes through one image allocator, which keeps one colormap reference per
-  // distinct pixel instead of one per drawn pixel; the caller frees those after drawing.
+  // distinct pixel instead of one per drawn pixel; the drawable that shows them holds those.
   PictureImageColorAllocator *pica =
     PictureOpenImageColorAllocator(dpy, Pcmap, res_w, res_h, False, False, False, False);
   auto blend_alloc = [&](XColor c, const XColor *bg, int a, int x, int y) -> Pixel {
@@ -570,7 +626,8 @@ void PGraphicsRenderPixmaps(Display *dpy, Window win, Pixmap pixmap, Pixmap mask
     XFreePixmap(dpy, new_pixmap);
   if (new_mask != None)
     XFreePixmap(dpy, new_mask);
-  used.release(dpy);
+  // The colours are on d now: d holds them until its owner frees it.
+  hold_colors(dpy, d, used);
 }
 
 void PGraphicsRenderPicture(Display *dpy, Window win, TarqPicture *p, TarqRenderAttributes *fra,
@@ -760,8 +817,11 @@ Pixmap PGraphicsCreateTransparency(Display *dpy, Window win, TarqRenderAttribute
                              &used);
     if (new_mask != None)
       XFreePixmap(dpy, new_mask);
-    // The caller keeps the pixmap, not the colours: they are counted as no longer in use.
-    used.release(dpy);
+    // The pixmap holds its colours until its owner frees it with PGraphicsFreePixmap.
+    if (dp != None)
+      hold_colors(dpy, dp, used);
+    else
+      used.release(dpy);
   }
   if (old_backing_store >= 0)
     TSetBackingStore(dpy, win, old_backing_store);
@@ -789,7 +849,32 @@ void PGraphicsTintRectangle(Display *dpy, Window win, Pixel tint, int tint_perce
     return;
   GC g = (gc != None) ? gc : PictureDefaultGC(dpy, dest);
   XCopyArea(dpy, p, dest, g, 0, 0, dest_w, dest_h, dest_x, dest_y);
+  move_colors(dpy, p, dest);
   XFreePixmap(dpy, p);
+}
+
+void PGraphicsMoveDrawableColors(Display *dpy, Drawable from, Drawable to)
+{
+  if (from != to)
+    move_colors(dpy, from, to);
+}
+
+void PGraphicsFreeDrawableColors(Display *dpy, Drawable d)
+{
+  auto it = held_colors.find(d);
+  if (it == held_colors.end())
+    return;
+  free_pixels(dpy, it->second.pixels, 0);
+  free_pixels(dpy, it->second.no_limit_pixels, 1);
+  held_colors.erase(it);
+}
+
+void PGraphicsFreePixmap(Display *dpy, Pixmap pixmap)
+{
+  if (pixmap == None || pixmap == ParentRelative)
+    return;
+  PGraphicsFreeDrawableColors(dpy, pixmap);
+  XFreePixmap(dpy, pixmap);
 }
 
 /* ---------------------------------------------------------------------------------------------

@@ -53,3 +53,15 @@ Pixmap PictureBitmapToPixmap(Display *dpy, Window win, Pixmap src, int depth, GC
                              int src_y, int src_w, int src_h);
 // Sets the window's backing-store attribute; returns the previous value, or -1 when unchanged.
 int TSetBackingStore(Display *dpy, Window win, int backing_store);
+
+// Colours the software path drew (on colour-table and dynamic visuals) stay allocated as long as
+// the drawable that shows them: a pixmap drawn into or made here (transparency), or a window drawn
+// into, holds one colour reference per distinct pixel. Its owner gives them back when it frees it.
+// Frees the pixmap and the colour references it holds (None and ParentRelative: nothing).
+void PGraphicsFreePixmap(Display *dpy, Pixmap pixmap);
+// Gives back the colour references d holds (for a window being destroyed, or a drawable about to
+// be redrawn entirely by other means).
+void PGraphicsFreeDrawableColors(Display *dpy, Drawable d);
+// What from shows was copied into to (or from became to's background): to takes over the
+// colour references from holds.
+void PGraphicsMoveDrawableColors(Display *dpy, Drawable from, Drawable to);

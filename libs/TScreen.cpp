@@ -7,6 +7,8 @@
 
 #include <X11/extensions/Xinerama.h>
 #include <ctype.h>
+#include <errno.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -163,7 +165,7 @@ int FindScreen(tscreen_scr_arg *arg, tscreen_scr_t screen)
   case TSCREEN_GLOBAL:
     return 0;
   default:
-    return screen >= 0 ? screen + 1 : 0;
+    return (screen >= 0 && screen < INT_MAX) ? screen + 1 : 0;
   }
 }
 
@@ -515,8 +517,13 @@ tscreen_scr_t TScreenParseScreenBit(const char *scr_spec, tscreen_scr_spec_t def
   tscreen_scr_t scr = letter_to_screen(c, &ok);
   if (ok)
     return scr;
-  if (scr_spec != nullptr && isdigit(c))
-    return atoi(scr_spec);
+  if (scr_spec != nullptr && isdigit(c)) {
+    // Read in a wider type: a number too large for a screen index is refused like a bad letter.
+    errno = 0;
+    long long n = strtoll(scr_spec, nullptr, 10);
+    if (errno == 0 && n <= INT_MAX)
+      return (tscreen_scr_t)n;
+  }
   scr = letter_to_screen(tolower((unsigned char)default_screen), &ok);
   return ok ? scr : default_geometry_scr;
 }
@@ -600,7 +607,7 @@ int TScreenParseGeometry(const char *parsestring, int *x_return, int *y_return,
     index = TScreenGetPrimaryScreen(nullptr);
     break;
   default:
-    index = scr + 1;
+    index = (scr >= 0 && scr < INT_MAX) ? scr + 1 : 0;
     break;
   }
   if (index <= 0 || index > last_to_check)
@@ -637,7 +644,7 @@ int TScreenGetGeometry(const char *parsestring, int *x_return, int *y_return,
   if (scr < 0) {
     TScreenGetScrRect(nullptr, scr, &sx, &sy, &sw, &sh);
   } else {
-    int index = scr + 1;
+    int index = (scr < INT_MAX) ? scr + 1 : 0;
     if (index < first_to_check || index > last_to_check)
       index = first_to_check;
     sx = screens[index].x_org;

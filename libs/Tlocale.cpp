@@ -367,6 +367,34 @@ TlocaleFont *TlocaleGetFontOrFontSet(Display *dpy, char *fontname, char *encodin
   return flf;
 }
 
+char *TlocaleParseFontPrefixes(char *fullname, int *shadow_size, int *shadow_offset, int *shadow_dir,
+                               char **encoding, char *module)
+{
+  char *str = fullname;
+  for (;;)
+  {
+    char *after = NULL;
+    int idx = GetTokenIndex(str, prefix_list, -1, &after);
+    if (idx < 0)
+      break;
+    char *value = NULL;
+    str = GetQuotedString(after, &value, ":", NULL, NULL, NULL);
+    if (idx == 0)
+    {
+      TlocaleParseShadow(value, shadow_size, shadow_offset, shadow_dir, fullname, module);
+    }
+    else
+    {
+      free(*encoding);
+      *encoding = (value && *value) ? safestrdup(value) : NULL;
+    }
+    free(value);
+    if (str == NULL)
+      break;
+  }
+  return str;
+}
+
 TlocaleFont *TlocaleLoadFont(Display *dpy, char *fontname, char *module)
 {
   std::string whole = fontname ? fontname : "";
@@ -396,28 +424,7 @@ TlocaleFont *TlocaleLoadFont(Display *dpy, char *fontname, char *module)
   int shadow_offset = 0;
   int shadow_dir = MULTI_DIR_SE;
   char *encoding = NULL;
-  char *str = fullname;
-  for (;;)
-  {
-    char *after = NULL;
-    int idx = GetTokenIndex(str, prefix_list, -1, &after);
-    if (idx < 0)
-      break;
-    char *value = NULL;
-    str = GetQuotedString(after, &value, ":", NULL, NULL, NULL);
-    if (idx == 0)
-    {
-      TlocaleParseShadow(value, &shadow_size, &shadow_offset, &shadow_dir, fullname, module);
-    }
-    else
-    {
-      free(encoding);
-      encoding = (value && *value) ? safestrdup(value) : NULL;
-    }
-    free(value);
-    if (str == NULL)
-      break;
-  }
+  char *str = TlocaleParseFontPrefixes(fullname, &shadow_size, &shadow_offset, &shadow_dir, &encoding, module);
 
   TlocaleFont *flf = NULL;
   if (str == NULL || *str == 0)

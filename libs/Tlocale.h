@@ -105,6 +105,12 @@ char *TlocaleGetCharsetFromName(char *name);
 char *TlocaleGetCharsetOfFontStruct(Display *dpy, XFontStruct *font);
 char *TlocaleGetFullNameOfFontStruct(Display *dpy, XFontStruct *font);
 void TlocaleParseShadow(char *str, int *shadow_size, int *shadow_offset, int *direction, char *fontname, char *module);
+// Reads the "Shadow=" and "StringEncoding=" prefixes (each ended by ':') at the start of a font
+// name: the shadow into the three out-parameters, the last encoding into *encoding (a new string,
+// or NULL; an earlier one is freed). Returns the rest, the font list, or NULL when a prefix is
+// the whole name.
+char *TlocaleParseFontPrefixes(char *fullname, int *shadow_size, int *shadow_offset, int *shadow_dir,
+                               char **encoding, char *module);
 // The head of the font cache (newest first).
 TlocaleFont *TlocaleGetFontList(void);
 

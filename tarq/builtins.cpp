@@ -54,7 +54,10 @@ void CMD_Echo(F_CMD_ARGS)
 		action[len - 1] = 0;
 	}
 	// the echo level prints its text as it is, never as a format
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
 	tarq_msg(ECHO, "Echo", action);
+#pragma GCC diagnostic pop
 }
 
 // Nop and EscapeFunc do nothing by themselves; Wait and the synchronous module wait look for

@@ -1,6 +1,7 @@
 // Conditional commands: the bracketed condition of a line, Test with its conditions, TestRc and Break.
 #include "conditional.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -64,9 +65,11 @@ char *CreateFlagString(const char *string, char **restptr)
 // ---- Test ----
 
 // A version string as major * 1000000 + minor * 1000 + patch; -1 unless it has three numbers.
-static int ver(const char *str)
+// Each number is read as atoi reads it, held to the range of an int, and the sum is formed in a
+// wider type, so that a long version is compared rather than overflowing.
+static long long ver(const char *str)
 {
-	int parts[3];
+	long long parts[3];
 	int i;
 
 	for (i = 0; i < 3; i++)
@@ -78,7 +81,8 @@ static int ver(const char *str)
 		{
 			return -1;
 		}
-		parts[i] = atoi(token);
+		parts[i] = strtoll(token, NULL, 10);
+		parts[i] = parts[i] > INT_MAX ? INT_MAX : (parts[i] < INT_MIN ? INT_MIN : parts[i]);
 		free(token);
 	}
 
@@ -88,8 +92,8 @@ static int ver(const char *str)
 // Compares the running version (left) with version by the operator.
 static int match_version(const char *version, const char *op)
 {
-	static int running_version = -2;
-	int v;
+	static long long running_version = -2;
+	long long v;
 
 	if (running_version == -2)
 	{

@@ -115,6 +115,9 @@ TEST_F(Conditional, TestConditions)
 		{"Test (Version 999.*) Echo x", COND_RC_NO_MATCH, ""},
 		{"Test (Version >= 0.0.1) Echo newer", COND_RC_OK, echo_line("newer")},
 		{"Test (Version < 0.0.1) Echo x", COND_RC_NO_MATCH, ""},
+		// versions too large for an int compare as large, without overflowing
+		{"Test (Version < 777777.1.2) Echo big", COND_RC_OK, echo_line("big")},
+		{"Test (Version >= 99999999999.0.0) Echo x", COND_RC_NO_MATCH, ""},
 		{"Test (Version == " TARQ_VERSION ") Echo same", COND_RC_OK, echo_line("same")},
 		{"Test (Version >= 0.1) Echo x", COND_RC_NO_MATCH, "match_version: Invalid version: 0.1\n"},
 		{"Test (Version ~ 1.2.3) Echo x", COND_RC_NO_MATCH, "match_version: Invalid operator: ~\n"},

@@ -67,7 +67,8 @@ TEST_F(ModServer, ModulesThatStopReadingHoldUpNobody)
 		BroadcastName(M_STRING, 0, 0, 0, big.c_str());
 		FlushAllMessageQueues();
 	}
-	EXPECT_LT(seconds_since(t0), 0.5);
+	// a blocking write would wait out the three-second timeout of one stuck module
+	EXPECT_LT(seconds_since(t0), 2.0);
 	EXPECT_EQ(module_list_len(&module_list), 4);
 	// the module that reads gets everything while the others are still there
 	int running_then = 0;
@@ -228,5 +229,7 @@ TEST_F(ModServer, FreeingALongQueueTakesItsLength)
 	}
 	auto t0 = std::chrono::steady_clock::now();
 	module_kill_all();
-	EXPECT_LT(seconds_since(t0), 1.0);
+	// a teardown that walks the queue per packet takes close to a minute here; a linear one a fraction
+	// of a second, with room for a loaded machine
+	EXPECT_LT(seconds_since(t0), 10.0);
 }

@@ -78,12 +78,17 @@ TEST_F(ModServer, NonDefaultVisualIsHandedToModules)
 
 TEST_F(ModServer, ListenOnlyModuleHasNoReadDescriptorAndGetsNoPackets)
 {
-	tmodule *m = wm.start("Ear", "", "ModuleListenOnly");
-	ASSERT_NE(m, nullptr);
+	// The module ends as soon as it has logged its start (it has nothing to read), and serving the
+	// modules then drops its record: look at the record before serving them.
+	wm.run("ModuleListenOnly " + pktlog_path() + " Ear");
+	ASSERT_NE(module_list, nullptr);
+	tmodule *m = module_list->module;
 	EXPECT_EQ(m->xwritePipe, -1);
-	EXPECT_EQ(arg(wm.log_of("Ear"), 2), "-1");
 	SendName(m, M_STRING, 0, 0, 0, "ignored");
 	EXPECT_EQ(tqueue_get_length(&m->xpipeQueue), 0u);
+	m = nullptr;
+	EXPECT_TRUE(wm.wait_until([&] { return wm.has_line("Ear", "started"); }));
+	EXPECT_EQ(arg(wm.log_of("Ear"), 2), "-1");
 }
 
 TEST_F(ModServer, AliasIsTheFirstArgumentThatIsWhollyAnAliasToken)

@@ -394,36 +394,108 @@ TEST(Dither, CopyTiledToTheOutputSize)
   });
 }
 
-// The software path allocates a colour for every pixel it draws. On a dynamic colour table each
-// allocation is a use of a table entry: they must all be given back once the result is drawn,
-// or every draw leaves its colours taken for good.
-TEST(Software, DrawnColoursAreGivenBack)
+// Colour cells of the default colormap that another client can still take: those nobody holds.
+int cells_left_for_others(const std::string &display)
 {
-  server(Server::NoRender8);
-  tarq_test::in_child([] {
-    setenv("TARQ_COLORLIMIT", "64:0010", 1);
-    Display *dpy = open_library(Server::NoRender8);
-    ASSERT_NE(dpy, nullptr);
-    ASSERT_GT(PColorLimit, 0);
-    ASSERT_EQ(PUseDynamicColors, 1);
-    Pixmap dst = solid_pixmap(dpy, 4, 4, alloc_rgb(dpy, 0x000000));
-    Pixmap src = XCreatePixmap(dpy, root_of(dpy), 4, 4, Pdepth);
-    GC gc = XCreateGC(dpy, src, 0, nullptr);
-    for (int i = 0; i < 16; i++) {
-      XSetForeground(dpy, gc, alloc_rgb(dpy, (uint32_t)(i * 0x0f0f0f)));
-      XDrawPoint(dpy, src, gc, i % 4, i / 4);
-    }
-    unsigned long before = table_uses();
-    for (int round = 0; round < 3; round++) {
-      TarqRenderAttributes fra = draw_attrs(PICT_DRAW_ADDED_ALPHA, 50);
-      PGraphicsRenderPixmaps(dpy, root_of(dpy), src, None, None, Pdepth, &fra, dst, None, None, None, 0,
-                             0, 4, 4, 0, 0, 0, 0, False);
-      EXPECT_EQ(table_uses(), before) << "round " << round;
-    }
-    XFreeGC(dpy, gc);
-    XFreePixmap(dpy, src);
-    XFreePixmap(dpy, dst);
-  });
+  Display *other = XOpenDisplay(display.c_str());
+  if (other == nullptr)
+    return -1;
+  Colormap cmap = DefaultColormap(other, DefaultScreen(other));
+  int n = 0;
+  unsigned long pixel;
+  while (XAllocColorCells(other, cmap, False, nullptr, 0, &pixel, 1))
+    n++;
+  XCloseDisplay(other); // gives every cell back
+  return n;
+}
+
+// A 4 x 4 pixmap of 16 grey steps, the source of the software draws below.
+Pixmap sixteen_greys(Display *dpy)
+{
+  Pixmap src = XCreatePixmap(dpy, root_of(dpy), 4, 4, Pdepth);
+  GC gc = XCreateGC(dpy, src, 0, nullptr);
+  for (int i = 0; i < 16; i++) {
+    XSetForeground(dpy, gc, alloc_rgb(dpy, (uint32_t)(i * 0x0f0f0f)));
+    XDrawPoint(dpy, src, gc, i % 4, i / 4);
+  }
+  XFreeGC(dpy, gc);
+  return src;
+}
+
+// The software path allocates a colour for every pixel it draws. The colours must stay taken as
+// long as something shows them (else another client can take the cells and change the drawn
+// pixels), must not pile up when the same pixmap is drawn again, and go back with the pixmap.
+// Measured as the colour table's use counts with a dynamic table, and as the cells left for
+// other clients without a table (each drawn pixel an XAllocColor reference).
+TEST(Software, DrawnColoursLastAsLongAsThePixmapThatShowsThem)
+{
+  const std::string &display = server(Server::NoRender8);
+  struct Case
+  {
+    const char *name;
+    const char *env, *value;
+  } cases[] = {
+    {"dynamic colour table", "TARQ_COLORLIMIT", "64:0010"},
+    {"no colour table", "TARQ_COLORTABLE_TYPE", "0"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    tarq_test::in_child([&] {
+      setenv(c.env, c.value, 1);
+      Display *dpy = open_library(Server::NoRender8);
+      ASSERT_NE(dpy, nullptr);
+      bool table = (Pct != nullptr);
+      ASSERT_EQ(table, strcmp(c.env, "TARQ_COLORLIMIT") == 0);
+      // What the program holds: table uses, or cells no other client can have.
+      auto held = [&] { return table ? (long)table_uses() : 256L - cells_left_for_others(display); };
+      Pixmap src = sixteen_greys(dpy);
+      Pixmap dst = solid_pixmap(dpy, 4, 4, alloc_rgb(dpy, 0x000000));
+      // Tinted halfway to blue: new colours, the same in every round.
+      TarqRenderAttributes fra = draw_attrs(PICT_DRAW_TINT, 100, alloc_rgb(dpy, 0x0000ff), 50);
+      XSync(dpy, False);
+      long before = held();
+
+      long drawn = 0;
+      for (int round = 0; round < 3; round++) {
+        PGraphicsRenderPixmaps(dpy, root_of(dpy), src, None, None, Pdepth, &fra, dst, None, None, None, 0,
+                               0, 4, 4, 0, 0, 0, 0, False);
+        XSync(dpy, False);
+        if (round == 0) {
+          drawn = held();
+          EXPECT_GT(drawn, before) << "the tinted colours are held while dst shows them";
+        } else {
+          EXPECT_EQ(held(), drawn) << "drawing again takes no more, round " << round;
+        }
+      }
+      PGraphicsFreePixmap(dpy, dst);
+      XSync(dpy, False);
+      EXPECT_EQ(held(), before) << "freeing the pixmap gives its colours back";
+
+      // A transparency pixmap holds the tinted colours of what lies behind the window.
+      Window win = make_window(dpy, 10, 10, 20, 20, 0xffffff);
+      TarqRenderAttributes tint = draw_attrs(PICT_DRAW_TINT, 100, alloc_rgb(dpy, 0x00ff00), 30);
+      XSync(dpy, False);
+      before = held();
+      Pixmap p = PGraphicsCreateTransparency(dpy, win, &tint, None, 0, 0, 20, 20, True);
+      ASSERT_NE(p, (Pixmap)None);
+      XSync(dpy, False);
+      EXPECT_GT(held(), before) << "the tinted colours are held while the pixmap lives";
+      PGraphicsFreePixmap(dpy, p);
+      XSync(dpy, False);
+      EXPECT_EQ(held(), before);
+
+      // A tinted rectangle of a window: the window shows the colours and holds them.
+      PGraphicsTintRectangle(dpy, win, tint.tint, tint.tint_percent, win, True, None, None, None, 2, 2, 8, 8);
+      XSync(dpy, False);
+      EXPECT_GT(held(), before) << "the window holds the colours of its tinted rectangle";
+      PGraphicsFreeDrawableColors(dpy, win);
+      XSync(dpy, False);
+      EXPECT_EQ(held(), before);
+      XDestroyWindow(dpy, win);
+      XFreePixmap(dpy, src);
+      XCloseDisplay(dpy);
+    });
+  }
 }
 
 } // namespace

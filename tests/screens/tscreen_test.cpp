@@ -142,6 +142,9 @@ TEST_F(ScreenLayout, GeometryStringsCountFromTheNamedScreen)
         {"+10-20@1", XValue | YValue | YNegative, 1290, -20},
         {"+10+10@g", XValue | YValue, 10, 10},
         {"+10+10@7", XValue | YValue, 10, 10},
+        // The largest screen number is a screen beyond those in use; a larger one is no number.
+        {"1x1+10+10@2147483647", XValue | YValue | WidthValue | HeightValue, 10, 10},
+        {"+10+10@99999999999", XValue | YValue, 10, 10},
     };
     for (const Row &r : rows) {
       int x = -1, y = -1;
@@ -170,6 +173,8 @@ TEST_F(ScreenLayout, GeometryStringsCountFromTheNamedScreen)
     TScreenGetGeometry("200x100-0-0@1", &x, &y, &w, &h, &hints, ~0);
     EXPECT_EQ(x, 2360);
     EXPECT_EQ(hints.win_gravity, NorthWestGravity) << "hints without PWinGravity keep theirs";
+    TScreenGetGeometry("+5+5@2147483647", &x, &y, &w, &h, nullptr, ~0);
+    EXPECT_EQ(x, 5) << "a screen number beyond the screens uses the first screen";
 
     memset(&hints, 0, sizeof(hints));
     hints.flags = PSize;
@@ -434,6 +439,8 @@ TEST(ScreenSpecs, LettersNumbersAndDefaults)
       {"  c", 'p', TSCREEN_CURRENT}, {"2", 'p', 2},          {"12abc", 'p', 12},
       {"x", 'p', TSCREEN_PRIMARY},   {nullptr, 'g', TSCREEN_GLOBAL}, {"G", 'p', TSCREEN_GLOBAL},
       {"w", 'g', TSCREEN_XYPOS},     {"", 'c', TSCREEN_CURRENT},
+      {"2147483647", 'p', 2147483647}, {"2147483648", 'g', TSCREEN_GLOBAL},
+      {"99999999999999999999999", 'c', TSCREEN_CURRENT},
   };
   for (const Row &r : rows)
     EXPECT_EQ(TScreenGetScreenArgument(r.spec, r.def), r.expected) << (r.spec ? r.spec : "(null)");
