@@ -898,9 +898,13 @@ void LinkAction(const char *s)
 	long n = strtol(s, &end, 10);
 	if (end == s || n < 1 || n > 9)
 		return;
-	free(ClickAction[n - 1]);
+	// The built-in defaults are not on the heap; configured actions are.
+	static bool configured[9];
+	if (configured[n - 1])
+		free(ClickAction[n - 1]);
 	ClickAction[n - 1] = nullptr;
 	CopyString(&ClickAction[n - 1], end);
+	configured[n - 1] = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -1447,9 +1451,7 @@ int TaskBarMain(int argc, char **argv)
 	setlocale(LC_TIME, "");
 	TGettextInit("TarqTaskBar", TARQ_LOCALEDIR, "TarqTaskBar");
 	for (int i = 3; i < 9; i++)
-		ClickAction[i] = safestrdup("Nop");
-	for (int i = 0; i < 3; i++)
-		ClickAction[i] = safestrdup(ClickAction[i]);
+		ClickAction[i] = (char *)"Nop";
 
 	module = ParseModuleArgs(argc, argv, 1);
 	if (module == nullptr)
