@@ -138,6 +138,10 @@ public:
 		return seen;
 	}
 
+	pid_t pid() const
+	{
+		return pid_;
+	}
 	void close_pipe()
 	{
 		close(to_);
@@ -320,6 +324,13 @@ protected:
 		ASSERT_EQ(status, 0);
 	}
 
+	void move_pointer(int x, int y)
+	{
+		int status = 0;
+		tarq_test::run_capture("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y), &status);
+		ASSERT_EQ(status, 0);
+	}
+
 	Display *dpy = nullptr;
 	Window root = None;
 };
@@ -492,22 +503,72 @@ TEST_F(BarTest, IconifyAnimatesOnlyButtonsOfIconlessWindowsAndAlwaysUnlocks)
 	EXPECT_EQ(tb.text(), "NOP UNLOCK");
 }
 
-TEST_F(BarTest, DeleteWindowEndsTheBarCleanly)
+TEST_F(BarTest, EveryNormalEndExitsWithStatusZero)
 {
+	enum End
+	{
+		DELETE_WINDOW,
+		TERMINATE,
+		PIPE_CLOSED
+	};
+	struct
+	{
+		const char *what;
+		End how;
+	} cases[] = {
+		{"the window manager asks the bar window to close", DELETE_WINDOW},
+		{"SIGTERM", TERMINATE},
+		{"the window manager's pipe closes", PIPE_CLOSED},
+	};
+	for (auto &c : cases)
+	{
+		TaskBar tb;
+		tb.start(base_config);
+		Window bar = window_list(tb, {WinPacket(0xa00001, 0, 0, 100, 100)});
+		if (c.how == DELETE_WINDOW)
+		{
+			XEvent ev = {};
+			ev.xclient.type = ClientMessage;
+			ev.xclient.window = bar;
+			ev.xclient.format = 32;
+			ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+			ev.xclient.data.l[0] = (long)XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+			XSendEvent(dpy, bar, False, 0, &ev);
+			XFlush(dpy);
+		}
+		else if (c.how == TERMINATE)
+			kill(tb.pid(), SIGTERM);
+		else
+			tb.close_pipe();
+		int st = tb.wait_exit();
+		ASSERT_TRUE(WIFEXITED(st)) << c.what << ": " << st;
+		EXPECT_EQ(WEXITSTATUS(st), 0) << c.what << ": " << tb.stderr_text();
+	}
+}
+
+TEST_F(BarTest, AutoFocusActsOnceWhenATipOpens)
+{
+	move_pointer(640, 100);
 	TaskBar tb;
-	tb.start(base_config);
-	Window bar = window_list(tb, {WinPacket(0xa00001, 0, 0, 100, 100)});
-	XEvent ev = {};
-	ev.xclient.type = ClientMessage;
-	ev.xclient.window = bar;
-	ev.xclient.format = 32;
-	ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-	ev.xclient.data.l[0] = (long)XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-	XSendEvent(dpy, bar, False, 0, &ev);
-	XFlush(dpy);
-	int st = tb.wait_exit();
-	ASSERT_TRUE(WIFEXITED(st)) << st;
-	EXPECT_EQ(WEXITSTATUS(st), 0) << tb.stderr_text();
+	std::vector<std::string> config = base_config;
+	config.push_back("*TarqTaskBarAutoFocus");
+	tb.start(config);
+	window_list(tb, {WinPacket(0xa00001, 0, 0, 100, 100), WinPacket(0xb00001, 200, 0, 100, 100)});
+	move_pointer(270, 1013);
+	// The tip opens a second after the pointer came to rest.
+	for (const char *t : {"Iconify off", " Raise", " Focus"})
+	{
+		Frame f = tb.frame();
+		EXPECT_EQ(f.text, t);
+		EXPECT_EQ(f.window, 0xb00001u);
+	}
+	// Redraws while the tip stays open send nothing more: the next frame is the click's.
+	tb.text_packet(M_VISIBLE_NAME, 0xb00001, "B again");
+	tb.text_packet(M_VISIBLE_NAME, 0xa00001, "A again");
+	click(270, 1013, 3);
+	Frame f = tb.frame();
+	EXPECT_EQ(f.text, "Nop");
+	EXPECT_EQ(f.window, 0xb00001u);
 }
 
 } // namespace
