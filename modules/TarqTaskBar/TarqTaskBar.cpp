@@ -579,7 +579,8 @@ void to_root(int x, int y, int *rx, int *ry)
 	XTranslateCoordinates(dpy, win, Root, x, y, rx, ry, &child);
 }
 
-// Sends a command for a window, split at its commas, after expanding the rectangle keywords.
+// Sends a command for a window after expanding the rectangle keywords. Every comma starts a
+// new command, inside quotes too: the configured text is sent as written, not parsed.
 void send_expanded(char *action, rectangle *r, unsigned long window)
 {
 	if (action == nullptr)
@@ -651,8 +652,10 @@ int next_item_number(void)
 	return Count;
 }
 
-void bar_frame(const unsigned long *body)
+// Follows the frame the window manager gave the bar; true when the bar's size changed.
+bool bar_frame(const unsigned long *body)
 {
+	bool changed = false;
 	int b = cwp_short(body, CWP_BORDER_WIDTH);
 	int t = cwp_short(body, CWP_TITLE_HEIGHT);
 	const uint32_t *fl = cwp_flags(body);
@@ -686,9 +689,11 @@ void bar_frame(const unsigned long *body)
 			-1, -1);
 		ArrangeButtonArray(&buttons);
 		AdjustWindow(win_width, win_height);
+		changed = true;
 	}
 	win_is_shaded = shaded;
 	win_shade_direction = (int)cwf_get(fl, CWF_SHADED_DIR);
+	return changed;
 }
 
 void configure_packet(const unsigned long *body, int *redraw)
@@ -699,8 +704,8 @@ void configure_packet(const unsigned long *body, int *redraw)
 	long id = (long)body[0];
 	if ((Window)id == win)
 	{
-		bar_frame(body);
-		*redraw = 1;
+		if (bar_frame(body))
+			*redraw = 1;
 		return;
 	}
 	rectangle new_g = {(int)cwp_long(body, CWP_FRAME_X), (int)cwp_long(body, CWP_FRAME_Y),
@@ -1377,8 +1382,8 @@ void HandleEvents(XEvent *evp, Time *ptime, int *predraw, int *pUseExposeArea)
 			set_bar_background(true);
 			*predraw = 1;
 		}
-		else if (CheckRootTransparentButtons(&buttons))
-			*predraw = 0 > *predraw ? 0 : *predraw;
+		else if (CheckRootTransparentButtons(&buttons) && *predraw < 0)
+			*predraw = 0;
 		win_x = nx;
 		win_y = ny;
 		break;

@@ -413,6 +413,7 @@ TEST_F(BarTest, ClicksSendTheActionsForTheWindowUnderThePointer)
 	std::vector<std::string> config = base_config;
 	config.push_back("*TarqTaskBarAction Click3 Echo L=$left T=$top W=$width H=$height, Echo second");
 	config.push_back("*TarqTaskBarAction Click10 Echo never");
+	config.push_back("*TarqTaskBarAction Click5 Echo \"x, y\"");
 	tb.start(config);
 	Window bar = window_list(tb, {WinPacket(0xa00001, 0, 0, 100, 100), WinPacket(0xb00001, 200, 0, 100, 100),
 		WinPacket(0xc00001, 400, 0, 100, 100)});
@@ -432,6 +433,7 @@ TEST_F(BarTest, ClicksSendTheActionsForTheWindowUnderThePointer)
 		{270, 3, 0xb00001, {"Echo L=180 T=1003 W=180 H=23", " Echo second"}},
 		{450, 3, 0xc00001, {"Echo L=360 T=1003 W=180 H=23", " Echo second"}},
 		{400, 4, 0xc00001, {"Nop"}},
+		{100, 5, 0xa00001, {"Echo \"x", " y\""}},
 	};
 	for (auto &c : cases)
 	{
