@@ -109,10 +109,10 @@ public:
 	}
 	void text_packet(unsigned long type, unsigned long w, const std::string &text)
 	{
-		std::vector<unsigned long> body = {w, 0, 0};
-		std::vector<unsigned long> t((text.size() + 8) / 8, 0);
-		memcpy(t.data(), text.data(), text.size());
-		body.insert(body.end(), t.begin(), t.end());
+		// The text from word 3 on, NUL-padded to whole words.
+		std::vector<unsigned long> body(3 + (text.size() + 8) / 8, 0);
+		body[0] = w;
+		text.copy((char *)&body[3], text.size());
 		packet(type, body);
 	}
 
