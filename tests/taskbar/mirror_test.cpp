@@ -334,4 +334,61 @@ TEST_F(InProcess, TitlesAreCutWithTheLongestEllipsisThatFits)
 	}
 }
 
+TEST_F(InProcess, PageAndScreenFiltersFollowTheFrame)
+{
+	ScreenOnly = 1;
+	screen_g = {0, 0, 640, 1024};
+	configure(0xa, 0, {}, 0);
+	configure(0xb, 0, {}, 700);
+	name(0xa, "A");
+	name(0xb, "B");
+	EXPECT_EQ(titles(), "A") << "B lies on the other screen";
+	configure(0xb, 0, {}, 500);
+	EXPECT_EQ(titles(), "AB");
+	configure(0xa, 0, {}, 640);
+	EXPECT_EQ(titles(), "B") << "touching the edge is not overlapping";
+	configure(0xa, 0, {}, 639);
+	EXPECT_EQ(titles(), "BA");
+
+	ScreenOnly = 0;
+	PageOnly = 1;
+	configure(0xc, 0, {}, 2000);
+	name(0xc, "C");
+	EXPECT_EQ(titles(), "BA");
+	configure(0xc, 0, {}, 1200);
+	EXPECT_EQ(titles(), "BAC");
+}
+
+// Draws a button with a black mini icon of the given size and reports whether pixel (5, y) is black.
+bool icon_ink(int iw, int ih, int y)
+{
+	Pixmap pm = XCreatePixmap(dpy, win, iw, ih, Pdepth);
+	XFillRectangle(dpy, pm, the_gc, 0, 0, iw, ih);
+	TarqPicture p = {};
+	p.picture = pm;
+	p.width = iw;
+	p.height = ih;
+	p.depth = Pdepth;
+	XClearWindow(dpy, win);
+	Button *b = ButtonNew(" ", &p, 0, 0);
+	ButtonDraw(b, 0, 0, 100, 21, nullptr);
+	ButtonDelete(b);
+	XSync(dpy, False);
+	bool ink = (tarq_test::pixel_at(dpy, win, 5, y) & 0xffffff) == 0;
+	XFreePixmap(dpy, pm);
+	return ink;
+}
+
+TEST_F(InProcess, MiniIconsAreCentredOrCutFromTheTop)
+{
+	// A 10-pixel icon in a 21-pixel button sits at rows 5 to 14.
+	EXPECT_FALSE(icon_ink(10, 10, 4));
+	EXPECT_TRUE(icon_ink(10, 10, 5));
+	EXPECT_TRUE(icon_ink(10, 10, 14));
+	EXPECT_FALSE(icon_ink(10, 10, 15));
+	// A taller one starts at the top and is cut to 19 rows.
+	EXPECT_TRUE(icon_ink(10, 30, 1));
+	EXPECT_TRUE(icon_ink(10, 30, 18));
+}
+
 } // namespace
