@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "gravity.h"
 #include "pixels.h"
 #include "vpacket.h"
 #include "xserver.h"
@@ -471,7 +472,7 @@ TEST_F(BarTest, IconifyAnimatesOnlyButtonsOfIconlessWindowsAndAlwaysUnlocks)
 	WinPacket a(0xa00001, 10, 20, 300, 200), d(0xd00001, 500, 20, 300, 200);
 	a.flag(CWF_IS_ICON_SUPPRESSED);
 	d.flag(CWF_IS_ICON_SUPPRESSED);
-	window_list(tb, {a, d});
+	Window bar = window_list(tb, {a, d});
 	// D moves to desk 1 and loses its button.
 	WinPacket d1 = d;
 	d1.body[CWP_DESK / 8] = 1;
@@ -510,6 +511,21 @@ TEST_F(BarTest, IconifyAnimatesOnlyButtonsOfIconlessWindowsAndAlwaysUnlocks)
 	EXPECT_EQ(tb.text(), "NOP UNLOCK");
 	iconify(M_DEICONIFY, 0xa00001, 11);
 	EXPECT_EQ(tb.text(), "Echo anim 0 1003 178 21 10 20 300 200");
+	EXPECT_EQ(tb.text(), "NOP UNLOCK");
+
+	// A shaded bar is unshaded for the animation and shaded again towards where it was.
+	WinPacket shaded(bar, 0, 1003, 1280, 21);
+	shaded.flag(CWF_IS_WINDOW_SHADED);
+	cwf_set(shaded.flags, CWF_SHADED_DIR, DIR_S);
+	tb.packet(M_CONFIGURE_WINDOW, shaded.words());
+	iconify(M_ICONIFY, 0xa00001, 11);
+	Frame off = tb.frame();
+	EXPECT_EQ(off.text, "WindowShade Off");
+	EXPECT_EQ(off.window, bar);
+	EXPECT_EQ(tb.text(), "Echo anim 10 20 300 200 0 1003 178 21");
+	Frame again = tb.frame();
+	EXPECT_EQ(again.text, "WindowShade _");
+	EXPECT_EQ(again.window, bar);
 	EXPECT_EQ(tb.text(), "NOP UNLOCK");
 }
 
