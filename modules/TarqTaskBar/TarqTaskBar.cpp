@@ -980,125 +980,159 @@ void redraw_buttons(void)
 	RedrawWindow(1, nullptr);
 }
 
+namespace {
+
+// One packet handler per type; *redraw is the redraw request of the packet (-1 none).
+typedef void (*packet_handler_t)(unsigned long type, unsigned long *body, int body_words, int *redraw);
+
+void new_desk_packet(unsigned long, unsigned long *body, int, int *)
+{
+	DeskNumber = (int)(long)body[0];
+	if (First)
+		First = 0;
+	else if (DeskOnly)
+		redraw_buttons();
+}
+
+void focus_packet(unsigned long, unsigned long *body, int, int *redraw)
+{
+	if ((Window)body[0] == win)
+		return;
+	int n = FindItem(&windows, (long)body[0]);
+	if (n != -1 && IsItemIndexIconified(&windows, n) == 1)
+		n = -1;
+	RadioButton(&buttons, n, 2);
+	ButPressed = n;
+	ButReleased = -1;
+	*redraw = 0;
+}
+
+void destroy_packet(unsigned long, unsigned long *body, int, int *redraw)
+{
+	int n = DeleteItem(&windows, (long)body[0]);
+	if (n == -1)
+		return;
+	RemoveButton(&buttons, n);
+	*redraw = 1;
+}
+
+void end_windowlist_packet(unsigned long, unsigned long *, int, int *)
+{
+	AdjustWindow(win_width, win_height);
+	XMapRaised(dpy, win);
+	WindowState = AutoHide ? -1 : 1;
+}
+
+void config_info_packet(unsigned long, unsigned long *body, int, int *redraw)
+{
+	char *text = (char *)&body[3];
+	while (*text == ' ' || *text == '\t')
+		text++;
+	if (strncasecmp(text, "Colorset", 8) == 0)
+	{
+		if (change_colorset(LoadColorset(text + 8), False))
+			*redraw = 1;
+	}
+	else if (strncasecmp(text, "XineramaConfig", 14) == 0)
+		TScreenConfigureModule(text + 14);
+}
+
+void mini_icon_packet(unsigned long, unsigned long *body, int, int *redraw)
+{
+	int n = FindItem(&windows, (long)body[0]);
+	if (n == -1)
+		return;
+	TarqPicture p = {};
+	p.picture = body[6];
+	p.mask = body[7];
+	p.alpha = body[8];
+	p.width = (unsigned int)body[3];
+	p.height = (unsigned int)body[4];
+	p.depth = (unsigned int)body[5];
+	UpdateItemPicture(&windows, n, &p);
+	if (UpdateButtonPicture(&buttons, n, &p) != -1)
+		*redraw = 0;
+}
+
+void name_packet(unsigned long type, unsigned long *body, int, int *redraw)
+{
+	if ((type == M_VISIBLE_NAME) == (bool)UseIconNames)
+		return;
+	const char *text = (const char *)&body[3];
+	int n = UpdateItemName(&windows, (long)body[0], text);
+	if (n == -1)
+		return;
+	if (find_n(&buttons, n))
+	{
+		UpdateButton(&buttons, n, text, -1);
+		*redraw = 0;
+		return;
+	}
+	Item *item = item_of((long)body[0]);
+	if (item_passes_first_name(item))
+		AddButton(&buttons, text, nullptr, 0, n, (int)ItemFlag(item, CWF_IS_ICONIFIED));
+	*redraw = 1;
+}
+
+void window_packet(unsigned long, unsigned long *body, int, int *redraw)
+{
+	configure_packet(body, redraw);
+}
+
+void property_packet(unsigned long, unsigned long *body, int, int *redraw)
+{
+	if (body[0] != PROPERTY_KIND_BACKGROUND || body[2] != 0)
+		return;
+	colorset_t *c = colorset >= 0 ? colorset_get(colorset) : nullptr;
+	if (c && c->pixmap == ParentRelative)
+	{
+		set_bar_background(true);
+		*redraw = 1;
+	}
+}
+
+void iconify_handler(unsigned long type, unsigned long *body, int body_words, int *redraw)
+{
+	iconify_packet(type, body, body_words, redraw);
+}
+
+const struct
+{
+	unsigned long type;
+	packet_handler_t handler;
+} packet_handlers[] = {
+	{M_NEW_DESK, new_desk_packet},
+	{M_FOCUS_CHANGE, focus_packet},
+	{M_DESTROY_WINDOW, destroy_packet},
+	{M_ICONIFY, iconify_handler},
+	{M_DEICONIFY, iconify_handler},
+	{M_END_WINDOWLIST, end_windowlist_packet},
+	{M_CONFIG_INFO, config_info_packet},
+	{M_MINI_ICON, mini_icon_packet},
+	{M_VISIBLE_NAME, name_packet},
+	{MX_VISIBLE_ICON_NAME, name_packet},
+	{M_ADD_WINDOW, window_packet},
+	{M_CONFIGURE_WINDOW, window_packet},
+	{MX_PROPERTY_CHANGE, property_packet},
+};
+
+} // namespace
+
 void ProcessMessage(unsigned long type, unsigned long *body, int body_words)
 {
 	int redraw = -1;
-	switch (type)
+	for (const auto &row : packet_handlers)
 	{
-	case M_NEW_DESK:
-		DeskNumber = (int)(long)body[0];
-		if (First)
-			First = 0;
-		else if (DeskOnly)
-			redraw_buttons();
-		break;
-	case M_FOCUS_CHANGE:
-	{
-		if ((Window)body[0] == win)
-			break;
-		int n = FindItem(&windows, (long)body[0]);
-		if (n != -1 && IsItemIndexIconified(&windows, n) == 1)
-			n = -1;
-		RadioButton(&buttons, n, 2);
-		ButPressed = n;
-		ButReleased = -1;
-		redraw = 0;
-		break;
-	}
-	case M_DESTROY_WINDOW:
-	{
-		int n = DeleteItem(&windows, (long)body[0]);
-		if (n == -1)
-			break;
-		RemoveButton(&buttons, n);
-		redraw = 1;
-		break;
-	}
-	case M_END_WINDOWLIST:
-		AdjustWindow(win_width, win_height);
-		XMapRaised(dpy, win);
-		WindowState = AutoHide ? -1 : 1;
-		break;
-	case M_CONFIG_INFO:
-	{
-		char *text = (char *)&body[3];
-		while (*text == ' ' || *text == '\t')
-			text++;
-		if (strncasecmp(text, "Colorset", 8) == 0)
+		if (row.type == type)
 		{
-			if (change_colorset(LoadColorset(text + 8), False))
-				redraw = 1;
-		}
-		else if (strncasecmp(text, "XineramaConfig", 14) == 0)
-			TScreenConfigureModule(text + 14);
-		break;
-	}
-	case M_MINI_ICON:
-	{
-		int n = FindItem(&windows, (long)body[0]);
-		if (n == -1)
+			row.handler(type, body, body_words, &redraw);
 			break;
-		TarqPicture p = {};
-		p.picture = body[6];
-		p.mask = body[7];
-		p.alpha = body[8];
-		p.width = (unsigned int)body[3];
-		p.height = (unsigned int)body[4];
-		p.depth = (unsigned int)body[5];
-		UpdateItemPicture(&windows, n, &p);
-		if (UpdateButtonPicture(&buttons, n, &p) != -1)
-			redraw = 0;
-		break;
-	}
-	case M_VISIBLE_NAME:
-	case MX_VISIBLE_ICON_NAME:
-	{
-		if ((type == M_VISIBLE_NAME) == (bool)UseIconNames)
-			break;
-		const char *text = (const char *)&body[3];
-		int n = UpdateItemName(&windows, (long)body[0], text);
-		if (n == -1)
-			break;
-		if (find_n(&buttons, n))
-		{
-			UpdateButton(&buttons, n, text, -1);
-			redraw = 0;
 		}
-		else
-		{
-			Item *item = item_of((long)body[0]);
-			if (item_passes_first_name(item))
-				AddButton(&buttons, text, nullptr, 0, n, (int)ItemFlag(item, CWF_IS_ICONIFIED));
-			redraw = 1;
-		}
-		break;
-	}
-	case M_ADD_WINDOW:
-	case M_CONFIGURE_WINDOW:
-		configure_packet(body, &redraw);
-		break;
-	case MX_PROPERTY_CHANGE:
-	{
-		if (body[0] != PROPERTY_KIND_BACKGROUND || body[2] != 0)
-			break;
-		colorset_t *c = colorset >= 0 ? colorset_get(colorset) : nullptr;
-		if (c && c->pixmap == ParentRelative)
-		{
-			set_bar_background(true);
-			redraw = 1;
-		}
-		break;
-	}
-	case M_ICONIFY:
-	case M_DEICONIFY:
-		iconify_packet(type, body, body_words, &redraw);
-		break;
-	default:
-		break;
 	}
 	if (redraw >= 0)
 		RedrawWindow(redraw, nullptr);
 }
+
 
 // ---------------------------------------------------------------------------
 // X events.
