@@ -1239,195 +1239,226 @@ void CheckForTip(int x, int y)
 		SetAlarm(SHOW_TIP);
 }
 
-void HandleEvents(XEvent *evp, Time *ptime, int *predraw, int *pUseExposeArea)
+namespace {
+
+// One handler per X event type of the bar, with the results of HandleEvents.
+typedef void (*event_handler_t)(XEvent *evp, Time *ptime, int *predraw, int *pUseExposeArea);
+
+void button_press_event(XEvent *evp, Time *ptime, int *predraw, int *)
 {
-	switch (evp->type)
+	*ptime = evp->xbutton.time;
+	RadioButton(&buttons, -1, 0);
+	int tipX = 0;
+	if (MouseInStartButton(evp->xbutton.x, evp->xbutton.y, &whichButton, &startButtonPressed, &tipX))
 	{
-	case ButtonPress:
+		StartButtonUpdate(nullptr, whichButton, 1);
+		ButtonPressed = whichButton;
+	}
+	else
 	{
-		*ptime = evp->xbutton.time;
-		RadioButton(&buttons, -1, 0);
-		int tipX = 0;
-		if (MouseInStartButton(evp->xbutton.x, evp->xbutton.y, &whichButton, &startButtonPressed, &tipX))
-		{
-			StartButtonUpdate(nullptr, whichButton, 1);
-			ButtonPressed = whichButton;
-		}
+		StartButtonUpdate(nullptr, -1, 0);
+		if (MouseInMail(evp->xbutton.x, evp->xbutton.y))
+			HandleMailClick(evp);
 		else
 		{
-			StartButtonUpdate(nullptr, -1, 0);
-			if (MouseInMail(evp->xbutton.x, evp->xbutton.y))
-				HandleMailClick(evp);
-			else
-			{
-				int n = WhichButton(&buttons, evp->xbutton.x, evp->xbutton.y);
-				UpdateButton(&buttons, n, nullptr, n == ButPressed ? 2 : 1);
-				ButPressed = n;
-			}
+			int n = WhichButton(&buttons, evp->xbutton.x, evp->xbutton.y);
+			UpdateButton(&buttons, n, nullptr, n == ButPressed ? 2 : 1);
+			ButPressed = n;
 		}
-		*predraw = 0;
-		break;
 	}
-	case ButtonRelease:
-		HandleButtonRelease(evp, ptime, predraw);
-		break;
-	case MotionNotify:
+	*predraw = 0;
+}
+
+void button_release_event(XEvent *evp, Time *ptime, int *predraw, int *)
+{
+	HandleButtonRelease(evp, ptime, predraw);
+}
+
+void motion_event(XEvent *evp, Time *ptime, int *predraw, int *)
+{
+	*ptime = evp->xmotion.time;
+	int tipX = 0, which = -1, sp = 0;
+	if (!MouseInStartButton(evp->xmotion.x, evp->xmotion.y, &which, &sp, &tipX))
 	{
-		*ptime = evp->xmotion.time;
-		int tipX = 0, which = -1, sp = 0;
-		if (!MouseInStartButton(evp->xmotion.x, evp->xmotion.y, &which, &sp, &tipX))
-		{
-			int n = WhichButton(&buttons, evp->xmotion.x, evp->xmotion.y);
-			if (!HighlightFocus)
-			{
-				if (mouse_button_held(evp->xmotion.state) && n != ButPressed)
-				{
-					if (n != -1)
-					{
-						UpdateButton(&buttons, n, nullptr, 1);
-						ButPressed = n;
-					}
-					else
-					{
-						RadioButton(&buttons, -1, 0);
-						ButPressed = -1;
-					}
-					*predraw = 0;
-				}
-			}
-			else if (n != -1 && n != ButPressed)
-				SendText(Tarq_fd, "Focus 0", (unsigned long)ItemID(&windows, n));
-		}
-		CheckForTip(evp->xmotion.x, evp->xmotion.y);
-		break;
-	}
-	case EnterNotify:
-	{
-		*ptime = evp->xcrossing.time;
-		if (evp->xcrossing.mode != NotifyNormal)
-			break;
-		int n = WhichButton(&buttons, evp->xcrossing.x, evp->xcrossing.y);
+		int n = WhichButton(&buttons, evp->xmotion.x, evp->xmotion.y);
 		if (!HighlightFocus)
 		{
-			if (mouse_button_held(evp->xcrossing.state))
+			if (mouse_button_held(evp->xmotion.state) && n != ButPressed)
 			{
 				if (n != -1)
 				{
 					UpdateButton(&buttons, n, nullptr, 1);
 					ButPressed = n;
-					*predraw = 0;
 				}
 				else
+				{
+					RadioButton(&buttons, -1, 0);
 					ButPressed = -1;
+				}
+				*predraw = 0;
 			}
 		}
 		else if (n != -1 && n != ButPressed)
 			SendText(Tarq_fd, "Focus 0", (unsigned long)ItemID(&windows, n));
-		CheckForTip(evp->xcrossing.x, evp->xcrossing.y);
-		break;
 	}
-	case LeaveNotify:
-		*ptime = evp->xcrossing.time;
-		ClearAlarm(SHOW_TIP);
-		if (Tip.open)
-			ShowTipWindow(0);
-		if (evp->xcrossing.mode != NotifyNormal)
-			break;
-		if (!HighlightFocus)
+	CheckForTip(evp->xmotion.x, evp->xmotion.y);
+}
+
+void enter_event(XEvent *evp, Time *ptime, int *predraw, int *)
+{
+	*ptime = evp->xcrossing.time;
+	if (evp->xcrossing.mode != NotifyNormal)
+		return;
+	int n = WhichButton(&buttons, evp->xcrossing.x, evp->xcrossing.y);
+	if (!HighlightFocus)
+	{
+		if (mouse_button_held(evp->xcrossing.state))
 		{
-			bool held = mouse_button_held(evp->xcrossing.state);
-			if (held && ButPressed != -1)
+			if (n != -1)
 			{
-				RadioButton(&buttons, -1, 0);
+				UpdateButton(&buttons, n, nullptr, 1);
+				ButPressed = n;
+				*predraw = 0;
+			}
+			else
 				ButPressed = -1;
-				*predraw = 0;
-			}
-			else if (!held && ButReleased != -1)
-			{
-				RadioButton(&buttons, -1, 0);
-				ButReleased = -1;
-				*predraw = 0;
-			}
 		}
-		break;
-	case Expose:
-	{
-		if (Tip.win != None && evp->xexpose.window == Tip.win)
-		{
-			XEvent more;
-			while (TCheckTypedWindowEvent(dpy, Tip.win, Expose, &more))
-				;
-			if (Tip.open)
-				RedrawTipWindow();
-			break;
-		}
-		int x1 = evp->xexpose.x, y1 = evp->xexpose.y;
-		int x2 = x1 + evp->xexpose.width, y2 = y1 + evp->xexpose.height;
-		XEvent more;
-		while (TCheckTypedWindowEvent(dpy, win, Expose, &more))
-		{
-			x1 = std::min(x1, more.xexpose.x);
-			y1 = std::min(y1, more.xexpose.y);
-			x2 = std::max(x2, more.xexpose.x + more.xexpose.width);
-			y2 = std::max(y2, more.xexpose.y + more.xexpose.height);
-		}
-		evp->xexpose.x = x1;
-		evp->xexpose.y = y1;
-		evp->xexpose.width = x2 - x1;
-		evp->xexpose.height = y2 - y1;
-		*predraw = 1;
-		*pUseExposeArea = 1;
-		break;
 	}
-	case ConfigureNotify:
+	else if (n != -1 && n != ButPressed)
+		SendText(Tarq_fd, "Focus 0", (unsigned long)ItemID(&windows, n));
+	CheckForTip(evp->xcrossing.x, evp->xcrossing.y);
+}
+
+void leave_event(XEvent *evp, Time *ptime, int *predraw, int *)
+{
+	*ptime = evp->xcrossing.time;
+	ClearAlarm(SHOW_TIP);
+	if (Tip.open)
+		ShowTipWindow(0);
+	if (evp->xcrossing.mode != NotifyNormal)
+		return;
+	if (!HighlightFocus)
 	{
-		bool moved = false;
-		int nx = win_x, ny = win_y;
-		XEvent last = *evp, more;
-		if (last.xconfigure.send_event)
+		bool held = mouse_button_held(evp->xcrossing.state);
+		if (held && ButPressed != -1)
+		{
+			RadioButton(&buttons, -1, 0);
+			ButPressed = -1;
+			*predraw = 0;
+		}
+		else if (!held && ButReleased != -1)
+		{
+			RadioButton(&buttons, -1, 0);
+			ButReleased = -1;
+			*predraw = 0;
+		}
+	}
+}
+
+void expose_event(XEvent *evp, Time *, int *predraw, int *pUseExposeArea)
+{
+	if (Tip.win != None && evp->xexpose.window == Tip.win)
+	{
+		XEvent more;
+		while (TCheckTypedWindowEvent(dpy, Tip.win, Expose, &more))
+			;
+		if (Tip.open)
+			RedrawTipWindow();
+		return;
+	}
+	int x1 = evp->xexpose.x, y1 = evp->xexpose.y;
+	int x2 = x1 + evp->xexpose.width, y2 = y1 + evp->xexpose.height;
+	XEvent more;
+	while (TCheckTypedWindowEvent(dpy, win, Expose, &more))
+	{
+		x1 = std::min(x1, more.xexpose.x);
+		y1 = std::min(y1, more.xexpose.y);
+		x2 = std::max(x2, more.xexpose.x + more.xexpose.width);
+		y2 = std::max(y2, more.xexpose.y + more.xexpose.height);
+	}
+	evp->xexpose.x = x1;
+	evp->xexpose.y = y1;
+	evp->xexpose.width = x2 - x1;
+	evp->xexpose.height = y2 - y1;
+	*predraw = 1;
+	*pUseExposeArea = 1;
+}
+
+void configure_notify_event(XEvent *evp, Time *, int *predraw, int *)
+{
+	bool moved = false;
+	int nx = win_x, ny = win_y;
+	XEvent last = *evp, more;
+	if (last.xconfigure.send_event)
+	{
+		moved = true;
+		nx = last.xconfigure.x;
+		ny = last.xconfigure.y;
+	}
+	while (TCheckTypedWindowEvent(dpy, win, ConfigureNotify, &more))
+	{
+		last = more;
+		if (more.xconfigure.send_event)
 		{
 			moved = true;
-			nx = last.xconfigure.x;
-			ny = last.xconfigure.y;
+			nx = more.xconfigure.x;
+			ny = more.xconfigure.y;
 		}
-		while (TCheckTypedWindowEvent(dpy, win, ConfigureNotify, &more))
-		{
-			last = more;
-			if (more.xconfigure.send_event)
-			{
-				moved = true;
-				nx = more.xconfigure.x;
-				ny = more.xconfigure.y;
-			}
-		}
-		if (last.xconfigure.height != win_height)
-		{
-			AdjustWindow(last.xconfigure.width, last.xconfigure.height);
-			if (colorset >= 0)
-				set_bar_background(true);
-			*predraw = 1;
-		}
-		if (!moved || (nx == win_x && ny == win_y))
-			break;
-		colorset_t *c = colorset >= 0 ? colorset_get(colorset) : nullptr;
-		if (c && (c->pixmap == ParentRelative ||
-				 (c->pixmap != None && (c->pixmap_type == PIXMAP_ROOT_TINTED || c->pixmap_type == PIXMAP_ROOT_PLAIN))))
-		{
-			set_bar_background(true);
-			*predraw = 1;
-		}
-		else if (CheckRootTransparentButtons(&buttons) && *predraw < 0)
-			*predraw = 0;
-		win_x = nx;
-		win_y = ny;
-		break;
 	}
-	case ClientMessage:
-		if (evp->xclient.format == 32 && (Atom)evp->xclient.data.l[0] == wm_del_win)
-			exit(0);
-		break;
-	default:
-		break;
+	if (last.xconfigure.height != win_height)
+	{
+		AdjustWindow(last.xconfigure.width, last.xconfigure.height);
+		if (colorset >= 0)
+			set_bar_background(true);
+		*predraw = 1;
+	}
+	if (!moved || (nx == win_x && ny == win_y))
+		return;
+	colorset_t *c = colorset >= 0 ? colorset_get(colorset) : nullptr;
+	if (c && (c->pixmap == ParentRelative ||
+			 (c->pixmap != None && (c->pixmap_type == PIXMAP_ROOT_TINTED || c->pixmap_type == PIXMAP_ROOT_PLAIN))))
+	{
+		set_bar_background(true);
+		*predraw = 1;
+	}
+	else if (CheckRootTransparentButtons(&buttons) && *predraw < 0)
+		*predraw = 0;
+	win_x = nx;
+	win_y = ny;
+}
+
+void client_message_event(XEvent *evp, Time *, int *, int *)
+{
+	if (evp->xclient.format == 32 && (Atom)evp->xclient.data.l[0] == wm_del_win)
+		exit(0);
+}
+
+const struct
+{
+	int type;
+	event_handler_t handler;
+} event_handlers[] = {
+	{ButtonPress, button_press_event},
+	{ButtonRelease, button_release_event},
+	{MotionNotify, motion_event},
+	{EnterNotify, enter_event},
+	{LeaveNotify, leave_event},
+	{Expose, expose_event},
+	{ConfigureNotify, configure_notify_event},
+	{ClientMessage, client_message_event},
+};
+
+} // namespace
+
+void HandleEvents(XEvent *evp, Time *ptime, int *predraw, int *pUseExposeArea)
+{
+	for (const auto &row : event_handlers)
+	{
+		if (row.type == evp->type)
+		{
+			row.handler(evp, ptime, predraw, pUseExposeArea);
+			break;
+		}
 	}
 	XSync(dpy, False);
 }
