@@ -597,4 +597,33 @@ TEST_F(BarTest, AutoFocusActsOnceWhenATipOpens)
 	EXPECT_EQ(f.window, 0xb00001u);
 }
 
+TEST_F(BarTest, ResizingTheBarChangesRowsAndSlots)
+{
+	move_pointer(640, 100);
+	TaskBar tb;
+	tb.start(base_config);
+	std::vector<WinPacket> wins;
+	for (int i = 0; i < 20; i++)
+		wins.emplace_back(0x100001 + i, 0, 0, 100, 100);
+	Window bar = window_list(tb, wins);
+	// One row: 20 slots of 64 pixels.
+	click(200, 1013, 3);
+	EXPECT_EQ(tb.frame().window, 0x100004u);
+	// Two rows (44 pixels): slots of 1280 / (20 / 2 + 1) = 116, eleven in the first row.
+	XMoveResizeWindow(dpy, bar, 0, 980, 1280, 44);
+	XSync(dpy, False);
+	struct
+	{
+		int x, y;
+		unsigned long window;
+	} cases[] = {{200, 985, 0x100002}, {10, 1010, 0x10000c}, {1170, 985, 0x10000b}, {350, 1010, 0x10000f}};
+	for (auto &c : cases)
+	{
+		click(c.x, c.y, 3);
+		Frame f = tb.frame();
+		EXPECT_EQ(f.text, "Nop");
+		EXPECT_EQ(f.window, c.window) << c.x << "," << c.y;
+	}
+}
+
 } // namespace
