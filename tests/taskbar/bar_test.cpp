@@ -626,4 +626,37 @@ TEST_F(BarTest, ResizingTheBarChangesRowsAndSlots)
 	}
 }
 
+TEST_F(BarTest, HighlightFocusFocusesTheWindowUnderThePointer)
+{
+	move_pointer(640, 100);
+	TaskBar tb;
+	std::vector<std::string> config = base_config;
+	config.push_back("*TarqTaskBarHighlightFocus");
+	tb.start(config);
+	window_list(tb, {WinPacket(0xa00001, 0, 0, 100, 100), WinPacket(0xb00001, 200, 0, 100, 100)});
+	// Pointer over a button: "Focus 0" for its window (once per crossing or motion until the
+	// window manager reports the focus); a release sends the click action, then "Focus 0" again.
+	struct
+	{
+		int x;
+		unsigned long window;
+	} steps[] = {{270, 0xb00001}, {90, 0xa00001}};
+	for (auto &st : steps)
+	{
+		move_pointer(st.x, 1013);
+		Frame f = tb.frame();
+		EXPECT_EQ(f.text, "Focus 0");
+		EXPECT_EQ(f.window, st.window);
+		tb.packet(M_FOCUS_CHANGE, {st.window, 0, 0});
+		click(st.x, 1013, 3);
+		for (f = tb.frame(); f.text == "Focus 0"; f = tb.frame())
+			EXPECT_EQ(f.window, st.window) << "only the window under the pointer is focused";
+		EXPECT_EQ(f.text, "Nop");
+		EXPECT_EQ(f.window, st.window);
+		f = tb.frame();
+		EXPECT_EQ(f.text, "Focus 0");
+		EXPECT_EQ(f.window, st.window);
+	}
+}
+
 } // namespace

@@ -391,4 +391,30 @@ TEST_F(InProcess, MiniIconsAreCentredOrCutFromTheTop)
 	EXPECT_TRUE(icon_ink(10, 30, 18));
 }
 
+TEST_F(InProcess, RootTransparentColorsetsMarkTheirButtons)
+{
+	configure(0xa, 0, {CWF_IS_ICONIFIED});
+	configure(0xb, 0);
+	name(0xa, "A");
+	name(0xb, "B");
+	for (Button *b = buttons.head; b; b = b->next)
+		b->needsupdate = 0;
+	iconcolorset = focuscolorset = -1;
+	EXPECT_EQ(CheckRootTransparentButtons(&buttons), 0);
+	AllocColorset(5);
+	colorset_t *cs = colorset_get(5);
+	ASSERT_NE(cs, nullptr);
+	colorset_t saved = *cs;
+	cs->pixmap = 1234;
+	cs->pixmap_type = PIXMAP_ROOT_TINTED;
+	iconcolorset = 5;
+	EXPECT_EQ(CheckRootTransparentButtons(&buttons), 1);
+	EXPECT_EQ(buttons.head->needsupdate, 1) << "the iconified button";
+	EXPECT_EQ(buttons.head->next->needsupdate, 0);
+	cs->pixmap_type = PIXMAP_TILED;
+	EXPECT_EQ(CheckRootTransparentButtons(&buttons), 0);
+	*cs = saved;
+	iconcolorset = -1;
+}
+
 } // namespace
