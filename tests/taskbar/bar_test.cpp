@@ -659,4 +659,25 @@ TEST_F(BarTest, HighlightFocusFocusesTheWindowUnderThePointer)
 	}
 }
 
+TEST_F(BarTest, AnAliasNamesTheBarAndItsOptionLines)
+{
+	TaskBar tb({"MyBar"});
+	std::vector<std::string> seen = tb.start({"*TarqTaskBarFrob 1", "*MyBarFont fixed", "*mybarFrob 2"});
+	ASSERT_GE(seen.size(), 3u);
+	EXPECT_EQ(seen[2], "Send_ConfigInfo *MyBar");
+	EXPECT_TRUE(tb.wait_stderr("MyBar: unknown configuration option *mybarFrob 2\n"));
+	EXPECT_EQ(tb.stderr_text().find("TarqTaskBarFrob"), std::string::npos) << "not its own line";
+	Window bar = window_list(tb, {});
+	XClassHint ch;
+	ASSERT_TRUE(XGetClassHint(dpy, bar, &ch));
+	EXPECT_STREQ(ch.res_name, "MyBar");
+	EXPECT_STREQ(ch.res_class, "TarqTaskBar");
+	XFree(ch.res_name);
+	XFree(ch.res_class);
+	char *name = nullptr;
+	ASSERT_TRUE(XFetchName(dpy, bar, &name));
+	EXPECT_STREQ(name, "MyBar");
+	XFree(name);
+}
+
 } // namespace
