@@ -1,0 +1,534 @@
+// Task bar button array: button records, row layout, relief and button drawing, hit tests.
+#include <stdlib.h>
+#include <string.h>
+#include <X11/Xutil.h>
+
+#include "ColorsetBackground.h"
+#include "PictureGraphics.h"
+#include "TarqTaskBar.h"
+#include "safemalloc.h"
+
+int button_width = 180;
+int pad = 3;
+
+namespace {
+
+// Nothing is drawn until the bar has been exposed once.
+int ever_exposed = 0;
+
+void copy_picture(TarqPicture *dst, const TarqPicture *src)
+{
+	if (src == nullptr)
+	{
+		dst->picture = dst->mask = dst->alpha = None;
+		dst->width = dst->height = dst->depth = 0;
+		return;
+	}
+	dst->picture = src->picture;
+	dst->mask = src->mask;
+	dst->alpha = src->alpha;
+	dst->width = src->width;
+	dst->height = src->height;
+	dst->depth = src->depth;
+}
+
+void mark_all(ButtonArray *array)
+{
+	for (Button *b = array->head; b; b = b->next)
+		b->needsupdate = 1;
+}
+
+// Walks the buttons in row layout; fn(button, x, row top) returns true to stop.
+template <typename F> Button *walk_layout(ButtonArray *array, F fn, int *off_out = nullptr, int *top_out = nullptr)
+{
+	int off = 0, top = array->y, row = 1;
+	for (Button *b = array->head; b; b = b->next)
+	{
+		if (off + array->tw > array->w && row < NRows)
+		{
+			off = 0;
+			top += RowHeight + 2;
+			row++;
+		}
+		if (fn(b, off, top))
+		{
+			if (off_out)
+				*off_out = off;
+			if (top_out)
+				*top_out = top;
+			return b;
+		}
+		off += array->tw;
+	}
+	if (off_out)
+		*off_out = off;
+	if (top_out)
+		*top_out = top;
+	return nullptr;
+}
+
+colorset_t *cs_with_background(int cs)
+{
+	if (cs < 0)
+		return nullptr;
+	colorset_t *c = colorset_get(cs);
+	if (c == nullptr || (c->pixmap == None && c->shape_mask == None))
+		return nullptr;
+	return c;
+}
+
+bool intersect(const XRectangle &a, const XRectangle &b, XRectangle *out)
+{
+	int x1 = a.x > b.x ? a.x : b.x;
+	int y1 = a.y > b.y ? a.y : b.y;
+	int x2 = (a.x + a.width < b.x + b.width) ? a.x + a.width : b.x + b.width;
+	int y2 = (a.y + a.height < b.y + b.height) ? a.y + a.height : b.y + b.height;
+	if (x2 <= x1 || y2 <= y1)
+		return false;
+	*out = {(short)x1, (short)y1, (unsigned short)(x2 - x1), (unsigned short)(y2 - y1)};
+	return true;
+}
+
+void fill_interior(Window wn, int x, int y, int w, int h, const XRectangle &r, int cs, GC fill)
+{
+	if (w <= 0 || h <= 0)
+		return;
+	XRectangle in = {(short)x, (short)y, (unsigned short)w, (unsigned short)h}, clip;
+	if (!intersect(in, r, &clip))
+		return;
+	colorset_t *c = cs_with_background(cs);
+	if (c)
+		SetClippedRectangleBackground(dpy, wn, x, y, w, h, &clip, c, Pdepth, fill);
+	else
+		XFillRectangle(dpy, wn, fill, clip.x, clip.y, clip.width, clip.height);
+}
+
+void line(Window wn, GC gc, int x1, int y1, int x2, int y2)
+{
+	XDrawLine(dpy, wn, gc, x1, y1, x2, y2);
+}
+
+} // namespace
+
+Button *ButtonNew(const char *title, const TarqPicture *p, int state, int count)
+{
+	if (title == nullptr)
+		return nullptr;
+	Button *b = tarq_new(Button);
+	b->title = safestrdup(title);
+	copy_picture(&b->p, p);
+	b->state = state;
+	b->count = count;
+	b->needsupdate = 1;
+	return b;
+}
+
+int ButtonUpdate(Button *button, const char *title, int state)
+{
+	if (button == nullptr)
+		return -1;
+	if (title != nullptr && title != button->title)
+	{
+		UpdateString(&button->title, title);
+		button->needsupdate = 1;
+	}
+	if (state != -1 && state != button->state)
+	{
+		button->state = state;
+		button->needsupdate = 1;
+	}
+	return 1;
+}
+
+void ButtonDelete(Button *ptr)
+{
+	if (ptr == nullptr)
+		return;
+	free(ptr->title);
+	free(ptr);
+}
+
+char *ButtonName(Button *button)
+{
+	return button ? button->title : nullptr;
+}
+
+void InitArray(ButtonArray *array, int x, int y, int w, int h, int tw)
+{
+	array->count = 0;
+	array->head = array->tail = nullptr;
+	array->x = x;
+	array->y = y;
+	array->w = w;
+	array->h = h;
+	array->tw = tw;
+}
+
+void UpdateArray(ButtonArray *array, int x, int y, int w, int h, int tw)
+{
+	if (x != -1)
+		array->x = x;
+	if (y != -1)
+		array->y = y;
+	if (w != -1)
+		array->w = w;
+	if (h != -1)
+		array->h = h;
+	if (tw != -1)
+		array->tw = tw;
+	mark_all(array);
+}
+
+void ArrangeButtonArray(ButtonArray *array)
+{
+	int tw;
+	if (array->count == 0)
+		tw = array->w;
+	else if (NRows == 1)
+		tw = array->w / array->count;
+	else
+		tw = array->w / (array->count / NRows + 1);
+	if (tw > button_width)
+		tw = button_width;
+	if (tw < 32)
+		tw = 32;
+	if (tw != array->tw)
+	{
+		array->tw = tw;
+		mark_all(array);
+	}
+}
+
+void AddButton(ButtonArray *array, const char *title, const TarqPicture *p, int state, int count, int iconified)
+{
+	Button *b = ButtonNew(title, p, state, count);
+	if (b == nullptr)
+		return;
+	if (iconified)
+		b->iconified = 1;
+	Button **pp = &array->head;
+	while (*pp)
+		pp = &(*pp)->next;
+	*pp = b;
+	array->count++;
+	ArrangeButtonArray(array);
+}
+
+Button *find_n(ButtonArray *array, int n)
+{
+	if (n < 0)
+		return nullptr;
+	for (Button *b = array->head; b; b = b->next)
+		if (b->count == n)
+			return b;
+	return nullptr;
+}
+
+int UpdateButton(ButtonArray *array, int butnum, const char *title, int state)
+{
+	Button *b = find_n(array, butnum);
+	if (b == nullptr)
+		return -1;
+	return ButtonUpdate(b, title, state);
+}
+
+int UpdateButtonPicture(ButtonArray *array, int butnum, const TarqPicture *p)
+{
+	Button *b = find_n(array, butnum);
+	if (b == nullptr)
+		return -1;
+	if (p != nullptr && (p->picture != b->p.picture || p->mask != b->p.mask))
+	{
+		copy_picture(&b->p, p);
+		b->needsupdate = 1;
+	}
+	return 1;
+}
+
+void RemoveButton(ButtonArray *array, int butnum)
+{
+	if (butnum < 0)
+		return;
+	for (Button **pp = &array->head; *pp; pp = &(*pp)->next)
+	{
+		if ((*pp)->count != butnum)
+			continue;
+		Button *b = *pp;
+		*pp = b->next;
+		ButtonDelete(b);
+		if (array->count > 0)
+			array->count--;
+		mark_all(array);
+		ArrangeButtonArray(array);
+		return;
+	}
+}
+
+void FreeAllButtons(ButtonArray *array)
+{
+	Button *b = array->head;
+	while (b)
+	{
+		Button *next = b->next;
+		ButtonDelete(b);
+		b = next;
+	}
+	array->head = nullptr;
+	array->count = 0;
+}
+
+void RadioButton(ButtonArray *array, int butnum, int state)
+{
+	for (Button *b = array->head; b; b = b->next)
+	{
+		if (b->count == butnum)
+		{
+			b->state = state;
+			b->needsupdate = 1;
+		}
+		else if (b->state != 0)
+		{
+			b->state = 0;
+			b->needsupdate = 1;
+		}
+	}
+}
+
+void DrawButtonArray(ButtonArray *array, int all, XEvent *evp)
+{
+	if (evp == nullptr && !ever_exposed)
+		return;
+	ever_exposed = 1;
+	walk_layout(array, [&](Button *b, int off, int top) {
+		if (b->needsupdate)
+			ButtonDraw(b, array->x + off, top, array->tw - pad, array->h, nullptr);
+		else if (all)
+			ButtonDraw(b, array->x + off, top, array->tw - pad, array->h, evp);
+		return false;
+	});
+}
+
+void Draw3dRect(Window wn, int x, int y, int w, int h, XRectangle *bounding, int state, int iconified)
+{
+	int d = ThreeDtarq ? 2 : 1;
+	XRectangle r = bounding ? *bounding : XRectangle{(short)x, (short)y, (unsigned short)w, (unsigned short)h};
+	XClearArea(dpy, wn, r.x, r.y, r.width, r.height, False);
+	if (iconified || state == 0)
+	{
+		GC hi = iconified ? iconhilite : hilite;
+		GC sh = iconified ? iconshadow : shadow;
+		if (iconified)
+			fill_interior(wn, x + d, y + d, w - 3, h - 3, r, iconcolorset, iconbackgraph);
+		line(wn, hi, x, y, x + w - 2, y);
+		line(wn, hi, x, y, x, y + h - 2);
+		if (ThreeDtarq)
+		{
+			line(wn, hi, x, y + 1, x + w - 2, y + 1);
+			line(wn, hi, x + 1, y, x + 1, y + h - 2);
+		}
+		line(wn, sh, x + 1, y + h - 2, x + w - 2, y + h - 2);
+		line(wn, sh, x + w - 2, y + h - 2, x + w - 2, y + 1);
+		line(wn, blackgc, x, y + h - 1, x + w - 1, y + h - 1);
+		line(wn, blackgc, x + w - 1, y + h - 1, x + w - 1, y);
+		return;
+	}
+	if (state != 1 && state != 2)
+		return;
+	GC sh = state == 2 ? focusshadow : shadow;
+	GC hi = state == 2 ? focushilite : hilite;
+	if (state == 2)
+	{
+		int iw = w - 2 - d, ih = h - 2 - d;
+		fill_interior(wn, x + 2, y + 2, iw, ih, r, focuscolorset, focusbackgraph);
+		XRectangle in = {(short)(x + 2), (short)(y + 2), (unsigned short)(iw > 0 ? iw : 0),
+			(unsigned short)(ih > 0 ? ih : 0)}, clip;
+		if (!NoBrightFocus && iw > 0 && ih > 0 && intersect(in, r, &clip))
+			XFillRectangle(dpy, wn, checkered, clip.x, clip.y, clip.width, clip.height);
+	}
+	line(wn, blackgc, x, y, x + w - 2, y);
+	line(wn, blackgc, x, y, x, y + h - 2);
+	line(wn, sh, x, y + 1, x + w - 2, y + 1);
+	line(wn, sh, x + 1, y, x + 1, y + h - 2);
+	if (ThreeDtarq)
+	{
+		line(wn, hi, x + 1, y + h - 2, x + w - 2, y + h - 2);
+		line(wn, hi, x + w - 2, y + h - 2, x + w - 2, y + 1);
+	}
+	line(wn, hi, x, y + h - 1, x + w - 1, y + h - 1);
+	line(wn, hi, x + w - 1, y + h - 1, x + w - 1, y);
+}
+
+void ButtonDraw(Button *button, int x, int y, int w, int h, XEvent *evp)
+{
+	if (button == nullptr)
+		return;
+	if (w < 1)
+		w = 1;
+	XRectangle rect = {(short)x, (short)y, (unsigned short)w, (unsigned short)(h > 0 ? h : 1)};
+	if (evp)
+	{
+		XRectangle ex = {(short)evp->xexpose.x, (short)evp->xexpose.y, (unsigned short)evp->xexpose.width,
+			(unsigned short)evp->xexpose.height};
+		if (!intersect(rect, ex, &rect))
+			return;
+	}
+	button->needsupdate = 0;
+	Draw3dRect(win, x, y, w, h, &rect, button->state, button->iconified);
+
+	GC gc;
+	int cs;
+	if (button->iconified)
+		gc = icongraph, cs = iconcolorset;
+	else if (button->state == 2)
+		gc = focusgraph, cs = focuscolorset;
+	else
+		gc = graph, cs = colorset;
+	colorset_t *csp = cs >= 0 ? colorset_get(cs) : nullptr;
+	if (button->state != 0)
+	{
+		x++;
+		y++;
+	}
+	TlocaleFont *font = (button->state == 2 || button == StartButton) ? SelButtonFont : ButtonFont;
+	if (font->font)
+		XSetFont(dpy, gc, font->font->fid);
+
+	int newx = 4;
+	if (button->p.picture != None)
+	{
+		int ph = (int)button->p.height < h - 2 ? (int)button->p.height : h - 2;
+		int offset = (int)button->p.height <= h ? (h - (int)button->p.height) / 2 : 0;
+		int pw = (int)button->p.width < w - 5 ? (int)button->p.width : w - 5;
+		XRectangle pr = {(short)(x + 3), (short)(y + offset), (unsigned short)(pw > 0 ? pw : 0),
+			(unsigned short)(ph > 0 ? ph : 0)}, clip;
+		if (pw > 0 && ph > 0 && intersect(pr, rect, &clip))
+		{
+			TarqRenderAttributes fra = {};
+			fra.mask = PICT_DRAW_DEST_IS_WINDOW;
+			if (csp)
+			{
+				fra.mask |= PICT_DRAW_ICON_COLORSET;
+				fra.colorset = csp;
+			}
+			int sx = clip.x - pr.x, sy = clip.y - pr.y;
+			PGraphicsRenderPicture(dpy, win, &button->p, &fra, win, gc, None, None, sx, sy, clip.width,
+				clip.height, clip.x, clip.y, clip.width, clip.height, False);
+		}
+		newx += pw + 2;
+	}
+	if (button->title == nullptr)
+		return;
+
+	static const char *const ellipses[] = {"...", "..", "."};
+	const char *ellipsis = nullptr;
+	int ew = 0;
+	for (const char *e : ellipses)
+	{
+		ew = TlocaleTextWidth(font, (char *)e, (int)strlen(e));
+		if (newx + ew + 2 < w)
+		{
+			ellipsis = e;
+			break;
+		}
+	}
+	if (ellipsis == nullptr)
+		return;
+
+	Region region = XCreateRegion();
+	XUnionRectWithRegion(&rect, region, region);
+	XSetClipRectangles(dpy, gc, 0, 0, &rect, 1, Unsorted);
+	TwinString->win = win;
+	TwinString->gc = gc;
+	TwinString->y = y + font->ascent + (RowHeight - font->height) / 2;
+	TwinString->clip_region = region;
+	TwinString->flags.has_clip_region = 1;
+	TwinString->flags.has_colorset = csp ? 1 : 0;
+	TwinString->colorset = csp;
+
+	button->truncate = 0;
+	int L = (int)strlen(button->title);
+	if (TlocaleTextWidth(font, button->title, L) > w - newx - 3)
+	{
+		while (L > 0 && newx + TlocaleTextWidth(font, button->title, L) > w - ew - 3)
+			L--;
+		TwinString->str = (char *)ellipsis;
+		TwinString->x = x + newx + TlocaleTextWidth(font, button->title, L);
+		TlocaleDrawString(dpy, font, TwinString, 0);
+		button->truncate = 1;
+	}
+	if (L > 0)
+	{
+		TwinString->str = button->title;
+		TwinString->x = x + newx;
+		TwinString->len = L;
+		TlocaleDrawString(dpy, font, TwinString, TLOCALE_DRAW_LEN);
+	}
+	XSetClipMask(dpy, gc, None);
+	TwinString->flags.has_clip_region = 0;
+	TwinString->clip_region = nullptr;
+	XDestroyRegion(region);
+}
+
+int CheckRootTransparentButtons(ButtonArray *array)
+{
+	auto root_transparent = [](int cs) {
+		colorset_t *c = cs >= 0 ? colorset_get(cs) : nullptr;
+		return c && c->pixmap != None && (c->pixmap_type == PIXMAP_ROOT_TINTED || c->pixmap_type == PIXMAP_ROOT_PLAIN);
+	};
+	bool icon = root_transparent(iconcolorset), focus = root_transparent(focuscolorset);
+	if (!icon && !focus)
+		return 0;
+	int r = 0;
+	for (Button *b = array->head; b; b = b->next)
+	{
+		if ((icon && b->iconified) || (focus && b->state == 2))
+		{
+			b->needsupdate = 1;
+			r = 1;
+		}
+	}
+	return r;
+}
+
+int LocateButton(ButtonArray *array, int xp, int yp, int *xb, int *yb, char **name, int *trunc)
+{
+	if (xp < array->x || xp > array->x + array->w)
+		return -1;
+	int off = 0, top = 0;
+	Button *hit = walk_layout(
+		array,
+		[&](Button *, int o, int t) {
+			return array->x + o <= xp && xp <= array->x + o + array->tw - 3 && t <= yp && yp <= t + array->h;
+		},
+		&off, &top);
+	if (xb)
+		*xb = array->x + off;
+	if (yb)
+		*yb = top;
+	if (name)
+		*name = hit ? hit->title : nullptr;
+	if (hit && trunc)
+		*trunc = hit->truncate;
+	return hit ? hit->count : -1;
+}
+
+int WhichButton(ButtonArray *array, int xp, int yp)
+{
+	return LocateButton(array, xp, yp, nullptr, nullptr, nullptr, nullptr);
+}
+
+void ButtonCoordinates(ButtonArray *array, int numbut, int *xc, int *yc)
+{
+	int off = 0, top = 0;
+	walk_layout(array, [&](Button *b, int, int) { return b->count == numbut; }, &off, &top);
+	// The drawn position of the button: the rectangle handed to click and animation
+	// commands is where the button is seen.
+	*xc = array->x + off;
+	*yc = top - array->y;
+}
+
+void ButtonDimensions(ButtonArray *array, int *width, int *height)
+{
+	*width = array->tw;
+	*height = RowHeight + 2;
+}

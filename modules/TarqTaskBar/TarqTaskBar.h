@@ -1,0 +1,205 @@
+// Task bar module: the records, process-wide state and operations shared by its sources.
+#pragma once
+
+#include <signal.h>
+#include <stdint.h>
+#include <X11/Xlib.h>
+
+#include "Colorset.h"
+#include "Module.h"
+#include "Picture.h"
+#include "Tlocale.h"
+#include "gravity.h"
+#include "vpacket.h"
+
+// ---------------------------------------------------------------------------
+// Item list: one item per window the bar knows, in creation order.
+
+typedef struct item
+{
+	long id;               // client window
+	char *name;            // button title, none until a name packet came
+	uint32_t flags[CWF_WORDS]; // copy of the configure packet's flag block
+	long Desk;
+	rectangle win_g;       // frame geometry last reported
+	int count;             // item number, also the button's number
+	TarqPicture p;         // mini icon (pixmaps owned by the window manager)
+	struct item *next;
+} Item;
+
+typedef struct
+{
+	Item *head, *tail;
+	int count;
+} List;
+
+void InitList(List *list);
+// Appends an item; flags are the 48 flag bytes of a configure packet body.
+void AddItem(List *list, long id, const uint32_t *flags, long Desk, int count);
+int FindItem(List *list, long id);
+int UpdateItemName(List *list, long id, const char *string);
+int UpdateItemIconifiedFlag(List *list, long id, int iconified);
+// body: a configure packet body (client window in word 0).
+int UpdateItemGSFRFlags(List *list, const unsigned long *body);
+int UpdateItemIndexDesk(List *list, int i, long desk);
+int UpdateItemIndexGeometry(List *list, int i, const rectangle *new_g);
+void UpdateItemPicture(List *list, int i, const TarqPicture *p);
+int DeleteItem(List *list, long id);
+void FreeItem(Item *ptr);
+void FreeList(List *list);
+char *ItemName(List *list, int i);
+long ItemID(List *list, int i);
+int IsItemIconified(List *list, long id);
+int IsItemIndexIconified(List *list, int i);
+int IsItemIndexSticky(List *list, int i);
+int IsItemIndexSkipWindowList(List *list, int i);
+int IsItemIndexIconSuppressed(List *list, int i);
+int GetDeskNumber(List *list, int i, long *Desk);
+int GetItemGeometry(List *list, int i, rectangle **r);
+TarqPicture *GetItemPicture(List *list, int i);
+int ItemCount(List *list);
+// Reads a flag of an item's stored flag block.
+uint32_t ItemFlag(const Item *item, cwf_field f);
+
+// ---------------------------------------------------------------------------
+// Button array: the window buttons in insertion order.
+
+typedef struct button
+{
+	char *title;
+	int state;       // 0 raised, 1 pressed, 2 focused
+	int needsupdate;
+	int truncate;
+	int count;       // item number; 0 for start and launch buttons
+	int iconified;
+	struct button *next;
+	TarqPicture p;
+} Button;
+
+typedef struct
+{
+	int count;
+	Button *head, *tail;
+	int x, y, w, h;
+	int tw;          // slot width: button width plus the gap
+} ButtonArray;
+
+Button *ButtonNew(const char *title, const TarqPicture *p, int state, int count);
+int ButtonUpdate(Button *button, const char *title, int state);
+void ButtonDelete(Button *ptr);
+char *ButtonName(Button *button);
+void InitArray(ButtonArray *array, int x, int y, int w, int h, int tw);
+void UpdateArray(ButtonArray *array, int x, int y, int w, int h, int tw);
+void AddButton(ButtonArray *array, const char *title, const TarqPicture *p, int state, int count, int iconified);
+void ArrangeButtonArray(ButtonArray *array);
+int UpdateButton(ButtonArray *array, int butnum, const char *title, int state);
+int UpdateButtonPicture(ButtonArray *array, int butnum, const TarqPicture *p);
+void RemoveButton(ButtonArray *array, int butnum);
+Button *find_n(ButtonArray *array, int n);
+void FreeAllButtons(ButtonArray *array);
+void RadioButton(ButtonArray *array, int butnum, int state);
+void DrawButtonArray(ButtonArray *array, int all, XEvent *evp);
+void ButtonDraw(Button *button, int x, int y, int w, int h, XEvent *evp);
+void Draw3dRect(Window wn, int x, int y, int w, int h, XRectangle *bounding, int state, int iconified);
+int CheckRootTransparentButtons(ButtonArray *array);
+int WhichButton(ButtonArray *array, int xp, int yp);
+int LocateButton(ButtonArray *array, int xp, int yp, int *xb, int *yb, char **name, int *trunc);
+void ButtonCoordinates(ButtonArray *array, int numbut, int *xc, int *yc);
+void ButtonDimensions(ButtonArray *array, int *width, int *height);
+
+// Replaces *dest by a copy of src; a null src leaves *dest alone.
+void UpdateString(char **dest, const char *src);
+
+// ---------------------------------------------------------------------------
+// Process-wide state of the bar (defined in TarqTaskBar.cpp unless noted).
+
+extern ModuleArgs *module;
+extern int Tarq_fd[2];
+extern Display *dpy;
+extern int screen;
+extern Window Root, win;
+extern int x_fd;
+extern rectangle screen_g, global_scr_g;
+extern int Midline;
+extern int win_x, win_y, win_width, win_height, win_border;
+extern int win_has_title, win_title_dir, win_title_height, win_is_shaded, win_shade_direction;
+extern int RowHeight, NRows, fontheight;
+extern TlocaleFont *ButtonFont, *SelButtonFont;
+extern TlocaleWinString *TwinString;
+extern int colorset, iconcolorset, focuscolorset;
+extern GC graph, shadow, hilite, focusgraph, focusbackgraph, focushilite, focusshadow, checkered;
+extern GC icongraph, iconbackgraph, iconhilite, iconshadow, whitegc, blackgc;
+extern List windows;
+extern ButtonArray buttons;
+extern int NoBrightFocus, ThreeDtarq;
+extern int button_width, pad;   // ButtonArray.cpp
+extern int DeskNumber, First, Count;
+extern int ButPressed, ButReleased;
+extern int UseSkipList, UseIconNames, ShowTransients, DeskOnly, PageOnly, ScreenOnly;
+extern int AutoStick, AutoHide, AutoFocus, HighlightFocus;
+extern char *NoIconAction;
+extern char *ClickAction[9];
+extern int UpdateInterval;
+extern int WindowState;
+
+// Start and launch buttons, goodies (stand-ins: they take no options and reserve no room).
+extern int StartAndLaunchButtonsWidth, StartAndLaunchButtonsHeight;
+extern int WindowButtonsLeftMargin, WindowButtonsRightMargin;
+extern int stwin_width, goodies_fontheight;
+extern Button *StartButton;
+int StartButtonParseConfig(char *tline);
+int GoodiesParseConfig(char *tline);
+void StartButtonInit(int height);
+void StartButtonDraw(int force, XEvent *evp);
+int MouseInStartButton(int x, int y, int *whichButton, int *startButtonPressed, int *tipX);
+void StartButtonUpdate(const char *title, int index, int state);
+void LoadGoodiesFont(void);
+void InitGoodies(void);
+void DrawGoodies(XEvent *evp);
+int change_goody_colorset(int cset, int force);
+int MouseInMail(int x, int y);
+int MouseInClock(int x, int y);
+void HandleMailClick(XEvent *evp);
+
+// Tip state (the tip windows are not built yet: a tip is only remembered).
+typedef struct
+{
+	int open;
+	int type;   // -1 none, -2 clock, -3 mail, -4 start button, >= 0 a window button's number
+	char *text;
+	Window win;
+} TipStruct;
+extern TipStruct Tip;
+void PopupTipWindow(int x, int y, const char *text);
+void ShowTipWindow(int open);
+void RedrawTipWindow(void);
+
+// ---------------------------------------------------------------------------
+// Core and event operations.
+
+void ParseConfigLine(char *tline);
+void RedrawWindow(int force, XEvent *evp);
+int change_colorset(int cset, int force);
+// body_words: the number of body words the packet carried.
+void ProcessMessage(unsigned long type, unsigned long *body, int body_words);
+void redraw_buttons(void);
+void LoopOnEvents(void);
+void HandleEvents(XEvent *evp, Time *ptime, int *predraw, int *pUseExposeArea);
+void HandleButtonRelease(XEvent *evp, Time *ptime, int *predraw);
+void CheckForTip(int x, int y);
+void LinkAction(const char *s);
+void AdjustWindow(int width, int height);
+
+typedef enum
+{
+	NOT_SET = 0,
+	SHOW_TIP = 1,
+	HIDE_TASK_BAR = 2,
+	STICK_TASK_BAR = 4
+} tb_alarm_t;
+void SetAlarm(tb_alarm_t event);
+void ClearAlarm(tb_alarm_t event);
+void Alarm(int sig);
+void DoAlarmAction(void);
+// Entry of the program (main calls it).
+int TaskBarMain(int argc, char **argv);

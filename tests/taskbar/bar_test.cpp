@@ -1,0 +1,683 @@
+// Task bar on Xvfb: the module run with its pipes fed by the test, checked through its command frames, X properties and pixels.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "gravity.h"
+#include "pixels.h"
+#include "vpacket.h"
+#include "xserver.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Frame
+{
+	unsigned long window = 0;
+	std::string text;
+};
+
+// One task bar process; the test plays the window manager on its pipes.
+class TaskBar
+{
+public:
+	explicit TaskBar(std::vector<std::string> extra = {})
+	{
+		int to_mod[2], from_mod[2], err[2];
+		EXPECT_EQ(pipe(to_mod), 0);
+		EXPECT_EQ(pipe(from_mod), 0);
+		EXPECT_EQ(pipe(err), 0);
+		pid_ = fork();
+		if (pid_ == 0)
+		{
+			dup2(err[1], 2);
+			close(to_mod[1]);
+			close(from_mod[0]);
+			close(err[0]);
+			std::vector<std::string> args = {"TarqTaskBar", std::to_string(from_mod[1]), std::to_string(to_mod[0]),
+				"none", "0", "0"};
+			args.insert(args.end(), extra.begin(), extra.end());
+			std::vector<char *> argv;
+			for (auto &a : args)
+				argv.push_back(a.data());
+			argv.push_back(nullptr);
+			execv(TASKBAR_PATH, argv.data());
+			_exit(127);
+		}
+		close(to_mod[0]);
+		close(from_mod[1]);
+		close(err[1]);
+		to_ = to_mod[1];
+		from_ = from_mod[0];
+		err_ = err[0];
+		fcntl(err_, F_SETFL, O_NONBLOCK);
+		signal(SIGPIPE, SIG_IGN);
+	}
+	~TaskBar()
+	{
+		if (to_ >= 0)
+			close(to_);
+		close(from_);
+		close(err_);
+		if (pid_ > 0 && status_ == -1)
+		{
+			kill(pid_, SIGKILL);
+			waitpid(pid_, nullptr, 0);
+		}
+	}
+
+	// The next command frame, or a frame with the text "<timeout>".
+	Frame frame(int timeout_ms = 5000)
+	{
+		Frame f;
+		unsigned long head[2];
+		if (!read_all((char *)head, sizeof(head), timeout_ms))
+		{
+			f.text = "<timeout>";
+			return f;
+		}
+		f.window = head[0];
+		f.text.resize(head[1]);
+		unsigned long cont;
+		if (!read_all(f.text.data(), head[1], timeout_ms) || !read_all((char *)&cont, sizeof(cont), timeout_ms))
+			f.text = "<cut>";
+		return f;
+	}
+	std::string text(int timeout_ms = 5000)
+	{
+		return frame(timeout_ms).text;
+	}
+
+	void packet(unsigned long type, const std::vector<unsigned long> &body)
+	{
+		std::vector<unsigned long> words = {START_FLAG, type, TARQ_PACKET_HEADER_SIZE + body.size(), 0};
+		words.insert(words.end(), body.begin(), body.end());
+		ASSERT_EQ(write(to_, words.data(), words.size() * sizeof(unsigned long)),
+			(ssize_t)(words.size() * sizeof(unsigned long)));
+	}
+	void text_packet(unsigned long type, unsigned long w, const std::string &text)
+	{
+		// The text from word 3 on, NUL-padded to whole words.
+		std::vector<unsigned long> body(3 + (text.size() + 8) / 8, 0);
+		body[0] = w;
+		text.copy((char *)&body[3], text.size());
+		packet(type, body);
+	}
+
+	// Answers the configuration request with the lines and reports the start-up frames up to "NOP FINISHED STARTUP".
+	std::vector<std::string> start(const std::vector<std::string> &lines)
+	{
+		std::vector<std::string> seen;
+		for (std::string t = text(); t != "<timeout>"; t = text())
+		{
+			seen.push_back(t);
+			if (t.rfind("Send_ConfigInfo", 0) == 0)
+				break;
+		}
+		for (const std::string &l : lines)
+			text_packet(M_CONFIG_INFO, 0, l + "\n");
+		packet(M_END_CONFIG_INFO, {});
+		for (std::string t = text(); t != "<timeout>"; t = text())
+		{
+			seen.push_back(t);
+			if (t == "NOP FINISHED STARTUP")
+				break;
+		}
+		return seen;
+	}
+
+	pid_t pid() const
+	{
+		return pid_;
+	}
+	void close_pipe()
+	{
+		close(to_);
+		to_ = -1;
+	}
+	int wait_exit(int timeout_ms = 5000)
+	{
+		auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+		while (Clock::now() < end)
+		{
+			int st;
+			if (waitpid(pid_, &st, WNOHANG) == pid_)
+			{
+				status_ = st;
+				return st;
+			}
+			// Drain standard error so that a chatty exit cannot block on a full pipe.
+			stderr_text();
+			poll(nullptr, 0, 10);
+		}
+		return -1;
+	}
+	const std::string &stderr_text()
+	{
+		char buf[4096];
+		ssize_t n;
+		while ((n = read(err_, buf, sizeof(buf))) > 0)
+			err_text_.append(buf, n);
+		return err_text_;
+	}
+	bool wait_stderr(const std::string &needle, int timeout_ms = 5000)
+	{
+		auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+		while (stderr_text().find(needle) == std::string::npos)
+		{
+			if (Clock::now() >= end)
+				return false;
+			struct pollfd p = {err_, POLLIN, 0};
+			poll(&p, 1, 50);
+		}
+		return true;
+	}
+
+private:
+	bool read_all(char *buf, size_t n, int timeout_ms)
+	{
+		size_t got = 0;
+		while (got < n)
+		{
+			struct pollfd p = {from_, POLLIN, 0};
+			if (poll(&p, 1, timeout_ms) <= 0)
+				return false;
+			ssize_t r = read(from_, buf + got, n - got);
+			if (r <= 0)
+				return false;
+			got += r;
+		}
+		return true;
+	}
+	pid_t pid_ = -1;
+	int to_ = -1, from_ = -1, err_ = -1;
+	int status_ = -1;
+	std::string err_text_;
+};
+
+// A window configuration packet body.
+struct WinPacket
+{
+	std::vector<unsigned long> body = std::vector<unsigned long>(CWP_BODY_BYTES / 8, 0);
+	uint32_t flags[CWF_WORDS] = {};
+	WinPacket(unsigned long w, int x, int y, int width, int height, long desk = 0)
+	{
+		body[CWP_W / 8] = w;
+		body[CWP_FRAME_X / 8] = (unsigned long)(long)x;
+		body[CWP_FRAME_Y / 8] = (unsigned long)(long)y;
+		body[CWP_FRAME_WIDTH / 8] = width;
+		body[CWP_FRAME_HEIGHT / 8] = height;
+		body[CWP_DESK / 8] = (unsigned long)desk;
+	}
+	WinPacket &flag(cwf_field f)
+	{
+		cwf_set(flags, f, 1);
+		return *this;
+	}
+	std::vector<unsigned long> words()
+	{
+		std::vector<unsigned long> b = body;
+		memcpy((char *)b.data() + CWP_FLAGS, flags, sizeof(flags));
+		return b;
+	}
+};
+
+class BarTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		tarq_test::default_display();
+		dpy = XOpenDisplay(nullptr);
+		ASSERT_NE(dpy, nullptr);
+		root = DefaultRootWindow(dpy);
+		XSelectInput(dpy, root, SubstructureNotifyMask);
+		XSync(dpy, True);
+	}
+	void TearDown() override
+	{
+		XCloseDisplay(dpy);
+	}
+
+	// Waits for the bar to be mapped and returns its window.
+	Window wait_mapped()
+	{
+		XEvent ev;
+		auto end = Clock::now() + std::chrono::seconds(5);
+		while (Clock::now() < end)
+		{
+			while (XPending(dpy))
+			{
+				XNextEvent(dpy, &ev);
+				if (ev.type == MapNotify)
+					return ev.xmap.window;
+			}
+			struct pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
+			poll(&p, 1, 100);
+		}
+		return None;
+	}
+	// Waits until the window has the given width.
+	bool wait_width(Window w, unsigned int width)
+	{
+		auto end = Clock::now() + std::chrono::seconds(5);
+		while (Clock::now() < end)
+		{
+			XWindowAttributes a;
+			XGetWindowAttributes(dpy, w, &a);
+			if ((unsigned)a.width == width)
+				return true;
+			poll(nullptr, 0, 10);
+		}
+		return false;
+	}
+	// Waits until a pixel of the window has the value.
+	bool wait_pixel(Window w, int x, int y, unsigned long value)
+	{
+		auto end = Clock::now() + std::chrono::seconds(5);
+		while (Clock::now() < end)
+		{
+			if ((tarq_test::pixel_at(dpy, w, x, y) & 0xffffff) == value)
+				return true;
+			poll(nullptr, 0, 10);
+		}
+		return false;
+	}
+
+	// Sends the window list of the given windows (named "A", "B", ...), maps the bar and gives it a frame without borders.
+	Window window_list(TaskBar &tb, std::vector<WinPacket> wins)
+	{
+		tb.packet(M_NEW_DESK, {0});
+		char name = 'A';
+		for (WinPacket &w : wins)
+		{
+			tb.packet(M_ADD_WINDOW, w.words());
+			tb.text_packet(M_VISIBLE_NAME, w.body[0], std::string(1, name++));
+		}
+		tb.packet(M_END_WINDOWLIST, {});
+		Window bar = wait_mapped();
+		EXPECT_NE(bar, None);
+		WinPacket frame(bar, 0, 1003, 1280, 21);
+		tb.packet(M_CONFIGURE_WINDOW, frame.words());
+		EXPECT_TRUE(wait_width(bar, 1280));
+		return bar;
+	}
+
+	void click(int x, int y, int button)
+	{
+		int status = 0;
+		tarq_test::run_capture("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " +
+				std::to_string(button),
+			&status);
+		ASSERT_EQ(status, 0);
+	}
+
+	void move_pointer(int x, int y)
+	{
+		int status = 0;
+		tarq_test::run_capture("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y), &status);
+		ASSERT_EQ(status, 0);
+	}
+
+	Display *dpy = nullptr;
+	Window root = None;
+};
+
+const std::vector<std::string> base_config = {
+	"*TarqTaskBarFont fixed",
+	"*TarqTaskBarSelFont fixed",
+};
+
+TEST_F(BarTest, StartsInOrderAndMakesItsWindow)
+{
+	TaskBar tb;
+	// FontX comes first: the Font line after it sets the font that counts.
+	std::vector<std::string> config = {"*TarqTaskBarFontX fixed"};
+	config.insert(config.end(), base_config.begin(), base_config.end());
+	config.push_back("*TarqTaskBarFrob 1");
+	config.push_back("*OtherModuleFont fixed");
+	config.push_back("*TarqTaskBarAutoHide 5");
+	config.push_back("*TarqTaskBarAutoStick");
+	std::vector<std::string> seen = tb.start(config);
+	std::vector<std::string> expect = {"SET_MASK 1821139906", "SET_MASK 18446744071562067977",
+		"Send_ConfigInfo *TarqTaskBar", "Send_WindowList", "NOP FINISHED STARTUP"};
+	EXPECT_EQ(seen, expect);
+	EXPECT_TRUE(tb.wait_stderr("TarqTaskBar: unknown configuration option *TarqTaskBarFrob 1\n"));
+	// A prefix of the option keyword is the option: FontX is a Font line.
+	EXPECT_EQ(tb.stderr_text().find("FontX"), std::string::npos) << tb.stderr_text();
+	EXPECT_EQ(tb.stderr_text().find("OtherModule"), std::string::npos) << tb.stderr_text();
+	// Sliding and sticking are not built: said once, and the bar stays where it was made.
+	const std::string autohide = "TarqTaskBar: AutoHide not available yet\n";
+	EXPECT_TRUE(tb.wait_stderr(autohide));
+	std::string err = tb.stderr_text();
+	EXPECT_EQ(err.find(autohide), err.rfind(autohide)) << err;
+
+	Window bar = window_list(tb, {});
+	Window r, child;
+	int x, y;
+	unsigned int w, h, bw, depth;
+	XGetGeometry(dpy, bar, &r, &x, &y, &w, &h, &bw, &depth);
+	XTranslateCoordinates(dpy, bar, root, 0, 0, &x, &y, &child);
+	EXPECT_EQ(w, 1280u);
+	EXPECT_EQ(h, 21u);
+	EXPECT_EQ(x, 0);
+	EXPECT_EQ(y, 1003);
+
+	XClassHint ch;
+	ASSERT_TRUE(XGetClassHint(dpy, bar, &ch));
+	EXPECT_STREQ(ch.res_name, "TarqTaskBar");
+	EXPECT_STREQ(ch.res_class, "TarqTaskBar");
+	XFree(ch.res_name);
+	XFree(ch.res_class);
+	char *name = nullptr;
+	ASSERT_TRUE(XFetchName(dpy, bar, &name));
+	EXPECT_STREQ(name, "TarqTaskBar");
+	XFree(name);
+
+	XSizeHints hints;
+	long supplied;
+	ASSERT_TRUE(XGetWMNormalHints(dpy, bar, &hints, &supplied));
+	EXPECT_EQ(hints.flags, 0x37f);
+	EXPECT_EQ(hints.win_gravity, SouthWestGravity);
+	EXPECT_EQ(hints.min_width, 1280);
+	EXPECT_EQ(hints.max_width, 1280);
+	EXPECT_EQ(hints.min_height, 21);
+	EXPECT_EQ(hints.base_height, 21);
+	EXPECT_EQ(hints.height_inc, 23);
+	EXPECT_EQ(hints.max_height, 21 + 7 * 23);
+	XWMHints *wmh = XGetWMHints(dpy, bar);
+	EXPECT_EQ(wmh, nullptr) << "no WM_HINTS";
+	if (wmh)
+		XFree(wmh);
+	Atom *protocols;
+	int n = 0;
+	ASSERT_TRUE(XGetWMProtocols(dpy, bar, &protocols, &n));
+	ASSERT_EQ(n, 1);
+	EXPECT_EQ(protocols[0], XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+	XFree(protocols);
+
+	// The window manager's pipe closing ends the bar with status 0.
+	tb.close_pipe();
+	int st = tb.wait_exit();
+	ASSERT_TRUE(WIFEXITED(st)) << st;
+	EXPECT_EQ(WEXITSTATUS(st), 0) << tb.stderr_text();
+}
+
+TEST_F(BarTest, ClicksSendTheActionsForTheWindowUnderThePointer)
+{
+	TaskBar tb;
+	std::vector<std::string> config = base_config;
+	config.push_back("*TarqTaskBarAction Click3 Echo L=$left T=$top W=$width H=$height, Echo second");
+	config.push_back("*TarqTaskBarAction Click10 Echo never");
+	config.push_back("*TarqTaskBarAction Click5 Echo \"x, y\"");
+	tb.start(config);
+	Window bar = window_list(tb, {WinPacket(0xa00001, 0, 0, 100, 100), WinPacket(0xb00001, 200, 0, 100, 100),
+		WinPacket(0xc00001, 400, 0, 100, 100)});
+
+	// Raised buttons 177 pixels wide: black right edge, then the 3-pixel gap in the background.
+	EXPECT_TRUE(wait_pixel(bar, 176, 10, 0x000000));
+	EXPECT_EQ(tarq_test::pixel_at(dpy, bar, 178, 10) & 0xffffff, 0xffffffu);
+
+	struct
+	{
+		int x, button;
+		unsigned long window;
+		std::vector<std::string> texts;
+	} cases[] = {
+		{270, 2, 0xb00001, {"Iconify +1", " Lower"}},
+		{90, 1, 0xa00001, {"Iconify -1", " Raise", " Focus"}},
+		{270, 3, 0xb00001, {"Echo L=180 T=1003 W=180 H=23", " Echo second"}},
+		{450, 3, 0xc00001, {"Echo L=360 T=1003 W=180 H=23", " Echo second"}},
+		{400, 4, 0xc00001, {"Nop"}},
+		{100, 5, 0xa00001, {"Echo \"x", " y\""}},
+	};
+	for (auto &c : cases)
+	{
+		// A click beside the buttons sends nothing: the next frame is the following click's.
+		click(600, 1013, 2);
+		click(c.x, 1013, c.button);
+		for (const std::string &t : c.texts)
+		{
+			Frame f = tb.frame();
+			EXPECT_EQ(f.text, t) << "button " << c.button << " at " << c.x;
+			EXPECT_EQ(f.window, c.window) << t;
+		}
+	}
+}
+
+TEST_F(BarTest, IconifyAnimatesOnlyButtonsOfIconlessWindowsAndAlwaysUnlocks)
+{
+	TaskBar tb;
+	std::vector<std::string> config = base_config;
+	config.push_back("*TarqTaskBarDeskOnly");
+	config.push_back("*TarqTaskBarNoIconAction Echo anim");
+	std::vector<std::string> seen = tb.start(config);
+	EXPECT_EQ(seen.back(), "NOP FINISHED STARTUP");
+	EXPECT_EQ(tb.text(), "SET_SYNC_MASK 768");
+	EXPECT_EQ(tb.text(), "SET_NOGRAB_MASK 768");
+
+	WinPacket a(0xa00001, 10, 20, 300, 200), d(0xd00001, 500, 20, 300, 200);
+	a.flag(CWF_IS_ICON_SUPPRESSED);
+	d.flag(CWF_IS_ICON_SUPPRESSED);
+	Window bar = window_list(tb, {a, d});
+	// D moves to desk 1 and loses its button.
+	WinPacket d1 = d;
+	d1.body[CWP_DESK / 8] = 1;
+	tb.packet(M_CONFIGURE_WINDOW, d1.words());
+
+	auto iconify = [&](unsigned long type, unsigned long w, size_t words) {
+		std::vector<unsigned long> body = {w, 0, 0, 0, 0, 0, 0, 10, 20, 300, 200};
+		body.resize(words);
+		tb.packet(type, body);
+	};
+	iconify(M_ICONIFY, 0xa00001, 11);
+	Frame f = tb.frame();
+	EXPECT_EQ(f.text, "Echo anim 10 20 300 200 0 1003 178 21");
+	EXPECT_EQ(f.window, 0u);
+	EXPECT_EQ(tb.text(), "NOP UNLOCK");
+
+	struct
+	{
+		const char *what;
+		unsigned long type, w;
+		size_t words;
+	} unlock_only[] = {
+		{"a known window without a button", M_ICONIFY, 0xd00001, 11},
+		{"an unknown window", M_ICONIFY, 0xe00001, 11},
+		{"a window already iconified", M_ICONIFY, 0xa00001, 11},
+		{"the short deiconify form", M_DEICONIFY, 0xa00001, 3},
+		{"a window no longer iconified", M_DEICONIFY, 0xa00001, 11},
+	};
+	for (auto &c : unlock_only)
+	{
+		iconify(c.type, c.w, c.words);
+		EXPECT_EQ(tb.text(), "NOP UNLOCK") << c.what;
+	}
+	iconify(M_ICONIFY, 0xa00001, 11);
+	EXPECT_EQ(tb.text(), "Echo anim 10 20 300 200 0 1003 178 21");
+	EXPECT_EQ(tb.text(), "NOP UNLOCK");
+	iconify(M_DEICONIFY, 0xa00001, 11);
+	EXPECT_EQ(tb.text(), "Echo anim 0 1003 178 21 10 20 300 200");
+	EXPECT_EQ(tb.text(), "NOP UNLOCK");
+
+	// A shaded bar is unshaded for the animation and shaded again towards where it was.
+	WinPacket shaded(bar, 0, 1003, 1280, 21);
+	shaded.flag(CWF_IS_WINDOW_SHADED);
+	cwf_set(shaded.flags, CWF_SHADED_DIR, DIR_S);
+	tb.packet(M_CONFIGURE_WINDOW, shaded.words());
+	iconify(M_ICONIFY, 0xa00001, 11);
+	Frame off = tb.frame();
+	EXPECT_EQ(off.text, "WindowShade Off");
+	EXPECT_EQ(off.window, bar);
+	EXPECT_EQ(tb.text(), "Echo anim 10 20 300 200 0 1003 178 21");
+	Frame again = tb.frame();
+	EXPECT_EQ(again.text, "WindowShade _");
+	EXPECT_EQ(again.window, bar);
+	EXPECT_EQ(tb.text(), "NOP UNLOCK");
+}
+
+TEST_F(BarTest, EveryNormalEndExitsWithStatusZero)
+{
+	enum End
+	{
+		DELETE_WINDOW,
+		TERMINATE,
+		PIPE_CLOSED
+	};
+	struct
+	{
+		const char *what;
+		End how;
+	} cases[] = {
+		{"the window manager asks the bar window to close", DELETE_WINDOW},
+		{"SIGTERM", TERMINATE},
+		{"the window manager's pipe closes", PIPE_CLOSED},
+	};
+	for (auto &c : cases)
+	{
+		TaskBar tb;
+		tb.start(base_config);
+		Window bar = window_list(tb, {WinPacket(0xa00001, 0, 0, 100, 100)});
+		if (c.how == DELETE_WINDOW)
+		{
+			XEvent ev = {};
+			ev.xclient.type = ClientMessage;
+			ev.xclient.window = bar;
+			ev.xclient.format = 32;
+			ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+			ev.xclient.data.l[0] = (long)XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+			XSendEvent(dpy, bar, False, 0, &ev);
+			XFlush(dpy);
+		}
+		else if (c.how == TERMINATE)
+			kill(tb.pid(), SIGTERM);
+		else
+			tb.close_pipe();
+		int st = tb.wait_exit();
+		ASSERT_TRUE(WIFEXITED(st)) << c.what << ": " << st;
+		EXPECT_EQ(WEXITSTATUS(st), 0) << c.what << ": " << tb.stderr_text();
+	}
+}
+
+TEST_F(BarTest, AutoFocusActsOnceWhenATipOpens)
+{
+	move_pointer(640, 100);
+	TaskBar tb;
+	std::vector<std::string> config = base_config;
+	config.push_back("*TarqTaskBarAutoFocus");
+	tb.start(config);
+	window_list(tb, {WinPacket(0xa00001, 0, 0, 100, 100), WinPacket(0xb00001, 200, 0, 100, 100)});
+	move_pointer(270, 1013);
+	// The tip opens a second after the pointer came to rest.
+	for (const char *t : {"Iconify off", " Raise", " Focus"})
+	{
+		Frame f = tb.frame();
+		EXPECT_EQ(f.text, t);
+		EXPECT_EQ(f.window, 0xb00001u);
+	}
+	// Redraws while the tip stays open send nothing more: the next frame is the click's.
+	tb.text_packet(M_VISIBLE_NAME, 0xb00001, "B again");
+	tb.text_packet(M_VISIBLE_NAME, 0xa00001, "A again");
+	click(270, 1013, 3);
+	Frame f = tb.frame();
+	EXPECT_EQ(f.text, "Nop");
+	EXPECT_EQ(f.window, 0xb00001u);
+}
+
+TEST_F(BarTest, ResizingTheBarChangesRowsAndSlots)
+{
+	move_pointer(640, 100);
+	TaskBar tb;
+	tb.start(base_config);
+	std::vector<WinPacket> wins;
+	for (int i = 0; i < 20; i++)
+		wins.emplace_back(0x100001 + i, 0, 0, 100, 100);
+	Window bar = window_list(tb, wins);
+	// One row: 20 slots of 64 pixels.
+	click(200, 1013, 3);
+	EXPECT_EQ(tb.frame().window, 0x100004u);
+	// Two rows (44 pixels): slots of 1280 / (20 / 2 + 1) = 116, eleven in the first row.
+	XMoveResizeWindow(dpy, bar, 0, 980, 1280, 44);
+	XSync(dpy, False);
+	struct
+	{
+		int x, y;
+		unsigned long window;
+	} cases[] = {{200, 985, 0x100002}, {10, 1010, 0x10000c}, {1170, 985, 0x10000b}, {350, 1010, 0x10000f}};
+	for (auto &c : cases)
+	{
+		click(c.x, c.y, 3);
+		Frame f = tb.frame();
+		EXPECT_EQ(f.text, "Nop");
+		EXPECT_EQ(f.window, c.window) << c.x << "," << c.y;
+	}
+}
+
+TEST_F(BarTest, HighlightFocusFocusesTheWindowUnderThePointer)
+{
+	move_pointer(640, 100);
+	TaskBar tb;
+	std::vector<std::string> config = base_config;
+	config.push_back("*TarqTaskBarHighlightFocus");
+	tb.start(config);
+	window_list(tb, {WinPacket(0xa00001, 0, 0, 100, 100), WinPacket(0xb00001, 200, 0, 100, 100)});
+	// Pointer over a button: "Focus 0" for its window (once per crossing or motion until the
+	// window manager reports the focus); a release sends the click action, then "Focus 0" again.
+	struct
+	{
+		int x;
+		unsigned long window;
+	} steps[] = {{270, 0xb00001}, {90, 0xa00001}};
+	for (auto &st : steps)
+	{
+		move_pointer(st.x, 1013);
+		Frame f = tb.frame();
+		EXPECT_EQ(f.text, "Focus 0");
+		EXPECT_EQ(f.window, st.window);
+		tb.packet(M_FOCUS_CHANGE, {st.window, 0, 0});
+		click(st.x, 1013, 3);
+		for (f = tb.frame(); f.text == "Focus 0"; f = tb.frame())
+			EXPECT_EQ(f.window, st.window) << "only the window under the pointer is focused";
+		EXPECT_EQ(f.text, "Nop");
+		EXPECT_EQ(f.window, st.window);
+		f = tb.frame();
+		EXPECT_EQ(f.text, "Focus 0");
+		EXPECT_EQ(f.window, st.window);
+	}
+}
+
+TEST_F(BarTest, AnAliasNamesTheBarAndItsOptionLines)
+{
+	TaskBar tb({"MyBar"});
+	std::vector<std::string> seen = tb.start({"*TarqTaskBarFrob 1", "*MyBarFont fixed", "*mybarFrob 2"});
+	ASSERT_GE(seen.size(), 3u);
+	EXPECT_EQ(seen[2], "Send_ConfigInfo *MyBar");
+	EXPECT_TRUE(tb.wait_stderr("MyBar: unknown configuration option *mybarFrob 2\n"));
+	EXPECT_EQ(tb.stderr_text().find("TarqTaskBarFrob"), std::string::npos) << "not its own line";
+	Window bar = window_list(tb, {});
+	XClassHint ch;
+	ASSERT_TRUE(XGetClassHint(dpy, bar, &ch));
+	EXPECT_STREQ(ch.res_name, "MyBar");
+	EXPECT_STREQ(ch.res_class, "TarqTaskBar");
+	XFree(ch.res_name);
+	XFree(ch.res_class);
+	char *name = nullptr;
+	ASSERT_TRUE(XFetchName(dpy, bar, &name));
+	EXPECT_STREQ(name, "MyBar");
+	XFree(name);
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+// Task bar arithmetic without X: slot widths, row layout, hit tests, radio states, the item list and item numbers.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include "TarqTaskBar.h"
+
+namespace {
+
+struct ArrayFixture : ::testing::Test
+{
+	ButtonArray a;
+	void SetUp() override
+	{
+		NRows = 1;
+		RowHeight = 21;
+		button_width = 180;
+		StartAndLaunchButtonsWidth = 0;
+		InitArray(&a, 0, 0, 1280, 21, 180);
+	}
+	void TearDown() override
+	{
+		FreeAllButtons(&a);
+	}
+	void add(int n, int count_from = 0)
+	{
+		for (int i = 0; i < n; i++)
+			AddButton(&a, "w", nullptr, 0, count_from + i, 0);
+	}
+};
+
+TEST_F(ArrayFixture, SlotWidthFollowsCountRowsAndLimits)
+{
+	struct Case
+	{
+		const char *name;
+		int w, rows, count, bwidth, expect;
+	} cases[] = {
+		{"no buttons: the whole width, lowered to ButtonWidth", 1280, 1, 0, 180, 180},
+		{"no buttons, wide ButtonWidth", 1000, 1, 0, 5000, 1000},
+		{"one row: w / count", 1280, 1, 10, 180, 128},
+		{"one row, few buttons: lowered to ButtonWidth", 1280, 1, 3, 180, 180},
+		{"two rows: w / (count / rows + 1)", 1000, 2, 9, 500, 200},
+		{"three rows, count below rows", 900, 3, 2, 1000, 900},
+		{"many buttons: raised to 32", 1280, 1, 100, 180, 32},
+		{"ButtonWidth below 32 still gives 32", 1280, 1, 2, 10, 32},
+	};
+	for (const Case &c : cases)
+	{
+		FreeAllButtons(&a);
+		InitArray(&a, 0, 0, c.w, 21, 0);
+		NRows = c.rows;
+		button_width = c.bwidth;
+		add(c.count);
+		ArrangeButtonArray(&a);
+		EXPECT_EQ(a.tw, c.expect) << c.name;
+	}
+}
+
+TEST_F(ArrayFixture, RowsWrapUpToNRowsThenRunPastTheEdge)
+{
+	// 120 pixels, slots of 32 (120 / (7 / 2 + 1) = 30, raised): three fit in row 1, row 2 takes the rest.
+	InitArray(&a, 10, 0, 120, 21, 0);
+	NRows = 2;
+	button_width = 40;
+	add(7);
+	ASSERT_EQ(a.tw, 32);
+	struct
+	{
+		int n, x, y;
+	} expect[] = {{0, 10, 0}, {1, 42, 0}, {2, 74, 0}, {3, 10, 23}, {4, 42, 23}, {5, 74, 23}, {6, 106, 23}};
+	for (auto &e : expect)
+	{
+		int x, y;
+		ButtonCoordinates(&a, e.n, &x, &y);
+		EXPECT_EQ(x, e.x) << "button " << e.n;
+		EXPECT_EQ(y, e.y) << "button " << e.n;
+	}
+	// The hit test follows the same layout.
+	EXPECT_EQ(WhichButton(&a, 15, 30), 3);
+	EXPECT_EQ(WhichButton(&a, 110, 30), 6);
+	EXPECT_EQ(WhichButton(&a, 110, 5), -1);
+}
+
+TEST_F(ArrayFixture, HitReachesTwMinusThreeThenAGap)
+{
+	add(3);
+	ASSERT_EQ(a.tw, 180);
+	struct
+	{
+		int x, y, expect;
+	} cases[] = {
+		{0, 0, 0}, {177, 10, 0}, {178, 10, -1}, {179, 10, -1}, {180, 10, 1},
+		{357, 21, 1}, {357, 22, -1}, {360, 5, 2}, {600, 5, -1}, {-1, 5, -1},
+	};
+	for (auto &c : cases)
+		EXPECT_EQ(WhichButton(&a, c.x, c.y), c.expect) << c.x << "," << c.y;
+	int bx = -7, by = -7, trunc = -7;
+	char *name = (char *)"unchanged";
+	EXPECT_EQ(LocateButton(&a, 181, 3, &bx, &by, &name, &trunc), 1);
+	EXPECT_EQ(bx, 180);
+	EXPECT_EQ(by, 0);
+	EXPECT_STREQ(name, "w");
+	// Left of the array nothing is touched.
+	FreeAllButtons(&a);
+	InitArray(&a, 50, 0, 100, 21, 40);
+	bx = -7;
+	EXPECT_EQ(LocateButton(&a, 10, 3, &bx, &by, &name, &trunc), -1);
+	EXPECT_EQ(bx, -7);
+}
+
+TEST_F(ArrayFixture, RadioStatesRemovalAndMarks)
+{
+	add(3);
+	RadioButton(&a, 1, 2);
+	UpdateButton(&a, 2, nullptr, 1);
+	EXPECT_EQ(find_n(&a, 1)->state, 2);
+	EXPECT_EQ(find_n(&a, 2)->state, 1);
+	RadioButton(&a, 0, 1);
+	EXPECT_EQ(find_n(&a, 0)->state, 1);
+	EXPECT_EQ(find_n(&a, 1)->state, 0);
+	EXPECT_EQ(find_n(&a, 2)->state, 0);
+	RadioButton(&a, -1, 0);
+	for (Button *b = a.head; b; b = b->next)
+		EXPECT_EQ(b->state, 0);
+
+	for (Button *b = a.head; b; b = b->next)
+		b->needsupdate = 0;
+	RemoveButton(&a, 0);
+	EXPECT_EQ(a.count, 2);
+	EXPECT_EQ(a.tw, 180);
+	for (Button *b = a.head; b; b = b->next)
+		EXPECT_EQ(b->needsupdate, 1) << "remaining buttons are redrawn in their new places";
+	RemoveButton(&a, 42);
+	EXPECT_EQ(a.count, 2);
+	EXPECT_EQ(UpdateButton(&a, 42, "x", 1), -1);
+	EXPECT_EQ(find_n(&a, -1), nullptr);
+	EXPECT_EQ(ButtonNew(nullptr, nullptr, 0, 0), nullptr);
+}
+
+uint32_t no_flags[CWF_WORDS];
+
+TEST(ItemList, DeletionKeepsTheTailAndOrder)
+{
+	List l;
+	InitList(&l);
+	AddItem(&l, 0x100, no_flags, 0, 0);
+	AddItem(&l, 0x200, no_flags, 0, 1);
+	AddItem(&l, 0x300, no_flags, 0, 2);
+	EXPECT_EQ(DeleteItem(&l, 0x300), 2);
+	EXPECT_EQ(l.tail->id, 0x200);
+	AddItem(&l, 0x400, no_flags, 0, 3);
+	EXPECT_EQ(l.head->next->next->id, 0x400);
+	EXPECT_EQ(DeleteItem(&l, 0x999), -1);
+	EXPECT_EQ(DeleteItem(&l, 0x100), 0);
+	EXPECT_EQ(DeleteItem(&l, 0x200), 1);
+	EXPECT_EQ(DeleteItem(&l, 0x400), 3);
+	EXPECT_EQ(l.head, nullptr);
+	EXPECT_EQ(l.tail, nullptr);
+	EXPECT_EQ(ItemCount(&l), 0);
+	EXPECT_EQ(DeleteItem(&l, 0x100), -1);
+	AddItem(&l, 0x500, no_flags, 0, 4);
+	EXPECT_EQ(l.head, l.tail);
+	// Lookups by number answer for the oldest item holding it.
+	AddItem(&l, 0x600, no_flags, 0, 4);
+	EXPECT_EQ(ItemID(&l, 4), 0x500);
+	EXPECT_EQ(UpdateItemName(&l, 0x600, "a much longer name than before"), 4);
+	EXPECT_EQ(UpdateItemName(&l, 0x600, nullptr), 4);
+	EXPECT_STREQ(l.tail->name, "a much longer name than before");
+	FreeList(&l);
+	EXPECT_EQ(ItemCount(&l), 0);
+}
+
+TEST(ItemList, IconStickinessCountsOnlyWhenIconified)
+{
+	List l;
+	InitList(&l);
+	uint32_t f[CWF_WORDS] = {};
+	cwf_set(f, CWF_IS_ICON_STICKY_ACROSS_DESKS, 1);
+	AddItem(&l, 1, f, 0, 0);
+	uint32_t g[CWF_WORDS] = {};
+	cwf_set(g, CWF_IS_STICKY_ACROSS_DESKS, 1);
+	AddItem(&l, 2, g, 0, 1);
+	EXPECT_EQ(IsItemIndexSticky(&l, 0), 0);
+	EXPECT_EQ(UpdateItemIconifiedFlag(&l, 1, 5), 0);
+	EXPECT_EQ(IsItemIndexIconified(&l, 0), 1);
+	EXPECT_EQ(IsItemIndexSticky(&l, 0), 1);
+	EXPECT_EQ(IsItemIndexSticky(&l, 1), 1);
+	EXPECT_EQ(IsItemIndexSticky(&l, 7), -1);
+	UpdateItemIconifiedFlag(&l, 1, 0);
+	EXPECT_EQ(IsItemIndexSticky(&l, 0), 0);
+	EXPECT_EQ(UpdateItemIconifiedFlag(&l, 9, 1), -1);
+	TarqPicture p = {};
+	p.picture = 5;
+	p.width = 16;
+	UpdateItemPicture(&l, 0, &p);
+	EXPECT_EQ(GetItemPicture(&l, 0)->picture, 5u);
+	UpdateItemPicture(&l, 0, nullptr);
+	EXPECT_EQ(GetItemPicture(&l, 0)->picture, 0u);
+	EXPECT_EQ(GetItemPicture(&l, 0)->width, 0u);
+	FreeList(&l);
+}
+
+// A window configuration packet body for a client window.
+std::vector<unsigned long> add_window_body(unsigned long w)
+{
+	std::vector<unsigned long> body(CWP_BODY_BYTES / 8, 0);
+	body[0] = w;
+	body[CWP_FRAME_WIDTH / 8] = 100;
+	body[CWP_FRAME_HEIGHT / 8] = 100;
+	return body;
+}
+
+TEST(ItemNumbers, WrapAfter10000AndSkipNumbersInUse)
+{
+	InitList(&windows);
+	InitArray(&buttons, 0, 0, 1000, 21, 180);
+	AddItem(&windows, 0x10, no_flags, 0, 0);
+	AddItem(&windows, 0x11, no_flags, 0, 1);
+	Count = 9999;
+	unsigned long ids[] = {0x20, 0x21, 0x22};
+	for (unsigned long id : ids)
+	{
+		auto body = add_window_body(id);
+		ProcessMessage(M_ADD_WINDOW, body.data(), (int)body.size());
+	}
+	EXPECT_EQ(FindItem(&windows, 0x20), 9999);
+	EXPECT_EQ(FindItem(&windows, 0x21), 10000);
+	EXPECT_EQ(FindItem(&windows, 0x22), 2) << "0 and 1 are still held after the wrap";
+	FreeList(&windows);
+	Count = 0;
+}
+
+TEST(UpdateString, NullKeepsTheStoredText)
+{
+	char *s = nullptr;
+	UpdateString(&s, "first");
+	UpdateString(&s, nullptr);
+	EXPECT_STREQ(s, "first");
+	UpdateString(&s, "a longer second text");
+	EXPECT_STREQ(s, "a longer second text");
+	free(s);
+}
+
+} // namespace

@@ -1,0 +1,420 @@
+// Task bar parts in this process on Xvfb: option lines, which windows get buttons from packets, and title cutting.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <string.h>
+#include <unistd.h>
+#include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+#include "TarqTaskBar.h"
+#include "pixels.h"
+#include "xserver.h"
+
+namespace {
+
+char module_name[] = "TarqTaskBar";
+ModuleArgs test_module;
+GC the_gc;
+
+// The bar's display state, set up once: one window, one black GC for every context, the fixed font.
+class InProcess : public ::testing::Test
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		tarq_test::default_display();
+		dpy = XOpenDisplay(nullptr);
+		ASSERT_NE(dpy, nullptr);
+		tlib_init_graphics(dpy);
+		screen = DefaultScreen(dpy);
+		Root = RootWindow(dpy, screen);
+		win = XCreateSimpleWindow(dpy, Root, 0, 0, 400, 21, 0, BlackPixel(dpy, screen), WhitePixel(dpy, screen));
+		XSelectInput(dpy, win, ExposureMask);
+		XMapWindow(dpy, win);
+		XEvent ev;
+		XWindowEvent(dpy, win, ExposureMask, &ev);
+		XGCValues v;
+		v.foreground = BlackPixel(dpy, screen);
+		v.background = WhitePixel(dpy, screen);
+		the_gc = XCreateGC(dpy, win, GCForeground | GCBackground, &v);
+		for (GC *gc : {&graph, &shadow, &hilite, &focusgraph, &focusbackgraph, &focushilite, &focusshadow,
+			     &checkered, &icongraph, &iconbackgraph, &iconhilite, &iconshadow, &whitegc, &blackgc})
+			*gc = the_gc;
+		ButtonFont = SelButtonFont = TlocaleLoadFont(dpy, (char *)"fixed", module_name);
+		ASSERT_NE(ButtonFont, nullptr);
+		TlocaleAllocateWinString(&TwinString);
+		test_module.name = module_name;
+		test_module.namelen = (int)strlen(module_name);
+		module = &test_module;
+		ASSERT_EQ(pipe(pipe_fds), 0);
+		Tarq_fd[0] = pipe_fds[1];
+		Tarq_fd[1] = -1;
+	}
+	static void TearDownTestSuite()
+	{
+		free(TwinString);
+		TwinString = nullptr;
+		TlocaleUnloadFont(dpy, ButtonFont);
+		XFreeGC(dpy, the_gc);
+		XDestroyWindow(dpy, win);
+		XCloseDisplay(dpy);
+		dpy = nullptr;
+		close(pipe_fds[0]);
+		close(pipe_fds[1]);
+	}
+	void SetUp() override
+	{
+		DeskOnly = PageOnly = ScreenOnly = UseSkipList = UseIconNames = ShowTransients = 0;
+		NRows = 1;
+		RowHeight = 21;
+		button_width = 180;
+		pad = 3;
+		DeskNumber = 0;
+		First = 0;
+		Count = 0;
+		screen_g = {0, 0, 1280, 1024};
+		global_scr_g = {0, 0, 1280, 1024};
+		InitList(&windows);
+		InitArray(&buttons, 0, 0, 1280, 21, 180);
+	}
+	void TearDown() override
+	{
+		FreeList(&windows);
+		FreeAllButtons(&buttons);
+	}
+
+	static std::vector<unsigned long> config_body(unsigned long w, long desk, std::vector<cwf_field> flags, int x = 0)
+	{
+		std::vector<unsigned long> body(CWP_BODY_BYTES / 8, 0);
+		body[0] = w;
+		body[CWP_FRAME_X / 8] = (unsigned long)(long)x;
+		body[CWP_FRAME_WIDTH / 8] = 100;
+		body[CWP_FRAME_HEIGHT / 8] = 100;
+		body[CWP_DESK / 8] = (unsigned long)desk;
+		uint32_t words[CWF_WORDS] = {};
+		for (cwf_field f : flags)
+			cwf_set(words, f, 1);
+		memcpy((char *)body.data() + CWP_FLAGS, words, sizeof(words));
+		return body;
+	}
+	static void configure(unsigned long w, long desk, std::vector<cwf_field> flags = {}, int x = 0,
+		unsigned long type = M_CONFIGURE_WINDOW)
+	{
+		auto body = config_body(w, desk, flags, x);
+		ProcessMessage(type, body.data(), (int)body.size());
+	}
+	static void name(unsigned long w, const char *text, unsigned long type = M_VISIBLE_NAME)
+	{
+		std::vector<unsigned long> body(3 + 8, 0);
+		body[0] = w;
+		strcpy((char *)&body[3], text);
+		ProcessMessage(type, body.data(), (int)body.size());
+	}
+	static void packet(unsigned long type, std::vector<unsigned long> body)
+	{
+		ProcessMessage(type, body.data(), (int)body.size());
+	}
+	static std::string titles()
+	{
+		std::string s;
+		for (Button *b = buttons.head; b; b = b->next)
+			s += b->title;
+		return s;
+	}
+	static int pipe_fds[2];
+};
+int InProcess::pipe_fds[2];
+
+TEST_F(InProcess, OptionLinesMatchByPrefixAndKeepTheirLimits)
+{
+	char big[1100];
+	memset(big, 'x', sizeof(big));
+	std::string noicon = "*TarqTaskBarNoIconAction " + std::string(1000, 'x');
+	struct Case
+	{
+		std::string line;
+		int *value;
+		int expect;
+	} cases[] = {
+		{"*TarqTaskBarButtonWidth 90", &button_width, 90},
+		{"*TarqTaskBarButtonWidth -5", &button_width, 180},
+		{"*TarqTaskBarPad 7", &pad, 7},
+		{"*TarqTaskBarPad -1", &pad, 3},
+		{"*TarqTaskBarUpdateInterval -2", &UpdateInterval, 30},
+		{"*TarqTaskBarUpdateInterval 0", &UpdateInterval, 0},
+		{"  *tarqtaskbardeskonly", &DeskOnly, 1},
+		{"*TarqTaskBarColorset 3", &colorset, 3},
+		{"*TarqTaskBarFore red", &colorset, -1},
+		{"*TarqTaskBarColorset 2", &colorset, 2},
+		{"*TarqTaskBarColorset -4", &colorset, -1},
+		{"*TarqTaskBarColorset 99999", &colorset, -1},
+		{"*TarqTaskBarFocusColorset 1", &focuscolorset, 1},
+		{"*TarqTaskBarFocusBack blue", &focuscolorset, -1},
+	};
+	for (Case &c : cases)
+	{
+		std::vector<char> line(c.line.begin(), c.line.end());
+		line.push_back('\n');
+		line.push_back(0);
+		ParseConfigLine(line.data());
+		EXPECT_EQ(*c.value, c.expect) << c.line;
+	}
+	UpdateInterval = 30;
+	DeskOnly = 0;
+
+	std::vector<char> line(noicon.begin(), noicon.end());
+	line.push_back(0);
+	ParseConfigLine(line.data());
+	ASSERT_NE(NoIconAction, nullptr);
+	EXPECT_EQ(strlen(NoIconAction), 900u);
+	free(NoIconAction);
+	NoIconAction = nullptr;
+
+	struct
+	{
+		const char *arg;
+		int button;
+		const char *expect;
+	} actions[] = {
+		{"Click3 Echo three  \n", 3, "Echo three"},
+		{"  click 4   Exec x", 4, "Exec x"},
+		{"Click10 Echo ten", 1, "Iconify -1, Raise, Focus"},
+		{"Click0 Echo zero", 1, "Iconify -1, Raise, Focus"},
+		{"Press2 Echo", 2, "Iconify +1, Lower"},
+	};
+	for (auto &a : actions)
+	{
+		LinkAction(a.arg);
+		EXPECT_STREQ(ClickAction[a.button - 1], a.expect) << a.arg;
+	}
+}
+
+TEST_F(InProcess, DeskOnlyTestsOnFirstNameOnConfigureAndOnDeskChange)
+{
+	DeskOnly = 1;
+	configure(0xa, 0);
+	configure(0xb, 1);
+	configure(0xc, 0, {CWF_IS_STICKY_ACROSS_DESKS});
+	name(0xa, "A");
+	name(0xb, "B");
+	name(0xc, "C");
+	EXPECT_EQ(titles(), "AC") << "B's first name came on another desk";
+	configure(0xb, 0);
+	EXPECT_EQ(titles(), "ACB") << "a new button goes to the end";
+	packet(M_NEW_DESK, {1});
+	EXPECT_EQ(titles(), "C") << "sticky windows keep their buttons";
+	packet(M_NEW_DESK, {0});
+	EXPECT_EQ(titles(), "ABC") << "the rebuild restores the order of creation";
+	configure(0xa, 1);
+	EXPECT_EQ(titles(), "BC");
+	// The first desk packet opens the window list and rebuilds nothing.
+	First = 1;
+	packet(M_NEW_DESK, {1});
+	EXPECT_EQ(titles(), "BC");
+	EXPECT_EQ(First, 0);
+}
+
+TEST_F(InProcess, SkipListTransientsAndIconNames)
+{
+	UseSkipList = 1;
+	configure(0xa, 0, {CWF_DO_WINDOW_LIST_SKIP});
+	EXPECT_EQ(FindItem(&windows, 0xa), -1) << "a skip-listed window is not recorded at all";
+	configure(0xa, 0);
+	configure(0xb, 0);
+	name(0xa, "A");
+	name(0xb, "B");
+	EXPECT_EQ(titles(), "AB");
+	configure(0xa, 0, {CWF_DO_WINDOW_LIST_SKIP});
+	EXPECT_EQ(titles(), "B");
+	configure(0xa, 0);
+	EXPECT_EQ(titles(), "BA");
+
+	configure(0xd, 0, {CWF_IS_TRANSIENT});
+	EXPECT_EQ(FindItem(&windows, 0xd), -1);
+	ShowTransients = 1;
+	configure(0xd, 0, {CWF_IS_TRANSIENT});
+	EXPECT_NE(FindItem(&windows, 0xd), -1);
+
+	UseIconNames = 1;
+	name(0xd, "visible");
+	EXPECT_EQ(ItemName(&windows, FindItem(&windows, 0xd)), nullptr);
+	name(0xd, "D", MX_VISIBLE_ICON_NAME);
+	EXPECT_EQ(titles(), "BAD");
+	name(0xa, "renamed", M_VISIBLE_NAME);
+	EXPECT_EQ(titles(), "BAD");
+	name(0xa, "a", MX_VISIBLE_ICON_NAME);
+	EXPECT_EQ(titles(), "BaD");
+}
+
+TEST_F(InProcess, FocusIconifiedLookAndDestroy)
+{
+	configure(0xa, 0);
+	configure(0xb, 0);
+	name(0xa, "A");
+	name(0xb, "B");
+	int a = FindItem(&windows, 0xa), b = FindItem(&windows, 0xb);
+	packet(M_FOCUS_CHANGE, {0xb, 0, 0});
+	EXPECT_EQ(find_n(&buttons, b)->state, 2);
+	EXPECT_EQ(ButPressed, b);
+	packet(M_FOCUS_CHANGE, {0xa, 0, 0});
+	EXPECT_EQ(find_n(&buttons, a)->state, 2);
+	EXPECT_EQ(find_n(&buttons, b)->state, 0);
+
+	// A configure packet sets the iconified look and never clears it; the item follows the packet.
+	configure(0xa, 0, {CWF_IS_ICONIFIED});
+	EXPECT_EQ(find_n(&buttons, a)->iconified, 1);
+	packet(M_FOCUS_CHANGE, {0xa, 0, 0});
+	EXPECT_EQ(ButPressed, -1) << "an iconified window's button takes no focus look";
+	EXPECT_EQ(find_n(&buttons, a)->state, 0);
+	configure(0xa, 0);
+	EXPECT_EQ(find_n(&buttons, a)->iconified, 1);
+	EXPECT_EQ(IsItemIconified(&windows, 0xa), 0);
+
+	packet(M_DESTROY_WINDOW, {0xa, 0, 0});
+	EXPECT_EQ(FindItem(&windows, 0xa), -1);
+	EXPECT_EQ(titles(), "B");
+	packet(M_DESTROY_WINDOW, {0xa, 0, 0});
+	EXPECT_EQ(titles(), "B");
+}
+
+// Columns of ink in the button's interior, counted as runs: one run per drawn dot.
+int ink_runs(int w)
+{
+	XSync(dpy, False);
+	int runs = 0;
+	bool in = false;
+	for (int x = 2; x < w - 2; x++)
+	{
+		bool ink = false;
+		for (int y = 2; y < 19 && !ink; y++)
+			ink = (tarq_test::pixel_at(dpy, win, x, y) & 0xffffff) == 0;
+		if (ink && !in)
+			runs++;
+		in = ink;
+	}
+	return runs;
+}
+
+TEST_F(InProcess, TitlesAreCutWithTheLongestEllipsisThatFits)
+{
+	// The fixed font is 6 pixels a character; text starts 4 pixels in. A title of blanks leaves only the dots.
+	struct Case
+	{
+		const char *title;
+		int w;
+		int dots, truncated;
+	} cases[] = {
+		{"          ", 40, 3, 1},
+		{"          ", 25, 3, 1},
+		{"          ", 24, 2, 1},
+		{"          ", 19, 2, 1},
+		{"          ", 18, 1, 1},
+		{"          ", 13, 1, 1},
+		{"          ", 12, 0, -1}, // nothing fits: no title, the flag is left alone
+		{"  ", 40, 0, 0},
+		{"......", 43, 6, 0},
+		{"......", 42, 5, 1},
+	};
+	for (Case &c : cases)
+	{
+		XClearWindow(dpy, win);
+		Button *b = ButtonNew(c.title, nullptr, 0, 0);
+		b->truncate = 7;
+		ButtonDraw(b, 0, 0, c.w, 21, nullptr);
+		EXPECT_EQ(ink_runs(c.w), c.dots) << "'" << c.title << "' in " << c.w;
+		if (c.truncated >= 0)
+		{
+			EXPECT_EQ(b->truncate, c.truncated) << "'" << c.title << "' in " << c.w;
+		}
+		EXPECT_EQ(b->needsupdate, 0);
+		ButtonDelete(b);
+	}
+}
+
+TEST_F(InProcess, PageAndScreenFiltersFollowTheFrame)
+{
+	ScreenOnly = 1;
+	screen_g = {0, 0, 640, 1024};
+	configure(0xa, 0, {}, 0);
+	configure(0xb, 0, {}, 700);
+	name(0xa, "A");
+	name(0xb, "B");
+	EXPECT_EQ(titles(), "A") << "B lies on the other screen";
+	configure(0xb, 0, {}, 500);
+	EXPECT_EQ(titles(), "AB");
+	configure(0xa, 0, {}, 640);
+	EXPECT_EQ(titles(), "B") << "touching the edge is not overlapping";
+	configure(0xa, 0, {}, 639);
+	EXPECT_EQ(titles(), "BA");
+
+	ScreenOnly = 0;
+	PageOnly = 1;
+	configure(0xc, 0, {}, 2000);
+	name(0xc, "C");
+	EXPECT_EQ(titles(), "BA");
+	configure(0xc, 0, {}, 1200);
+	EXPECT_EQ(titles(), "BAC");
+}
+
+// Draws a button with a black mini icon of the given size and reports whether pixel (5, y) is black.
+bool icon_ink(int iw, int ih, int y)
+{
+	Pixmap pm = XCreatePixmap(dpy, win, iw, ih, Pdepth);
+	XFillRectangle(dpy, pm, the_gc, 0, 0, iw, ih);
+	TarqPicture p = {};
+	p.picture = pm;
+	p.width = iw;
+	p.height = ih;
+	p.depth = Pdepth;
+	XClearWindow(dpy, win);
+	Button *b = ButtonNew(" ", &p, 0, 0);
+	ButtonDraw(b, 0, 0, 100, 21, nullptr);
+	ButtonDelete(b);
+	XSync(dpy, False);
+	bool ink = (tarq_test::pixel_at(dpy, win, 5, y) & 0xffffff) == 0;
+	XFreePixmap(dpy, pm);
+	return ink;
+}
+
+TEST_F(InProcess, MiniIconsAreCentredOrCutFromTheTop)
+{
+	// A 10-pixel icon in a 21-pixel button sits at rows 5 to 14.
+	EXPECT_FALSE(icon_ink(10, 10, 4));
+	EXPECT_TRUE(icon_ink(10, 10, 5));
+	EXPECT_TRUE(icon_ink(10, 10, 14));
+	EXPECT_FALSE(icon_ink(10, 10, 15));
+	// A taller one starts at the top and is cut to 19 rows.
+	EXPECT_TRUE(icon_ink(10, 30, 1));
+	EXPECT_TRUE(icon_ink(10, 30, 18));
+}
+
+TEST_F(InProcess, RootTransparentColorsetsMarkTheirButtons)
+{
+	configure(0xa, 0, {CWF_IS_ICONIFIED});
+	configure(0xb, 0);
+	name(0xa, "A");
+	name(0xb, "B");
+	for (Button *b = buttons.head; b; b = b->next)
+		b->needsupdate = 0;
+	iconcolorset = focuscolorset = -1;
+	EXPECT_EQ(CheckRootTransparentButtons(&buttons), 0);
+	AllocColorset(5);
+	colorset_t *cs = colorset_get(5);
+	ASSERT_NE(cs, nullptr);
+	colorset_t saved = *cs;
+	cs->pixmap = 1234;
+	cs->pixmap_type = PIXMAP_ROOT_TINTED;
+	iconcolorset = 5;
+	EXPECT_EQ(CheckRootTransparentButtons(&buttons), 1);
+	EXPECT_EQ(buttons.head->needsupdate, 1) << "the iconified button";
+	EXPECT_EQ(buttons.head->next->needsupdate, 0);
+	cs->pixmap_type = PIXMAP_TILED;
+	EXPECT_EQ(CheckRootTransparentButtons(&buttons), 0);
+	*cs = saved;
+	iconcolorset = -1;
+}
+
+} // namespace
