@@ -48,6 +48,13 @@ struct ButtonsTest : ::testing::Test
 		config_file = nullptr;
 	}
 
+	// A fresh root, for tables of cases.
+	void reset()
+	{
+		TearDown();
+		SetUp();
+	}
+
 	// Feeds the lines to the reader as the window manager's stored lines behind the alias; returns standard error.
 	std::string parse(const std::vector<std::string> &lines)
 	{
