@@ -59,13 +59,18 @@ struct ButtonsTest : ::testing::Test
 	std::string parse(const std::vector<std::string> &lines)
 	{
 		::testing::internal::CaptureStderr();
+		feed(lines);
+		return ::testing::internal::GetCapturedStderr();
+	}
+	// The same without capturing, for death tests (which capture themselves).
+	void feed(const std::vector<std::string> &lines)
+	{
 		for (const std::string &l : lines)
 		{
 			std::vector<char> text(l.begin(), l.end());
 			text.push_back(0);
 			ParseConfigLine(&current, text.data());
 		}
-		return ::testing::internal::GetCapturedStderr();
 	}
 
 	// The texts of the command frames sent so far.
