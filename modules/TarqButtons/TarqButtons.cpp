@@ -100,6 +100,7 @@ void parse_arguments(int argc, char **argv, char **geometry)
 		}
 		if (others == 0)
 		{
+			free(MyName);
 			MyName = safestrdup(a);
 		}
 		else if (others == 1)
