@@ -111,6 +111,25 @@ void parse_arguments(int argc, char **argv, char **geometry)
 	}
 }
 
+// Whether a button below ub has a pointer-over icon or title. The tree is not numbered yet, so the
+// walk goes over the grids themselves rather than through NextButton, which needs the numbers.
+bool has_active_look(button_info *ub)
+{
+	for (int i = 0; i < ub->c->num_buttons; i++)
+	{
+		button_info *b = ub->c->buttons[i];
+		if (!b)
+		{
+			continue;
+		}
+		if (b->flags.b_Container ? has_active_look(b) : (b->flags.b_ActiveIcon || b->flags.b_ActiveTitle))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -156,20 +175,12 @@ int main(int argc, char **argv)
 
 	ParseConfiguration(UberButton);
 
-	if (TShapesSupported && UberButton->c->flags.b_TransBack && !UberButton->c->flags.b_ActiveColorset)
+	if (TShapesSupported && UberButton->c->flags.b_TransBack && !UberButton->c->flags.b_ActiveColorset &&
+		has_active_look(UberButton))
 	{
-		button_info *ub = UberButton, *b;
-		int i = -1;
-		while (NextButton(&ub, &b, &i, 0))
-		{
-			if (b->flags.b_ActiveIcon || b->flags.b_ActiveTitle)
-			{
-				fprintf(stderr,
-					"%s: Must specify ActiveColorset when using ActiveIcon or ActiveTitle with \"Pixmap none\".\n",
-					MyName);
-				exit(1);
-			}
-		}
+		fprintf(stderr, "%s: Must specify ActiveColorset when using ActiveIcon or ActiveTitle with \"Pixmap none\".\n",
+			MyName);
+		exit(1);
 	}
 	if (geometry)
 	{

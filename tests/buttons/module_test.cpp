@@ -182,6 +182,13 @@ TEST_F(ButtonsModule, StartUpMessagesUnderTarq)
 		{"eleven arguments", "Module TarqButtons X1 a b c d\n",
 			{std::string("TarqButtons version ") + TARQ_VERSION + " should only be executed by tarq!\n"}},
 		{"a button", "*Bar: (Title A)\nModule TarqButtons Bar\n", {"Bar: bar window not available yet\n"}},
+		{"pointer-over title on a transparent bar without its colorset",
+			"*Ac: Pixmap none\n*Ac: (Title a)\n*Ac: (ActiveTitle b)\nModule TarqButtons Ac\n",
+			{"Ac: Must specify ActiveColorset when using ActiveIcon or ActiveTitle with \"Pixmap none\".\n"}},
+		{"a transparent bar with a container is checked before it is laid out",
+			"*Tc: Pixmap none\n*Tc: (Container)\n*Tc: (Title a)\n*Tc: (End)\n*Tc: (Title b)\n"
+			"Module TarqButtons Tc\n",
+			{"Tc: bar window not available yet\n"}},
 		{"one transient word, then alias and file", "Module TarqButtons transient transientpanel /no/file\n",
 			{"transientpanel: Couldn't open config file /no/file\n", "transientpanel: No buttons defined. Quitting\n"}},
 	};
