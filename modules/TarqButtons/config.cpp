@@ -365,6 +365,9 @@ void ParseConfigFile(button_info *ub)
 	fclose(f);
 }
 
+// The alias prefix is matched as a prefix: lines of a longer alias that begins with this one
+// ("*Bar2 ..." for the bar "Bar") are read too, with the rest of that alias as their text.
+// Lines written with a colon reach here as the alias followed directly by the text.
 void ParseConfiguration(button_info *ub)
 {
 	char *prefix = (char *)safemalloc((int)strlen(MyName) + 2);

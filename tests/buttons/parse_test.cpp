@@ -9,6 +9,7 @@
 #include "actions.h"
 #include "buttons_fixture.h"
 #include "test_files.h"
+#include "vpacket.h"
 
 namespace {
 
@@ -388,4 +389,59 @@ TEST_F(ButtonsTest, ConfigFileJoinsContinuationsAndDropsComments)
 	::testing::internal::CaptureStderr();
 	ParseConfigFile(UberButton);
 	EXPECT_EQ(::testing::internal::GetCapturedStderr(), "TarqButtons: Couldn't open config file /nonexistent/bar.cfg\n");
+}
+
+namespace {
+
+// A config-info packet with one line, as the window manager sends it.
+std::vector<unsigned long> config_packet(const std::string &line, unsigned long type = M_CONFIG_INFO)
+{
+	std::vector<unsigned long> words = {START_FLAG, type, 4, 0};
+	if (type == M_CONFIG_INFO)
+	{
+		words.insert(words.end(), {0, 0, 0});
+		std::vector<unsigned long> body(line.size() / sizeof(unsigned long) + 1, 0);
+		memcpy(body.data(), line.data(), line.size());
+		words.insert(words.end(), body.begin(), body.end());
+	}
+	words[2] = words.size();
+	return words;
+}
+
+} // namespace
+
+TEST_F(ButtonsTest, WindowManagerLinesUpToAFileOptionThenTheFile)
+{
+	std::string path = tarq_test::make_temp_dir("bar") + "/bar.cfg";
+	tarq_test::write_file(path, "(Title fromfile)\n");
+	int packets[2];
+	ASSERT_EQ(pipe(packets), 0);
+	for (const std::string &line : {std::string("DesktopSize 1 1"), std::string("ImagePath /icons:/more\n"),
+		     std::string("*Bar(Title one)"), std::string("*Bar2 x"),
+		     std::string("*BarFile " + path), std::string("*Bar(Title ignored)"), std::string("*Other(Title no)")})
+	{
+		std::vector<unsigned long> w = config_packet(line);
+		ASSERT_EQ(write(packets[1], w.data(), w.size() * sizeof(unsigned long)), (ssize_t)(w.size() * 8));
+	}
+	std::vector<unsigned long> end = config_packet("", M_END_CONFIG_INFO);
+	ASSERT_EQ(write(packets[1], end.data(), end.size() * sizeof(unsigned long)), (ssize_t)(end.size() * 8));
+	fd[1] = packets[0];
+	char *saved_name = MyName;
+	MyName = (char *)"Bar";
+	::testing::internal::CaptureStderr();
+	ParseConfiguration(UberButton);
+	EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+	MyName = saved_name;
+	close(packets[0]);
+	close(packets[1]);
+	fd[1] = -1;
+
+	EXPECT_EQ(sent(), std::vector<std::string>{"Send_ConfigInfo *Bar"});
+	EXPECT_EQ(text(imagePath), "/icons:/more");
+	ASSERT_EQ(UberButton->c->num_buttons, 3);
+	EXPECT_EQ(text(button(0)->title), "one");
+	// A longer alias that begins with this one is read too, with the rest of its name as text.
+	EXPECT_EQ(text(button(1)->title), "2");
+	EXPECT_EQ(text(button(1)->icon_file), "x");
+	EXPECT_EQ(text(button(2)->title), "fromfile");
 }
