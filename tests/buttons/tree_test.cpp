@@ -1,6 +1,8 @@
 // Button tree: inherited settings, cell tiling, allocation and the walks, on trees built in memory.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include "buttons_fixture.h"
 #include "layout.h"
 
@@ -265,4 +267,43 @@ TEST_F(ButtonsTest, HitTestingBySpannedCellAndPixel)
 	box->framew = 2;
 	EXPECT_EQ(select_button(UberButton, 61, 1), box);
 	EXPECT_EQ(select_button(UberButton, 63, 3), inner);
+}
+
+TEST_F(ButtonsTest, TitleAndIconFollowTheButtonsState)
+{
+	button_info *b = add(UberButton);
+	b->flags.b_Title = b->flags.b_ActiveTitle = b->flags.b_PressTitle = 1;
+	b->title = strdup("normal");
+	b->activeTitle = strdup("over");
+	b->pressTitle = strdup("pressed");
+	b->flags.b_Icon = 1;
+	b->flags.b_PressIcon = 1;
+	TarqPicture icon = {}, press = {};
+	b->icon = &icon;
+	b->pressicon = &press;
+
+	EXPECT_STREQ(buttonTitle(b), "normal");
+	EXPECT_EQ(buttonIcon(b), &icon);
+	ActiveButton = b;
+	EXPECT_STREQ(buttonTitle(b), "over");
+	EXPECT_EQ(buttonIcon(b), &icon) << "no pointer-over icon: the normal one";
+	EXPECT_EQ(iconFlagSet(b), 1);
+	ActiveButton = nullptr;
+	CurrentButton = b;
+	EXPECT_STREQ(buttonTitle(b), "pressed");
+	EXPECT_EQ(buttonIcon(b), &press);
+	CurrentButton = nullptr;
+	// Waiting for a window shows the pressed look whatever the pointer does.
+	b->flags.b_Hangon = 1;
+	ActiveButton = b;
+	EXPECT_STREQ(buttonTitle(b), "pressed");
+	EXPECT_EQ(buttonIcon(b), &press);
+	b->flags.b_Icon = 0;
+	b->flags.b_PressIcon = 0;
+	EXPECT_EQ(iconFlagSet(b), 0);
+	b->flags.b_Title = 0;
+	b->flags.b_PressTitle = 0;
+	EXPECT_EQ(buttonTitle(b), nullptr);
+	b->icon = b->pressicon = nullptr;
+	ActiveButton = nullptr;
 }
