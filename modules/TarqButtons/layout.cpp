@@ -2,18 +2,31 @@
 #include "layout.h"
 
 #include <stdio.h>
+#include <limits.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "button_tree.h"
 
+// A cell count that must fit an int, like every grid index; a larger one ends the module.
+static int cell_count(long long cells)
+{
+	if (cells > INT_MAX)
+	{
+		fprintf(stderr, "%s: Too many buttons, integer overflow\n", MyName);
+		exit(1);
+	}
+	return (int)cells;
+}
+
 // Grows ub's grid to the given number of rows (the columns stay, so indices keep their cells).
-static void grow_rows(button_info *ub, int rows)
+static void grow_rows(button_info *ub, long long rows)
 {
 	container_info *c = ub->c;
-	c->num_rows = rows;
-	c->num_buttons = c->num_rows * c->num_columns;
+	c->num_buttons = cell_count(rows * c->num_columns);
+	c->num_rows = (int)rows;
 	alloc_buttonlist(ub, c->num_buttons);
 }
 
@@ -35,7 +48,7 @@ int PlaceAndExpandButton(int x, int y, button_info *b, button_info *ub)
 			fprintf(stderr, "Button=%d num_rows=%d BPosY=%d\n", i, c->num_rows, b->BPosY);
 			exit(1);
 		}
-		grow_rows(ub, y + (int)b->BHeight);
+		grow_rows(ub, (long long)y + b->BHeight);
 	}
 	if (x + (int)b->BWidth > c->num_columns)
 	{
@@ -47,7 +60,7 @@ int PlaceAndExpandButton(int x, int y, button_info *b, button_info *ub)
 	{
 		if (c->flags.b_SizeSmart)
 		{
-			grow_rows(ub, y + (int)b->BHeight);
+			grow_rows(ub, (long long)y + b->BHeight);
 		}
 		else
 		{
@@ -109,16 +122,17 @@ void ShuffleButtons(button_info *ub)
 {
 	container_info *c = ub->c;
 	std::vector<button_info *> list(c->buttons, c->buttons + c->num_buttons);
-	int used = 0;
+	long long used = 0;
 	for (int k = 0; k < c->num_buttons; k++)
 	{
-		used += (int)(list[k]->BWidth * list[k]->BHeight);
+		used += (long long)list[k]->BWidth * list[k]->BHeight;
 		c->buttons[k] = nullptr;
 	}
+	cell_count(used);
 
 	// A negative count is taken as not given.
-	int rows = c->num_rows > 0 ? c->num_rows : 0;
-	int cols = c->num_columns > 0 ? c->num_columns : 0;
+	long long rows = c->num_rows > 0 ? c->num_rows : 0;
+	long long cols = c->num_columns > 0 ? c->num_columns : 0;
 	if (!(c->flags.b_SizeFixed && rows > 0 && cols > 0))
 	{
 		if (rows == 0 && cols == 0)
@@ -149,30 +163,18 @@ void ShuffleButtons(button_info *ub)
 	{
 		for (button_info *b : list)
 		{
-			if (rows < (int)b->BHeight)
-			{
-				rows = (int)b->BHeight;
-			}
-			if (cols < (int)b->BWidth)
-			{
-				cols = (int)b->BWidth;
-			}
+			rows = std::max(rows, (long long)b->BHeight);
+			cols = std::max(cols, (long long)b->BWidth);
 			if (b->flags.b_PosFixed)
 			{
-				if (cols < (int)b->BWidth + abs(b->BPosX))
-				{
-					cols = (int)b->BWidth + abs(b->BPosX);
-				}
-				if (rows < (int)b->BHeight + abs(b->BPosY))
-				{
-					rows = (int)b->BHeight + abs(b->BPosY);
-				}
+				cols = std::max(cols, (long long)b->BWidth + llabs(b->BPosX));
+				rows = std::max(rows, (long long)b->BHeight + llabs(b->BPosY));
 			}
 		}
 	}
-	c->num_rows = rows;
-	c->num_columns = cols;
-	c->num_buttons = rows * cols;
+	c->num_buttons = cell_count(rows * cols);
+	c->num_rows = (int)rows;
+	c->num_columns = (int)cols;
 	alloc_buttonlist(ub, c->num_buttons);
 
 	for (button_info *b : list)

@@ -139,6 +139,14 @@ TEST_F(ButtonsTest, OverlappingFixedButtonsEndTheModule)
 		::testing::ExitedWithCode(1), "TarqButtons: Overlapping fixed buttons. Quitting.\nButton=2, x=0, y=0\n");
 }
 
+TEST_F(ButtonsTest, AGridBeyondTheIntRangeEndsTheModule)
+{
+	EXPECT_EXIT(build({{100000, 100000, false, 0, 0}}, 0, 0), ::testing::ExitedWithCode(1),
+		"TarqButtons: Too many buttons, integer overflow\n");
+	EXPECT_EXIT(build({{1, 1, false, 0, 0}}, 70000, 70000, true), ::testing::ExitedWithCode(1),
+		"TarqButtons: Too many buttons, integer overflow\n");
+}
+
 TEST_F(ButtonsTest, TooWideAndTooTallButtonsAreCutAndTheLayoutGoesOn)
 {
 	::testing::internal::CaptureStderr();
