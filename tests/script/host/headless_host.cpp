@@ -10,8 +10,6 @@
 
 #include <string>
 
-long headless_budget = -1;
-
 namespace {
 
 FILE *do_out;
@@ -51,8 +49,6 @@ int widget_colour(int id, int, unsigned char rgb[3])
 }
 
 const char *script_argument(int n) { return args[n]; }
-
-int step(void) { return headless_budget < 0 || headless_budget-- > 0; }
 
 void exec_do(int NbArg, int64_t *TabArg)
 {
@@ -124,7 +120,7 @@ ScriptHost headless_host = {
     widget_colour,
     script_argument,
     nullptr,
-    step,
+    nullptr,
 };
 
 void HeadlessHostSetup(FILE *out, int nargs, char **argv)

@@ -11,7 +11,5 @@
 // Argument 0 is "TarqScript", then args.
 extern ScriptHost headless_host;
 void HeadlessHostSetup(FILE *do_out, int nargs, char **args);
-// Instructions and loop passes left before the host ends the running blocks; below 0 for no limit.
-extern long headless_budget;
 // Runs the Init block, the PeriodicTasks block once and the QuitFunc block of the compiled script.
 void HeadlessRun(void);
