@@ -94,8 +94,8 @@ TEST(ScriptCompile, StacksGrow)
 {
   std::string list, want;
   for (int i = 0; i < 30; i++) {
-    list += " " + std::to_string(i);
-    want += " " + std::to_string(200000 + i);
+    list.append(" ").append(std::to_string(i));
+    want.append(" ").append(std::to_string(200000 + i));
   }
   std::string calls = "Key a b 1 1 (Add 1 (Add 2 (Add 3 (Add 4 (Add 5 (Add 6 7))))))";
   std::string nested;

@@ -13,7 +13,7 @@ std::string many_variables(int n)
 {
   std::string s = "Init\nBegin\nSet $v0 =";
   for (int i = 1; i < n; i++)
-    s += " $v" + std::to_string(i);
+    s.append(" $v").append(std::to_string(i));
   return s + "\nEnd\n";
 }
 
