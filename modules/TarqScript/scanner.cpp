@@ -117,6 +117,8 @@ inline bool is_delim(unsigned char c)
   return is_blank(c) || c == '\n' || c == '(' || c == ')' || c == '<' || c == '=' || c == '>' || c == '{' ||
          c == '}';
 }
+// Every other byte is a word character, the carriage return and NUL included: a line ended by CR LF keeps the
+// CR in its last word (so such a script fails at its first line), and a NUL belongs to the word around it.
 inline bool is_word_char(unsigned char c) { return !is_delim(c); }
 
 bool text_at(size_t at, const char *text)
