@@ -830,6 +830,8 @@ void FreeScript(void)
   TabVVar.clear();
   NbVar = -1;
   nbobj = -1;
+  for (int &e : TabIdObj)
+    e = -1;
   BuffArg.clear();
   PileBloc.assign(1, nullptr);
   TopPileB = 0;
