@@ -333,13 +333,14 @@ struct Parser {
     return n;
   }
 
+  // The copy is made once the next token is read, which may end the parse.
   char *string_operand(int kind)
   {
     if (tok != kind)
       syntax_error();
-    char *s = safestrdup(yylval.str.c_str());
+    std::string s = yylval.str;
     advance();
-    return s;
+    return safestrdup(s.c_str());
   }
 
   void replace(char *&field, char *value)

@@ -56,6 +56,8 @@ TEST(ScriptErrors, MessagesAndStatus)
        "[c.tqs] Line 2: syntax error\n", 1},
       {"too large a number anywhere", "WindowSize 2147483648 1\n",
        "[c.tqs] Line 1: number out of range: 2147483648\n", 1},
+      {"too large a number after a text operand", "Widget 1\nProperty\nType B 2147483648\n",
+       "[c.tqs] Line 3: number out of range: 2147483648\n", 1},
       {"a number below the encoding in an instruction", "Init\nBegin\nDo -99999\nSet $a = -100000\nEnd\n",
        "[c.tqs] Line 4: number out of range: -100000\n", 1},
       {"a large negative label is no instruction", "Widget 1\nProperty\nType B\nPosition 0 0\nMain\n"
