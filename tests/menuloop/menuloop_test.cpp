@@ -21,6 +21,7 @@
 #include "functions.h"
 #include "menuroot.h"
 #include "menus.h"
+#include "misc.h"
 #include "screen.h"
 
 #include "wm_screen.h"
@@ -75,6 +76,8 @@ void ensure_globals()
 	for (const char *line : builtin_menu_lines)
 		run_line(line);
 	menu_bindings_startup_complete();
+	// start-up ends by giving back the pointer grab it holds from the beginning
+	UngrabEm(1);
 	for (const char *line : {"AddToMenu M \"Title\" Title", "+ \"&Alpha\" Echo alpha", "+ \"Beta\" Echo beta",
 			 "+ \"\" Nop", "+ \"Sub\" Popup S", "AddToMenu S \"Gamma\" Echo gamma"})
 		run_line(line);
@@ -83,7 +86,9 @@ void ensure_globals()
 
 // A child process with its own connection that waits for menu windows and sends input with xdotool.
 // Steps: "map" waits for the next window mapped on the root (and for the keyboard grab) and reports its
-// geometry as "x y w h"; any other step is an xdotool command line.
+// geometry as "x y w h"; "at <n> <percent> <y>" warps the pointer to that percentage of the width of the n-th
+// mapped window and y pixels below its top; any other step is an xdotool command line. A driver that fails
+// closes the menu with Escape, so that the menu loop under test ends.
 class Driver
 {
 public:
@@ -103,7 +108,12 @@ public:
 			close(out[0]);
 			int rc = run(steps, ready[1], out[1]);
 			if (rc != 0)
+			{
 				fprintf(stderr, "input driver failed with %d\n", rc);
+				std::string cmd = "DISPLAY=" + tarq_test::default_display() + " xdotool key Escape Escape Escape";
+				if (system(cmd.c_str()) != 0)
+					rc = 9;
+			}
 			_exit(rc);
 		}
 		close(ready[1]);
@@ -156,9 +166,19 @@ private:
 		if (write(ready_fd, "r", 1) != 1)
 			return 2;
 		close(ready_fd);
+		std::vector<XRectangle> mapped;
 		for (const auto &step : steps)
 		{
-			if (step == "map")
+			int n, percent, y;
+			if (sscanf(step.c_str(), "at %d %d %d", &n, &percent, &y) == 3)
+			{
+				if (n >= (int)mapped.size())
+					return 8;
+				const XRectangle &g = mapped[(size_t)n];
+				XWarpPointer(d, None, root, 0, 0, 0, 0, g.x + g.width * percent / 100, g.y + y);
+				XSync(d, False);
+			}
+			else if (step == "map")
 			{
 				XEvent ev;
 				if (!wait_map(d, &ev))
@@ -167,6 +187,7 @@ private:
 				int x, y;
 				unsigned w, h, bw, depth;
 				XGetGeometry(d, ev.xmap.window, &r, &x, &y, &w, &h, &bw, &depth);
+				mapped.push_back({(short)x, (short)y, (unsigned short)w, (unsigned short)h});
 				std::string line = std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
 					std::to_string(h) + "\n";
 				if (write(out_fd, line.data(), line.size()) != (ssize_t)line.size())
@@ -550,6 +571,7 @@ TEST(MenuLoop, StickyMenuAndDoubleClick)
 {
 	ensure_globals();
 	warp_to(100, 100);
+	run_line("MenuStyle * DoubleClickTime 5000");
 	XGrabButton(dpy, 3, AnyModifier, Scr.Root, True, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
 		GrabModeAsync, None, None);
 	XSync(dpy, False);
@@ -576,6 +598,33 @@ TEST(MenuLoop, StickyMenuAndDoubleClick)
 	EXPECT_FALSE(any_menu_mapped());
 	XUngrabButton(dpy, 3, AnyModifier, Scr.Root);
 	XSync(dpy, False);
+	run_line("MenuStyle * DoubleClickTime 450");
+}
+
+// The pointer in the right part of a popup item opens its sub-menu after the pop-up delay; button 1
+// released over an item of the sub-menu chooses it, and the whole chain closes.
+TEST(MenuLoop, PointerOpensSubmenuAndChooses)
+{
+	ensure_globals();
+	warp_to(600, 600);
+	std::vector<std::vector<int>> maps;
+	MenuRoot *m = menus_find_menu("M");
+	MenuRoot *sub = menus_find_menu("S");
+	ASSERT_NE(m, nullptr);
+	ASSERT_NE(sub, nullptr);
+	MenuParameters mp = {};
+	mp.menu = m;
+	update_menu(m, &mp);
+	mp.menu = sub;
+	update_menu(sub, &mp);
+	const std::string sub_y = std::to_string(menuitem_middle_y_offset(m->s->last, m->s->ms));
+	const std::string gamma_y = std::to_string(menuitem_middle_y_offset(sub->s->first, sub->s->ms));
+	std::string out = key_invoked_menu(
+		{"map", "at 0 85 " + sub_y, "map", "at 1 50 " + gamma_y, "click 1"}, &maps);
+	EXPECT_EQ(count_of(out, "[tarq][Echo]: gamma\n"), 1) << out;
+	EXPECT_EQ(out.find("beta"), std::string::npos) << out;
+	ASSERT_EQ(maps.size(), 2u);
+	EXPECT_FALSE(any_menu_mapped());
 }
 
 } // namespace
