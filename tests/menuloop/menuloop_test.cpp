@@ -292,8 +292,10 @@ std::string run_triggered(const XEvent &trigger, const std::string &line)
 	return out;
 }
 
-// F9 pressed by the driver opens "Menu M" with that key press as trigger; the driver then sends keys.
-std::string key_invoked_menu(const std::vector<std::string> &keys, std::vector<std::vector<int>> *maps = nullptr)
+// F9 pressed by the driver runs the command line (by default "Menu M") with that key press as trigger; the
+// driver then goes on with its steps.
+std::string key_invoked_menu(const std::vector<std::string> &keys, std::vector<std::vector<int>> *maps = nullptr,
+	const std::string &line = "Menu M")
 {
 	const KeyCode f9 = XKeysymToKeycode(dpy, XK_F9);
 	std::vector<std::string> steps = {"key F9"};
@@ -304,7 +306,7 @@ std::string key_invoked_menu(const std::vector<std::string> &keys, std::vector<s
 	Driver driver(steps);
 	XEvent trigger;
 	EXPECT_TRUE(read_trigger(KeyPress, &trigger));
-	std::string out = run_triggered(trigger, "Menu M");
+	std::string out = run_triggered(trigger, line);
 	EXPECT_TRUE(driver.finish());
 	XUngrabKey(dpy, f9, AnyModifier, Scr.Root);
 	XSync(dpy, False);
@@ -624,6 +626,39 @@ TEST(MenuLoop, PointerOpensSubmenuAndChooses)
 	EXPECT_EQ(count_of(out, "[tarq][Echo]: gamma\n"), 1) << out;
 	EXPECT_EQ(out.find("beta"), std::string::npos) << out;
 	ASSERT_EQ(maps.size(), 2u);
+	EXPECT_FALSE(any_menu_mapped());
+}
+
+} // namespace
+
+namespace {
+
+// A second press of the invoking key within the double-click time runs the default action; a popup item
+// whose menu does not exist runs the missing-sub-menu function and shows the menu it made.
+TEST(MenuLoop, DoubleKeyPressAndMissingSubmenu)
+{
+	ensure_globals();
+	warp_to(600, 600);
+	run_line("MenuStyle * DoubleClickTime 5000");
+	std::string out = key_invoked_menu({"map", "key F9"}, nullptr, "Menu M Echo twice");
+	EXPECT_EQ(count_of(out, "[tarq][Echo]: twice\n"), 1) << out;
+	EXPECT_FALSE(any_menu_mapped());
+	run_line("MenuStyle * DoubleClickTime 450");
+
+	for (const char *line : {"AddToMenu D MissingSubmenuFunction AddToMenu Ghost \"Made\" Echo made",
+			 "+ \"Ghost\" Popup Ghost"})
+		run_line(line);
+	out = key_invoked_menu({"map", "key Right", "map", "key Return"}, nullptr, "Menu D");
+	EXPECT_EQ(count_of(out, "[tarq][Echo]: made\n"), 1) << out;
+	EXPECT_FALSE(any_menu_mapped());
+
+	// a complex function gets the menu name as its argument, once for the visit
+	for (const char *line : {"AddToFunc MakeIt", "+ I Echo making $0", "+ I AddToMenu $0 \"Made2\" Echo made2",
+			 "AddToMenu E MissingSubmenuFunction MakeIt", "+ \"Ghost2\" Popup Ghost2"})
+		run_line(line);
+	out = key_invoked_menu({"map", "key Right", "map", "key Return"}, nullptr, "Menu E");
+	EXPECT_EQ(count_of(out, "[tarq][Echo]: making Ghost2\n"), 1) << out;
+	EXPECT_EQ(count_of(out, "[tarq][Echo]: made2\n"), 1) << out;
 	EXPECT_FALSE(any_menu_mapped());
 }
 
