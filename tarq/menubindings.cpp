@@ -126,9 +126,10 @@ int menu_binding(Display *dpy, binding_t type, int button, KeySym keysym, int co
 	CollectBindingList(dpy, menu_bindings, &rmlist, type, nullptr, button, keysym, modifier, context, nullptr);
 	if (rmlist != nullptr)
 		FreeBindingList(rmlist);
-	else if (is_plain && action != nullptr && action[0] == '-')
+	const bool is_removal = (action != nullptr && strcmp(action, "-") == 0);
+	if (rmlist == nullptr && is_plain && is_removal)
 		tarq_msg(WARN, "menu_binding", "The syntax for disabling the tear off button has changed.");
-	if (action != nullptr && action[0] == '-')
+	if (is_removal)
 		return 0;
 	if ((modifier & AnyModifier) && (modifier & ~AnyModifier))
 	{

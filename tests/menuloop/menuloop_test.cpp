@@ -663,3 +663,21 @@ TEST(MenuLoop, DoubleKeyPressAndMissingSubmenu)
 }
 
 } // namespace
+
+namespace {
+
+// At the right edge of the screen the sub-menu does not fit on the right and opens on the left of its parent.
+TEST(MenuLoop, SubmenuOpensLeftAtScreenEdge)
+{
+	ensure_globals();
+	warp_to(1275, 600);
+	std::vector<std::vector<int>> maps;
+	std::string out = key_invoked_menu({"map", "key Down Down Right", "map", "key Escape"}, &maps);
+	ASSERT_EQ(maps.size(), 2u) << out;
+	EXPECT_EQ(maps[0][0] + maps[0][2], 1280);
+	EXPECT_LE(maps[1][0] + maps[1][2], maps[0][0] + 3);
+	EXPECT_GE(maps[1][0], 0);
+	EXPECT_FALSE(any_menu_mapped());
+}
+
+} // namespace
