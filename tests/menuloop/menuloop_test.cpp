@@ -681,3 +681,31 @@ TEST(MenuLoop, SubmenuOpensLeftAtScreenEdge)
 }
 
 } // namespace
+
+namespace {
+
+// A click on a popup item posts its sub-menu, which stays open without a held button; a click in it chooses.
+TEST(MenuLoop, ClickPostsSubmenu)
+{
+	ensure_globals();
+	warp_to(600, 600);
+	MenuRoot *m = menus_find_menu("M");
+	MenuRoot *sub = menus_find_menu("S");
+	ASSERT_NE(m, nullptr);
+	ASSERT_NE(sub, nullptr);
+	MenuParameters mp = {};
+	mp.menu = m;
+	update_menu(m, &mp);
+	mp.menu = sub;
+	update_menu(sub, &mp);
+	const std::string sub_y = std::to_string(menuitem_middle_y_offset(m->s->last, m->s->ms));
+	const std::string gamma_y = std::to_string(menuitem_middle_y_offset(sub->s->first, sub->s->ms));
+	std::vector<std::vector<int>> maps;
+	std::string out =
+		key_invoked_menu({"map", "at 0 30 " + sub_y, "click 1", "map", "at 1 50 " + gamma_y, "click 1"}, &maps);
+	EXPECT_EQ(count_of(out, "[tarq][Echo]: gamma\n"), 1) << out;
+	EXPECT_EQ(maps.size(), 2u);
+	EXPECT_FALSE(any_menu_mapped());
+}
+
+} // namespace
