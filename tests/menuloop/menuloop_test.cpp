@@ -709,3 +709,25 @@ TEST(MenuLoop, ClickPostsSubmenu)
 }
 
 } // namespace
+
+namespace {
+
+// A menu opened by a command chosen from a menu runs after the first menu has closed, and takes keys through
+// the keyboard grab the first invocation still holds.
+TEST(MenuLoop, MenuChosenFromMenu)
+{
+	ensure_globals();
+	warp_to(600, 600);
+	run_line("AddToMenu R \"Open\" Menu S");
+	std::vector<std::vector<int>> maps;
+	std::string out = key_invoked_menu({"map", "key Return", "map", "key Return"}, &maps, "Menu R");
+	EXPECT_EQ(count_of(out, "[tarq][Echo]: gamma\n"), 1) << out;
+	EXPECT_EQ(maps.size(), 2u);
+	EXPECT_FALSE(any_menu_mapped());
+	int x, y;
+	pointer_at(&x, &y);
+	EXPECT_EQ(x, 600);
+	EXPECT_EQ(y, 600);
+}
+
+} // namespace
