@@ -873,6 +873,16 @@ int is_double_click(Time t0, MenuItem *mi, MenuParameters *pmp, MenuReturn *pmre
 // ---------------------------------------------------------------------------
 // The modal loop.
 
+int menu_delay_tick(int *counter, int delay_10ms)
+{
+	if ((*counter)++ >= delay_10ms + 1)
+	{
+		*counter = delay_10ms;
+		return 1;
+	}
+	return 0;
+}
+
 namespace {
 
 #define MIF (ml->in.mif)
@@ -907,21 +917,9 @@ void mloop_get_event_timeout_loop(mloop *ml)
 		if (TPending(dpy) && TCheckMaskEvent(dpy, ml->msi.event_mask, &ev))
 			return;
 		if (ms->feel.PopupDelay10ms > 0)
-		{
-			if (ml->med.popup_delay_10ms++ >= ms->feel.PopupDelay10ms + 1)
-			{
-				popup_ran_out = true;
-				ml->med.popup_delay_10ms = ms->feel.PopupDelay10ms;
-			}
-		}
+			popup_ran_out = menu_delay_tick(&ml->med.popup_delay_10ms, ms->feel.PopupDelay10ms);
 		if (ms->feel.PopdownDelay10ms > 0 && ml->in.mrPopdown != nullptr)
-		{
-			if (ml->med.popdown_delay_10ms++ >= ms->feel.PopdownDelay10ms + 1)
-			{
-				popdown_ran_out = true;
-				ml->med.popdown_delay_10ms = ms->feel.PopdownDelay10ms;
-			}
-		}
+			popdown_ran_out = menu_delay_tick(&ml->med.popdown_delay_10ms, ms->feel.PopdownDelay10ms);
 		if (MIF.do_force_popup ||
 			(popup_ran_out && (popdown_ran_out || MIF.is_item_entered_by_key_press || ml->in.mrPopdown == nullptr ||
 								  ms->feel.flags.do_popdown_immediately)))

@@ -621,6 +621,9 @@ void pop_menu_down_and_repaint_parent(MenuRoot **pmr, int *fSubmenuOverlaps, Men
 void get_menu_repaint_transparent_parameters(MenuRepaintTransparentParameters *pmrtp, MenuRoot *mr, TarqWindow *fw);
 void animated_move_back(MenuRoot *mr, int do_warp_pointer, TarqWindow *fw);
 void move_any_menu(MenuRoot *mr, MenuParameters *pmp, int endX, int endY);
+// One 10 ms tick of a pop-up or pop-down delay counter; 1 when the delay ran out (the counter then starts
+// again from the delay, so it runs out again two ticks later).
+int menu_delay_tick(int *counter, int delay_10ms);
 
 // ---------------------------------------------------------------------------
 // Menu bindings and shortcuts (menubindings.cpp).

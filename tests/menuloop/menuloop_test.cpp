@@ -346,6 +346,26 @@ TEST(MenuNumbers, ToleranceRounding)
 		EXPECT_EQ(float_to_int_with_tolerance(c.in), c.out) << c.in;
 }
 
+// The ticks on which a delay counter runs out, for delays of 1 and 3 ticks.
+TEST(MenuNumbers, DelayTicks)
+{
+	const struct
+	{
+		int delay;
+		std::vector<int> ran_out;
+	} cases[] = {{1, {3, 5, 7, 9}}, {3, {5, 7, 9}}};
+
+	for (const auto &c : cases)
+	{
+		int counter = 0;
+		std::vector<int> ran_out;
+		for (int tick = 1; tick <= 9; tick++)
+			if (menu_delay_tick(&counter, c.delay))
+				ran_out.push_back(tick);
+		EXPECT_EQ(ran_out, c.ran_out) << "delay " << c.delay;
+	}
+}
+
 // Position arguments for a 40 x 20 menu, with the pointer at (300, 200).
 TEST(MenuOptions, PositionsFromContexts)
 {
