@@ -86,7 +86,7 @@ void ensure_globals()
 
 // A child process with its own connection that waits for menu windows and sends input with xdotool.
 // Steps: "map" waits for the next window mapped on the root (and for the keyboard grab) and reports its
-// geometry as "x y w h"; "at <n> <percent> <y>" warps the pointer to that percentage of the width of the n-th
+// geometry as "x y w h"; "unmap" waits for the next window unmapped; "at <n> <percent> <y>" warps the pointer to that percentage of the width of the n-th
 // mapped window and y pixels below its top; any other step is an xdotool command line. A driver that fails
 // closes the menu with Escape, so that the menu loop under test ends.
 class Driver
@@ -178,6 +178,12 @@ private:
 				XWarpPointer(d, None, root, 0, 0, 0, 0, g.x + g.width * percent / 100, g.y + y);
 				XSync(d, False);
 			}
+			else if (step == "unmap")
+			{
+				XEvent ev;
+				if (!wait_for(d, UnmapNotify, &ev))
+					return 10;
+			}
 			else if (step == "map")
 			{
 				XEvent ev;
@@ -207,12 +213,16 @@ private:
 	}
 	static bool wait_map(Display *d, XEvent *ev)
 	{
+		return wait_for(d, MapNotify, ev);
+	}
+	static bool wait_for(Display *d, int type, XEvent *ev)
+	{
 		for (int waited = 0; waited < 5000;)
 		{
 			while (XPending(d))
 			{
 				XNextEvent(d, ev);
-				if (ev->type == MapNotify)
+				if (ev->type == type)
 					return true;
 			}
 			struct pollfd p = {ConnectionNumber(d), POLLIN, 0};
@@ -748,6 +758,25 @@ TEST(MenuLoop, MenuChosenFromMenu)
 	pointer_at(&x, &y);
 	EXPECT_EQ(x, 600);
 	EXPECT_EQ(y, 600);
+}
+
+} // namespace
+
+namespace {
+
+// With RemoveSubmenus, leaving a sub-menu with a key closes it at once.
+TEST(MenuLoop, RemoveSubmenusClosesOnKeyLeave)
+{
+	ensure_globals();
+	warp_to(600, 600);
+	for (const char *line : {"MenuStyle RM RemoveSubmenus", "AddToMenu P \"Sub\" Popup S", "+ \"Other\" Nop",
+			 "ChangeMenuStyle RM P"})
+		run_line(line);
+	std::vector<std::vector<int>> maps;
+	std::string out =
+		key_invoked_menu({"map", "key Right", "map", "key Left", "unmap", "key Escape"}, &maps, "Menu P");
+	EXPECT_EQ(maps.size(), 2u) << out;
+	EXPECT_FALSE(any_menu_mapped());
 }
 
 } // namespace
