@@ -77,7 +77,7 @@ int read_counts(const char *args, int *vals, int *is_section, int n)
 	int suffix[2] = {0, 0};
 	int count = GetSuffixedIntegerArguments(args, nullptr, vals, n, "s", suffix);
 
-	for (int i = 0; i < count; i++)
+	for (int i = 0; i < count && i < n && i < 2; i++)
 		is_section[i] = (suffix[i] == 1);
 	return count;
 }
