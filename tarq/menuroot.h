@@ -291,14 +291,120 @@ typedef struct
 
 extern MenuInfo Menus;
 
-// What the menu invocation hands to the menu code; the members read by the definition and
-// painting code are here, the invocation adds its own.
+// ---------------------------------------------------------------------------
+// Invocation records: results, options and position hints, parameters.
+
+typedef enum
+{
+	MENU_ERROR = -1,
+	MENU_NOP = 0,
+	MENU_DONE = 1,
+	MENU_ABORTED = 2,
+	MENU_SUBMENU_DONE = 3,
+	MENU_DOUBLE_CLICKED = 4,
+	MENU_POPUP = 5,
+	MENU_POPDOWN = 6,
+	MENU_SELECTED = 7,
+	MENU_NEWITEM = 8,
+	MENU_NEWITEM_MOVEMENU = 9,
+	MENU_NEWITEM_FIND = 10,
+	MENU_POST = 11,
+	MENU_UNPOST = 12,
+	MENU_TEAR_OFF = 13,
+	MENU_SUBMENU_TORN_OFF = 14,
+	MENU_KILL_TEAR_OFF_MENU = 15,
+	MENU_EXEC_CMD = 16,
+	MENU_PROPAGATE_EVENT = 17
+} MenuRC;
+
+typedef struct MenuReturn
+{
+	MenuRC rc;
+	struct MenuRoot *target_menu;
+	struct
+	{
+		unsigned do_unpost_submenu : 1;
+		unsigned is_first_item_selected : 1;
+		unsigned is_key_press : 1;
+		unsigned is_menu_posted : 1;
+	} flags;
+} MenuReturn;
+
+typedef struct MenuPosHints
+{
+	int x;
+	int y;
+	int x_offset;
+	int menu_width;
+	float x_factor;
+	float context_x_factor;
+	float y_factor;
+	int screen_origin_x;
+	int screen_origin_y;
+	int is_relative;
+	int is_menu_relative;
+	int has_screen_origin;
+} MenuPosHints;
+
+typedef struct MenuOptions
+{
+	MenuPosHints pos_hints;
+	struct
+	{
+		unsigned do_not_warp : 1;
+		unsigned do_warp_on_select : 1;
+		unsigned do_warp_title : 1;
+		unsigned do_select_in_place : 1;
+		unsigned do_tear_off_immediately : 1;
+		unsigned has_poshints : 1;
+		unsigned is_fixed : 1;
+	} flags;
+} MenuOptions;
+
+typedef struct saved_pos_hints
+{
+	struct
+	{
+		unsigned is_last_menu_pos_hints_valid : 1;
+		unsigned do_ignore_pos_hints : 1;
+		unsigned do_warp_title : 1;
+	} flags;
+	MenuPosHints pos_hints;
+} saved_pos_hints;
+
+extern saved_pos_hints last_saved_pos_hints;
+
+typedef struct double_keypress
+{
+	unsigned keystate;
+	unsigned keycode;
+	Time timestamp;
+} double_keypress;
+
+// One invocation of a menu (see do_menu); the definition and painting code read menu, the screen
+// origin and tear_off_root_menu_window.
 typedef struct MenuParameters
 {
 	MenuRoot *menu;
+	MenuRoot *parent_menu;
+	MenuItem *parent_item;
+	const exec_context_t **pexc;
+	TarqWindow *tear_off_root_menu_window;
+	char **ret_paction;
+	XEvent *event_propagate_to_submenu;
+	MenuOptions *pops;
 	int screen_origin_x;
 	int screen_origin_y;
-	TarqWindow *tear_off_root_menu_window;
+	struct
+	{
+		unsigned has_default_action : 1;
+		unsigned is_already_mapped : 1;
+		unsigned is_first_root_menu : 1;
+		unsigned is_invoked_by_key_press : 1;
+		unsigned is_sticky : 1;
+		unsigned is_submenu : 1;
+		unsigned is_triggered_by_keypress : 1;
+	} flags;
 } MenuParameters;
 
 // Marker tables of labels and menu names.
@@ -473,3 +579,80 @@ void draw_separator(Window w, GC TopGC, GC BottomGC, int x1, int y, int x2);
 void draw_tear_off_bar(Window w, GC TopGC, GC BottomGC, int x1, int y, int x2);
 void draw_highlight_background(MenuPaintItemParameters *mpip, int x, int y, int width, int height, colorset_t *cs,
 	GC gc);
+
+// ---------------------------------------------------------------------------
+// Positions and options (menuposition.cpp).
+
+// f moved 0.005 away from zero, then truncated toward zero.
+int float_to_int_with_tolerance(float f);
+char *get_menu_options(char *action, Window w, TarqWindow *fw, XEvent *e, MenuRoot *mr, MenuItem *mi,
+	MenuOptions *pops);
+void get_popup_options(MenuParameters *pmp, MenuItem *mi, MenuOptions *pops);
+void get_xy_from_position_hints(MenuPosHints *ph, int width, int height, int do_reverse_x, int *ret_x, int *ret_y);
+char *get_one_menu_position_argument(char *action, int x, int w, int *pFinalX, int *x_offset, float *width_factor,
+	float *context_width_factor, int *is_menu_relative);
+
+// ---------------------------------------------------------------------------
+// Invocation, loop, sub-menus (menuloop.cpp).
+
+void do_menu(MenuParameters *pmp, MenuReturn *pmret);
+void __menu_execute_function(const exec_context_t **pexc, char *action);
+int is_double_click(Time t0, MenuItem *mi, MenuParameters *pmp, MenuReturn *pmret, double_keypress *pdkp,
+	int has_mouse_moved);
+void menu_func(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, Bool fStaysUp);
+int pointer_in_active_item_area(int x_offset, MenuRoot *mr);
+int pointer_in_passive_item_area(int x_offset, MenuRoot *mr);
+void warp_pointer_to_title(MenuRoot *mr);
+MenuItem *warp_pointer_to_item(MenuRoot *mr, MenuItem *mi, int do_skip_title);
+MenuItem *find_entry(MenuParameters *pmp, int *px_offset, MenuRoot **pmr, Window p_child, int p_rx, int p_ry);
+MenuRoot *seek_submenu_instance(MenuRoot *parent_menu, MenuItem *parent_item);
+int is_submenu_mapped(MenuRoot *parent_menu, MenuItem *parent_item);
+MenuRoot *mr_popup_for_mi(MenuRoot *mr, MenuItem *mi);
+int get_left_popup_x_position(MenuRoot *mr, MenuRoot *submenu, int x);
+int get_right_popup_x_position(MenuRoot *mr, MenuRoot *submenu, int x);
+void get_prefered_popup_position(MenuRoot *mr, MenuRoot *submenu, int *px, int *py, int *pprefer_left_submenus);
+int do_menus_overlap(MenuRoot *mr, int x, int y, int width, int height, int h_tolerance, int v_tolerance,
+	int s_tolerance, int allow_popup_offset_tolerance);
+int pop_menu_up(MenuRoot **pmenu, MenuParameters *pmp, MenuRoot *parent_menu, MenuItem *parent_item,
+	const exec_context_t **pexc, int x, int y, int prefer_left_submenu, int do_warp_to_item, MenuOptions *pops,
+	int *ret_overlap, Window popdown_window);
+void pop_menu_down(MenuRoot **pmr, MenuParameters *pmp);
+void pop_menu_down_and_repaint_parent(MenuRoot **pmr, int *fSubmenuOverlaps, MenuParameters *pmp);
+void get_menu_repaint_transparent_parameters(MenuRepaintTransparentParameters *pmrtp, MenuRoot *mr, TarqWindow *fw);
+void animated_move_back(MenuRoot *mr, int do_warp_pointer, TarqWindow *fw);
+void move_any_menu(MenuRoot *mr, MenuParameters *pmp, int endX, int endY);
+// One 10 ms tick of a pop-up or pop-down delay counter; 1 when the delay ran out (the counter then starts
+// again from the delay, so it runs out again two ticks later).
+int menu_delay_tick(int *counter, int delay_10ms);
+
+// ---------------------------------------------------------------------------
+// Menu bindings and shortcuts (menubindings.cpp).
+
+typedef enum
+{
+	SA_NONE = 0,
+	SA_ENTER,
+	SA_LEAVE,
+	SA_MOVE_ITEMS,
+	SA_FIRST,
+	SA_LAST,
+	SA_CONTINUE,
+	SA_WARPBACK,
+	SA_SELECT,
+	SA_TEAROFF,
+	SA_ABORT,
+	SA_SCROLL,
+	SA_EXEC_CMD
+} menu_shortcut_action;
+
+struct Binding;
+struct Binding *menu_binding_is_mouse(XEvent *event, int context);
+struct Binding *menu_binding_is_key(XEvent *event, int context);
+void parse_menu_action(MenuRoot *mr, const char *action, menu_shortcut_action *saction, int *items_to_move,
+	int *do_skip_section, char **ret_cmd);
+int get_selectable_item_index(MenuRoot *mr, MenuItem *mi_target, int *ret_sections);
+int get_selectable_item_count(MenuRoot *mr, int *ret_sections);
+MenuItem *get_selectable_item_from_index(MenuRoot *mr, int index);
+MenuItem *get_selectable_item_from_section(MenuRoot *mr, int section);
+void menu_shortcuts(MenuRoot *mr, MenuParameters *pmp, MenuReturn *pmret, XEvent *event, MenuItem **pmi_current,
+	double_keypress *pdkp, int *ret_menu_x, int *ret_menu_y);

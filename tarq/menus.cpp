@@ -975,20 +975,6 @@ void UpdateMenuColorset(int cset)
 	}
 }
 
-void CMD_Menu(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Menu");
-}
-
-void CMD_Popup(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Popup");
-}
-
 void CMD_WindowList(F_CMD_ARGS)
 {
 	(void)exc;

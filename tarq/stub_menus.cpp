@@ -1,11 +1,9 @@
-// Stand-in for the menu services not built yet: menu bindings and torn-off menus.
+// Stand-ins for services menus use that are not built yet: torn-off menus, animated moves, title-button geometry and colormap installs.
 #include "screen.h"
 #include "stub_common.h"
 #include "menus.h"
-
-void menu_bindings_startup_complete(void)
-{
-}
+#include "menuroot.h"
+#include "PictureBase.h"
 
 void menu_enter_tear_off_menu(const exec_context_t *exc)
 {
@@ -26,24 +24,54 @@ void menu_redraw_transparent_tear_off_menu(TarqWindow *fw, Bool pr_only)
 	stub_not_available("menu_redraw_transparent_tear_off_menu");
 }
 
-// There are no menu bindings yet: nothing is added, and the first menu binding of the run says so.
-int menu_binding(Display *dpy, binding_t type, int button, KeySym keysym, int context, int modifier, char *action,
-	char *menu_style)
+// Moves the window to its end position at once (no animation yet); the pointer goes along by the same amount.
+void AnimatedMoveOfWindow(Window w, int startX, int startY, int endX, int endY, Bool fWarpPointerToo, int cmsDelay,
+	float *ppctMovement, MenuRepaintTransparentParameters *pmrtp)
 {
-	static bool was_reported = false;
-
-	(void)dpy;
-	(void)type;
-	(void)button;
-	(void)keysym;
-	(void)context;
-	(void)modifier;
-	(void)action;
-	(void)menu_style;
-	if (!was_reported)
+	(void)cmsDelay;
+	(void)ppctMovement;
+	(void)pmrtp;
+	XMoveWindow(dpy, w, endX, endY);
+	if (fWarpPointerToo)
 	{
-		was_reported = true;
-		stub_not_available("menu_binding");
+		XWarpPointer(dpy, None, None, 0, 0, 0, 0, endX - startX, endY - startY);
 	}
-	return 1;
+	XFlush(dpy);
+}
+
+// No title or title button geometry is known yet.
+int get_title_button_geometry(TarqWindow *fw, rectangle *ret_g, int context)
+{
+	(void)fw;
+	(void)ret_g;
+	(void)context;
+	return 0;
+}
+
+void get_title_gravity_factors(TarqWindow *fw, int *ret_fx, int *ret_fy)
+{
+	(void)fw;
+	*ret_fx = 0;
+	*ret_fy = 1;
+}
+
+namespace {
+int colormap_install_count = 0;
+}
+
+// Counted; the colormap is installed only when tarq draws with a colormap of its own.
+void InstallTarqColormap(void)
+{
+	if (colormap_install_count++ == 0 && !Pdefault)
+	{
+		XInstallColormap(dpy, Pcmap);
+	}
+}
+
+void UninstallTarqColormap(void)
+{
+	if (colormap_install_count > 0)
+	{
+		colormap_install_count--;
+	}
 }
