@@ -22,17 +22,16 @@
 #include "eventqueue.h"
 #include "events.h"
 #include "functions.h"
+#include "geometry.h"
 #include "menuroot.h"
 #include "menus.h"
 #include "misc.h"
 #include "repeat.h"
 #include "screen.h"
 
-// Services of the frame and move code that menus use (stand-ins in stub_menus.cpp until those land).
+// Services of the move and colormap code that menus use (stand-ins in stub_menus.cpp until those land).
 void AnimatedMoveOfWindow(Window w, int startX, int startY, int endX, int endY, Bool fWarpPointerToo, int cmsDelay,
 	float *ppctMovement, MenuRepaintTransparentParameters *pmrtp);
-int get_title_button_geometry(TarqWindow *fw, rectangle *ret_g, int context);
-void get_title_gravity_factors(TarqWindow *fw, int *ret_fx, int *ret_fy);
 void InstallTarqColormap(void);
 void UninstallTarqColormap(void);
 

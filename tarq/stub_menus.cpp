@@ -1,4 +1,4 @@
-// Stand-ins for services menus use that are not built yet: torn-off menus, animated moves, title-button geometry and colormap installs.
+// Stand-ins for services menus use that are not built yet: torn-off menus, animated moves and colormap installs.
 #include "screen.h"
 #include "stub_common.h"
 #include "menus.h"
@@ -37,22 +37,6 @@ void AnimatedMoveOfWindow(Window w, int startX, int startY, int endX, int endY, 
 		XWarpPointer(dpy, None, None, 0, 0, 0, 0, endX - startX, endY - startY);
 	}
 	XFlush(dpy);
-}
-
-// No title or title button geometry is known yet.
-int get_title_button_geometry(TarqWindow *fw, rectangle *ret_g, int context)
-{
-	(void)fw;
-	(void)ret_g;
-	(void)context;
-	return 0;
-}
-
-void get_title_gravity_factors(TarqWindow *fw, int *ret_fx, int *ret_fy)
-{
-	(void)fw;
-	*ret_fx = 0;
-	*ret_fy = 1;
 }
 
 namespace {
