@@ -21,10 +21,11 @@ TEST(WmStartup, CommandLineModuleHoldsStartupFor42Seconds)
   Display *d = XOpenDisplay(srv.display().c_str());
   ManagerWatch watch(d, 0);
   const std::string module = std::string(TARQ_BUILD_DIR) + "/tests/wmstartup/idle_module";
+  // Timed from before the start: tarq's own count begins later, so a slow machine cannot make the hold look short.
+  auto t0 = std::chrono::steady_clock::now();
   WmProcess wm({"-c", "Echo configuring", "-c", "AddToFunc StartFunction I Echo started", "-c", "Module " + module},
                {{"HOME", home.path}});
   ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
-  auto t0 = std::chrono::steady_clock::now();
 
   // The configuration runs under the start-up grab with the watch cursor, which holds while the module lives.
   ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: configuring\n")) << wm.err();
@@ -34,7 +35,7 @@ TEST(WmStartup, CommandLineModuleHoldsStartupFor42Seconds)
                              60000))
     << wm.err();
   double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_GE(waited, 41.0);
+  EXPECT_GE(waited, 42.0);
   EXPECT_LT(waited, 50.0);
   ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started\n")) << wm.err();
   // The grab goes right after the start functions.
