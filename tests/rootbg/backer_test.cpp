@@ -193,4 +193,59 @@ TEST_F(Backer, SolidBackgroundsFollowTheHandshake)
 	}
 }
 
+// A colorset line of the window manager: colorset n with background bg, and a pixmap when given.
+std::string colorset_line(int n, unsigned long bg, Pixmap pixmap = None)
+{
+	colorset_t cs = {};
+	cs.bg = bg;
+	cs.pixmap = pixmap;
+	return DumpColorset(n, &cs);
+}
+
+// The new values of a root property waiting in the queue, all read.
+int pending_new_values(Display *dpy, const char *name)
+{
+	XSync(dpy, False);
+	Atom a = XInternAtom(dpy, name, False);
+	int n = 0;
+	while (XPending(dpy))
+	{
+		XEvent ev;
+		XNextEvent(dpy, &ev);
+		n += ev.type == PropertyNotify && ev.xproperty.atom == a && ev.xproperty.state == PropertyNewValue;
+	}
+	return n;
+}
+
+TEST_F(Backer, ColorsetBackgroundsAndTheirChanges)
+{
+	fakewm::Module m(module_path(), {}, dir + "/err");
+	start(m, {colorset_line(3, 0x00ff00), colorset_line(5, 0, ParentRelative), "*TarqBackerDesk 0 colorset 3",
+			 "*TarqBackerDesk 1 -solid red", "*TarqBackerDesk 2 barrier", "*TarqBackerDesk 3 colorset 5"});
+	desk(m, 0);
+	EXPECT_EQ(applied(), 0x00FF00u);
+	// A change of the colorset that shows redraws it.
+	live(m, colorset_line(3, 0x0000ff));
+	EXPECT_EQ(applied(), 0x0000FFu);
+	desk(m, 1);
+	EXPECT_EQ(applied(), 0xFF0000u);
+	// While a solid background shows, a colorset change does nothing.
+	live(m, colorset_line(3, 0x00ff00));
+	desk(m, 2);
+	EXPECT_EQ(m.next_text(), "barrier");
+	EXPECT_EQ(pending_new_values(dpy, "_XSETROOT_ID"), 0);
+	EXPECT_EQ(root_rgb(), 0xFF0000u);
+
+	// A transparent colorset is refused before the handshake: no property is touched.
+	desk(m, 3);
+	desk(m, 2);
+	EXPECT_EQ(m.next_text(), "barrier");
+	XSync(dpy, False);
+	EXPECT_EQ(XPending(dpy), 0);
+	EXPECT_EQ(rootbg::root_pixmap_prop(dpy, "_XSETROOT_ID"), 0);
+	EXPECT_EQ(root_rgb(), 0xFF0000u);
+	EXPECT_EQ(m.end(), 0);
+	EXPECT_EQ(m.err(), "[tarq][TarqBacker]: <<ERROR>> You cannot use a transparent colorset as background!\n");
+}
+
 } // namespace
