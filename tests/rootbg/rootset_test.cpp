@@ -145,6 +145,25 @@ TEST_F(RootSetter, RetainedImageIsHandedOverToTheNextSetter)
 	EXPECT_EQ(root_rgb(1, 1), 0x0000FFu);
 }
 
+TEST_F(RootSetter, PropertyOfAnotherTypeIsDeletedAndNotUsed)
+{
+	ASSERT_EQ(run("-r red.xpm"), 0);
+	long p = rootbg::root_pixmap_prop(dpy, "ESETROOT_PMAP_ID");
+	ASSERT_GT(p, 0);
+	unsigned long value = (unsigned long)p;
+	XChangeProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "ESETROOT_PMAP_ID", False), XA_CARDINAL, 32,
+		PropModeReplace, (unsigned char *)&value, 1);
+	XSync(dpy, False);
+	ASSERT_EQ(run("blue.xpm"), 0);
+	EXPECT_EQ(xprop("ESETROOT_PMAP_ID"), "ESETROOT_PMAP_ID:  not found.\n");
+	unsigned w, h;
+	EXPECT_TRUE(rootbg::drawable_size(dpy, value, &w, &h)) << "its owner was not killed";
+	EXPECT_EQ(rootbg::root_pixmap_prop(dpy, "_XROOTPMAP_ID"), p) << "no retained pixmap was killed";
+	// Nothing refers to the retained client any more: end it here.
+	XKillClient(dpy, value);
+	XSync(dpy, False);
+}
+
 TEST_F(RootSetter, OneBitImageTilesBlackOnWhite)
 {
 	tarq_test::write_file(dir + "/dots.xbm",
