@@ -525,10 +525,16 @@ int main(int argc, char **argv)
 	XSetErrorHandler(ErrorHandler);
 	tlib_init_graphics(dpy);
 	signal(SIGPIPE, PipeHandler);
-	signal(SIGTERM, TerminateHandler);
-	signal(SIGINT, TerminateHandler);
-	signal(SIGHUP, TerminateHandler);
-	signal(SIGQUIT, TerminateHandler);
+	// Without SA_RESTART, so that a packet read waiting on the pipe returns when a termination signal comes.
+	struct sigaction sa;
+	memset(&sa, 0, sizeof(sa));
+	sa.sa_handler = TerminateHandler;
+	sigemptyset(&sa.sa_mask);
+	const int signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+	for (int sig : signals)
+	{
+		sigaction(sig, &sa, nullptr);
+	}
 
 	InitGetConfigLine(fd, &prefix[0]);
 	char *line = nullptr;

@@ -158,7 +158,9 @@ TEST_F(Backer, BadDirectivesAreReportedAndDropped)
 		expected += c.report;
 		EXPECT_EQ(m.err(), expected);
 	}
-	EXPECT_EQ(m.end(), 0);
+	// A termination signal ends the module while it waits for a packet.
+	kill(m.pid, SIGTERM);
+	EXPECT_EQ(m.wait_exit(), 0);
 }
 
 TEST_F(Backer, SolidBackgroundsFollowTheHandshake)
