@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <string>
 #include <vector>
@@ -248,6 +249,31 @@ TEST_F(Backer, ColorsetBackgroundsAndTheirChanges)
 	EXPECT_EQ(root_rgb(), 0xFF0000u);
 	EXPECT_EQ(m.end(), 0);
 	EXPECT_EQ(m.err(), "[tarq][TarqBacker]: <<ERROR>> You cannot use a transparent colorset as background!\n");
+}
+
+TEST_F(Backer, ColorsetOnAnotherDepthIsRefused)
+{
+	XVisualInfo vi;
+	ASSERT_TRUE(XMatchVisualInfo(dpy, DefaultScreen(dpy), 32, TrueColor, &vi));
+	Colormap cmap = XCreateColormap(dpy, DefaultRootWindow(dpy), vi.visual, AllocNone);
+	XSync(dpy, False);
+	char visual_id[32], cmap_id[32];
+	snprintf(visual_id, sizeof(visual_id), "%lx", vi.visualid);
+	snprintf(cmap_id, sizeof(cmap_id), "%lx", cmap);
+	rootbg::set_root_pixmap_prop(dpy, "_XSETROOT_ID", 0);
+	fakewm::Module m(module_path(), {}, dir + "/err", {{"TARQ_VISUALID", visual_id}, {"TARQ_COLORMAP", cmap_id}});
+	start(m, {colorset_line(3, 0x00ff00), "*TarqBackerDesk 0 colorset 3", "*TarqBackerDesk 1 barrier"});
+	pending_new_values(dpy, "_XSETROOT_ID");
+	desk(m, 0);
+	desk(m, 1);
+	EXPECT_EQ(m.next_text(), "barrier");
+	XSync(dpy, False);
+	EXPECT_EQ(XPending(dpy), 0) << "no root property was touched";
+	EXPECT_EQ(rootbg::root_pixmap_prop(dpy, "_XSETROOT_ID"), 0);
+	EXPECT_EQ(m.end(), 0);
+	EXPECT_EQ(m.err(), "[tarq][TarqBacker]: <<ERROR>> You cannot use a colorset background if\n"
+			   "the tarq depth is not equal to the root depth!\n");
+	XFreeColormap(dpy, cmap);
 }
 
 } // namespace
