@@ -609,13 +609,18 @@ int PImageLoadPixmapFromFile(Display *dpy, Window win, char *path, Pixmap *pixma
       *width = (int)w;
       *height = (int)h;
       *depth = 1;
-      *mask = None;
+      if (mask != nullptr)
+        *mask = None;
+      if (alpha != nullptr)
+        *alpha = None;
       return 1;
     }
   }
   *pixmap = None;
-  *mask = None;
-  *alpha = None;
+  if (mask != nullptr)
+    *mask = None;
+  if (alpha != nullptr)
+    *alpha = None;
   *width = *height = *depth = 0;
   if (nalloc_pixels != nullptr)
     *nalloc_pixels = 0;

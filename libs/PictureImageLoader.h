@@ -37,7 +37,7 @@ int PImageCreatePixmapFromArgbData(Display *dpy, Window win, uint32_t *data, int
                                    TarqPictureAttributes fpa);
 // A new pixmap of the image's size and depth holding the image.
 Pixmap PImageCreatePixmapFromTImage(Display *dpy, Window win, TImage *fim);
-// An image file (or an X bitmap file) to pixmaps; nalloc_pixels and alloc_pixels may be null.
+// An image file (or an X bitmap file) to pixmaps; mask, alpha, nalloc_pixels and alloc_pixels may be null.
 int PImageLoadPixmapFromFile(Display *dpy, Window win, char *path, Pixmap *pixmap, Pixmap *mask,
                              Pixmap *alpha, int *width, int *height, int *depth,
                              int *nalloc_pixels, Pixel **alloc_pixels, int *no_limit,

@@ -239,6 +239,27 @@ TEST(Loaders, MissingFileClearsEveryOutput)
   });
 }
 
+// Callers that want no mask or alpha pass null for them, on success and on failure alike.
+TEST(Loaders, NullMaskAndAlphaAreNeverWritten)
+{
+  with_library(Server::Render24, [](Display *dpy) {
+    TempDir dir;
+    std::string xbm = dir.file("t.xbm");
+    write_text(xbm, xbm_2x2);
+    char missing[] = "/nonexistent/none.png";
+    Pixmap pm = None;
+    int w, h, depth;
+    ASSERT_EQ(PImageLoadPixmapFromFile(dpy, root_of(dpy), xbm.data(), &pm, nullptr, nullptr, &w, &h, &depth,
+                                       nullptr, nullptr, nullptr, attrs()),
+              1);
+    XFreePixmap(dpy, pm);
+    EXPECT_EQ(PImageLoadPixmapFromFile(dpy, root_of(dpy), missing, &pm, nullptr, nullptr, &w, &h, &depth, nullptr,
+                                       nullptr, nullptr, attrs()),
+              0);
+    EXPECT_EQ(pm, (Pixmap)None);
+  });
+}
+
 // The mask/alpha decision: holes alone make a mask; partial alpha makes an alpha pixmap and no
 // mask, unless alpha is refused, when the threshold (above 130) cuts it into the mask.
 struct AlphaCase
