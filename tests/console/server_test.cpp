@@ -118,6 +118,17 @@ TEST_F(ConsoleServer, EitherSideEndingRemovesTheSocket)
 	EXPECT_FALSE(contest::exists(sock));
 }
 
+TEST_F(ConsoleServer, AlarmWhileWaitingForTheClientEndsTheModule)
+{
+	// The terminal never runs a client: the alarm that bounds the wait removes the socket.
+	m.reset(new Module(contest::module_path(), {"-terminal", "true"}, dir + "/err", {{"TARQ_USERDIR", dir}}));
+	ASSERT_EQ(m->next_text(), "NOP FINISHED STARTUP") << m->err();
+	ASSERT_TRUE(contest::exists(sock));
+	ASSERT_EQ(kill(m->pid, SIGALRM), 0);
+	EXPECT_EQ(m->wait_exit(), 0) << m->err();
+	EXPECT_FALSE(contest::exists(sock));
+}
+
 TEST_F(ConsoleServer, UnusableSocketPathEndsWithAMessage)
 {
 	const std::string longdir = dir + "/" + std::string(120, 'd');
