@@ -1,6 +1,7 @@
 # Builds one program per sub-folder of the calling folder: <folder>/<name>/ gives the program <name>,
 # linked with the library, written to <build>/<outdir> and installed into install_dir (none when empty).
-# A sub-folder with a CMakeLists.txt of its own builds itself.
+# A sub-folder with a CMakeLists.txt of its own builds itself, in <name>.build/ so that its binary folder does not
+# take the place of a program <name>.
 function(tarq_add_program_folders outdir install_dir)
   file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
   foreach(dir ${dirs})
@@ -9,7 +10,7 @@ function(tarq_add_program_folders outdir install_dir)
     endif()
     get_filename_component(name ${dir} NAME)
     if(EXISTS ${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+      add_subdirectory(${dir} ${CMAKE_CURRENT_BINARY_DIR}/${name}.build)
       continue()
     endif()
     file(GLOB_RECURSE src CONFIGURE_DEPENDS ${dir}/*.cpp)
