@@ -336,12 +336,12 @@ char *skip_part_spec(char *s)
 	}
 	if (has_prefix(tok, "Colorset"))
 	{
-		int vals[2];
+		int val;
 		char *r = rest;
-		if (GetIntegerArguments(r, &r, vals, 1) == 1)
+		if (face_read_int(rest, &val, &r, 1))
 		{
 			rest = r;
-			if (GetIntegerArguments(r, &r, vals + 1, 1) == 1)
+			if (face_read_int(rest, &val, &r, 1))
 			{
 				rest = r;
 			}
@@ -358,6 +358,21 @@ char *skip_part_spec(char *s)
 }
 
 } // namespace
+
+int face_read_int(char *s, int *val, char **rest, int comma_ends)
+{
+	char *end;
+	if (s == nullptr || !read_int(s, val, &end, 1))
+	{
+		return 0;
+	}
+	if (*end != 0 && !isspace((unsigned char)*end) && !(comma_ends && *end == ','))
+	{
+		return 0;
+	}
+	*rest = end;
+	return 1;
+}
 
 int __parse_vector_line_one_coord(char **ret_action, int *pcoord, int *poff, char *action)
 {
@@ -522,7 +537,7 @@ char *ReadMultiPixmapDecor(char *s, DecorFace *df)
 			{
 				int val;
 				char *r;
-				if (GetIntegerArguments(s, &r, &val, 1) != 1 || val < 0)
+				if (!face_read_int(s, &val, &r, 1) || val < 0)
 				{
 					tarq_msg(ERR, "ReadMultiPixmapDecor",
 						"Colorset shoule take one or two positive integers as argument");
@@ -532,7 +547,7 @@ char *ReadMultiPixmapDecor(char *s, DecorFace *df)
 				s = r;
 				acs[part].cs = val;
 				alloc_colorset(val);
-				if (GetIntegerArguments(s, &r, &val, 1) == 1)
+				if (face_read_int(s, &val, &r, 1))
 				{
 					s = r;
 					acs[part].alpha_percent = clamp(val, 0, 100);
@@ -660,7 +675,7 @@ int ReadDecorFace(char *s, DecorFace *df, int button, int verbose)
 			int n;
 			char *r;
 			int b;
-			if (GetIntegerArguments(s, &r, &n, 1) == 1)
+			if (face_read_int(s, &n, &r, 0))
 			{
 				s = r;
 				b = (n == 0) ? 9 : n - 1;
@@ -697,7 +712,7 @@ int ReadDecorFace(char *s, DecorFace *df, int button, int verbose)
 			else
 			{
 				char *r;
-				if (GetIntegerArguments(s, &r, &n, 1) == 1)
+				if (face_read_int(s, &n, &r, 0))
 				{
 					s = r;
 				}
@@ -799,8 +814,12 @@ int ReadDecorFace(char *s, DecorFace *df, int button, int verbose)
 		{
 			int vals[2];
 			char *r = s;
-			int n = GetIntegerArguments(s, &r, vals, 2);
-			s = r;
+			int n = 0;
+			while (n < 2 && face_read_int(s, &vals[n], &r, 0))
+			{
+				s = r;
+				n++;
+			}
 			if (n >= 1 && vals[0] >= 0)
 			{
 				df->u.acs.cs = vals[0];

@@ -187,3 +187,5 @@ char *ReadMultiPixmapDecor(char *s, DecorFace *df);
 int __parse_vector_line(char **ret_action, int *px, int *py, int *pxoff, int *pyoff, int *pc, char *action);
 // One coordinate with its optional pixel offset; 1 and *ret_action past it on success.
 int __parse_vector_line_one_coord(char **ret_action, int *pcoord, int *poff, char *action);
+// Reads an integer that is a whole word (or ends at a comma when comma_ends); 1 and *rest past it, else 0 and nothing read.
+int face_read_int(char *s, int *val, char **rest, int comma_ends);

@@ -256,7 +256,7 @@ void do_title_style(cond_rc_t *cond_rc, const exec_context_t *exc, char *action,
 		{
 			int n = 0;
 			char *r;
-			if (GetIntegerArguments(s, &r, &n, 1) == 1)
+			if (face_read_int(s, &n, &r, 0))
 			{
 				s = r;
 				if (n < 5 || n > 256)
@@ -280,7 +280,7 @@ void do_title_style(cond_rc_t *cond_rc, const exec_context_t *exc, char *action,
 		{
 			int n = 0;
 			char *r;
-			if (GetIntegerArguments(s, &r, &n, 1) == 1)
+			if (face_read_int(s, &n, &r, 0))
 			{
 				s = r;
 				n = (n < 5) ? 5 : (n > 256 ? 0 : n);
@@ -472,9 +472,11 @@ void do_button_style(cond_rc_t *cond_rc, const exec_context_t *exc, char *action
 		{
 			int layer;
 			char *r;
-			if (GetIntegerArguments(s, &r, &layer, 1) != 1)
+			if (!face_read_int(s, &layer, &r, 0))
 			{
 				tarq_msg(ERR, "ButtonStyle", "could not read integer value for layer -- line: %s", s ? s : "");
+				// the word meant as the layer goes with the flag
+				PeekToken(s, &s);
 				continue;
 			}
 			s = r;
