@@ -1,7 +1,24 @@
-// Border drawing: the rectangles of the border parts; the BorderStyle and ButtonState commands report that they are not available yet.
+// Border drawing: the rectangles of the border parts, the drawing state of buttons and title, and the BorderStyle and ButtonState commands.
 #include "borders.h"
+
+#include <ctype.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+#include <string>
+#include <vector>
+
+#include "Bindings.h"
+#include "Colorset.h"
+#include "Parse.h"
 #include "builtins.h"
+#include "decor.h"
+#include "events.h"
+#include "frame.h"
 #include "functable.h"
+#include "misc.h"
+#include "screen.h"
 
 void border_get_part_geometry(TarqWindow *fw, window_parts part, const rectangle *sidebar_g, rectangle *ret_g,
 	Window *ret_w)
@@ -49,16 +66,395 @@ void border_get_part_geometry(TarqWindow *fw, window_parts part, const rectangle
 	}
 }
 
-void CMD_BorderStyle(F_CMD_ARGS)
+namespace {
+
+TarqDecor *window_decor(TarqWindow *fw)
 {
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "BorderStyle");
+	return fw->decor != nullptr ? fw->decor : &Scr.DefaultDecor;
+}
+
+int is_root_transparent_cs(int cs)
+{
+	return cs >= 0 && cs < nColorsets && Colorset[cs].pixmap != None &&
+		(Colorset[cs].pixmap_type == PIXMAP_ROOT_TINTED || Colorset[cs].pixmap_type == PIXMAP_ROOT_PLAIN);
+}
+
+// 1 when a Colorset face of the list (or a MultiPixmap part, when parts is set) shows the root background.
+int face_list_is_root_transparent(const DecorFace *df, int parts)
+{
+	for (const DecorFace *f = df; f != nullptr; f = f->next)
+	{
+		if (f->style.face_type == ColorsetButton && is_root_transparent_cs(f->u.acs.cs))
+		{
+			return 1;
+		}
+		if (parts && f->style.face_type == MultiPixmap && f->u.mp.acs != nullptr)
+		{
+			for (int i = 0; i < TBMP_NUM_PIXMAPS; i++)
+			{
+				if (is_root_transparent_cs(f->u.mp.acs[i].cs))
+				{
+					return 1;
+				}
+			}
+		}
+	}
+	return 0;
+}
+
+char *skip_spaces(char *s)
+{
+	while (s != nullptr && isspace((unsigned char)*s))
+	{
+		s++;
+	}
+	return s;
+}
+
+// Reads text as a face into a fresh face; on success the old face is released and replaced.
+int replace_face(DecorFace *target, char *text, int verbose)
+{
+	DecorFace tmp;
+	memset(&tmp, 0, sizeof(tmp));
+	tmp.style.face_type = SimpleButton;
+	if (!ReadDecorFace(text, &tmp, -1, verbose))
+	{
+		FreeDecorFace(dpy, &tmp);
+		return 0;
+	}
+	FreeDecorFace(dpy, target);
+	*target = tmp;
+	return 1;
+}
+
+} // namespace
+
+ButtonState border_flags_to_button_state(int is_pressed, int is_lit, int is_toggled)
+{
+	int base = is_toggled ? 4 : 0;
+	if (!is_lit && Scr.gs.use_inactive_buttons)
+	{
+		return (ButtonState)((is_pressed && Scr.gs.use_inactive_down_buttons) ? base + 3 : base + 2);
+	}
+	return (ButtonState)((is_pressed && Scr.gs.use_active_down_buttons) ? base + 1 : base);
+}
+
+int is_button_toggled(TarqWindow *fw, int button)
+{
+	if (!fw->flags.common.s.has_mwm_buttons || button < 0 || button >= NUMBER_OF_TITLE_BUTTONS)
+	{
+		return 0;
+	}
+	const TitleButton &tb = window_decor(fw)->buttons[button];
+	unsigned mwm = tb.flags.mwm_decor_flags;
+	if ((mwm & MWM_DECOR_MAXIMIZE) && fw->flags.is_maximized)
+	{
+		return 1;
+	}
+	if ((mwm & MWM_DECOR_SHADE) && fw->flags.is_window_shaded)
+	{
+		return 1;
+	}
+	if ((mwm & MWM_DECOR_STICK) &&
+		(fw->flags.common.is_sticky_across_pages || fw->flags.common.is_sticky_across_desks))
+	{
+		return 1;
+	}
+	if (tb.flags.has_layer && fw->layer == tb.layer)
+	{
+		return 1;
+	}
+	return 0;
+}
+
+DecorFace *border_get_border_style(TarqWindow *fw, int has_focus)
+{
+	TarqDecor *d = window_decor(fw);
+	return (has_focus == 1) ? &d->BorderStyle.active : &d->BorderStyle.inactive;
+}
+
+int border_is_using_border_style(TarqWindow *fw, int has_focus)
+{
+	TarqDecor *d = window_decor(fw);
+	int is_pressed = (PressedW != None && PressedW == fw->wins.title);
+	ButtonState bs = border_flags_to_button_state(is_pressed, has_focus, 0);
+	if (d->titlebar.state[bs].style.flags.use_border_style)
+	{
+		return 1;
+	}
+	for (int i = 0; i < NUMBER_OF_TITLE_BUTTONS; i++)
+	{
+		if (fw->wins.button_w[i] == None)
+		{
+			continue;
+		}
+		is_pressed = (PressedW == fw->wins.button_w[i]);
+		bs = border_flags_to_button_state(is_pressed, has_focus == 1, is_button_toggled(fw, i));
+		if (d->buttons[i].state[bs].style.flags.use_border_style)
+		{
+			return 1;
+		}
+	}
+	return 0;
+}
+
+int border_context_to_parts(int context)
+{
+	switch ((unsigned)context)
+	{
+	case C_TITLE:
+		return PART_TITLE;
+	case C_F_TOPLEFT:
+		return PART_BORDER_NW;
+	case C_F_TOPRIGHT:
+		return PART_BORDER_NE;
+	case C_F_BOTTOMLEFT:
+		return PART_BORDER_SW;
+	case C_F_BOTTOMRIGHT:
+		return PART_BORDER_SE;
+	case C_SB_LEFT:
+		return PART_BORDER_W;
+	case C_SB_RIGHT:
+		return PART_BORDER_E;
+	case C_SB_TOP:
+		return PART_BORDER_N;
+	case C_SB_BOTTOM:
+		return PART_BORDER_S;
+	case C_FRAME:
+	case C_SIDEBAR:
+	case C_FRAME | C_SIDEBAR:
+		return PART_FRAME;
+	default:
+		return (context & 0xffc0) ? PART_BUTTONS : PART_NONE;
+	}
+}
+
+int get_button_number(int context)
+{
+	for (int i = 0; i < NUMBER_OF_TITLE_BUTTONS; i++)
+	{
+		if (context & (C_L1 << i))
+		{
+			return i;
+		}
+	}
+	return -1;
+}
+
+void border_get_titlebar_descr_state(TarqWindow *fw, window_parts pressed_parts, int pressed_button,
+	clear_window_parts clear_parts, int do_hilight, border_titlebar_state *tbstate)
+{
+	tbstate->pressed_bmask = ((pressed_parts & PART_BUTTONS) && pressed_button >= 0) ? (1u << pressed_button) : 0;
+	tbstate->clear_bmask = (clear_parts & CLEAR_BUTTONS) ? 0x3ff : 0;
+	tbstate->lit_bmask = (do_hilight == 1) ? 0x3ff : 0;
+	tbstate->is_title_pressed = (pressed_parts & PART_TITLE) ? 1 : 0;
+	tbstate->do_clear_title = (clear_parts & CLEAR_TITLE) ? 1 : 0;
+	tbstate->is_title_lit = (do_hilight == 1) ? 1 : 0;
+	unsigned toggled = 0;
+	for (int i = 0; i < NUMBER_OF_TITLE_BUTTONS; i++)
+	{
+		if (is_button_toggled(fw, i))
+		{
+			toggled |= 1u << i;
+		}
+	}
+	tbstate->toggled_bmask = toggled;
+	for (int i = 0; i < NUMBER_OF_TITLE_BUTTONS; i++)
+	{
+		unsigned bit = 1u << i;
+		tbstate->bstate[i] = border_flags_to_button_state((tbstate->pressed_bmask & bit) != 0,
+			(tbstate->lit_bmask & bit) != 0, (tbstate->toggled_bmask & bit) != 0);
+	}
+	tbstate->tstate = border_flags_to_button_state(tbstate->is_title_pressed, tbstate->is_title_lit, 0);
+}
+
+unsigned border_get_transparent_decorations_part(TarqWindow *fw)
+{
+	int num = -1;
+	int context = frame_window_id_to_context(fw, PressedW, &num);
+	if (!(context & 0xffc0))
+	{
+		num = -1;
+	}
+	window_parts pressed_parts = (window_parts)(border_context_to_parts(context) & PART_TITLEBAR);
+	border_titlebar_state tbstate;
+	memset(&tbstate, 0, sizeof(tbstate));
+	int lit = (fw == Scr.Hilite) ? 1 : 0;
+	border_get_titlebar_descr_state(fw, pressed_parts, num, CLEAR_ALL, lit, &tbstate);
+
+	TarqDecor *d = window_decor(fw);
+	unsigned parts = PART_NONE;
+	int button_uses_title = 0;
+	int button_uses_border = 0;
+	for (int i = 0; i < NUMBER_OF_TITLE_BUTTONS; i++)
+	{
+		const DecorFace *df = &d->buttons[i].state[tbstate.bstate[i]];
+		button_uses_title |= df->style.flags.use_title_style;
+		button_uses_border |= df->style.flags.use_border_style;
+		if (face_list_is_root_transparent(df, 0))
+		{
+			parts |= PART_BUTTONS;
+		}
+	}
+	const DecorFace *tf = &d->titlebar.state[tbstate.tstate];
+	int title_uses_border = tf->style.flags.use_border_style;
+	if (face_list_is_root_transparent(tf, 1))
+	{
+		parts |= PART_TITLE;
+	}
+	const DecorFace *bf = border_get_border_style(fw, lit);
+	if (bf->style.face_type == ColorsetButton && is_root_transparent_cs(bf->u.acs.cs))
+	{
+		parts |= PART_FRAME | PART_HANDLES;
+	}
+	if (parts & PART_FRAME)
+	{
+		if (title_uses_border)
+		{
+			parts |= PART_TITLE;
+		}
+		if (button_uses_border)
+		{
+			parts |= PART_BUTTONS;
+		}
+	}
+	if ((parts & PART_TITLE) && button_uses_title)
+	{
+		parts |= PART_BUTTONS;
+	}
+	return parts;
+}
+
+void border_undraw_decorations(TarqWindow *fw)
+{
+	memset(&fw->decor_state, 0, sizeof(fw->decor_state));
+}
+
+void border_redraw_decorations(TarqWindow *fw)
+{
+	TarqWindow *hilite = Scr.Hilite;
+	border_draw_decorations(fw, PART_ALL, (fw == Scr.Hilite) ? 1 : 0, 1, CLEAR_ALL, nullptr, nullptr);
+	Scr.Hilite = hilite;
 }
 
 void CMD_ButtonState(F_CMD_ARGS)
 {
 	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "ButtonState");
+	char *s = action;
+	for (char *tok = PeekToken(s, &s); tok != nullptr; tok = PeekToken(s, &s))
+	{
+		enum
+		{
+			ACTIVE_DOWN,
+			INACTIVE,
+			INACTIVE_DOWN
+		} which;
+		if (strcasecmp(tok, "activedown") == 0)
+		{
+			which = ACTIVE_DOWN;
+		}
+		else if (strcasecmp(tok, "inactive") == 0)
+		{
+			which = INACTIVE;
+		}
+		else if (strcasecmp(tok, "inactivedown") == 0)
+		{
+			which = INACTIVE_DOWN;
+		}
+		else
+		{
+			Scr.gs.use_active_down_buttons = 1;
+			Scr.gs.use_inactive_buttons = 1;
+			Scr.gs.use_inactive_down_buttons = 1;
+			tarq_msg(ERR, "cmd_button_state", "Unknown button state %s", tok);
+			if (cond_rc != nullptr)
+			{
+				cond_rc->rc = COND_RC_ERROR;
+			}
+			return;
+		}
+		int on = ParseToggleArgument(s, &s, 1, 1);
+		unsigned v = (on != 0) ? 1 : 0;
+		switch (which)
+		{
+		case ACTIVE_DOWN:
+			Scr.gs.use_active_down_buttons = v;
+			break;
+		case INACTIVE:
+			Scr.gs.use_inactive_buttons = v;
+			break;
+		case INACTIVE_DOWN:
+			Scr.gs.use_inactive_down_buttons = v;
+			break;
+		}
+	}
+}
+
+void CMD_BorderStyle(F_CMD_ARGS)
+{
+	(void)cond_rc;
+	(void)exc;
+	TarqDecor *decor = Scr.cur_decor != nullptr ? Scr.cur_decor : &Scr.DefaultDecor;
+	decor->flags.has_changed = 1;
+	Scr.flags.do_need_window_update = 1;
+
+	char *s = action;
+	while (s != nullptr)
+	{
+		char *prev = skip_spaces(s);
+		char *rest;
+		char *tok = PeekToken(s, &rest);
+		if (tok == nullptr)
+		{
+			return;
+		}
+		if (strcasecmp(tok, "active") == 0 || strcasecmp(tok, "inactive") == 0)
+		{
+			DecorFace *df =
+				(strcasecmp(tok, "active") == 0) ? &decor->BorderStyle.active : &decor->BorderStyle.inactive;
+			df->flags.has_changed = 1;
+			std::string keyword = tok;
+			rest = skip_spaces(rest);
+			if (rest == nullptr || *rest == 0)
+			{
+				tarq_msg(ERR, "BorderStyle", "error in %s border specification", keyword.c_str());
+				return;
+			}
+			if (*rest == '(')
+			{
+				char *close = strchr(rest + 1, ')');
+				if (close == nullptr)
+				{
+					tarq_msg(ERR, "BorderStyle", "error in %s border specification", keyword.c_str());
+					return;
+				}
+				std::string inner(rest + 1, close);
+				std::vector<char> buf(inner.begin(), inner.end());
+				buf.push_back(0);
+				ReadDecorFace(buf.data(), df, -1, 1);
+				s = close + 1;
+				continue;
+			}
+			replace_face(df, rest, 1);
+			return;
+		}
+		if (strncmp(tok, "--", 2) == 0)
+		{
+			if (ReadDecorFace(prev, &decor->BorderStyle.active, -1, 1))
+			{
+				ReadDecorFace(prev, &decor->BorderStyle.inactive, -1, 0);
+			}
+			decor->BorderStyle.active.flags.has_changed = 1;
+			decor->BorderStyle.inactive.flags.has_changed = 1;
+			return;
+		}
+		if (!replace_face(&decor->BorderStyle.active, prev, 1))
+		{
+			return;
+		}
+		ReadDecorFace(prev, &decor->BorderStyle.inactive, -1, 0);
+		decor->BorderStyle.active.flags.has_changed = 1;
+		decor->BorderStyle.inactive.flags.has_changed = 1;
+		return;
+	}
 }

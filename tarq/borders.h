@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 
+#include "decorface.h"
 #include "tarq.h"
 
 // Frame parts, one bit each; the eight border bits are also the order in which border parts are drawn.
@@ -47,3 +48,39 @@ void border_draw_decorations(TarqWindow *fw, window_parts draw_parts, int has_fo
 	clear_window_parts clear_parts, rectangle *old_g, rectangle *new_g);
 // The parts whose faces show the root background and must be drawn again after a move.
 unsigned border_get_transparent_decorations_part(TarqWindow *fw);
+
+// Drawing state of a button or the title from whether it is pressed, drawn focused and toggled.
+ButtonState border_flags_to_button_state(int is_pressed, int is_lit, int is_toggled);
+// 1 when the window shows title button index button in its toggled states.
+int is_button_toggled(TarqWindow *fw, int button);
+// The decor's border face for the focused (has_focus 1) or the unfocused state.
+DecorFace *border_get_border_style(TarqWindow *fw, int has_focus);
+// 1 when the title face or a shown button's face of the current state is drawn over the border style.
+int border_is_using_border_style(TarqWindow *fw, int has_focus);
+// The frame parts a context names.
+int border_context_to_parts(int context);
+// Index 0..9 of the lowest title-button bit of context, or -1.
+int get_button_number(int context);
+
+// The pressed, lit and toggled buttons and the states of the buttons and the title for one draw of the title bar.
+typedef struct
+{
+	unsigned pressed_bmask : 10;
+	unsigned lit_bmask : 10;
+	unsigned toggled_bmask : 10;
+	unsigned clear_bmask : 10;
+	unsigned draw_bmask : 10;
+	unsigned max_bmask : 10;
+	ButtonState bstate[NUMBER_OF_TITLE_BUTTONS];
+	unsigned is_title_pressed : 1;
+	unsigned is_title_lit : 1;
+	unsigned do_clear_title : 1;
+	ButtonState tstate;
+} border_titlebar_state;
+
+void border_get_titlebar_descr_state(TarqWindow *fw, window_parts pressed_parts, int pressed_button,
+	clear_window_parts clear_parts, int do_hilight, border_titlebar_state *tbstate);
+// Forgets what was drawn, so that the next draw draws everything.
+void border_undraw_decorations(TarqWindow *fw);
+// Draws every part again, focused when the window is Scr.Hilite.
+void border_redraw_decorations(TarqWindow *fw);

@@ -19,15 +19,3 @@ void border_draw_decorations(TarqWindow *fw, window_parts draw_parts, int has_fo
 		stub_not_available("border_draw_decorations");
 	}
 }
-
-unsigned border_get_transparent_decorations_part(TarqWindow *fw)
-{
-	(void)fw;
-	static bool reported = false;
-	if (!reported)
-	{
-		reported = true;
-		stub_not_available("border_get_transparent_decorations_part");
-	}
-	return PART_NONE;
-}
