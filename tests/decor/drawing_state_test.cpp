@@ -1,0 +1,197 @@
+// Drawing states of title buttons and the title, frame parts of contexts, and the ButtonState and BorderStyle commands.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Bindings.h"
+#include "borders.h"
+#include "condrc.h"
+#include "decor.h"
+#include "execcontext.h"
+#include "functable.h"
+#include "screen.h"
+
+namespace {
+
+std::string run(void (*handler)(F_CMD_ARGS), const std::string &args)
+{
+	std::vector<char> buf(args.begin(), args.end());
+	buf.push_back(0);
+	exec_context_t exc;
+	memset(&exc, 0, sizeof(exc));
+	cond_rc_t rc;
+	memset(&rc, 0, sizeof(rc));
+	testing::internal::CaptureStderr();
+	handler(&rc, &exc, buf.data());
+	fflush(stderr);
+	return testing::internal::GetCapturedStderr();
+}
+
+class DrawingState : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		InitTarqDecor(&Scr.DefaultDecor);
+		Scr.DefaultDecor.tag = (char *)"Default";
+		Scr.cur_decor = nullptr;
+		set_options(1, 1, 1);
+		fw = std::make_unique<TarqWindow>();
+		memset(fw.get(), 0, sizeof(TarqWindow));
+		fw->decor = &Scr.DefaultDecor;
+	}
+	void TearDown() override
+	{
+		DestroyTarqDecor(&Scr.DefaultDecor);
+		set_options(1, 1, 1);
+	}
+	static void set_options(unsigned active_down, unsigned inactive, unsigned inactive_down)
+	{
+		Scr.gs.use_active_down_buttons = active_down;
+		Scr.gs.use_inactive_buttons = inactive;
+		Scr.gs.use_inactive_down_buttons = inactive_down;
+	}
+	std::unique_ptr<TarqWindow> fw;
+};
+
+TEST_F(DrawingState, ButtonStateUnderTheThreeOptions)
+{
+	const struct
+	{
+		unsigned active_down, inactive, inactive_down;
+		int pressed, lit, toggled;
+		ButtonState want;
+	} cases[] = {
+		{1, 1, 1, 0, 1, 0, BS_ActiveUp},
+		{1, 1, 1, 1, 1, 0, BS_ActiveDown},
+		{1, 1, 1, 0, 0, 0, BS_InactiveUp},
+		{1, 1, 1, 1, 0, 1, BS_ToggledInactiveDown},
+		{1, 0, 1, 1, 0, 1, BS_ToggledActiveDown},
+		{0, 0, 1, 1, 0, 1, BS_ToggledActiveUp},
+		{1, 1, 0, 1, 0, 0, BS_InactiveUp},
+		{0, 1, 1, 1, 1, 1, BS_ToggledActiveUp},
+	};
+	for (const auto &c : cases)
+	{
+		set_options(c.active_down, c.inactive, c.inactive_down);
+		EXPECT_EQ(border_flags_to_button_state(c.pressed, c.lit, c.toggled), c.want)
+			<< c.active_down << c.inactive << c.inactive_down << " " << c.pressed << c.lit << c.toggled;
+	}
+}
+
+TEST_F(DrawingState, ButtonStateCommand)
+{
+	EXPECT_EQ(run(CMD_ButtonState, "activedown off Inactive False"), "");
+	EXPECT_EQ(Scr.gs.use_active_down_buttons, 0u);
+	EXPECT_EQ(Scr.gs.use_inactive_buttons, 0u);
+	EXPECT_EQ(Scr.gs.use_inactive_down_buttons, 1u);
+	// a pressed button of a focused window looks unpressed, an unfocused window uses its active faces
+	EXPECT_EQ(border_flags_to_button_state(1, 1, 0), BS_ActiveUp);
+	EXPECT_EQ(border_flags_to_button_state(0, 0, 0), BS_ActiveUp);
+	EXPECT_EQ(run(CMD_ButtonState, "inactive"), "");
+	EXPECT_EQ(Scr.gs.use_inactive_buttons, 1u);
+	EXPECT_EQ(run(CMD_ButtonState, "inactivedown off frob"),
+		"[tarq][cmd_button_state]: <<ERROR>> Unknown button state frob\n");
+	EXPECT_EQ(Scr.gs.use_active_down_buttons, 1u);
+	EXPECT_EQ(Scr.gs.use_inactive_down_buttons, 1u);
+	EXPECT_EQ(run(CMD_ButtonState, ""), "");
+}
+
+TEST_F(DrawingState, ContextsToParts)
+{
+	const struct
+	{
+		unsigned context;
+		int parts;
+		int button;
+	} cases[] = {
+		{C_TITLE, PART_TITLE, -1},
+		{C_F_TOPLEFT, PART_BORDER_NW, -1},
+		{C_F_BOTTOMRIGHT, PART_BORDER_SE, -1},
+		{C_SB_LEFT, PART_BORDER_W, -1},
+		{C_SB_TOP, PART_BORDER_N, -1},
+		{C_FRAME, PART_FRAME, -1},
+		{C_SIDEBAR, PART_FRAME, -1},
+		{C_FRAME | C_SIDEBAR, PART_FRAME, -1},
+		{C_L1, PART_BUTTONS, 0},
+		{C_R5, PART_BUTTONS, 9},
+		{C_TITLE | C_R2, PART_BUTTONS, 3},
+		{C_TITLE | C_SB_LEFT, PART_NONE, -1},
+		{C_WINDOW, PART_NONE, -1},
+	};
+	for (const auto &c : cases)
+	{
+		EXPECT_EQ(border_context_to_parts((int)c.context), c.parts) << std::hex << c.context;
+		EXPECT_EQ(get_button_number((int)c.context), c.button) << std::hex << c.context;
+	}
+}
+
+TEST_F(DrawingState, ToggledButtonsNeedMwmButtons)
+{
+	// button 2 (index 1) carries the maximize flag by default; bind button 3 to layer 6
+	run(CMD_ButtonStyle, "3 - MwmDecorLayer 6 MWMDecorShade");
+	run(CMD_ButtonStyle, "5 - MWMDecorStick");
+	fw->flags.is_maximized = 1;
+	fw->flags.is_window_shaded = 1;
+	fw->flags.common.is_sticky_across_desks = 1;
+	fw->layer = 6;
+	for (int i = 0; i < 10; i++)
+	{
+		EXPECT_EQ(is_button_toggled(fw.get(), i), 0) << i;
+	}
+	fw->flags.common.s.has_mwm_buttons = 1;
+	EXPECT_EQ(is_button_toggled(fw.get(), 1), 1);
+	EXPECT_EQ(is_button_toggled(fw.get(), 2), 1);
+	EXPECT_EQ(is_button_toggled(fw.get(), 4), 1);
+	EXPECT_EQ(is_button_toggled(fw.get(), 0), 0);
+	fw->flags.is_window_shaded = 0;
+	fw->layer = 4;
+	EXPECT_EQ(is_button_toggled(fw.get(), 2), 0);
+
+	border_titlebar_state st;
+	memset(&st, 0, sizeof(st));
+	border_get_titlebar_descr_state(fw.get(), PART_BUTTONS, 1, CLEAR_BUTTONS, 0, &st);
+	EXPECT_EQ(st.pressed_bmask, 0x2u);
+	EXPECT_EQ(st.clear_bmask, 0x3ffu);
+	EXPECT_EQ(st.lit_bmask, 0u);
+	EXPECT_EQ(st.toggled_bmask, 0x12u);
+	EXPECT_EQ(st.bstate[1], BS_ToggledInactiveDown);
+	EXPECT_EQ(st.bstate[4], BS_ToggledInactiveUp);
+	EXPECT_EQ(st.bstate[0], BS_InactiveUp);
+	EXPECT_EQ(st.tstate, BS_InactiveUp);
+	EXPECT_EQ(st.do_clear_title, 0u);
+}
+
+TEST_F(DrawingState, BorderStyleCommand)
+{
+	TarqDecor &d = Scr.DefaultDecor;
+	EXPECT_EQ(run(CMD_BorderStyle, "Colorset 3"), "");
+	EXPECT_EQ(d.BorderStyle.active.style.face_type, (unsigned)ColorsetButton);
+	EXPECT_EQ(d.BorderStyle.inactive.u.acs.cs, 3);
+	EXPECT_EQ(d.flags.has_changed, 1u);
+
+	EXPECT_EQ(run(CMD_BorderStyle, "-- HiddenHandles NoInset"), "");
+	EXPECT_EQ(d.BorderStyle.active.style.flags.has_hidden_handles, 1u);
+	EXPECT_EQ(d.BorderStyle.inactive.style.flags.has_no_inset, 1u);
+	EXPECT_EQ(d.BorderStyle.inactive.u.acs.cs, 3);
+
+	EXPECT_EQ(run(CMD_BorderStyle, "Active (Colorset 5) inactive Colorset 6 -- Flat"), "");
+	EXPECT_EQ(d.BorderStyle.active.u.acs.cs, 5);
+	EXPECT_EQ(d.BorderStyle.inactive.u.acs.cs, 6);
+	EXPECT_EQ(d.BorderStyle.inactive.style.flags.button_relief, 1u);
+
+	// errors leave the faces as they were
+	EXPECT_EQ(run(CMD_BorderStyle, "Active (Colorset 9"),
+		"[tarq][BorderStyle]: <<ERROR>> error in Active border specification\n");
+	EXPECT_EQ(run(CMD_BorderStyle, "inactive"), "[tarq][BorderStyle]: <<ERROR>> error in inactive border specification\n");
+	EXPECT_EQ(run(CMD_BorderStyle, "Frob"), "[tarq][ReadDecorFace]: <<ERROR>> unknown style Frob: Frob\n");
+	EXPECT_EQ(d.BorderStyle.active.u.acs.cs, 5);
+	EXPECT_EQ(d.BorderStyle.inactive.u.acs.cs, 6);
+}
+
+} // namespace
