@@ -12,11 +12,13 @@
 #include "Bindings.h"
 #include "Colorset.h"
 #include "Parse.h"
+#include "PictureBase.h"
 #include "builtins.h"
 #include "decor.h"
 #include "events.h"
 #include "frame.h"
 #include "functable.h"
+#include "icons.h"
 #include "misc.h"
 #include "screen.h"
 
@@ -456,5 +458,145 @@ void CMD_BorderStyle(F_CMD_ARGS)
 		decor->BorderStyle.active.flags.has_changed = 1;
 		decor->BorderStyle.inactive.flags.has_changed = 1;
 		return;
+	}
+}
+
+void get_common_decorations(common_decorations_type *cd, TarqWindow *t, window_parts draw_parts, int has_focus,
+	int is_border, int do_change_gcs)
+{
+	(void)draw_parts;
+	DecorFace *df = border_get_border_style(t, has_focus ? 1 : 0);
+	const color_quad *colours;
+	cd->bg_border_cs = -1;
+	cd->cs = -1;
+	if (df->style.face_type == TiledPixmapButton && df->u.p != nullptr && df->u.p->depth == Pdepth)
+	{
+		cd->texture_pixmap = df->u.p->picture;
+		cd->texture_pixmap_width = (int)df->u.p->width;
+		cd->texture_pixmap_height = (int)df->u.p->height;
+	}
+	else if (df->style.face_type == ColorsetButton)
+	{
+		cd->bg_border_cs = df->u.acs.cs;
+	}
+	if (has_focus)
+	{
+		cd->back_pixmap = Scr.gray_pixmap;
+		cd->cs = is_border ? t->border_cs_hi : t->cs_hi;
+		colours = is_border ? &t->border_hicolors : &t->hicolors;
+	}
+	else
+	{
+		cd->back_pixmap = (t->flags.common.is_sticky_across_pages || t->flags.common.is_sticky_across_desks)
+			? Scr.sticky_gray_pixmap
+			: Scr.light_gray_pixmap;
+		cd->cs = is_border ? t->border_cs : t->cs;
+		colours = is_border ? &t->border_colors : &t->colors;
+	}
+	cd->fore_color = colours->fore;
+	cd->back_color = colours->back;
+	if (do_change_gcs)
+	{
+		Globalgcv.foreground = colours->hilight;
+		Globalgcm = GCForeground;
+		XChangeGC(dpy, Scr.ScratchGC1, Globalgcm, &Globalgcv);
+		Globalgcv.foreground = colours->shadow;
+		XChangeGC(dpy, Scr.ScratchGC2, Globalgcm, &Globalgcv);
+		cd->relief_gc = Scr.ScratchGC1;
+		cd->shadow_gc = Scr.ScratchGC2;
+	}
+	cd->relief_width = t->flags.common.s.has_mwm_border ? 1 : 2;
+	if (cd->texture_pixmap != None)
+	{
+		cd->attributes.background_pixmap = cd->texture_pixmap;
+		cd->valuemask = CWBackPixmap;
+	}
+	else if (Pdepth > 1)
+	{
+		cd->attributes.background_pixel = cd->back_color;
+		cd->valuemask = CWBackPixel;
+	}
+	else
+	{
+		cd->attributes.background_pixmap = cd->back_pixmap;
+		cd->valuemask = CWBackPixmap;
+	}
+	if (Pdepth > 1)
+	{
+		cd->notex_attributes.background_pixel = cd->back_color;
+		cd->notex_valuemask = CWBackPixel;
+	}
+	else
+	{
+		cd->notex_attributes.background_pixmap = cd->back_pixmap;
+		cd->notex_valuemask = CWBackPixmap;
+	}
+}
+
+void border_draw_decorations(TarqWindow *fw, window_parts draw_parts, int has_focus, int do_force,
+	clear_window_parts clear_parts, rectangle *old_g, rectangle *new_g)
+{
+	if (fw == nullptr)
+	{
+		return;
+	}
+	if (fw->flags.was_never_drawn)
+	{
+		fw->flags.was_never_drawn = 0;
+		draw_parts = PART_ALL;
+		do_force = 1;
+	}
+	common_decorations_type cd;
+	memset(&cd, 0, sizeof(cd));
+	window_parts force_parts = do_force ? draw_parts : PART_NONE;
+	if (has_focus)
+	{
+		if (Scr.Hilite != nullptr && Scr.Hilite != fw)
+		{
+			TarqWindow *old = Scr.Hilite;
+			Scr.Hilite = nullptr;
+			border_draw_decorations(old, PART_ALL, 0, 1, CLEAR_ALL, nullptr, nullptr);
+		}
+		Scr.Hilite = fw;
+	}
+	else if (Scr.Hilite == fw)
+	{
+		Scr.Hilite = nullptr;
+	}
+	if (fw->Desk != Scr.CurrentDesk)
+	{
+		return;
+	}
+	if (fw->flags.is_iconified)
+	{
+		DrawIconWindow(fw, True, True, True, False, nullptr);
+		return;
+	}
+	int do_redraw_titlebar = (draw_parts & (PART_TITLE | PART_BUTTONS)) && fw->flags.has_title;
+	get_common_decorations(&cd, fw, draw_parts, has_focus, 0, do_redraw_titlebar);
+	int num = -1;
+	int context = frame_window_id_to_context(fw, PressedW, &num);
+	if (!(context & 0xffc0))
+	{
+		num = -1;
+	}
+	window_parts pressed_parts = (window_parts)border_context_to_parts(context);
+	if (do_redraw_titlebar)
+	{
+		border_draw_titlebar(&cd, fw, pressed_parts, num, (window_parts)(force_parts & PART_TITLEBAR), clear_parts,
+			old_g, new_g, has_focus);
+	}
+	if (draw_parts & PART_FRAME)
+	{
+		Pixmap frame_pixmap = cd.dynamic_cd.frame_pixmap;
+		memset(&cd, 0, sizeof(cd));
+		get_common_decorations(&cd, fw, draw_parts, has_focus, 1, 1);
+		cd.dynamic_cd.frame_pixmap = frame_pixmap;
+		border_draw_border_parts(&cd, fw, pressed_parts, (window_parts)(force_parts & (PART_FRAME | PART_HANDLES)),
+			clear_parts, old_g, new_g, has_focus);
+	}
+	if (cd.dynamic_cd.frame_pixmap != None)
+	{
+		XFreePixmap(dpy, cd.dynamic_cd.frame_pixmap);
 	}
 }

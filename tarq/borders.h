@@ -84,3 +84,41 @@ void border_get_titlebar_descr_state(TarqWindow *fw, window_parts pressed_parts,
 void border_undraw_decorations(TarqWindow *fw);
 // Draws every part again, focused when the window is Scr.Hilite.
 void border_redraw_decorations(TarqWindow *fw);
+
+// Pixmaps made during one draw and freed at its end.
+typedef struct
+{
+	Pixmap frame_pixmap;
+} dynamic_common_decorations;
+
+// Colours, GCs and backgrounds shared by the steps of one draw of one window.
+typedef struct
+{
+	int relief_width;
+	GC relief_gc;
+	GC shadow_gc;
+	Pixel fore_color;
+	Pixel back_color;
+	int cs;
+	int border_cs;
+	int bg_border_cs;
+	Pixmap back_pixmap;
+	XSetWindowAttributes attributes;
+	unsigned long valuemask;
+	Pixmap texture_pixmap;
+	int texture_pixmap_width;
+	int texture_pixmap_height;
+	XSetWindowAttributes notex_attributes;
+	unsigned long notex_valuemask;
+	dynamic_common_decorations dynamic_cd;
+} common_decorations_type;
+
+// Fills cd (zeroed by the caller) for drawing the border (is_border 1) or the title bar of t.
+void get_common_decorations(common_decorations_type *cd, TarqWindow *t, window_parts draw_parts, int has_focus,
+	int is_border, int do_change_gcs);
+// Draws the title and buttons of the title bar.
+void border_draw_titlebar(common_decorations_type *cd, TarqWindow *fw, window_parts pressed_parts, int pressed_button,
+	window_parts force_draw_parts, clear_window_parts clear_parts, rectangle *old_g, rectangle *new_g, int has_focus);
+// Draws the border sides and corners.
+void border_draw_border_parts(common_decorations_type *cd, TarqWindow *fw, window_parts pressed_parts,
+	window_parts force_draw_parts, clear_window_parts clear_parts, rectangle *old_g, rectangle *new_g, int has_focus);

@@ -194,4 +194,39 @@ TEST_F(DrawingState, BorderStyleCommand)
 	EXPECT_EQ(d.BorderStyle.inactive.u.acs.cs, 6);
 }
 
+TEST_F(DrawingState, OneWindowIsDrawnFocused)
+{
+	// windows on another desk are only bookkept: nothing is painted and decor_state stays as it was
+	auto other = std::make_unique<TarqWindow>();
+	memset(other.get(), 0, sizeof(TarqWindow));
+	other->decor = &Scr.DefaultDecor;
+	Scr.CurrentDesk = 0;
+	fw->Desk = 1;
+	other->Desk = 2;
+	fw->flags.was_never_drawn = 1;
+	Scr.Hilite = nullptr;
+
+	border_draw_decorations(fw.get(), PART_TITLE, 1, 0, CLEAR_NONE, nullptr, nullptr);
+	EXPECT_EQ(Scr.Hilite, fw.get());
+	EXPECT_EQ(fw->flags.was_never_drawn, 0u);
+	border_draw_decorations(other.get(), PART_ALL, 1, 1, CLEAR_ALL, nullptr, nullptr);
+	EXPECT_EQ(Scr.Hilite, other.get());
+	// drawing a window unfocused that is not the focused one leaves the focused one
+	border_draw_decorations(fw.get(), PART_ALL, 0, 1, CLEAR_ALL, nullptr, nullptr);
+	EXPECT_EQ(Scr.Hilite, other.get());
+	border_draw_decorations(other.get(), PART_ALL, 0, 1, CLEAR_ALL, nullptr, nullptr);
+	EXPECT_EQ(Scr.Hilite, nullptr);
+	EXPECT_EQ(fw->decor_state.parts_drawn, 0u);
+
+	fw->decor_state.parts_drawn = PART_ALL;
+	fw->decor_state.buttons_lit = 0x3ff;
+	Scr.Hilite = fw.get();
+	border_redraw_decorations(fw.get());
+	EXPECT_EQ(Scr.Hilite, fw.get());
+	border_undraw_decorations(fw.get());
+	EXPECT_EQ(fw->decor_state.parts_drawn, 0u);
+	EXPECT_EQ(fw->decor_state.buttons_lit, 0u);
+	Scr.Hilite = nullptr;
+}
+
 } // namespace
