@@ -325,8 +325,10 @@ void CMD_DestroyDecor(F_CMD_ARGS)
 	}
 	if (recreate)
 	{
+		TarqDecor *next = found->next;
 		DestroyTarqDecor(found);
 		InitTarqDecor(found);
+		found->next = next;
 		found->tag = item;
 		Scr.flags.do_need_window_update = 1;
 		found->flags.has_changed = 1;

@@ -464,9 +464,14 @@ TEST_F(Decor, NamedDecors)
 	EXPECT_STREQ(Scr.DefaultDecor.tag, "Default");
 	EXPECT_EQ(Scr.DefaultDecor.next, fancy);
 
+	// recreating a decor in the middle of the chain keeps the decors after it
+	run(CMD_AddToDecor, "Plain");
+	TarqDecor *plain = fancy->next;
+	ASSERT_NE(plain, nullptr);
 	reset_decor_changes();
 	run(CMD_DestroyDecor, "recreate fancy");
 	EXPECT_EQ(Scr.DefaultDecor.next, fancy);
+	EXPECT_EQ(fancy->next, plain);
 	EXPECT_STREQ(fancy->tag, "fancy");
 	EXPECT_EQ(fancy->title_height, 0);
 	EXPECT_EQ(fancy->buttons[0].state[0].style.face_type, (unsigned)DefaultVectorButton);
@@ -474,6 +479,9 @@ TEST_F(Decor, NamedDecors)
 	EXPECT_EQ(fancy->buttons[5].flags.has_changed, 1u);
 
 	run(CMD_DestroyDecor, "Fancy");
+	EXPECT_EQ(Scr.DefaultDecor.next, plain);
+	EXPECT_EQ(Scr.last_added_item.item, plain);
+	run(CMD_DestroyDecor, "plain");
 	EXPECT_EQ(Scr.DefaultDecor.next, nullptr);
 	EXPECT_EQ(Scr.last_added_item.type, ADDED_NONE);
 }
