@@ -27,13 +27,13 @@ std::string run(void (*handler)(F_CMD_ARGS), const std::string &args)
 {
 	std::vector<char> buf(args.begin(), args.end());
 	buf.push_back(0);
-	exec_context_t exc;
-	memset(&exc, 0, sizeof(exc));
+	const exec_context_t *exc = exc_create_null_context();
 	cond_rc_t rc;
 	memset(&rc, 0, sizeof(rc));
 	testing::internal::CaptureStderr();
-	handler(&rc, &exc, buf.data());
+	handler(&rc, exc, buf.data());
 	fflush(stderr);
+	exc_destroy_context(exc);
 	return testing::internal::GetCapturedStderr();
 }
 
@@ -484,6 +484,35 @@ TEST_F(Decor, NamedDecors)
 	run(CMD_DestroyDecor, "plain");
 	EXPECT_EQ(Scr.DefaultDecor.next, nullptr);
 	EXPECT_EQ(Scr.last_added_item.type, ADDED_NONE);
+}
+
+TEST_F(Decor, DestroyedDecorLeavesNoWindowPointingAtIt)
+{
+	run(CMD_AddToDecor, "Tall");
+	TarqDecor *tall = Scr.DefaultDecor.next;
+	Scr.cur_decor = tall;
+	run(CMD_TitleStyle, "height 30");
+	Scr.cur_decor = nullptr;
+	std::vector<TarqWindow> windows(2);
+	for (auto &w : windows)
+	{
+		memset(&w, 0, sizeof(w));
+		w.decor = tall;
+		w.g.frame.height = 200;
+	}
+	windows[1].decor = &Scr.DefaultDecor;
+	windows[0].next = &windows[1];
+	Scr.TarqRoot.next = &windows[0];
+	std::string err = run(CMD_DestroyDecor, "tall");
+	Scr.TarqRoot.next = nullptr;
+	EXPECT_EQ(Scr.DefaultDecor.next, nullptr);
+	EXPECT_EQ(windows[0].decor, &Scr.DefaultDecor);
+	EXPECT_EQ(windows[0].flags.is_decor_changed, 1u);
+	EXPECT_EQ(windows[0].g.frame.height, 170);
+	EXPECT_EQ(windows[1].g.frame.height, 200);
+	EXPECT_EQ(windows[1].flags.is_decor_changed, 0u);
+	// the redecoration itself belongs to the update pass
+	EXPECT_EQ(err, "[tarq][apply_decor_change]: <<ERROR>> not available yet\n");
 }
 
 TEST_F(Decor, ColorsetChangeMarksOnlyUsers)
