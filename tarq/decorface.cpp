@@ -210,97 +210,135 @@ int read_gradient(char **ps, char letter, DecorFace *df)
 	return 1;
 }
 
+void opt_clear(DecorFaceStyle *st, int negate)
+{
+	unsigned v = negate ? 3 : 0;
+	unsigned b = negate ? 1 : 0;
+	st->flags.h_justification = v;
+	st->flags.v_justification = v;
+	st->flags.button_relief = v;
+	st->flags.use_title_style = b;
+	st->flags.use_border_style = b;
+	st->flags.has_hidden_handles = b;
+	st->flags.has_no_inset = b;
+}
+
+void opt_left(DecorFaceStyle *st, int negate)
+{
+	st->flags.h_justification = negate ? JUST_RIGHT : JUST_LEFT;
+}
+
+void opt_right(DecorFaceStyle *st, int negate)
+{
+	st->flags.h_justification = negate ? JUST_LEFT : JUST_RIGHT;
+}
+
+void opt_centered(DecorFaceStyle *st, int negate)
+{
+	(void)negate;
+	st->flags.h_justification = JUST_CENTER;
+	st->flags.v_justification = JUST_CENTER;
+}
+
+void opt_top(DecorFaceStyle *st, int negate)
+{
+	st->flags.v_justification = negate ? JUST_BOTTOM : JUST_TOP;
+}
+
+void opt_bottom(DecorFaceStyle *st, int negate)
+{
+	st->flags.v_justification = negate ? JUST_TOP : JUST_BOTTOM;
+}
+
+// Flat and Sunk negated fall back to raised only when that relief was set.
+void set_or_unset_relief(DecorFaceStyle *st, int negate, unsigned relief)
+{
+	if (!negate)
+	{
+		st->flags.button_relief = relief;
+	}
+	else if (st->flags.button_relief == relief)
+	{
+		st->flags.button_relief = BUTTON_RELIEF_RAISED;
+	}
+}
+
+void opt_flat(DecorFaceStyle *st, int negate)
+{
+	set_or_unset_relief(st, negate, BUTTON_RELIEF_FLAT);
+}
+
+void opt_sunk(DecorFaceStyle *st, int negate)
+{
+	set_or_unset_relief(st, negate, BUTTON_RELIEF_SUNK);
+}
+
+void opt_raised(DecorFaceStyle *st, int negate)
+{
+	st->flags.button_relief = negate ? BUTTON_RELIEF_SUNK : BUTTON_RELIEF_RAISED;
+}
+
+void opt_use_title_style(DecorFaceStyle *st, int negate)
+{
+	st->flags.use_title_style = negate ? 0 : 1;
+	if (!negate)
+	{
+		st->flags.use_border_style = 0;
+	}
+}
+
+void opt_use_border_style(DecorFaceStyle *st, int negate)
+{
+	st->flags.use_border_style = negate ? 0 : 1;
+	if (!negate)
+	{
+		st->flags.use_title_style = 0;
+	}
+}
+
+void opt_hidden_handles(DecorFaceStyle *st, int negate)
+{
+	st->flags.has_hidden_handles = negate ? 0 : 1;
+}
+
+void opt_no_inset(DecorFaceStyle *st, int negate)
+{
+	st->flags.has_no_inset = negate ? 0 : 1;
+}
+
+// The face options by name (compared without regard to case).
+const struct
+{
+	const char *name;
+	void (*apply)(DecorFaceStyle *st, int negate);
+} face_options[] = {
+	{"Clear", opt_clear},
+	{"Left", opt_left},
+	{"Right", opt_right},
+	{"Centered", opt_centered},
+	{"Top", opt_top},
+	{"Bottom", opt_bottom},
+	{"Flat", opt_flat},
+	{"Sunk", opt_sunk},
+	{"Raised", opt_raised},
+	{"UseTitleStyle", opt_use_title_style},
+	{"UseBorderStyle", opt_use_border_style},
+	{"HiddenHandles", opt_hidden_handles},
+	{"NoInset", opt_no_inset},
+};
+
 // Applies one face option (without its "!") to the style; 0 when the name is unknown.
 int apply_face_option(DecorFaceStyle *st, const char *name, int negate)
 {
-	if (strcasecmp(name, "Clear") == 0)
+	for (const auto &o : face_options)
 	{
-		unsigned v = negate ? 3 : 0;
-		unsigned b = negate ? 1 : 0;
-		st->flags.h_justification = v;
-		st->flags.v_justification = v;
-		st->flags.button_relief = v;
-		st->flags.use_title_style = b;
-		st->flags.use_border_style = b;
-		st->flags.has_hidden_handles = b;
-		st->flags.has_no_inset = b;
-	}
-	else if (strcasecmp(name, "Left") == 0)
-	{
-		st->flags.h_justification = negate ? JUST_RIGHT : JUST_LEFT;
-	}
-	else if (strcasecmp(name, "Right") == 0)
-	{
-		st->flags.h_justification = negate ? JUST_LEFT : JUST_RIGHT;
-	}
-	else if (strcasecmp(name, "Centered") == 0)
-	{
-		st->flags.h_justification = JUST_CENTER;
-		st->flags.v_justification = JUST_CENTER;
-	}
-	else if (strcasecmp(name, "Top") == 0)
-	{
-		st->flags.v_justification = negate ? JUST_BOTTOM : JUST_TOP;
-	}
-	else if (strcasecmp(name, "Bottom") == 0)
-	{
-		st->flags.v_justification = negate ? JUST_TOP : JUST_BOTTOM;
-	}
-	else if (strcasecmp(name, "Flat") == 0)
-	{
-		if (!negate)
+		if (strcasecmp(name, o.name) == 0)
 		{
-			st->flags.button_relief = BUTTON_RELIEF_FLAT;
-		}
-		else if (st->flags.button_relief == BUTTON_RELIEF_FLAT)
-		{
-			st->flags.button_relief = BUTTON_RELIEF_RAISED;
+			o.apply(st, negate);
+			return 1;
 		}
 	}
-	else if (strcasecmp(name, "Sunk") == 0)
-	{
-		if (!negate)
-		{
-			st->flags.button_relief = BUTTON_RELIEF_SUNK;
-		}
-		else if (st->flags.button_relief == BUTTON_RELIEF_SUNK)
-		{
-			st->flags.button_relief = BUTTON_RELIEF_RAISED;
-		}
-	}
-	else if (strcasecmp(name, "Raised") == 0)
-	{
-		st->flags.button_relief = negate ? BUTTON_RELIEF_SUNK : BUTTON_RELIEF_RAISED;
-	}
-	else if (strcasecmp(name, "UseTitleStyle") == 0)
-	{
-		st->flags.use_title_style = negate ? 0 : 1;
-		if (!negate)
-		{
-			st->flags.use_border_style = 0;
-		}
-	}
-	else if (strcasecmp(name, "UseBorderStyle") == 0)
-	{
-		st->flags.use_border_style = negate ? 0 : 1;
-		if (!negate)
-		{
-			st->flags.use_title_style = 0;
-		}
-	}
-	else if (strcasecmp(name, "HiddenHandles") == 0)
-	{
-		st->flags.has_hidden_handles = negate ? 0 : 1;
-	}
-	else if (strcasecmp(name, "NoInset") == 0)
-	{
-		st->flags.has_no_inset = negate ? 0 : 1;
-	}
-	else
-	{
-		return 0;
-	}
-	return 1;
+	return 0;
 }
 
 int has_prefix(const char *word, const char *keyword)
