@@ -18,6 +18,7 @@
 #include "events.h"
 #include "frame.h"
 #include "functable.h"
+#include "geometry.h"
 #include "icons.h"
 #include "misc.h"
 #include "screen.h"
@@ -599,4 +600,126 @@ void border_draw_decorations(TarqWindow *fw, window_parts draw_parts, int has_fo
 	{
 		XFreePixmap(dpy, cd.dynamic_cd.frame_pixmap);
 	}
+}
+
+void border_fetch_mwm_layout(TarqWindow *fw, DecorFaceStyle *borderstyle, border_relief_size_descr *ret)
+{
+	(void)borderstyle;
+	ret->w_dout = 0;
+	ret->w_hiout = 2;
+	ret->w_trout = 0;
+	ret->w_c = 0;
+	ret->w_trin = 0;
+	ret->w_shin = 1;
+	ret->w_din = 0;
+	ret->sum = 3;
+	ret->trim = 4 - fw->boundary_width;
+}
+
+void border_fetch_tarq_layout(TarqWindow *fw, DecorFaceStyle *borderstyle, border_relief_size_descr *ret)
+{
+	(void)borderstyle;
+	ret->w_dout = 1;
+	ret->w_hiout = 1;
+	ret->w_trout = 1;
+	ret->w_c = 0;
+	ret->w_trin = 1;
+	ret->w_shin = 1;
+	ret->w_din = 1;
+	ret->sum = 6;
+	ret->trim = 6 - fw->boundary_width;
+}
+
+void check_remove_inset(DecorFaceStyle *borderstyle, border_relief_size_descr *ret)
+{
+	if (!borderstyle->flags.has_no_inset)
+	{
+		return;
+	}
+	ret->w_shin = 0;
+	ret->sum--;
+	ret->trim--;
+	if (ret->w_trin != 0)
+	{
+		ret->w_trout = 0;
+		ret->w_trin = 0;
+		ret->w_din = 0;
+		ret->w_hiout = 1;
+		ret->sum -= 2;
+		ret->trim -= 2;
+	}
+}
+
+void trim_border_layout(TarqWindow *fw, DecorFaceStyle *borderstyle, border_relief_size_descr *ret)
+{
+	(void)borderstyle;
+	int bw = fw->boundary_width;
+	if (bw == 2 && (!fw->flags.is_window_shaded || fw->flags.has_title))
+	{
+		ret->trim--;
+	}
+	if (ret->trim < 0)
+	{
+		ret->trim = 0;
+	}
+	for (; ret->trim > 0; ret->trim--, ret->sum--)
+	{
+		if (ret->w_hiout >= 2)
+		{
+			ret->w_hiout--;
+		}
+		else if (ret->w_shin >= 1)
+		{
+			ret->w_shin--;
+		}
+		else if (ret->w_hiout > 0)
+		{
+			ret->w_hiout--;
+		}
+		else if (ret->w_trout > 0)
+		{
+			ret->w_trout = 0;
+			ret->w_trin = 0;
+			ret->w_din = 0;
+			ret->w_hiout = 1;
+		}
+	}
+	ret->w_c = bw - ret->sum;
+}
+
+void border_get_border_relief_size_descr(border_relief_size_descr *ret_size_descr, TarqWindow *fw, int do_hilight)
+{
+	DecorFaceStyle *borderstyle = &border_get_border_style(fw, do_hilight ? 1 : 0)->style;
+	memset(ret_size_descr, 0, sizeof(*ret_size_descr));
+	if (is_window_border_minimal(fw) || borderstyle->flags.button_relief == BUTTON_RELIEF_FLAT)
+	{
+		ret_size_descr->is_flat = 1;
+		return;
+	}
+	if (fw->flags.common.s.has_mwm_border)
+	{
+		border_fetch_mwm_layout(fw, borderstyle, ret_size_descr);
+	}
+	else
+	{
+		border_fetch_tarq_layout(fw, borderstyle, ret_size_descr);
+	}
+	check_remove_inset(borderstyle, ret_size_descr);
+	trim_border_layout(fw, borderstyle, ret_size_descr);
+}
+
+void border_get_border_marks_descr(common_decorations_type *cd, border_relief_descr *br, TarqWindow *fw)
+{
+	const border_relief_size_descr &r = br->relief;
+	int inset = (r.w_shin != 0 || r.w_din != 0) ? 1 : 0;
+	br->marks.length = fw->boundary_width - r.w_dout - inset;
+	if (br->marks.length <= 0)
+	{
+		br->marks.has_x_marks = 0;
+		br->marks.has_y_marks = 0;
+		return;
+	}
+	br->marks.thickness = cd->relief_width < br->marks.length ? cd->relief_width : br->marks.length;
+	br->marks.offset_tl = r.w_dout;
+	br->marks.offset_br = -2 * r.w_dout - br->marks.length;
 }

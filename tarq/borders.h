@@ -122,3 +122,55 @@ void border_draw_titlebar(common_decorations_type *cd, TarqWindow *fw, window_pa
 // Draws the border sides and corners.
 void border_draw_border_parts(common_decorations_type *cd, TarqWindow *fw, window_parts pressed_parts,
 	window_parts force_draw_parts, clear_window_parts clear_parts, rectangle *old_g, rectangle *new_g, int has_focus);
+
+// Widths of the seven relief layers of a border, outermost first, and what is left to trim to fit.
+typedef struct
+{
+	int w_dout;
+	int w_hiout;
+	int w_trout;
+	int w_c;
+	int w_trin;
+	int w_shin;
+	int w_din;
+	int sum;
+	int trim;
+	unsigned is_flat : 1;
+} border_relief_size_descr;
+
+// Where and how large the handle marks are.
+typedef struct
+{
+	int offset_tl;
+	int offset_br;
+	int thickness;
+	int length;
+	unsigned has_x_marks : 1;
+	unsigned has_y_marks : 1;
+} border_marks_descr;
+
+// The GCs of one border draw.
+typedef struct
+{
+	GC relief;
+	GC shadow;
+	GC transparent;
+} draw_border_gcs;
+
+// One border draw: side-bar geometry, relief layers, marks and GCs.
+typedef struct
+{
+	rectangle sidebar_g;
+	border_relief_size_descr relief;
+	border_marks_descr marks;
+	draw_border_gcs gcs;
+} border_relief_descr;
+
+// The relief layers for the focused (do_hilight 1) or unfocused border face of fw.
+void border_get_border_relief_size_descr(border_relief_size_descr *ret_size_descr, TarqWindow *fw, int do_hilight);
+void border_fetch_mwm_layout(TarqWindow *fw, DecorFaceStyle *borderstyle, border_relief_size_descr *ret);
+void border_fetch_tarq_layout(TarqWindow *fw, DecorFaceStyle *borderstyle, border_relief_size_descr *ret);
+void check_remove_inset(DecorFaceStyle *borderstyle, border_relief_size_descr *ret);
+void trim_border_layout(TarqWindow *fw, DecorFaceStyle *borderstyle, border_relief_size_descr *ret);
+// The handle marks from the relief layers and the common relief width.
+void border_get_border_marks_descr(common_decorations_type *cd, border_relief_descr *br, TarqWindow *fw);

@@ -194,6 +194,86 @@ TEST_F(DrawingState, BorderStyleCommand)
 	EXPECT_EQ(d.BorderStyle.inactive.u.acs.cs, 6);
 }
 
+TEST_F(DrawingState, BorderReliefLayers)
+{
+	const struct
+	{
+		const char *what;
+		int bw;
+		unsigned mwm, title, shaded;
+		const char *border_style;
+		int flat;
+		int layers[7];
+		int sum;
+	} cases[] = {
+		{"one pixel is flat", 1, 0, 0, 0, "", 1, {0, 0, 0, 0, 0, 0, 0}, 0},
+		{"flat face", 5, 0, 0, 0, "-- Flat", 1, {0, 0, 0, 0, 0, 0, 0}, 0},
+		{"own, untrimmed", 6, 0, 0, 0, "", 0, {1, 1, 1, 0, 1, 1, 1}, 6},
+		{"own, width 4", 4, 0, 0, 0, "", 0, {1, 0, 1, 0, 1, 0, 1}, 4},
+		{"own, width 2 with a title", 2, 0, 1, 0, "", 0, {1, 1, 0, -1, 0, 0, 0}, 3},
+		{"own, width 2 shaded without title", 2, 0, 0, 1, "", 0, {1, 0, 0, 0, 0, 0, 0}, 2},
+		{"motif-like, width 4", 4, 1, 0, 0, "", 0, {0, 2, 0, 1, 0, 1, 0}, 3},
+		{"motif-like, width 2", 2, 1, 0, 0, "", 0, {0, 1, 0, 0, 0, 1, 0}, 2},
+		{"own without inset", 6, 0, 0, 0, "-- NoInset", 0, {1, 1, 0, 3, 0, 0, 0}, 3},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		run(CMD_BorderStyle, "Simple");
+		if (*c.border_style)
+		{
+			run(CMD_BorderStyle, c.border_style);
+		}
+		fw->boundary_width = (short)c.bw;
+		fw->flags.common.s.has_mwm_border = c.mwm;
+		fw->flags.has_title = c.title;
+		fw->flags.is_window_shaded = c.shaded;
+		border_relief_size_descr r;
+		border_get_border_relief_size_descr(&r, fw.get(), 1);
+		EXPECT_EQ((int)r.is_flat, c.flat);
+		std::vector<int> got = {r.w_dout, r.w_hiout, r.w_trout, r.w_c, r.w_trin, r.w_shin, r.w_din};
+		EXPECT_EQ(got, std::vector<int>(c.layers, c.layers + 7));
+		EXPECT_EQ(r.sum, c.sum);
+	}
+}
+
+TEST_F(DrawingState, HandleMarks)
+{
+	common_decorations_type cd;
+	memset(&cd, 0, sizeof(cd));
+	cd.relief_width = 2;
+	border_relief_descr br;
+	memset(&br, 0, sizeof(br));
+	br.marks.has_x_marks = 1;
+	br.marks.has_y_marks = 1;
+	fw->boundary_width = 4;
+	border_get_border_relief_size_descr(&br.relief, fw.get(), 1);
+	border_get_border_marks_descr(&cd, &br, fw.get());
+	EXPECT_EQ(br.marks.length, 2);
+	EXPECT_EQ(br.marks.thickness, 2);
+	EXPECT_EQ(br.marks.offset_tl, 1);
+	EXPECT_EQ(br.marks.offset_br, -4);
+	EXPECT_EQ(br.marks.has_x_marks, 1u);
+
+	// no room between the outer dark line and the inset
+	fw->boundary_width = 2;
+	br.relief = {};
+	br.relief.w_dout = 1;
+	br.relief.w_shin = 1;
+	border_get_border_marks_descr(&cd, &br, fw.get());
+	EXPECT_EQ(br.marks.has_x_marks, 0u);
+	EXPECT_EQ(br.marks.has_y_marks, 0u);
+
+	// a one-pixel relief width limits the thickness
+	cd.relief_width = 1;
+	fw->boundary_width = 6;
+	br.relief = {};
+	border_get_border_marks_descr(&cd, &br, fw.get());
+	EXPECT_EQ(br.marks.length, 6);
+	EXPECT_EQ(br.marks.thickness, 1);
+	EXPECT_EQ(br.marks.offset_br, -6);
+}
+
 TEST_F(DrawingState, OneWindowIsDrawnFocused)
 {
 	// windows on another desk are only bookkept: nothing is painted and decor_state stays as it was
