@@ -723,3 +723,80 @@ void border_get_border_marks_descr(common_decorations_type *cd, border_relief_de
 	br->marks.offset_tl = r.w_dout;
 	br->marks.offset_br = -2 * r.w_dout - br->marks.length;
 }
+
+window_parts border_get_changed_border_parts(TarqWindow *fw, rectangle *old_sidebar_g, rectangle *new_sidebar_g, int cs)
+{
+	const rectangle &o = *old_sidebar_g;
+	const rectangle &n = *new_sidebar_g;
+	int changed = o.x != n.x || o.y != n.y || o.width != n.width || o.height != n.height;
+	if (cs >= 0 && cs < nColorsets && Colorset[cs].pixmap != None && Colorset[cs].pixmap != ParentRelative && changed)
+	{
+		return PART_FRAME;
+	}
+	int tiled = window_decor(fw)->BorderStyle.active.style.face_type == TiledPixmapButton;
+	unsigned parts = PART_NONE;
+	if (o.x != n.x)
+	{
+		parts |= PART_FRAME & ~PART_BORDER_W;
+	}
+	if (o.y != n.y)
+	{
+		parts |= PART_FRAME & ~PART_BORDER_N;
+	}
+	if (o.width != n.width)
+	{
+		parts |= tiled ? (PART_BORDER_N | PART_BORDER_S | PART_BORDER_E | PART_BORDER_NE | PART_BORDER_SE)
+					   : (PART_BORDER_N | PART_BORDER_S);
+	}
+	if (o.height != n.height)
+	{
+		parts |= tiled ? (PART_BORDER_S | PART_BORDER_E | PART_BORDER_W | PART_BORDER_SW | PART_BORDER_SE)
+					   : (PART_BORDER_E | PART_BORDER_W);
+	}
+	return (window_parts)parts;
+}
+
+window_parts border_get_parts_and_pos_to_draw(common_decorations_type *cd, TarqWindow *fw, window_parts pressed_parts,
+	window_parts force_draw_parts, rectangle *old_g, rectangle *new_g, int do_hilight, border_relief_descr *br)
+{
+	int cs = cd->bg_border_cs;
+	DecorFaceStyle *borderstyle = &border_get_border_style(fw, do_hilight ? 1 : 0)->style;
+	int has_x_marks, has_y_marks;
+	frame_get_sidebar_geometry(fw, borderstyle, new_g, &br->sidebar_g, &has_x_marks, &has_y_marks);
+	unsigned parts = PART_NONE;
+	if (has_x_marks)
+	{
+		parts |= PART_X_HANDLES;
+	}
+	br->marks.has_x_marks = has_x_marks ? 1 : 0;
+	if (has_y_marks)
+	{
+		parts |= PART_Y_HANDLES;
+	}
+	br->marks.has_y_marks = has_y_marks ? 1 : 0;
+	parts |= fw->decor_state.parts_inverted ^ pressed_parts;
+	parts |= fw->decor_state.parts_lit ^ ((do_hilight == 1) ? PART_FRAME : PART_NONE);
+	parts |= ~fw->decor_state.parts_drawn & PART_FRAME;
+	parts |= force_draw_parts;
+	if (old_g == nullptr)
+	{
+		old_g = &fw->g.frame;
+	}
+	if ((parts & PART_FRAME) == PART_FRAME)
+	{
+		return (window_parts)(parts & (PART_FRAME | PART_HANDLES));
+	}
+	rectangle old_sidebar_g;
+	int old_x_marks, old_y_marks;
+	frame_get_sidebar_geometry(fw, borderstyle, old_g, &old_sidebar_g, &old_x_marks, &old_y_marks);
+	if (old_x_marks != has_x_marks)
+	{
+		parts |= PART_BORDER_E | PART_BORDER_W | PART_CORNERS;
+	}
+	if (old_y_marks != has_y_marks)
+	{
+		parts |= PART_BORDER_N | PART_BORDER_S | PART_CORNERS;
+	}
+	parts |= border_get_changed_border_parts(fw, &old_sidebar_g, &br->sidebar_g, cs);
+	return (window_parts)(parts & (PART_FRAME | PART_HANDLES));
+}

@@ -174,3 +174,9 @@ void check_remove_inset(DecorFaceStyle *borderstyle, border_relief_size_descr *r
 void trim_border_layout(TarqWindow *fw, DecorFaceStyle *borderstyle, border_relief_size_descr *ret);
 // The handle marks from the relief layers and the common relief width.
 void border_get_border_marks_descr(common_decorations_type *cd, border_relief_descr *br, TarqWindow *fw);
+
+// The border parts due to be drawn for new_g after old_g (NULL: the current frame); fills the side bar and mark flags of br.
+window_parts border_get_parts_and_pos_to_draw(common_decorations_type *cd, TarqWindow *fw, window_parts pressed_parts,
+	window_parts force_draw_parts, rectangle *old_g, rectangle *new_g, int do_hilight, border_relief_descr *br);
+// The border parts whose picture changes when the side bar goes from old_sidebar_g to new_sidebar_g.
+window_parts border_get_changed_border_parts(TarqWindow *fw, rectangle *old_sidebar_g, rectangle *new_sidebar_g, int cs);

@@ -274,6 +274,58 @@ TEST_F(DrawingState, HandleMarks)
 	EXPECT_EQ(br.marks.offset_br, -6);
 }
 
+TEST_F(DrawingState, BorderPartsToDraw)
+{
+	const struct
+	{
+		rectangle old_g, new_g;
+		int tiled;
+		unsigned parts;
+	} cases[] = {
+		{{10, 10, 100, 80}, {10, 10, 100, 80}, 0, 0},
+		{{10, 10, 100, 80}, {12, 10, 100, 80}, 0, 247},
+		{{10, 10, 100, 80}, {10, 12, 100, 80}, 0, 254},
+		{{10, 10, 100, 80}, {10, 10, 90, 80}, 0, 3},
+		{{10, 10, 100, 80}, {10, 10, 90, 80}, 1, 167},
+		{{10, 10, 100, 80}, {10, 10, 100, 70}, 0, 12},
+		{{10, 10, 100, 80}, {10, 10, 100, 70}, 1, 206},
+	};
+	for (const auto &c : cases)
+	{
+		Scr.DefaultDecor.BorderStyle.active.style.face_type = c.tiled ? TiledPixmapButton : SimpleButton;
+		rectangle o = c.old_g, n = c.new_g;
+		EXPECT_EQ((unsigned)border_get_changed_border_parts(fw.get(), &o, &n, -1), c.parts)
+			<< n.x << "," << n.y << " " << n.width << "x" << n.height << " tiled " << c.tiled;
+	}
+	Scr.DefaultDecor.BorderStyle.active.style.face_type = SimpleButton;
+
+	// a window never drawn gets every frame part; a focus change alone redraws the frame
+	common_decorations_type cd;
+	memset(&cd, 0, sizeof(cd));
+	cd.bg_border_cs = -1;
+	fw->boundary_width = 4;
+	fw->corner_width = 20;
+	fw->g.frame = {0, 0, 200, 150};
+	border_relief_descr br;
+	memset(&br, 0, sizeof(br));
+	EXPECT_EQ(border_get_parts_and_pos_to_draw(&cd, fw.get(), PART_NONE, PART_NONE, nullptr, &fw->g.frame, 1, &br),
+		PART_FRAME);
+	fw->decor_state.parts_drawn = PART_ALL;
+	fw->decor_state.parts_lit = PART_FRAME;
+	EXPECT_EQ(border_get_parts_and_pos_to_draw(&cd, fw.get(), PART_NONE, PART_NONE, nullptr, &fw->g.frame, 1, &br),
+		PART_NONE);
+	EXPECT_EQ(border_get_parts_and_pos_to_draw(&cd, fw.get(), PART_NONE, PART_NONE, nullptr, &fw->g.frame, 0, &br),
+		PART_FRAME);
+	// pressing one side redraws that side
+	EXPECT_EQ(border_get_parts_and_pos_to_draw(&cd, fw.get(), PART_BORDER_W, PART_NONE, nullptr, &fw->g.frame, 1, &br),
+		PART_BORDER_W);
+	// a narrower frame redraws the top and bottom sides
+	rectangle narrower = {0, 0, 180, 150};
+	EXPECT_EQ(border_get_parts_and_pos_to_draw(&cd, fw.get(), PART_NONE, PART_NONE, nullptr, &narrower, 1, &br),
+		PART_BORDER_N | PART_BORDER_S);
+	EXPECT_EQ(br.sidebar_g.width, 140);
+}
+
 TEST_F(DrawingState, OneWindowIsDrawnFocused)
 {
 	// windows on another desk are only bookkept: nothing is painted and decor_state stays as it was
