@@ -130,7 +130,7 @@ char *ReadTitleButton(char *s, TitleButton *tb, Bool append, int button)
 	{
 		s = skip_ws(rest);
 	}
-	char *spec;
+	char *face_text;
 	char *copy = nullptr;
 	char *after = nullptr;
 	if (*s == '(')
@@ -145,12 +145,12 @@ char *ReadTitleButton(char *s, TitleButton *tb, Bool append, int button)
 		copy = (char *)safemalloc((int)(close - open) + 1);
 		memcpy(copy, open, (size_t)(close - open));
 		copy[close - open] = 0;
-		spec = copy;
+		face_text = copy;
 		after = skip_ws(close + 1);
 	}
 	else
 	{
-		spec = s;
+		face_text = s;
 	}
 
 	int first = -1;
@@ -162,7 +162,7 @@ char *ReadTitleButton(char *s, TitleButton *tb, Bool append, int button)
 			break;
 		}
 	}
-	char *p = skip_ws(spec);
+	char *p = skip_ws(face_text);
 	if (strncmp(p, "--", 2) == 0)
 	{
 		int verbose = 1;
@@ -170,7 +170,7 @@ char *ReadTitleButton(char *s, TitleButton *tb, Bool append, int button)
 		{
 			if ((st & mask) == value)
 			{
-				ReadDecorFace(spec, &tb->state[st], button, verbose);
+				ReadDecorFace(face_text, &tb->state[st], button, verbose);
 				verbose = 0;
 			}
 		}
@@ -180,7 +180,7 @@ char *ReadTitleButton(char *s, TitleButton *tb, Bool append, int button)
 		DecorFace tmp;
 		memset(&tmp, 0, sizeof(tmp));
 		tmp.style.face_type = SimpleButton;
-		if (ReadDecorFace(spec, &tmp, button, 1))
+		if (ReadDecorFace(face_text, &tmp, button, 1))
 		{
 			if (!append)
 			{
@@ -193,7 +193,7 @@ char *ReadTitleButton(char *s, TitleButton *tb, Bool append, int button)
 					{
 						FreeDecorFace(dpy, &tb->state[st]);
 						tb->state[st].flags.has_changed = 0;
-						ReadDecorFace(spec, &tb->state[st], button, 0);
+						ReadDecorFace(face_text, &tb->state[st], button, 0);
 					}
 				}
 			}
@@ -208,7 +208,7 @@ char *ReadTitleButton(char *s, TitleButton *tb, Bool append, int button)
 						continue;
 					}
 					DecorFace *g = append_face(&tb->state[st], nullptr);
-					ReadDecorFace(spec, g, button, 0);
+					ReadDecorFace(face_text, g, button, 0);
 					drop_default_under_vector(&tb->state[st], g);
 				}
 			}
