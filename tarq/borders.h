@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 
+#include "decorface.h"
 #include "tarq.h"
 
 // Frame parts, one bit each; the eight border bits are also the order in which border parts are drawn.
@@ -47,3 +48,135 @@ void border_draw_decorations(TarqWindow *fw, window_parts draw_parts, int has_fo
 	clear_window_parts clear_parts, rectangle *old_g, rectangle *new_g);
 // The parts whose faces show the root background and must be drawn again after a move.
 unsigned border_get_transparent_decorations_part(TarqWindow *fw);
+
+// Drawing state of a button or the title from whether it is pressed, drawn focused and toggled.
+ButtonState border_flags_to_button_state(int is_pressed, int is_lit, int is_toggled);
+// 1 when the window shows title button index button in its toggled states.
+int is_button_toggled(TarqWindow *fw, int button);
+// The decor's border face for the focused (has_focus 1) or the unfocused state.
+DecorFace *border_get_border_style(TarqWindow *fw, int has_focus);
+// 1 when the title face or a shown button's face of the current state is drawn over the border style.
+int border_is_using_border_style(TarqWindow *fw, int has_focus);
+// The frame parts a context names.
+int border_context_to_parts(int context);
+// Index 0..9 of the lowest title-button bit of context, or -1.
+int get_button_number(int context);
+
+// The pressed, lit and toggled buttons and the states of the buttons and the title for one draw of the title bar.
+typedef struct
+{
+	unsigned pressed_bmask : 10;
+	unsigned lit_bmask : 10;
+	unsigned toggled_bmask : 10;
+	unsigned clear_bmask : 10;
+	unsigned draw_bmask : 10;
+	unsigned max_bmask : 10;
+	ButtonState bstate[NUMBER_OF_TITLE_BUTTONS];
+	unsigned is_title_pressed : 1;
+	unsigned is_title_lit : 1;
+	unsigned do_clear_title : 1;
+	ButtonState tstate;
+} border_titlebar_state;
+
+void border_get_titlebar_descr_state(TarqWindow *fw, window_parts pressed_parts, int pressed_button,
+	clear_window_parts clear_parts, int do_hilight, border_titlebar_state *tbstate);
+// Forgets what was drawn, so that the next draw draws everything.
+void border_undraw_decorations(TarqWindow *fw);
+// Draws every part again, focused when the window is Scr.Hilite.
+void border_redraw_decorations(TarqWindow *fw);
+
+// Pixmaps made during one draw and freed at its end.
+typedef struct
+{
+	Pixmap frame_pixmap;
+} dynamic_common_decorations;
+
+// Colours, GCs and backgrounds shared by the steps of one draw of one window.
+typedef struct
+{
+	int relief_width;
+	GC relief_gc;
+	GC shadow_gc;
+	Pixel fore_color;
+	Pixel back_color;
+	int cs;
+	int border_cs;
+	int bg_border_cs;
+	Pixmap back_pixmap;
+	XSetWindowAttributes attributes;
+	unsigned long valuemask;
+	Pixmap texture_pixmap;
+	int texture_pixmap_width;
+	int texture_pixmap_height;
+	XSetWindowAttributes notex_attributes;
+	unsigned long notex_valuemask;
+	dynamic_common_decorations dynamic_cd;
+} common_decorations_type;
+
+// Fills cd (zeroed by the caller) for drawing the border (is_border 1) or the title bar of t.
+void get_common_decorations(common_decorations_type *cd, TarqWindow *t, window_parts draw_parts, int has_focus,
+	int is_border, int do_change_gcs);
+// Draws the title and buttons of the title bar.
+void border_draw_titlebar(common_decorations_type *cd, TarqWindow *fw, window_parts pressed_parts, int pressed_button,
+	window_parts force_draw_parts, clear_window_parts clear_parts, rectangle *old_g, rectangle *new_g, int has_focus);
+// Draws the border sides and corners.
+void border_draw_border_parts(common_decorations_type *cd, TarqWindow *fw, window_parts pressed_parts,
+	window_parts force_draw_parts, clear_window_parts clear_parts, rectangle *old_g, rectangle *new_g, int has_focus);
+
+// Widths of the seven relief layers of a border, outermost first, and what is left to trim to fit.
+typedef struct
+{
+	int w_dout;
+	int w_hiout;
+	int w_trout;
+	int w_c;
+	int w_trin;
+	int w_shin;
+	int w_din;
+	int sum;
+	int trim;
+	unsigned is_flat : 1;
+} border_relief_size_descr;
+
+// Where and how large the handle marks are.
+typedef struct
+{
+	int offset_tl;
+	int offset_br;
+	int thickness;
+	int length;
+	unsigned has_x_marks : 1;
+	unsigned has_y_marks : 1;
+} border_marks_descr;
+
+// The GCs of one border draw.
+typedef struct
+{
+	GC relief;
+	GC shadow;
+	GC transparent;
+} draw_border_gcs;
+
+// One border draw: side-bar geometry, relief layers, marks and GCs.
+typedef struct
+{
+	rectangle sidebar_g;
+	border_relief_size_descr relief;
+	border_marks_descr marks;
+	draw_border_gcs gcs;
+} border_relief_descr;
+
+// The relief layers for the focused (do_hilight 1) or unfocused border face of fw.
+void border_get_border_relief_size_descr(border_relief_size_descr *ret_size_descr, TarqWindow *fw, int do_hilight);
+void border_fetch_mwm_layout(TarqWindow *fw, DecorFaceStyle *borderstyle, border_relief_size_descr *ret);
+void border_fetch_tarq_layout(TarqWindow *fw, DecorFaceStyle *borderstyle, border_relief_size_descr *ret);
+void check_remove_inset(DecorFaceStyle *borderstyle, border_relief_size_descr *ret);
+void trim_border_layout(TarqWindow *fw, DecorFaceStyle *borderstyle, border_relief_size_descr *ret);
+// The handle marks from the relief layers and the common relief width.
+void border_get_border_marks_descr(common_decorations_type *cd, border_relief_descr *br, TarqWindow *fw);
+
+// The border parts due to be drawn for new_g after old_g (NULL: the current frame); fills the side bar and mark flags of br.
+window_parts border_get_parts_and_pos_to_draw(common_decorations_type *cd, TarqWindow *fw, window_parts pressed_parts,
+	window_parts force_draw_parts, rectangle *old_g, rectangle *new_g, int do_hilight, border_relief_descr *br);
+// The border parts whose picture changes when the side bar goes from old_sidebar_g to new_sidebar_g.
+window_parts border_get_changed_border_parts(TarqWindow *fw, rectangle *old_sidebar_g, rectangle *new_sidebar_g, int cs);

@@ -23,21 +23,6 @@ void cmd_not_available(cond_rc_t *cond_rc, const char *command)
 	}
 }
 
-void AddToDecor(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, TarqDecor *decor)
-{
-	while (*action == ' ' || *action == '\t' || *action == '\n')
-	{
-		action++;
-	}
-	if (*action == 0)
-	{
-		return;
-	}
-	Scr.cur_decor = decor;
-	execute_function(cond_rc, exc, action, 0);
-	Scr.cur_decor = NULL;
-}
-
 void CMD_Echo(F_CMD_ARGS)
 {
 	size_t len;
@@ -572,62 +557,4 @@ void CMD_StrokeFunc(F_CMD_ARGS)
 	(void)exc;
 	(void)action;
 	cmd_not_available(cond_rc, "StrokeFunc");
-}
-
-// Decors and title and button styles: not available yet.
-
-void CMD_AddToDecor(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "AddToDecor");
-}
-
-void CMD_ChangeDecor(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "ChangeDecor");
-}
-
-void CMD_DestroyDecor(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "DestroyDecor");
-}
-
-void CMD_UpdateDecor(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "UpdateDecor");
-}
-
-void CMD_AddButtonStyle(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "AddButtonStyle");
-}
-
-void CMD_AddTitleStyle(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "AddTitleStyle");
-}
-
-void CMD_ButtonStyle(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "ButtonStyle");
-}
-
-void CMD_TitleStyle(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "TitleStyle");
 }

@@ -7,6 +7,7 @@
 #include <X11/extensions/shape.h>
 
 #include "Bindings.h"
+#include "Colorset.h"
 #include "Grab.h"
 #include "TEvent.h"
 #include "XUtil.h"
@@ -311,7 +312,7 @@ void frame_get_sidebar_geometry(TarqWindow *fw, const struct DecorFaceStyle *bor
 			*ret_has_x_marks = (fw->decor_state.parts_drawn & PART_X_HANDLES) != 0;
 			*ret_has_y_marks = (fw->decor_state.parts_drawn & PART_Y_HANDLES) != 0;
 		}
-		else
+		else if (!borderstyle->flags.has_hidden_handles)
 		{
 			*ret_has_x_marks = 1;
 			*ret_has_y_marks = 1;
@@ -559,10 +560,14 @@ bool is_lazy_shading(TarqWindow *fw, const mr_args_internal *mra)
 	{
 		return false;
 	}
-	// The border faces do not hide handles nor tile a picture across the border yet.
-	bool has_handles = fw->flags.has_handles;
-	bool has_tiled_border = false;
-	bool using_border_style = false;
+	const DecorFace *df = border_get_border_style(fw, fw == Scr.Hilite ? 1 : 0);
+	bool has_handles = fw->flags.has_handles && !df->style.flags.has_hidden_handles;
+	int cs = df->u.acs.cs;
+	bool has_tiled_border = df->style.face_type == TiledPixmapButton ||
+		(df->style.face_type == ColorsetButton && cs >= 0 && cs < nColorsets && Colorset[cs].pixmap != None &&
+			Colorset[cs].pixmap != ParentRelative);
+	bool using_border_style = fw->flags.has_title && has_tiled_border &&
+		border_is_using_border_style(fw, fw == Scr.Hilite ? 1 : 0);
 	switch (fw->flags.common.s.windowshade_laziness)
 	{
 	case 1:

@@ -5,6 +5,7 @@
 #include <X11/Xresource.h>
 
 #include "Bindings.h"
+#include "decorface.h"
 #include "tarq.h"
 
 struct TarqFunction;
@@ -53,7 +54,19 @@ typedef struct TarqDecor
 	// Title bar thickness asked for by TitleStyle Height (0: from the font) and MinHeight (0: none).
 	int title_height;
 	int min_title_height;
+	TitleButton buttons[NUMBER_OF_TITLE_BUTTONS];
+	TitleButton titlebar;
+	struct
+	{
+		DecorFace active;
+		DecorFace inactive;
+	} BorderStyle;
 	struct TarqDecor *next;
+	struct
+	{
+		unsigned has_changed : 1;
+		unsigned has_title_height_changed : 1;
+	} flags;
 } TarqDecor;
 
 typedef struct ScreenInfo

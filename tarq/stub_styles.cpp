@@ -1,14 +1,14 @@
-// Stand-in for the decor services until styles and decorations are built: a decor holds only its name.
+// Stand-ins for the services of later subsystems: redecorating a window after ChangeDecor, and colorsets.
 #include "screen.h"
 #include "Colorset.h"
 #include "colorset.h"
 #include "decor.h"
 #include "stub_common.h"
 
-void InitTarqDecor(TarqDecor *decor)
+void apply_decor_change(TarqWindow *fw)
 {
-	decor->tag = nullptr;
-	decor->next = nullptr;
+	(void)fw;
+	stub_not_available("apply_decor_change");
 }
 
 void alloc_colorset(int n)
