@@ -9,18 +9,6 @@ using namespace wm_test;
 
 namespace {
 
-bool replied(Wm &wm, const std::string &who, const std::string &text)
-{
-	for (const Packet &p : wm.packets_of(who, MX_REPLY))
-	{
-		if (p.text() == text)
-		{
-			return true;
-		}
-	}
-	return false;
-}
-
 Pixel named_pixel(const char *name)
 {
 	XColor c;

@@ -7,33 +7,6 @@ using namespace wm_test;
 
 namespace {
 
-double seconds_since(std::chrono::steady_clock::time_point t)
-{
-	return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
-
-size_t count_of(const std::string &text, const std::string &what)
-{
-	size_t n = 0;
-	for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
-	{
-		n++;
-	}
-	return n;
-}
-
-bool replied(Wm &wm, const std::string &who, const std::string &text)
-{
-	for (const Packet &p : wm.packets_of(who, MX_REPLY))
-	{
-		if (p.text() == text)
-		{
-			return true;
-		}
-	}
-	return false;
-}
-
 // Ends every wait of the window manager after a few seconds, so that a wait
 // that repeats itself shows up as a failure instead of a hang.
 struct Watchdog

@@ -13,33 +13,6 @@ using namespace wm_test;
 
 namespace {
 
-double seconds_since(std::chrono::steady_clock::time_point t)
-{
-	return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
-
-size_t count_of(const std::string &text, const std::string &what)
-{
-	size_t n = 0;
-	for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
-	{
-		n++;
-	}
-	return n;
-}
-
-bool replied(Wm &wm, const std::string &who, const std::string &text)
-{
-	for (const Packet &p : wm.packets_of(who, MX_REPLY))
-	{
-		if (p.text() == text)
-		{
-			return true;
-		}
-	}
-	return false;
-}
-
 std::string write_failure(const std::string &who)
 {
 	return "Failed to write descriptor to '" + pktlog_path() + " " + who +

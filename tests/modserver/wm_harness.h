@@ -392,4 +392,34 @@ protected:
 	}
 };
 
+// Seconds gone since t.
+inline double seconds_since(std::chrono::steady_clock::time_point t)
+{
+	return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// How often what stands in text.
+inline size_t count_of(const std::string &text, const std::string &what)
+{
+	size_t n = 0;
+	for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
+	{
+		n++;
+	}
+	return n;
+}
+
+// Whether the module who got a Send_Reply answer of exactly text.
+inline bool replied(Wm &wm, const std::string &who, const std::string &text)
+{
+	for (const Packet &p : wm.packets_of(who, MX_REPLY))
+	{
+		if (p.text() == text)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
 } // namespace wm_test
