@@ -583,6 +583,17 @@ void record_sticky_icon(window_style *ps, int v)
 #define FP common.s.focus_policy
 #define ROW(kw, ...) {kw, [](opt_ctx &a) { (void)a; __VA_ARGS__; }}
 #define BIT(kw, field, value) ROW(kw, STYLE_RECORD(a.ps, field, (value)))
+// A short number stored in the style, with its has-flag set when the number was there.
+#define SHORT_ROW(kw, member, flag) \
+	ROW(kw, { \
+		int n; \
+		int has = read_int(a, &n); \
+		if (has) \
+		{ \
+			a.ps->member = (short)n; \
+		} \
+		STYLE_RECORD(a.ps, flag, has); \
+	})
 
 // Every option keyword with its branch; matched as a whole word without regard to case.
 const struct
@@ -636,24 +647,8 @@ const struct
 	ROW("NoButton", a.rest = style_parse_button_style(a.ps, a.rest, !a.on)),
 
 	// Borders and handles.
-	ROW("BorderWidth", {
-		int n;
-		int has = read_int(a, &n);
-		if (has)
-		{
-			a.ps->border_width = (short)n;
-		}
-		STYLE_RECORD(a.ps, has_border_width, has);
-	}),
-	ROW("HandleWidth", {
-		int n;
-		int has = read_int(a, &n);
-		if (has)
-		{
-			a.ps->handle_width = (short)n;
-		}
-		STYLE_RECORD(a.ps, has_handle_width, has);
-	}),
+	SHORT_ROW("BorderWidth", border_width, has_border_width),
+	SHORT_ROW("HandleWidth", handle_width, has_handle_width),
 	BIT("Handles", has_no_handles, !a.on),
 	BIT("NOHANDLES", has_no_handles, a.on),
 	BIT("Borders", common.has_no_border, !a.on),
@@ -848,24 +843,8 @@ const struct
 	ROW("SnapAttraction", parse_snap_attraction(a)),
 	ROW("SnapGrid", parse_snap_grid(a)),
 	ROW("EdgeMoveResistance", parse_edge_move_resistance(a)),
-	ROW("EdgeMoveDelay", {
-		int n;
-		int has = read_int(a, &n);
-		if (has)
-		{
-			a.ps->edge_delay_ms_move = (short)n;
-		}
-		STYLE_RECORD(a.ps, has_edge_delay_ms_move, has);
-	}),
-	ROW("EdgeResizeDelay", {
-		int n;
-		int has = read_int(a, &n);
-		if (has)
-		{
-			a.ps->edge_delay_ms_resize = (short)n;
-		}
-		STYLE_RECORD(a.ps, has_edge_delay_ms_resize, has);
-	}),
+	SHORT_ROW("EdgeMoveDelay", edge_delay_ms_move, has_edge_delay_ms_move),
+	SHORT_ROW("EdgeResizeDelay", edge_delay_ms_resize, has_edge_delay_ms_resize),
 	ROW("State", parse_state(a)),
 	BIT("Unmanaged", is_unmanaged, a.on),
 	ROW("UseStyle", parse_use_style(a)),
@@ -976,6 +955,7 @@ const struct
 	ROW("ICONFILL", a.rest = style_parse_icon_fill_style(a.token, a.rest, a.ps, *a.cur_ib)),
 };
 
+#undef SHORT_ROW
 #undef BIT
 #undef ROW
 #undef FP
