@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "wm_lines.h"
 
 #include "bindings.h"
 #include "builtin_defaults.h"
@@ -33,24 +34,8 @@ void ensure_wm_globals()
 
 std::string run_lines(const std::vector<std::string> &lines)
 {
-	exec_context_changes_t ecc = {};
-	const exec_context_t *exc;
-	cond_rc_t rc;
-
 	ensure_wm_globals();
-	condrc_init(&rc);
-	ecc.type = EXCT_NULL;
-	exc = exc_create_context(&ecc, ECC_TYPE);
-	testing::internal::CaptureStderr();
-	for (const auto &line : lines)
-	{
-		execute_function(&rc, exc, line.c_str(), 0);
-	}
-	XSync(dpy, False);
-	std::string out = testing::internal::GetCapturedStderr();
-	exc_destroy_context(exc);
-
-	return out;
+	return tarq_test::run_lines_of_type(lines, EXCT_NULL, nullptr, true);
 }
 
 std::string run_line(const std::string &line)

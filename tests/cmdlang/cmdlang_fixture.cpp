@@ -1,5 +1,6 @@
 // Shared set-up of the command-language tests: the window manager's globals on a private X server, running lines, capturing output.
 #include "cmdlang_fixture.h"
+#include "wm_lines.h"
 
 #include <signal.h>
 #include <stdlib.h>
@@ -56,27 +57,8 @@ void ensure_wm_globals()
 
 std::string run_lines(const std::vector<std::string> &lines, exec_context_type_t type, cond_rc_t *rc)
 {
-	exec_context_changes_t ecc = {};
-	const exec_context_t *exc;
-	cond_rc_t local_rc;
-
 	ensure_wm_globals();
-	condrc_init(&local_rc);
-	ecc.type = type;
-	exc = exc_create_context(&ecc, ECC_TYPE);
-	testing::internal::CaptureStderr();
-	for (const auto &line : lines)
-	{
-		execute_function(&local_rc, exc, line.c_str(), 0);
-	}
-	std::string out = testing::internal::GetCapturedStderr();
-	exc_destroy_context(exc);
-	if (rc != nullptr)
-	{
-		*rc = local_rc;
-	}
-
-	return out;
+	return tarq_test::run_lines_of_type(lines, type, rc);
 }
 
 std::string run_line(const std::string &line, exec_context_type_t type, cond_rc_t *rc)

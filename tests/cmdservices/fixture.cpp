@@ -1,5 +1,6 @@
 // Shared set-up of the command-service tests: the window manager's globals on a private X server, running lines, a scheduler pass, window records and cursor shots.
 #include "fixture.h"
+#include "wm_lines.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -103,11 +104,8 @@ std::string run_lines(const std::vector<std::string> &lines, TarqWindow *fw, con
 {
 	exec_context_changes_t ecc = {};
 	exec_context_change_mask_t mask = ECC_TYPE;
-	const exec_context_t *exc;
-	cond_rc_t local_rc;
 
 	ensure_wm_globals();
-	condrc_init(&local_rc);
 	ecc.type = EXCT_NULL;
 	if (fw != nullptr)
 	{
@@ -116,20 +114,7 @@ std::string run_lines(const std::vector<std::string> &lines, TarqWindow *fw, con
 		ecc.w.wcontext = C_WINDOW;
 		mask |= ECC_FW | ECC_W | ECC_WCONTEXT;
 	}
-	exc = exc_create_context(&ecc, mask);
-	testing::internal::CaptureStderr();
-	for (const auto &line : lines)
-	{
-		execute_function(&local_rc, exc, line.c_str(), 0);
-	}
-	std::string out = testing::internal::GetCapturedStderr();
-	exc_destroy_context(exc);
-	if (rc != nullptr)
-	{
-		*rc = local_rc;
-	}
-
-	return out;
+	return tarq_test::run_lines_in_context(lines, ecc, mask, rc);
 }
 
 std::string run_line(const std::string &line, TarqWindow *fw, cond_rc_t *rc)

@@ -12,6 +12,7 @@
 #include <X11/Xutil.h>
 
 #include "ColorUtils.h"
+#include "wm_lines.h"
 #include "Parse.h"
 #include "PictureBase.h"
 #include "Strings.h"
@@ -57,7 +58,6 @@ std::string run_lines(const std::vector<std::string> &lines)
 {
 	exec_context_changes_t ecc = {};
 	const exec_context_t *exc;
-	cond_rc_t rc;
 
 	ensure_globals();
 	if (menustyle_get_default_style() == nullptr)
@@ -68,17 +68,7 @@ std::string run_lines(const std::vector<std::string> &lines)
 		execute_function(nullptr, exc, default_style_line, 0);
 		exc_destroy_context(exc);
 	}
-	condrc_init(&rc);
-	ecc.type = EXCT_NULL;
-	exc = exc_create_context(&ecc, ECC_TYPE);
-	testing::internal::CaptureStderr();
-	for (const auto &line : lines)
-	{
-		execute_function(&rc, exc, line.c_str(), 0);
-	}
-	std::string out = testing::internal::GetCapturedStderr();
-	exc_destroy_context(exc);
-	return out;
+	return tarq_test::run_lines_of_type(lines, EXCT_NULL);
 }
 
 std::string run_line(const std::string &line)
