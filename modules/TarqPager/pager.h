@@ -2,9 +2,11 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <stdint.h>
 
 #include "Picture.h"
+#include "Tlocale.h"
 #include "vpacket.h"
 
 // One managed window as the pager mirrors it.
@@ -172,3 +174,42 @@ void update_pr_transparent_windows(void);
 void change_colorset(int colorset);
 void MapBalloonWindow(PagerWindow *t, int is_icon_view);
 void UnmapBalloonWindow(void);
+void DrawInBalloonWindow(int desk);
+void DrawIconGrid(int erase);
+void LabelWindow(PagerWindow *t);
+void PictureWindow(PagerWindow *t);
+void BorderWindow(PagerWindow *t);
+void LabelIconWindow(PagerWindow *t);
+void PictureIconWindow(PagerWindow *t);
+void BorderIconWindow(PagerWindow *t);
+void MoveWindow(XEvent *ev);
+
+// Scrolling and switching.
+extern int MyVx, MyVy;
+void do_scroll(int sx, int sy, int do_send_message, int is_message_recieved);
+void discard_events(int event_type, Window w, XEvent *last_ev);
+void SwitchToDesk(int Desk);
+void SwitchToDeskAndPage(int Desk, XEvent *Event);
+void IconSwitchPage(XEvent *Event);
+void Scroll(int window_w, int window_h, int x, int y, int Desk, int do_scroll_icon);
+void HandleEnterNotify(XEvent *Event);
+void HandleExpose(XEvent *Event);
+XRectangle get_expose_bound(XEvent *Event);
+
+// Layout and windows (set by the window construction).
+
+
+extern int label_h;
+extern int desk_w, desk_h;
+extern Window icon_win;
+extern XSizeHints sizehints;
+extern Pixmap default_pixmap;
+extern Pixel fore_pix, back_pix, hi_pix;
+extern struct _TlocaleFont *Tfont, *TwindowFont;
+extern struct _TlocaleWinString *TwinString;
+extern Atom wm_del_win;
+void initialize_balloon_window(void);
+void draw_desk_background(int i, int page_w, int page_h);
+void UpdateWindowShape(void);
+void CalcGeom(PagerWindow *t, int win_w, int win_h, int *x_ret, int *y_ret, int *w_ret, int *h_ret);
+int TarqErrorHandler(Display *d, XErrorEvent *ev);

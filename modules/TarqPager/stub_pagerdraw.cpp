@@ -13,3 +13,12 @@ void update_pr_transparent_windows(void) {}
 void change_colorset(int) {}
 void MapBalloonWindow(PagerWindow *, int) {}
 void UnmapBalloonWindow(void) {}
+void DrawInBalloonWindow(int) {}
+void DrawIconGrid(int) {}
+void LabelWindow(PagerWindow *) {}
+void PictureWindow(PagerWindow *) {}
+void BorderWindow(PagerWindow *) {}
+void LabelIconWindow(PagerWindow *) {}
+void PictureIconWindow(PagerWindow *) {}
+void BorderIconWindow(PagerWindow *) {}
+void MoveWindow(XEvent *) {}

@@ -160,7 +160,8 @@ TEST_F(Pager, AliasSelectsItsConfigurationLines)
 	EXPECT_EQ(got[2], "Send_ConfigInfo *Left");
 	Window w = pager_window();
 	ASSERT_NE(w, None);
-	EXPECT_EQ(window_name(d, w), "Here");
+	m.packet(M_NEW_DESK, {0});
+	EXPECT_EQ(next_name(w), "Here");
 	EXPECT_EQ(m.end(), 0);
 }
 
@@ -170,7 +171,9 @@ TEST_F(Pager, RangeModeNamesTheCurrentDesk)
 	start(m, {"*TarqPagerLabel 1 Mail", "DesktopName 0 ignored-then", "*TarqPagerLabel 0 Desk 0"});
 	Window w = pager_window();
 	ASSERT_NE(w, None);
-	EXPECT_EQ(window_name(d, w), "Desk");
+	EXPECT_EQ(window_name(d, w), "Tarq Pager");
+	m.packet(M_NEW_DESK, {0});
+	EXPECT_EQ(next_name(w), "Desk");
 	m.packet(M_NEW_DESK, {1});
 	EXPECT_EQ(next_name(w), "Mail");
 	m.packet(M_NEW_DESK, {3});
