@@ -114,7 +114,7 @@ extern Pixel focus_pix, focus_fore_pix;
 extern Pixel win_back_pix, win_fore_pix, win_hi_back_pix, win_hi_fore_pix;
 extern int win_pix_set, win_hi_pix_set;
 extern int Swallowed;
-extern PagerWindow *BalloonView;
+extern Window BalloonView; // the miniature whose balloon is shown
 
 // Configuration.
 extern char *PagerFore, *PagerBack, *HilightC;

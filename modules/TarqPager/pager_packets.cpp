@@ -25,7 +25,7 @@ Pixel focus_pix, focus_fore_pix;
 Pixel win_back_pix, win_fore_pix, win_hi_back_pix, win_hi_fore_pix;
 int win_pix_set, win_hi_pix_set;
 int Swallowed;
-PagerWindow *BalloonView;
+Window BalloonView;
 
 namespace {
 
@@ -200,10 +200,6 @@ void list_destroy(const unsigned long *body)
 	if (FocusWin == t)
 	{
 		FocusWin = NULL;
-	}
-	if (BalloonView == t)
-	{
-		BalloonView = NULL;
 	}
 	free(t->res_class);
 	free(t->res_name);
@@ -528,10 +524,11 @@ void list_window_name(const unsigned long *body, unsigned long type)
 	{
 		refresh_views(t);
 	}
-	if (ShowBalloons && BalloonView == t)
+	if (ShowBalloons && BalloonView != None && (BalloonView == t->PagerView || BalloonView == t->IconView))
 	{
+		int is_icon_view = (BalloonView == t->IconView);
 		UnmapBalloonWindow();
-		MapBalloonWindow(t, Scr.balloon_desk < 0 ? 1 : 0);
+		MapBalloonWindow(t, is_icon_view);
 	}
 }
 

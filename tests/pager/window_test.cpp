@@ -184,6 +184,19 @@ TEST_F(PagerWindow, ClicksSwitchDesksAndPages)
 	EXPECT_TRUE(m.quiet_for(200)) << "no second scroll while the first is unanswered";
 	xdotool("mouseup 3");
 	EXPECT_EQ(frames(m, 2), (V{"Scroll 1259p 1003p", "Send_Reply ScrollDone"}));
+	// The same drag again, now held back by replies: only the exact reply text releases the distance.
+	m.packet(MX_REPLY, fakewm::text_body("ScrollDone"));
+	m.packet(MX_REPLY, fakewm::text_body("ScrollDone"));
+	xdotool("mousemove --window " + id + " 61 49 mousedown 3");
+	EXPECT_EQ(frames(m, 2), (V{"Scroll 1290p 1034p", "Send_Reply ScrollDone"}));
+	xdotool("mousemove --window " + id + " 101 81");
+	EXPECT_TRUE(m.quiet_for(200));
+	m.packet(MX_REPLY, fakewm::text_body("scrolldone"));
+	EXPECT_TRUE(m.quiet_for(200)) << "another reply text is ignored";
+	m.packet(MX_REPLY, fakewm::text_body("ScrollDone"));
+	EXPECT_EQ(frames(m, 2), (V{"Scroll 1259p 1003p", "Send_Reply ScrollDone"}));
+	xdotool("mouseup 3");
+	EXPECT_TRUE(m.quiet_for(200)) << "nothing left to send at the release";
 	xdotool("mousemove --window " + id + " 256 10 click 1");
 	EXPECT_EQ(frames(m, 1), V{"GotoDeskAndPage 2 0 0"});
 	xdotool("mousemove --window " + id + " 346 50 click 1");
