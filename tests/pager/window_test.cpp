@@ -250,3 +250,51 @@ TEST_F(PagerWindow, TransientPagerActsOnceAndEnds)
 }
 
 } // namespace
+
+namespace {
+
+// The window's name once it is the given one (polled on round trips, bounded).
+std::string wait_name(Display *d, Window w, const std::string &want)
+{
+	auto end_at = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+	std::string got;
+	while (std::chrono::steady_clock::now() < end_at)
+	{
+		XSync(d, False);
+		char *name = nullptr;
+		got = "(none)";
+		if (XFetchName(d, w, &name) && name != nullptr)
+		{
+			got = name;
+			XFree(name);
+		}
+		if (got == want)
+		{
+			break;
+		}
+	}
+	return got;
+}
+
+TEST_F(PagerWindow, ViewportDragScrollsWhateverTheFirstShownDesk)
+{
+	fakewm::Module m(std::string(TARQ_BUILD_DIR) + "/modules/TarqPager", {"1", "3"}, dir + "/err");
+	Window w = start(m, {"*TarqPagerFont none"});
+	ASSERT_NE(w, None);
+	m.packet(M_NEW_DESK, {1});
+	ASSERT_EQ(wait_name(d, w, "Desk 1"), "Desk 1");
+	std::string id = std::to_string(w);
+	xdotool("mousemove --window " + id + " 61 49 mousedown 3");
+	EXPECT_EQ(frames(m, 2), (V{"Scroll 1290p 1034p", "Send_Reply ScrollDone"}));
+	xdotool("mouseup 3");
+	EXPECT_TRUE(m.quiet_for(200));
+	// A press on a desk that is not the current one scrolls as well (held back: the first scroll is unanswered),
+	// then switches to that desk; the release sends the held distance.
+	xdotool("mousemove --window " + id + " 184 49 mousedown 3");
+	EXPECT_EQ(frames(m, 1), V{"GotoDesk 0 2"});
+	xdotool("mouseup 3");
+	EXPECT_EQ(frames(m, 2), (V{"Scroll 1290p 1034p", "Send_Reply ScrollDone"}));
+	EXPECT_EQ(m.end(), 0);
+}
+
+} // namespace
