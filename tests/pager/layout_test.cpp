@@ -1,0 +1,142 @@
+// Pager layout arithmetic (grid, hints, sizes, miniature rectangles) and scroll flow control, without X.
+#include <gtest/gtest.h>
+
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_wm.h"
+#include "pager_layout.h"
+
+// The descriptor pair the scroll flow control writes its commands to.
+int fd[2] = {-1, -1};
+void do_scroll(int sx, int sy, int do_send_message, int is_message_recieved);
+void HandleScrollDone(void);
+
+namespace {
+
+struct LayoutCase
+{
+	const char *what;
+	int ndesks, rows, columns, label_h, vscale, want_w, want_h;
+	int want_rows, want_columns, window_w, window_h, desk_w, desk_h;
+};
+
+TEST(PagerLayout, GridHintsAndSizes)
+{
+	// A 1280x1024 screen, 3x3 pages: a desk of 3840x3072 pixels.
+	const LayoutCase cases[] = {
+		{"4 desks, scale 32", 4, -1, -1, 0, 32, 0, 0, 1, 4, 491, 98, 122, 98},
+		{"Columns 3", 4, -1, 3, 0, 32, 0, 0, 2, 3, 368, 197, 122, 98},
+		{"one desk at scale 16", 1, -1, -1, 0, 16, 0, 0, 1, 1, 242, 194, 242, 194},
+		{"300x100 asked on 4 desks", 4, -1, -1, 0, 32, 300, 100, 1, 4, 299, 98, 74, 98},
+		{"one desk with labels", 1, -1, -1, 15, 32, 0, 0, 1, 1, 122, 113, 122, 98},
+		{"Rows 0", 4, 0, -1, 0, 32, 0, 0, 1, 4, 491, 98, 122, 98},
+		{"Rows 3 Columns 1 too few", 4, 3, 1, 0, 32, 0, 0, 4, 1, 122, 395, 122, 98},
+	};
+	for (const LayoutCase &c : cases)
+	{
+		PagerLayoutIn in = {c.ndesks, c.rows, c.columns, c.label_h, 3, 3, 3840, 3072, (unsigned)c.vscale, c.want_w,
+			c.want_h};
+		PagerLayout out;
+		pager_layout(&in, &out);
+		EXPECT_EQ(out.rows, c.want_rows) << c.what;
+		EXPECT_EQ(out.columns, c.want_columns) << c.what;
+		EXPECT_EQ(out.window_w, c.window_w) << c.what;
+		EXPECT_EQ(out.window_h, c.window_h) << c.what;
+		EXPECT_EQ(out.desk_w, c.desk_w) << c.what;
+		EXPECT_EQ(out.desk_h, c.desk_h) << c.what;
+	}
+	PagerLayoutIn in = {4, -1, -1, 0, 3, 3, 3840, 3072, 32, 0, 0};
+	PagerLayout out;
+	pager_layout(&in, &out);
+	EXPECT_EQ(out.width_inc, 12);
+	EXPECT_EQ(out.height_inc, 3);
+	EXPECT_EQ(out.base_width, 11);
+	EXPECT_EQ(out.base_height, 2);
+}
+
+TEST(PagerLayout, MiniatureAxis)
+{
+	struct Case
+	{
+		const char *what;
+		int view, pos, size, win;
+		int want_pos, want_size;
+	} cases[] = {
+		{"one page in a 122 wide desk", 0, 0, 1280, 122, 0, 41},
+		{"whole desk", 0, 0, 3840, 122, 0, 122},
+		{"viewport offset", 1280, 0, 1280, 122, 40, 42},
+		{"one pixel at a page's right edge stays in its page", 0, 1279, 1, 122, 37, 3},
+		{"one pixel at the left", 0, 0, 1, 122, 0, 3},
+		{"wider than a page and thin in the view is widened, not moved", 0, 1270, 20, 12, 3, 3},
+	};
+	for (const Case &c : cases)
+	{
+		int p, s;
+		pager_calc_axis(c.view, c.pos, c.size, 3840, 1280, c.win, 3, &p, &s);
+		EXPECT_EQ(p, c.want_pos) << c.what;
+		EXPECT_EQ(s, c.want_size) << c.what;
+	}
+}
+
+// The texts of the command frames written so far.
+std::vector<std::string> frames(int rfd)
+{
+	std::vector<std::string> got;
+	for (;;)
+	{
+		struct pollfd pfd = {rfd, POLLIN, 0};
+		if (poll(&pfd, 1, 0) <= 0)
+		{
+			return got;
+		}
+		unsigned long head[2];
+		if (!fakewm::read_exact(rfd, (char *)head, sizeof(head), 1000))
+		{
+			return got;
+		}
+		std::string text(head[1], '\0');
+		unsigned long cont;
+		if (!fakewm::read_exact(rfd, text.data(), text.size(), 1000) ||
+			!fakewm::read_exact(rfd, (char *)&cont, sizeof(cont), 1000))
+		{
+			return got;
+		}
+		got.push_back(text);
+	}
+}
+
+TEST(PagerScroll, OneRequestInFlightDistancesAddUp)
+{
+	int p[2];
+	ASSERT_EQ(pipe(p), 0);
+	fd[0] = p[1];
+	using V = std::vector<std::string>;
+	do_scroll(10, 0, 0, 0);
+	do_scroll(20, 0, 0, 0);
+	do_scroll(30, 0, 0, 0);
+	EXPECT_EQ(frames(p[0]), (V{"Scroll 10p 0p", "Send_Reply ScrollDone"}));
+	HandleScrollDone();
+	EXPECT_EQ(frames(p[0]), (V{"Scroll 50p 0p", "Send_Reply ScrollDone"}));
+	HandleScrollDone();
+	EXPECT_EQ(frames(p[0]), V{}) << "a reply with nothing pending sends nothing";
+	HandleScrollDone();
+	do_scroll(0, 0, 0, 0);
+	EXPECT_EQ(frames(p[0]), V{}) << "a step of nothing sends nothing";
+	do_scroll(5, -7, 0, 0);
+	EXPECT_EQ(frames(p[0]), (V{"Scroll 5p -7p", "Send_Reply ScrollDone"}))
+		<< "stray replies did not leave a negative count";
+	do_scroll(3, 3, 0, 0);
+	do_scroll(0, 0, 1, 0);
+	EXPECT_EQ(frames(p[0]), (V{"Scroll 3p 3p", "Send_Reply ScrollDone"})) << "a drag end sends without waiting";
+	HandleScrollDone();
+	HandleScrollDone();
+	close(p[0]);
+	close(p[1]);
+	fd[0] = -1;
+}
+
+} // namespace
