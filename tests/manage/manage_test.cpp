@@ -258,3 +258,104 @@ TEST_F(Managed, QuitAndRestartGiveWindowsBackWhereTheyWere)
     EXPECT_EQ(g.bw, 1);
   }
 }
+
+// A withdrawn window goes back to the root with WM_STATE Withdrawn and its frame gone; a client that
+// dies right after mapping leaves no frame behind.
+TEST_F(Managed, WithdrawnAndVanishedWindowsLeaveNoFrame)
+{
+  WmProcess wm({"-f", config()}, env());
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+  Window a = make_client(d, 120, 130, 200, 100, "a");
+  ASSERT_TRUE(wait_managed(d, a)) << wm.err();
+  XWithdrawWindow(d, a, DefaultScreen(d));
+  XSync(d, False);
+  for (int i = 0; i < 200 && wm_state_of(d, a) != WithdrawnState; i++) {
+    XEvent e;
+    ASSERT_TRUE(wmtest::wait_event(d, &e, any_event, nullptr, 10000)) << wm.err();
+  }
+  EXPECT_EQ(wm_state_of(d, a), WithdrawnState);
+  EXPECT_EQ(parent_of(d, a), DefaultRootWindow(d));
+  Geo g = geometry_of(d, a);
+  EXPECT_EQ(g.x, 120);
+  EXPECT_EQ(g.y, 130);
+  EXPECT_EQ(g.bw, 1);
+
+  // A second connection maps a window and closes at once: its window dies during or before management.
+  Display *d2 = XOpenDisplay(srv.display().c_str());
+  make_client(d2, 10, 10, 50, 50, "gone");
+  XCloseDisplay(d2);
+  // The manager is still answering, and the root holds only frames of living clients.
+  Window b = make_client(d, 300, 300, 80, 80, "b");
+  ASSERT_TRUE(wait_managed(d, b)) << wm.err();
+  Window root, parent, *children = nullptr;
+  unsigned int n = 0;
+  ASSERT_TRUE(XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n));
+  int frames = 0;
+  for (unsigned int i = 0; i < n; i++) {
+    Window r2, p2, *c2 = nullptr;
+    unsigned int n2 = 0;
+    XWindowAttributes wa;
+    XGetWindowAttributes(d, children[i], &wa);
+    if (XQueryTree(d, children[i], &r2, &p2, &c2, &n2) && n2 > 0 && !wa.override_redirect &&
+        wa.map_state == IsViewable)
+      frames++;
+    if (c2)
+      XFree(c2);
+  }
+  if (children)
+    XFree(children);
+  // b's frame (a is back on the root and has no children of its own).
+  EXPECT_EQ(frames, 1);
+  EXPECT_TRUE(wm.alive());
+}
+
+// Broken size hints are reported and worked around, transient-for loops do not hang the manager, and
+// a window whose style says Unmanaged stays unframed, named by DisplayNewWindowNames.
+TEST_F(Managed, HintsAreCheckedAndUnmanagedWindowsAreLeftAlone)
+{
+  WmProcess wm({"-f", config("BugOpts DisplayNewWindowNames on\nStyle loner Unmanaged\n")}, env());
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+
+  Window broken = make_client(d, 10, 10, 120, 60, "broken", false);
+  XSizeHints sh;
+  memset(&sh, 0, sizeof(sh));
+  sh.flags = USPosition | PMinSize | PMaxSize;
+  sh.x = sh.y = 10;
+  sh.min_width = 100;
+  sh.min_height = 10;
+  sh.max_width = 50;
+  sh.max_height = 100;
+  XSetWMNormalHints(d, broken, &sh);
+  XMapWindow(d, broken);
+  XSync(d, False);
+  ASSERT_TRUE(wait_managed(d, broken)) << wm.err();
+  EXPECT_TRUE(wm.wait_stderr("has broken size hints (max_width)")) << wm.err();
+
+  Window self = make_client(d, 200, 10, 60, 60, "self", false);
+  XSetTransientForHint(d, self, self);
+  Window p = make_client(d, 300, 10, 60, 60, "p", false);
+  Window q = make_client(d, 400, 10, 60, 60, "q", false);
+  XSetTransientForHint(d, p, q);
+  XSetTransientForHint(d, q, p);
+  for (Window w : {self, p, q})
+    XMapWindow(d, w);
+  XSync(d, False);
+  for (Window w : {self, p, q})
+    EXPECT_TRUE(wait_managed(d, w)) << wm.err();
+
+  Window loner = make_client(d, 500, 500, 70, 40, "loner");
+  ASSERT_TRUE(wm.wait_stderr("new window is unmanaged:\n  name:      loner\n  icon name: (unknown)\n"
+                             "  resource:  loner\n  class:     TarqTest")) << wm.err();
+  XSync(d, False);
+  XWindowAttributes wa;
+  for (int i = 0; i < 200; i++) {
+    XGetWindowAttributes(d, loner, &wa);
+    if (wa.map_state == IsViewable)
+      break;
+    XEvent e;
+    ASSERT_TRUE(wmtest::wait_event(d, &e, any_event, nullptr, 10000));
+  }
+  EXPECT_EQ(wa.map_state, IsViewable);
+  EXPECT_EQ(parent_of(d, loner), DefaultRootWindow(d));
+  EXPECT_EQ(count_of(wm.err(), "new window:\n  name:      broken\n"), 1) << wm.err();
+}
