@@ -359,3 +359,30 @@ TEST_F(Managed, HintsAreCheckedAndUnmanagedWindowsAreLeftAlone)
   EXPECT_EQ(parent_of(d, loner), DefaultRootWindow(d));
   EXPECT_EQ(count_of(wm.err(), "new window:\n  name:      broken\n"), 1) << wm.err();
 }
+
+// A 32-bit ARGB client gets a frame of its own depth.
+TEST_F(Managed, AnArgbClientGetsADepth32Frame)
+{
+  XVisualInfo vi;
+  ASSERT_TRUE(XMatchVisualInfo(d, DefaultScreen(d), 32, TrueColor, &vi));
+  WmProcess wm({"-f", config()}, env());
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+  XSetWindowAttributes a;
+  a.colormap = XCreateColormap(d, DefaultRootWindow(d), vi.visual, AllocNone);
+  a.border_pixel = 0;
+  a.background_pixel = 0;
+  a.event_mask = StructureNotifyMask | PropertyChangeMask;
+  Window w = XCreateWindow(d, DefaultRootWindow(d), 20, 20, 100, 80, 0, 32, InputOutput, vi.visual,
+                           CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &a);
+  XSizeHints sh;
+  memset(&sh, 0, sizeof(sh));
+  sh.flags = USPosition;
+  XSetWMNormalHints(d, w, &sh);
+  XMapWindow(d, w);
+  XSync(d, False);
+  ASSERT_TRUE(wait_managed(d, w)) << wm.err();
+  XWindowAttributes fa;
+  ASSERT_TRUE(XGetWindowAttributes(d, top_of(d, w), &fa));
+  EXPECT_EQ(fa.depth, 32);
+  EXPECT_EQ(absolute_of(d, w), std::make_pair(25, 25));
+}
