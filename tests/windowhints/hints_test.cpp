@@ -15,7 +15,11 @@
 #include "wm_screen.h"
 #include "xserver.h"
 
+#include "XUtil.h"
 #include "add_window.h"
+#include "execcontext.h"
+#include "frame.h"
+#include "misc.h"
 #include "screen.h"
 #include "window_setup.h"
 
@@ -34,6 +38,8 @@ void wm_setup()
   ASSERT_NE(dpy, nullptr);
   tarq_test::init_wm_screen(0);
   InitVariables();
+  TShapeInit(dpy);
+  frame_init();
   cdpy = XOpenDisplay(nullptr);
   ASSERT_NE(cdpy, nullptr);
 }
@@ -259,4 +265,66 @@ TEST_F(Hints, TransientForSelfOrALoopMeansNoParent)
   EXPECT_EQ(a.fw->wins.transientfor, Scr.Root);
   XDeleteContext(dpy, a.w, TarqContext);
   XDeleteContext(dpy, b.w, TarqContext);
+}
+
+namespace {
+
+// Error handler of the deferral test: a BadWindow on a frame already gone is what it looks for.
+int quiet_errors(Display *, XErrorEvent *)
+{
+  return 0;
+}
+
+bool window_exists(Window w)
+{
+  XErrorHandler old = XSetErrorHandler(quiet_errors);
+  XWindowAttributes wa;
+  Status ok = XGetWindowAttributes(dpy, w, &wa);
+  XSync(dpy, False);
+  XSetErrorHandler(old);
+  return ok != 0;
+}
+
+} // namespace
+
+// While a complex function runs, an unmanaged window is hidden and unlisted at once but its record
+// lives on until the main loop's clean-up; a second destroy meanwhile does nothing.
+TEST_F(Hints, UnmanagingIsDeferredWhileAFunctionRuns)
+{
+  Window w = XCreateSimpleWindow(cdpy, DefaultRootWindow(cdpy), 10, 10, 100, 60, 1, 0, 0);
+  XSync(cdpy, False);
+  exec_context_changes_t ecc = {};
+  ecc.w.w = w;
+  const exec_context_t *exc = exc_create_context(&ecc, ECC_W);
+  initial_window_options_t opts = {};
+  const char *cmd = nullptr;
+  TarqWindow *fw = AddWindow(&cmd, exc, nullptr, &opts);
+  exc_destroy_context(exc);
+  ASSERT_NE(fw, nullptr);
+  ASSERT_NE(fw, AW_UNMANAGED);
+  EXPECT_EQ(cmd, nullptr);
+  Window frame = fw->wins.frame;
+  ASSERT_TRUE(check_if_tarq_window_exists(fw));
+
+  Scr.flags.is_executing_complex_function = 1;
+  destroy_window(fw);
+  destroy_window(fw);
+  XSync(dpy, False);
+  EXPECT_FALSE(check_if_tarq_window_exists(fw));
+  EXPECT_EQ(fw->flags.is_scheduled_for_destroy, 1u);
+  EXPECT_TRUE(window_exists(frame));
+  XWindowAttributes wa;
+  XGetWindowAttributes(dpy, frame, &wa);
+  EXPECT_EQ(wa.map_state, IsUnmapped);
+  destroy_scheduled_windows();
+  EXPECT_TRUE(window_exists(frame));
+
+  // The client is given back before its frame goes, as the unmap handling does.
+  XReparentWindow(dpy, w, Scr.Root, 0, 0);
+  Scr.flags.is_executing_complex_function = 0;
+  destroy_scheduled_windows();
+  EXPECT_FALSE(window_exists(frame));
+  EXPECT_EQ(Scr.flags.is_window_scheduled_for_destroy, 0u);
+  XDestroyWindow(cdpy, w);
+  XSync(cdpy, False);
 }
