@@ -1,4 +1,4 @@
-// Managing windows: making and reusing the window record and its client context; the Recapture commands report that they are not available yet.
+// Managing windows: making and reusing the window record and its client context, AddWindow and the initial placement of client-given positions.
 #include <string.h>
 
 #include <X11/Xlib.h>
@@ -10,6 +10,25 @@
 #include "functable.h"
 #include "safemalloc.h"
 #include "screen.h"
+#include "bindings.h"
+#include "colormaps.h"
+#include "decorations.h"
+#include "focus.h"
+#include "frame.h"
+#include "frame_windows.h"
+#include "eventqueue.h"
+#include "geometry.h"
+#include "misc.h"
+#include "module_packets.h"
+#include "stack.h"
+#include "stub_common.h"
+#include "style.h"
+#include "window_setup.h"
+#include "builtin_defaults.h"
+#include "startup.h"
+
+#include "Grab.h"
+#include "gravity.h"
 
 void setup_window_structure(TarqWindow **pfw, Window w, TarqWindow *ReuseWin)
 {
@@ -67,16 +86,310 @@ void delete_client_context(TarqWindow *fw)
 	}
 }
 
-void CMD_Recapture(F_CMD_ARGS)
+
+namespace {
+
+bool say_new_window_names()
 {
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Recapture");
+	return Scr.bo.do_display_new_window_names;
 }
 
-void CMD_RecaptureWindow(F_CMD_ARGS)
+// The position the client asked for, turned into the frame position for its gravity.
+void place_get_nowm_pos(TarqWindow *fw, rectangle *attr_g, int mode, initial_window_options_t *win_opts)
 {
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "RecaptureWindow");
+	if (!win_opts->flags.do_override_ppos)
+	{
+		fw->flags.is_placed_by_tarq = 0;
+	}
+	int xoff, yoff;
+	int bw = fw->attr_backup.border_width;
+	gravity_get_offsets(fw->hints.win_gravity, &xoff, &yoff);
+	rectangle r = {attr_g->x + xoff * bw + bw, attr_g->y + yoff * bw + bw, 0, 0};
+	if (mode == PLACE_INITIAL)
+	{
+		size_borders b;
+		get_window_borders(fw, &b);
+		gravity_resize(fw->hints.win_gravity, &r, b.total_size.width, b.total_size.height);
+	}
+	attr_g->x = r.x;
+	attr_g->y = r.y;
+}
+
+} // namespace
+
+int setup_window_placement(TarqWindow *fw, window_style *pstyle, rectangle *attr_g,
+	initial_window_options_t *win_opts, int mode)
+{
+	if (pstyle->flags.do_start_iconic)
+	{
+		win_opts->initial_state = IconicState;
+	}
+	if (!win_opts->flags.do_override_ppos)
+	{
+		fw->Desk = Scr.CurrentDesk;
+	}
+	bool is_transient = fw->flags.is_transient;
+	bool no_ppos = is_transient ? pstyle->flags.use_no_transient_pposition : pstyle->flags.use_no_pposition;
+	bool no_uspos = is_transient ? pstyle->flags.use_no_transient_usposition : pstyle->flags.use_no_usposition;
+	bool use_pos = ((fw->hints.flags & PPosition) && !no_ppos) || ((fw->hints.flags & USPosition) && !no_uspos);
+	if (mode != PLACE_AGAIN && (use_pos || win_opts->flags.do_override_ppos))
+	{
+		place_get_nowm_pos(fw, attr_g, mode, win_opts);
+		return 0;
+	}
+	// The placement algorithms are not built yet: the window goes to the viewport's corner.
+	STUB_NOT_AVAILABLE_ONCE("setup_window_placement");
+	fw->flags.is_placed_by_tarq = 1;
+	attr_g->x = 0;
+	attr_g->y = 0;
+	return 0;
+}
+
+TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t *exc, TarqWindow *ReuseWin,
+	initial_window_options_t *win_opts)
+{
+	TarqWindow *fw;
+	Window w = exc->w.w;
+	window_style style;
+	short buttons = 0;
+	size_borders b;
+	XWindowAttributes wattr;
+
+	// Record, names and style, all under a grab so the client cannot change between reading and reparenting.
+	setup_window_structure(&fw, w, ReuseWin);
+	MyXGrabServer(dpy);
+	{
+		Window root;
+		int x, y;
+		unsigned int width, height, bw, depth;
+		if (XGetGeometry(dpy, w, &root, &x, &y, &width, &height, &bw, &depth) == 0)
+		{
+			if (say_new_window_names())
+			{
+				tarq_msg(INFO, "AddWindow", "new window disappeared");
+			}
+			free(fw);
+			MyXUngrabServer(dpy);
+			return nullptr;
+		}
+	}
+	setup_window_name(fw);
+	setup_class_and_resource(fw);
+	__add_window_handle_x_resources(fw);
+	memset(&style, 0, sizeof(style));
+	lookup_style(fw, &style);
+	if (style.flags.is_unmanaged)
+	{
+		if (say_new_window_names())
+		{
+			tarq_msg(INFO, "AddWindow",
+				"new window is unmanaged:\n  name:      %s\n  icon name: (unknown)\n  resource:  %s\n  class:     %s",
+				fw->name.name, fw->class_.res_name, fw->class_.res_class);
+		}
+		free_window_names(fw, True, True);
+		if (fw->class_.res_name != NoResource)
+		{
+			XFree(fw->class_.res_name);
+		}
+		if (fw->class_.res_class != NoClass)
+		{
+			XFree(fw->class_.res_class);
+		}
+		free(fw->style_name);
+		free_looked_up_style(&style);
+		free(fw);
+		MyXUngrabServer(dpy);
+		return AW_UNMANAGED;
+	}
+
+	// Hints and style-derived settings.
+	if (!setup_window_attr(fw, &wattr))
+	{
+		// The client went away between the two reads: nothing is made yet, so it is treated as gone.
+		free_window_names(fw, True, True);
+		free(fw->style_name);
+		free_looked_up_style(&style);
+		if (fw->class_.res_name != NoResource)
+			XFree(fw->class_.res_name);
+		if (fw->class_.res_class != NoClass)
+			XFree(fw->class_.res_class);
+		free(fw);
+		MyXUngrabServer(dpy);
+		return nullptr;
+	}
+	setup_wm_hints(fw);
+	setup_transientfor(fw);
+	if (win_opts->flags.is_menu)
+	{
+		fw->flags.is_tear_off_menu = 1;
+	}
+	fw->decor = nullptr;
+	setup_style_and_decor(fw, &style, &buttons);
+	setup_window_font(fw, &style, False);
+	setup_icon_font(fw, &style, False);
+	setup_visible_name(fw, False);
+	EWMH_SetVisibleName(fw, False);
+	if (say_new_window_names())
+	{
+		tarq_msg(INFO, "AddWindow", "new window:\n  name:      %s\n  icon name: %s\n  resource:  %s\n  class:     %s",
+			fw->name.name, fw->icon_name.name != nullptr ? fw->icon_name.name : "(unknown)", fw->class_.res_name,
+			fw->class_.res_class);
+	}
+	// The style copy is freed below, so the caller gets its own copy of the command.
+	if (ret_initial_map_command != nullptr)
+	{
+		*ret_initial_map_command = (style.flags.has_initial_map_command_string &&
+									   style.initial_map_command_string != nullptr)
+			? safestrdup(style.initial_map_command_string)
+			: nullptr;
+	}
+	setup_icon_boxes(fw, &style);
+	fw->flags.is_iconified = 0;
+	fw->flags.is_icon_unmapped = 0;
+	fw->flags.is_maximized = 0;
+	fw->flags.is_mapped = 0;
+
+	// Lists and size hints.
+	{
+		TarqWindow *last = &Scr.TarqRoot;
+		while (last->next != nullptr)
+		{
+			last = last->next;
+		}
+		last->next = fw;
+		fw->prev = last;
+		fw->next = nullptr;
+	}
+	add_window_to_stack_ring_after(fw, &Scr.TarqRoot);
+	fw->hints.win_gravity = NorthWestGravity;
+	GetWindowSizeHints(fw);
+	XSetWindowBorderWidth(dpy, w, 0);
+	setup_icon_size_limits(fw, &style);
+	setup_placement_penalty(fw, &style);
+	get_window_borders(fw, &b);
+
+	// Geometry: no saved session is matched yet, so every window is placed.
+	// A reused record that was shaded is laid out unshaded first and shrunk again below.
+	bool do_shade = fw->flags.is_window_shaded;
+	fw->flags.is_window_shaded = 0;
+	fw->g.frame.width = wattr.width + b.total_size.width;
+	fw->g.frame.height = wattr.height + b.total_size.height;
+	setup_frame_size_limits(fw, &style);
+	setup_layer(fw, &style);
+	{
+		rectangle attr_g = {wattr.x, wattr.y, wattr.width, wattr.height};
+		setup_window_placement(fw, &style, &attr_g, win_opts, PLACE_INITIAL);
+		fw->g.frame.x = attr_g.x;
+		fw->g.frame.y = attr_g.y;
+	}
+	gravity_constrain_size(fw->hints.win_gravity, fw, &fw->g.frame, 0);
+	update_absolute_geometry(fw);
+
+	// Frame creation and reparenting.
+	setup_auxiliary_windows(fw, True, buttons);
+	setup_frame_attributes(fw, &style);
+	XReparentWindow(dpy, w, fw->wins.parent, 0, 0);
+	{
+		XSetWindowAttributes attr;
+		attr.do_not_propagate_mask = ButtonPressMask | ButtonReleaseMask;
+		if (fw->flags.is_tear_off_menu)
+		{
+			attr.event_mask = StructureNotifyMask | ExposureMask | KeyPressMask | KeyReleaseMask |
+				EnterWindowMask | LeaveWindowMask;
+		}
+		else
+		{
+			attr.event_mask = ColormapChangeMask | PropertyChangeMask | FocusChangeMask | StructureNotifyMask |
+				EnterWindowMask | LeaveWindowMask;
+		}
+		XChangeWindowAttributes(dpy, w, CWEventMask | CWDontPropagate, &attr);
+	}
+	if (!fw->flags.is_tear_off_menu)
+	{
+		XAddToSaveSet(dpy, w);
+	}
+	MyXUngrabServer(dpy);
+
+	setup_mini_icon(fw, &style);
+	{
+		int mode;
+		if (is_resizing_event_pending(fw))
+		{
+			fw->flags.do_force_next_cr = 1;
+			fw->flags.do_force_next_pn = 1;
+			mode = FRAME_MR_FORCE_SETUP_NO_W | FRAME_MR_DONT_DRAW;
+		}
+		else
+		{
+			mode = FRAME_MR_FORCE_SETUP | FRAME_MR_DONT_DRAW;
+		}
+		frame_move_resize_args mr_args = frame_create_move_resize_args(fw, mode, nullptr, &fw->g.frame, 0, -1);
+		frame_move_resize(fw, mr_args);
+		frame_free_move_resize_args(fw, mr_args);
+	}
+
+	// Announcement and stacking.
+	fw->flags.was_never_drawn = 1;
+	setup_key_and_button_grabs(fw);
+	BroadcastConfig(M_ADD_WINDOW, fw);
+	BroadcastWindowIconNames(fw, True, False);
+	if (!position_new_window_in_stack_ring(fw, style.flags.do_start_lowered))
+	{
+		XWindowChanges xwc;
+		TarqWindow *next = get_next_window_in_stack_ring(fw);
+		if (next != nullptr && next != &Scr.TarqRoot)
+		{
+			xwc.sibling = FW_W_FRAME(next);
+			xwc.stack_mode = Above;
+			XConfigureWindow(dpy, FW_W_FRAME(fw), CWSibling | CWStackMode, &xwc);
+		}
+	}
+	fw->flags.was_icon_name_provided = 1;
+	setup_icon(fw, &style);
+	broadcast_mini_icon(fw);
+	BroadcastName(M_RES_CLASS, FW_W(fw), FW_W_FRAME(fw), (unsigned long)fw, fw->class_.res_class);
+	BroadcastName(M_RES_NAME, FW_W(fw), FW_W_FRAME(fw), (unsigned long)fw, fw->class_.res_name);
+
+	// Initial states.
+	ReInstallActiveColormap();
+	if (do_shade || style.flags.do_start_shaded)
+	{
+		int dir = do_shade ? fw->flags.shaded_dir : style.flags.start_shaded_dir;
+		if (do_shade && fw->flags.used_title_dir_for_shading)
+		{
+			dir = fw->flags.common.title_dir;
+		}
+		rectangle start_g = fw->flags.is_maximized ? fw->g.max : fw->g.normal;
+		rectangle big_g = start_g;
+		rectangle end_g;
+		get_relative_geometry(&big_g, &start_g);
+		get_shaded_geometry_with_dir(fw, &end_g, &big_g, (direction_t)dir);
+		frame_move_resize_args mr_args =
+			frame_create_move_resize_args(fw, FRAME_MR_SHRINK | FRAME_MR_DONT_DRAW, &big_g, &end_g, 0, dir);
+		frame_move_resize(fw, mr_args);
+		frame_free_move_resize_args(fw, mr_args);
+		fw->flags.is_window_shaded = 1;
+		fw->flags.shaded_dir = dir;
+	}
+	if (!fw->flags.is_window_shaded && !fw->flags.is_iconified)
+	{
+		SendConfigureNotify(fw, fw->g.frame.x, fw->g.frame.y, fw->g.frame.width, fw->g.frame.height, 0, False);
+	}
+	free_looked_up_style(&style);
+	{
+		Window root;
+		int x, y;
+		unsigned int width, height, bw, depth;
+		if (XGetGeometry(dpy, w, &root, &x, &y, &width, &height, &bw, &depth) == 0)
+		{
+			if (ret_initial_map_command != nullptr && *ret_initial_map_command != nullptr)
+			{
+				free((char *)*ret_initial_map_command);
+				*ret_initial_map_command = nullptr;
+			}
+			destroy_window(fw);
+			return nullptr;
+		}
+	}
+	return fw;
 }

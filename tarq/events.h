@@ -74,6 +74,12 @@ void HandleDestroyNotify(const evh_args_t *ea);
 void HandleUnmapNotify(const evh_args_t *ea);
 void HandleMapNotify(const evh_args_t *ea);
 void HandleMapRequest(const evh_args_t *ea);
+// Manages (unless already managed) and maps the context window; KeepRaised is raised afterwards, ReuseWin is a
+// record unmanaged for reuse, win_opts may be NULL.
+void HandleMapRequestKeepRaised(const evh_args_t *ea, Window KeepRaised, TarqWindow *ReuseWin,
+	initial_window_options_t *win_opts);
+// Sends the client a synthetic MapNotify or UnmapNotify of its window.
+void fake_map_unmap_notify(const TarqWindow *fw, int event_type);
 void HandleReparentNotify(const evh_args_t *ea);
 void HandleConfigureRequest(const evh_args_t *ea);
 void HandlePropertyNotify(const evh_args_t *ea);

@@ -10,6 +10,9 @@ void EWMH_Init(void);
 void EWMH_ExitStuff(void);
 Bool EWMH_ProcessClientMessage(const exec_context_t *exc);
 void EWMH_ProcessPropertyNotify(const exec_context_t *exc);
+// Reads _NET_WM_NAME / _NET_WM_ICON_NAME into the window's title; 0 when the client has none.
+int EWMH_WMName(TarqWindow *fw, XEvent *ev, const exec_context_t *exc, int is_changed);
+int EWMH_WMIconName(TarqWindow *fw, XEvent *ev, const exec_context_t *exc, int is_changed);
 void EWMH_SetVisibleName(TarqWindow *fw, Bool is_icon_name);
 // Rewrites the client's _NET_WM_STATE from the window's state (do_restore: the state of a reused record).
 void EWMH_SetWMState(TarqWindow *fw, int do_restore);

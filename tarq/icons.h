@@ -12,3 +12,5 @@ void ChangeIconPixmap(TarqWindow *fw);
 void RedoIconName(TarqWindow *fw);
 void DrawIconWindow(TarqWindow *fw, Bool draw_title, Bool draw_pixmap, Bool focus_change, Bool reset_bg,
 	XEvent *pev);
+// Forgets the window's icon windows and pictures (they are released by the caller).
+void clear_icon(TarqWindow *fw);

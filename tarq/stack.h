@@ -16,3 +16,7 @@ int compare_window_layers(TarqWindow *t, TarqWindow *s);
 Bool is_on_top_of_layer_and_above_unmanaged(TarqWindow *fw);
 void BroadcastRestackThisWindow(TarqWindow *t);
 TarqWindow *get_transientfor_tarqwindow(TarqWindow *t);
+TarqWindow *get_next_window_in_stack_ring(const TarqWindow *t);
+// Raises (or lowers, do_lower) a new window still at the top of the ring; 0 when something moved it there since.
+int position_new_window_in_stack_ring(TarqWindow *t, Bool do_lower);
+void verify_stack_ring_consistency(void);

@@ -50,18 +50,47 @@ TarqWindow *get_prev_window_in_stack_ring(const TarqWindow *t)
 	return t->stack_prev;
 }
 
+TarqWindow *get_next_window_in_stack_ring(const TarqWindow *t)
+{
+	return t->stack_next;
+}
+
+int position_new_window_in_stack_ring(TarqWindow *t, Bool do_lower)
+{
+	if (t->stack_prev != &Scr.TarqRoot)
+	{
+		return 0;
+	}
+	// Layers are not built yet: the frame goes to the top or the bottom of everything.
+	if (do_lower)
+	{
+		remove_window_from_stack_ring(t);
+		add_window_to_stack_ring_after(t, Scr.TarqRoot.stack_prev);
+		XLowerWindow(dpy, t->wins.frame);
+	}
+	else
+	{
+		XRaiseWindow(dpy, t->wins.frame);
+	}
+	return 1;
+}
+
+void verify_stack_ring_consistency(void)
+{
+}
+
 void RaiseWindow(TarqWindow *t, Bool is_client_request)
 {
 	(void)t;
 	(void)is_client_request;
-	stub_not_available("RaiseWindow");
+	STUB_NOT_AVAILABLE_ONCE("RaiseWindow");
 }
 
 void LowerWindow(TarqWindow *t, Bool is_client_request)
 {
 	(void)t;
 	(void)is_client_request;
-	stub_not_available("LowerWindow");
+	STUB_NOT_AVAILABLE_ONCE("LowerWindow");
 }
 
 Bool HandleUnusualStackmodes(unsigned int stack_mode, TarqWindow *r, Window rw, TarqWindow *t, Window tw)
@@ -71,7 +100,7 @@ Bool HandleUnusualStackmodes(unsigned int stack_mode, TarqWindow *r, Window rw, 
 	(void)rw;
 	(void)t;
 	(void)tw;
-	stub_not_available("HandleUnusualStackmodes");
+	STUB_NOT_AVAILABLE_ONCE("HandleUnusualStackmodes");
 	return False;
 }
 
@@ -83,20 +112,20 @@ int compare_window_layers(TarqWindow *t, TarqWindow *s)
 Bool is_on_top_of_layer_and_above_unmanaged(TarqWindow *fw)
 {
 	(void)fw;
-	stub_not_available("is_on_top_of_layer_and_above_unmanaged");
+	STUB_NOT_AVAILABLE_ONCE("is_on_top_of_layer_and_above_unmanaged");
 	return True;
 }
 
 void BroadcastRestackThisWindow(TarqWindow *t)
 {
 	(void)t;
-	stub_not_available("BroadcastRestackThisWindow");
+	STUB_NOT_AVAILABLE_ONCE("BroadcastRestackThisWindow");
 }
 
 TarqWindow *get_transientfor_tarqwindow(TarqWindow *t)
 {
 	(void)t;
-	stub_not_available("get_transientfor_tarqwindow");
+	STUB_NOT_AVAILABLE_ONCE("get_transientfor_tarqwindow");
 	return nullptr;
 }
 
@@ -113,13 +142,24 @@ void Iconify(TarqWindow *fw, initial_window_options_t *win_opts)
 {
 	(void)fw;
 	(void)win_opts;
-	stub_not_available("Iconify");
+	STUB_NOT_AVAILABLE_ONCE("Iconify");
+}
+
+void clear_icon(TarqWindow *fw)
+{
+	fw->wins.icon_title_w = None;
+	fw->wins.icon_pixmap_w = None;
+	fw->iconPixmap = None;
+	fw->icon_maskPixmap = None;
+	fw->icon_alphaPixmap = None;
+	fw->flags.is_pixmap_ours = 0;
+	fw->flags.is_icon_ours = 0;
 }
 
 void DeIconify(TarqWindow *fw)
 {
 	(void)fw;
-	stub_not_available("DeIconify");
+	STUB_NOT_AVAILABLE_ONCE("DeIconify");
 }
 
 void ChangeIconPixmap(TarqWindow *fw)
@@ -129,13 +169,13 @@ void ChangeIconPixmap(TarqWindow *fw)
 		fw->flags.has_icon_changed = 1;
 		return;
 	}
-	stub_not_available("ChangeIconPixmap");
+	STUB_NOT_AVAILABLE_ONCE("ChangeIconPixmap");
 }
 
 void RedoIconName(TarqWindow *fw)
 {
 	(void)fw;
-	stub_not_available("RedoIconName");
+	STUB_NOT_AVAILABLE_ONCE("RedoIconName");
 }
 
 void DrawIconWindow(TarqWindow *fw, Bool draw_title, Bool draw_pixmap, Bool focus_change, Bool reset_bg,
@@ -147,7 +187,7 @@ void DrawIconWindow(TarqWindow *fw, Bool draw_title, Bool draw_pixmap, Bool focu
 	(void)focus_change;
 	(void)reset_bg;
 	(void)pev;
-	stub_not_available("DrawIconWindow");
+	STUB_NOT_AVAILABLE_ONCE("DrawIconWindow");
 }
 
 void _SetFocusWindow(TarqWindow *fw, Bool do_allow_force_broadcast, fpol_set_focus_by_t set_by,
@@ -157,7 +197,7 @@ void _SetFocusWindow(TarqWindow *fw, Bool do_allow_force_broadcast, fpol_set_foc
 	(void)do_allow_force_broadcast;
 	(void)set_by;
 	(void)client_entered;
-	stub_not_available("_SetFocusWindow");
+	STUB_NOT_AVAILABLE_ONCE("_SetFocusWindow");
 }
 
 void _DeleteFocus(Bool do_allow_force_broadcast)
@@ -180,7 +220,7 @@ void refresh_focus(const TarqWindow *fw)
 void focus_force_refresh_focus(const TarqWindow *fw)
 {
 	(void)fw;
-	stub_not_available("focus_force_refresh_focus");
+	STUB_NOT_AVAILABLE_ONCE("focus_force_refresh_focus");
 }
 
 Bool focus_does_accept_input_focus(const TarqWindow *fw)
@@ -222,7 +262,7 @@ Bool focus_query_click_to_focus(TarqWindow *fw, int context)
 {
 	(void)fw;
 	(void)context;
-	stub_not_available("focus_query_click_to_focus");
+	STUB_NOT_AVAILABLE_ONCE("focus_query_click_to_focus");
 	return False;
 }
 
@@ -231,7 +271,7 @@ Bool focus_query_click_to_raise(TarqWindow *fw, Bool is_focused, int context)
 	(void)fw;
 	(void)is_focused;
 	(void)context;
-	stub_not_available("focus_query_click_to_raise");
+	STUB_NOT_AVAILABLE_ONCE("focus_query_click_to_raise");
 	return False;
 }
 
@@ -239,14 +279,14 @@ Bool focus_query_open_grab_focus(TarqWindow *fw, TarqWindow *focus_win)
 {
 	(void)fw;
 	(void)focus_win;
-	stub_not_available("focus_query_open_grab_focus");
+	STUB_NOT_AVAILABLE_ONCE("focus_query_open_grab_focus");
 	return False;
 }
 
 Bool focus_query_close_release_focus(const TarqWindow *fw)
 {
 	(void)fw;
-	stub_not_available("focus_query_close_release_focus");
+	STUB_NOT_AVAILABLE_ONCE("focus_query_close_release_focus");
 	return False;
 }
 
@@ -265,13 +305,13 @@ void focus_grab_buttons(TarqWindow *fw)
 	{
 		return;
 	}
-	stub_not_available("focus_grab_buttons");
+	STUB_NOT_AVAILABLE_ONCE("focus_grab_buttons");
 }
 
 void focus_grab_buttons_on_layer(int layer)
 {
 	(void)layer;
-	stub_not_available("focus_grab_buttons_on_layer");
+	STUB_NOT_AVAILABLE_ONCE("focus_grab_buttons_on_layer");
 }
 
 void MoveViewport(int newx, int newy, Bool grab)
@@ -279,7 +319,7 @@ void MoveViewport(int newx, int newy, Bool grab)
 	(void)newx;
 	(void)newy;
 	(void)grab;
-	stub_not_available("MoveViewport");
+	STUB_NOT_AVAILABLE_ONCE("MoveViewport");
 }
 
 int HandlePaging(XEvent *pev, int HorWarpSize, int VertWarpSize, int *xl, int *yt, int *delta_x, int *delta_y,
@@ -296,13 +336,13 @@ int HandlePaging(XEvent *pev, int HorWarpSize, int VertWarpSize, int *xl, int *y
 	(void)delay;
 	*delta_x = 0;
 	*delta_y = 0;
-	stub_not_available("HandlePaging");
+	STUB_NOT_AVAILABLE_ONCE("HandlePaging");
 	return 0;
 }
 
 void initPanFrames(void)
 {
-	stub_not_available("initPanFrames");
+	STUB_NOT_AVAILABLE_ONCE("initPanFrames");
 }
 
 void checkPanFrames(void)
@@ -317,7 +357,7 @@ Bool is_pan_frame(Window w)
 
 void resize_geometry_window(void)
 {
-	stub_not_available("resize_geometry_window");
+	STUB_NOT_AVAILABLE_ONCE("resize_geometry_window");
 }
 
 // There is no interactive placement yet: nothing is bound, and the first placement binding of the run says so.
@@ -332,7 +372,7 @@ int placement_binding(int button, KeySym keysym, int modifier, char *action)
 	if (!was_reported)
 	{
 		was_reported = true;
-		stub_not_available("placement_binding");
+		STUB_NOT_AVAILABLE_ONCE("placement_binding");
 	}
 	return 1;
 }

@@ -1,8 +1,7 @@
-// Stand-in event handlers until window management lands: clients run unmanaged, selections and keymaps are served.
+// Stand-in event handlers until the input, property and configure handling lands: configure requests granted, selections and keymaps served.
 //
 // Each stand-in does the least that keeps the window manager and its clients
-// correct while no window is managed: a window that asks to be mapped is
-// mapped as it is, a configure request is granted as asked, the manager
+// correct: a configure request is granted as asked, the manager
 // selection is answered (and its loss quits), and keyboard mapping changes are
 // taken. Every other event is dropped.
 #include <X11/Xlib.h>
@@ -24,19 +23,10 @@ void HandleFocusIn(const evh_args_t *) {}
 void HandleFocusOut(const evh_args_t *) {}
 void HandleExpose(const evh_args_t *) {}
 void HandleVisibilityNotify(const evh_args_t *) {}
-void HandleDestroyNotify(const evh_args_t *) {}
-void HandleUnmapNotify(const evh_args_t *) {}
-void HandleMapNotify(const evh_args_t *) {}
-void HandleReparentNotify(const evh_args_t *) {}
 void HandlePropertyNotify(const evh_args_t *) {}
 void HandleColormapNotify(const evh_args_t *) {}
 void HandleClientMessage(const evh_args_t *) {}
 void HandleShapeNotify(const evh_args_t *) {}
-
-void HandleMapRequest(const evh_args_t *ea)
-{
-	XMapWindow(dpy, ea->exc->w.w);
-}
 
 static void configure_as_asked(const XConfigureRequestEvent *cre)
 {

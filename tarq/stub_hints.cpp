@@ -11,7 +11,7 @@ int sm_fd = -1;
 
 void EWMH_Init(void)
 {
-	stub_not_available("EWMH_Init");
+	STUB_NOT_AVAILABLE_ONCE("EWMH_Init");
 }
 
 void EWMH_ExitStuff(void)
@@ -29,11 +29,31 @@ void EWMH_ProcessPropertyNotify(const exec_context_t *exc)
 	(void)exc;
 }
 
+int EWMH_WMName(TarqWindow *fw, XEvent *ev, const exec_context_t *exc, int is_changed)
+{
+	(void)fw;
+	(void)ev;
+	(void)exc;
+	(void)is_changed;
+	STUB_NOT_AVAILABLE_ONCE("EWMH_WMName");
+	return 0;
+}
+
+int EWMH_WMIconName(TarqWindow *fw, XEvent *ev, const exec_context_t *exc, int is_changed)
+{
+	(void)fw;
+	(void)ev;
+	(void)exc;
+	(void)is_changed;
+	STUB_NOT_AVAILABLE_ONCE("EWMH_WMIconName");
+	return 0;
+}
+
 void EWMH_SetVisibleName(TarqWindow *fw, Bool is_icon_name)
 {
 	(void)fw;
 	(void)is_icon_name;
-	stub_not_available("EWMH_SetVisibleName");
+	STUB_NOT_AVAILABLE_ONCE("EWMH_SetVisibleName");
 }
 
 void EWMH_SetWMState(TarqWindow *fw, int do_restore)
@@ -44,42 +64,42 @@ void EWMH_SetWMState(TarqWindow *fw, int do_restore)
 	if (!reported)
 	{
 		reported = true;
-		stub_not_available("EWMH_SetWMState");
+		STUB_NOT_AVAILABLE_ONCE("EWMH_SetWMState");
 	}
 }
 
 void EWMH_SetFrameStrut(TarqWindow *fw)
 {
 	(void)fw;
-	stub_not_available("EWMH_SetFrameStrut");
+	STUB_NOT_AVAILABLE_ONCE("EWMH_SetFrameStrut");
 }
 
 void EWMH_SetActiveWindow(Window w)
 {
 	(void)w;
-	stub_not_available("EWMH_SetActiveWindow");
+	STUB_NOT_AVAILABLE_ONCE("EWMH_SetActiveWindow");
 }
 
 void EWMH_SetClientList(void)
 {
-	stub_not_available("EWMH_SetClientList");
+	STUB_NOT_AVAILABLE_ONCE("EWMH_SetClientList");
 }
 
 void EWMH_SetClientListStacking(void)
 {
-	stub_not_available("EWMH_SetClientListStacking");
+	STUB_NOT_AVAILABLE_ONCE("EWMH_SetClientListStacking");
 }
 
 void EWMH_WindowDestroyed(void)
 {
-	stub_not_available("EWMH_WindowDestroyed");
+	STUB_NOT_AVAILABLE_ONCE("EWMH_WindowDestroyed");
 }
 
 void EWMH_RestoreInitialStates(TarqWindow *fw, int event_type)
 {
 	(void)fw;
 	(void)event_type;
-	stub_not_available("EWMH_RestoreInitialStates");
+	STUB_NOT_AVAILABLE_ONCE("EWMH_RestoreInitialStates");
 }
 
 Bool EWMH_IsKdeSysTrayWindow(Window w)
@@ -96,7 +116,7 @@ void EWMH_ManageKdeSysTray(Window w, int type)
 
 void GNOME_Init(void)
 {
-	stub_not_available("GNOME_Init");
+	STUB_NOT_AVAILABLE_ONCE("GNOME_Init");
 }
 
 Bool GNOME_ProcessClientMessage(const exec_context_t *exc)
@@ -107,25 +127,25 @@ Bool GNOME_ProcessClientMessage(const exec_context_t *exc)
 
 void GNOME_SetClientList(void)
 {
-	stub_not_available("GNOME_SetClientList");
+	STUB_NOT_AVAILABLE_ONCE("GNOME_SetClientList");
 }
 
 void GNOME_SetWinArea(TarqWindow *w)
 {
 	(void)w;
-	stub_not_available("GNOME_SetWinArea");
+	STUB_NOT_AVAILABLE_ONCE("GNOME_SetWinArea");
 }
 
 void GNOME_ProxyButtonEvent(XEvent *ev)
 {
 	(void)ev;
-	stub_not_available("GNOME_ProxyButtonEvent");
+	STUB_NOT_AVAILABLE_ONCE("GNOME_ProxyButtonEvent");
 }
 
 void SessionInit(void)
 {
 	sm_fd = -1;
-	stub_not_available("SessionInit");
+	STUB_NOT_AVAILABLE_ONCE("SessionInit");
 }
 
 void ProcessICEMsgs(void)
@@ -135,7 +155,7 @@ void ProcessICEMsgs(void)
 void SetClientID(char *client_id)
 {
 	(void)client_id;
-	stub_not_available("SetClientID");
+	STUB_NOT_AVAILABLE_ONCE("SetClientID");
 }
 
 void LoadWindowStates(char *filename)
@@ -144,7 +164,7 @@ void LoadWindowStates(char *filename)
 	{
 		return;
 	}
-	stub_not_available("LoadWindowStates");
+	STUB_NOT_AVAILABLE_ONCE("LoadWindowStates");
 }
 
 void LoadGlobalState(char *filename)
@@ -153,7 +173,7 @@ void LoadGlobalState(char *filename)
 	{
 		return;
 	}
-	stub_not_available("LoadGlobalState");
+	STUB_NOT_AVAILABLE_ONCE("LoadGlobalState");
 }
 
 void DisableRestoringState(void)
@@ -165,7 +185,7 @@ void RestartInSession(char *filename, Bool is_native, Bool _do_preserve_state)
 	(void)filename;
 	(void)is_native;
 	(void)_do_preserve_state;
-	stub_not_available("RestartInSession");
+	STUB_NOT_AVAILABLE_ONCE("RestartInSession");
 }
 
 // Knows its one option and sets the bit; the windows' state properties are left as they are.
@@ -206,7 +226,7 @@ void EWMH_GetStyle(TarqWindow *fw, window_style *style)
 	if (!is_reported)
 	{
 		is_reported = true;
-		stub_not_available("EWMH_GetStyle");
+		STUB_NOT_AVAILABLE_ONCE("EWMH_GetStyle");
 	}
 }
 
@@ -220,6 +240,6 @@ void GNOME_GetStyle(TarqWindow *fw, window_style *style)
 	if (!is_reported)
 	{
 		is_reported = true;
-		stub_not_available("GNOME_GetStyle");
+		STUB_NOT_AVAILABLE_ONCE("GNOME_GetStyle");
 	}
 }

@@ -55,8 +55,9 @@ TEST_F(AutoRaise, FocusRaisesAfterTheDelayFromTheLastPacket)
 				  "NOP FINISHED STARTUP", "SET_SYNC_MASK 88", "SET_SYNC_MASK 18446744071562067968"}));
 	EXPECT_TRUE(m.quiet_for(100)) << "nothing pending: no action";
 	send(m, M_FOCUS_CHANGE, 0x111);
-	send(m, M_FOCUS_CHANGE, 0x222);
+	// timed from before the packet goes out: the module may read it before send returns
 	auto last = Clock::now();
+	send(m, M_FOCUS_CHANGE, 0x222);
 	expect_frame(m, "Silent Raise\n", 0x222);
 	EXPECT_GE(Clock::now() - last, std::chrono::milliseconds(500));
 	expect_frame(m, "XSync", 0x222);
@@ -84,8 +85,8 @@ TEST_F(AutoRaise, PassedIdAndPointerModes)
 		fakewm::Module m(module_path(), {"300", "-menterleave", "Raise", "Lower"}, dir + "/err");
 		EXPECT_EQ(startup(m), (std::vector<std::string>{"SET_MASK 24", "SET_MASK 18446744071562067974",
 					  "NOP FINISHED STARTUP", "SET_SYNC_MASK 24", "SET_SYNC_MASK 18446744071562067974"}));
-		send(m, MX_ENTER_WINDOW, 0x10);
 		auto entered = Clock::now();
+		send(m, MX_ENTER_WINDOW, 0x10);
 		expect_frame(m, "Silent Raise\n", 0x10);
 		EXPECT_GE(Clock::now() - entered, std::chrono::milliseconds(300));
 		expect_frame(m, "XSync", 0x10);

@@ -1,6 +1,8 @@
 // Shared set-up of the command-service tests: the window manager's globals on a private X server, running lines, a scheduler pass, window records and cursor shots.
 #include "fixture.h"
 #include "wm_lines.h"
+#include "frame.h"
+#include "XUtil.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -87,6 +89,9 @@ void ensure_wm_globals()
 	}
 	InitVariables();
 	InitEventHandlerJumpTable();
+	// windows asking to be mapped are managed, as start-up makes that possible
+	TShapeInit(dpy);
+	frame_init();
 	// as at the end of start-up, which releases the start-up pointer grab
 	Scr.ClickTime = 150;
 	UngrabEm(1);

@@ -88,7 +88,8 @@ struct Watch
 		case CreateNotify:
 			if (ev.xcreatewindow.parent == root)
 			{
-				XSelectInput(d, ev.xcreatewindow.window, PropertyChangeMask);
+				// its own map and unmap events come wherever tarq reparents it
+				XSelectInput(d, ev.xcreatewindow.window, PropertyChangeMask | StructureNotifyMask);
 				note_class(ev.xcreatewindow.window);
 			}
 			break;
@@ -267,7 +268,9 @@ TEST_F(FormWm, PositionWarpTitleAndSavedData)
 {
 	home.write("fdata", "*SavedFhost saved\n*SavedFs vb\n*SavedFc on\n");
 	Watch watch;
-	auto wm = start("*FPosition -1 -1\n*FWarpPointer\n*FTitle \"Saved \\\"data\\\"\"\n"
+	// frames without border or title leave the client where the form asks to be, so the corner and the warp
+	// are the form's own
+	auto wm = start("Style * NoTitle, BorderWidth 0, HandleWidth 0\n*FPosition -1 -1\n*FWarpPointer\n*FTitle \"Saved \\\"data\\\"\"\n"
 			"*FInput host 10 \"init\"\n*FSelection s single\n*FChoice a va on\n*FChoice b vb off\n"
 			"*FSelection m multiple\n*FChoice c vc off\n*FUseData fdata *SavedF\n"
 			"*FCommand Echo data $(host) $(s) $(m)\nModule TarqForm F\n");
@@ -279,6 +282,7 @@ TEST_F(FormWm, PositionWarpTitleAndSavedData)
 	int x, y;
 	unsigned w, h, bw, depth;
 	ASSERT_TRUE(XGetGeometry(watch.d, f, &r, &x, &y, &w, &h, &bw, &depth));
+	ASSERT_TRUE(XTranslateCoordinates(watch.d, f, r, 0, 0, &x, &y, &child));
 	EXPECT_EQ(x + (int)w, DisplayWidth(watch.d, 0));
 	EXPECT_EQ(y + (int)h, DisplayHeight(watch.d, 0));
 	XSizeHints hints;

@@ -290,6 +290,13 @@ TEST_F(ModServer, AllowedActionsAreDecidedOneByOne)
 	fixed.w.flags.does_wm_delete_window = 1;
 	fixed.w.flags.common.s.is_fixed = 1;
 	fixed.w.flags.common.s.is_uniconifiable = 1;
+	// As a managed window without Motif hints: every operation allowed, sizes free.
+	for (FakeWindow *f : {&closable, &fixed})
+	{
+		f->w.functions = 0x3e;
+		f->w.hints.max_width = 32767;
+		f->w.hints.max_height = 32767;
+	}
 	SendConfig(m, M_ADD_WINDOW, &closable.w);
 	SendConfig(m, M_ADD_WINDOW, &fixed.w);
 	FlushMessageQueue(m);

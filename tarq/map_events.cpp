@@ -1,0 +1,456 @@
+// Map, unmap, destroy and reparent events: taking windows into management when they map, giving them back when withdrawn.
+#include <stdlib.h>
+#include <string.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "add_window.h"
+#include "borders.h"
+#include "builtin_defaults.h"
+#include "eventqueue.h"
+#include "events.h"
+#include "ewmh.h"
+#include "focus.h"
+#include "functions.h"
+#include "gnome.h"
+#include "icons.h"
+#include "misc.h"
+#include "module_packets.h"
+#include "screen.h"
+#include "stack.h"
+#include "startup.h"
+#include "window_setup.h"
+
+#include "Grab.h"
+#include "TEvent.h"
+
+namespace {
+
+constexpr long FRAME_MASK = SubstructureRedirectMask | VisibilityChangeMask | EnterWindowMask | LeaveWindowMask;
+
+// A withdrawal queued before the window was managed: the client must see WM_STATE go all the same.
+void answer_early_withdrawal(Window w)
+{
+	Atom type;
+	int format;
+	unsigned long nitems, after;
+	unsigned char *data = nullptr;
+	if (XGetWindowProperty(dpy, w, _XA_WM_STATE, 0, 3, False, _XA_WM_STATE, &type, &format, &nitems, &after,
+			&data) != Success)
+	{
+		return;
+	}
+	if (data != nullptr)
+	{
+		XFree(data);
+		XDeleteProperty(dpy, w, _XA_WM_STATE);
+		return;
+	}
+	XEvent ev;
+	memset(&ev, 0, sizeof(ev));
+	ev.xproperty.type = PropertyNotify;
+	ev.xproperty.display = dpy;
+	ev.xproperty.window = w;
+	ev.xproperty.atom = _XA_WM_STATE;
+	ev.xproperty.time = tev_get_evtime();
+	ev.xproperty.state = PropertyDelete;
+	TSendEvent(dpy, w, True, PropertyChangeMask, &ev);
+}
+
+} // namespace
+
+void fake_map_unmap_notify(const TarqWindow *fw, int event_type)
+{
+	XWindowAttributes wa;
+	if (!XGetWindowAttributes(dpy, FW_W(fw), &wa))
+	{
+		return;
+	}
+	XSelectInput(dpy, FW_W(fw), wa.your_event_mask & ~StructureNotifyMask);
+	XEvent ev;
+	memset(&ev, 0, sizeof(ev));
+	ev.type = event_type;
+	ev.xany.display = dpy;
+	ev.xmap.event = FW_W(fw);
+	ev.xmap.window = FW_W(fw);
+	if (event_type == MapNotify)
+	{
+		ev.xmap.override_redirect = False;
+	}
+	else
+	{
+		ev.xunmap.from_configure = False;
+	}
+	TSendEvent(dpy, FW_W(fw), False, StructureNotifyMask, &ev);
+	XSelectInput(dpy, FW_W(fw), wa.your_event_mask);
+	XFlush(dpy);
+}
+
+void HandleMapRequest(const evh_args_t *ea)
+{
+	if (fTarqInStartup)
+	{
+		// The capture at the end of start-up manages it.
+		XMapWindow(dpy, ea->exc->w.w);
+		return;
+	}
+	HandleMapRequestKeepRaised(ea, None, nullptr, nullptr);
+}
+
+void HandleMapRequestKeepRaised(const evh_args_t *ea, Window KeepRaised, TarqWindow *ReuseWin,
+	initial_window_options_t *win_opts)
+{
+	const exec_context_t *exc = ea->exc;
+	initial_window_options_t win_opts_bak;
+	if (win_opts == nullptr)
+	{
+		memset(&win_opts_bak, 0, sizeof(win_opts_bak));
+		win_opts = &win_opts_bak;
+	}
+	Window w = exc->w.w;
+	TarqWindow *fw = ReuseWin;
+	if (ReuseWin == nullptr)
+	{
+		if (XFindContext(dpy, w, TarqContext, (XPointer *)&fw) != 0)
+		{
+			fw = nullptr;
+		}
+		if (fw != nullptr && fw->flags.is_map_pending)
+		{
+			return;
+		}
+	}
+	if (fw == nullptr && EWMH_IsKdeSysTrayWindow(w))
+	{
+		return;
+	}
+	if (!win_opts->flags.do_override_ppos)
+	{
+		XFlush(dpy);
+	}
+	bool is_new = false;
+	char *initial_map_command = nullptr;
+	if (fw == nullptr || fw->flags.do_reuse_destroyed)
+	{
+		check_if_event_args args;
+		memset(&args, 0, sizeof(args));
+		args.w = w;
+		args.do_return_true = True;
+		XEvent dummy;
+		TCheckIfEvent(dpy, &dummy, test_withdraw_request, (XPointer)&args);
+		if (args.ret_does_match)
+		{
+			answer_early_withdrawal(w);
+			return;
+		}
+		const char *cmd = nullptr;
+		fw = AddWindow(&cmd, exc, ReuseWin, win_opts);
+		initial_map_command = (char *)cmd;
+		if (fw == nullptr)
+		{
+			return;
+		}
+		if (fw == AW_UNMANAGED)
+		{
+			XMapWindow(dpy, w);
+			return;
+		}
+		is_new = true;
+	}
+	bool on_this_page = IsRectangleOnThisPage(&fw->g.frame, fw->Desk);
+	if (KeepRaised != None)
+	{
+		XRaiseWindow(dpy, KeepRaised);
+	}
+	if (fw->flags.is_iconified)
+	{
+		DeIconify(fw);
+	}
+	else if (fw->flags.is_mapped)
+	{
+		fake_map_unmap_notify(fw, MapNotify);
+	}
+	else
+	{
+		long state = (fw->wmhints != nullptr && (fw->wmhints->flags & StateHint)) ? fw->wmhints->initial_state
+																				: NormalState;
+		if (win_opts->initial_state != 0)
+		{
+			state = win_opts->initial_state;
+		}
+		if (state != IconicState)
+		{
+			MyXGrabServer(dpy);
+			if (fw->Desk == Scr.CurrentDesk)
+			{
+				fw->flags.is_map_pending = 1;
+				XMapWindow(dpy, FW_W_FRAME(fw));
+				XMapWindow(dpy, FW_W(fw));
+				SetMapStateProp(fw, NormalState);
+				if (!Scr.flags.is_map_desk_in_progress && on_this_page &&
+					focus_query_open_grab_focus(fw, get_focus_window()))
+				{
+					_SetFocusWindow(fw, True, FOCUS_SET_FORCE, False);
+				}
+				else
+				{
+					focus_grab_buttons(get_focus_window());
+				}
+			}
+			else
+			{
+				XMapWindow(dpy, FW_W(fw));
+				SetMapStateProp(fw, NormalState);
+			}
+			// The grab goes first: an initial command that moves or waits must not freeze other clients.
+			MyXUngrabServer(dpy);
+			if (initial_map_command != nullptr && !Restarting && Scr.flags.are_windows_captured)
+			{
+				execute_function_override_window(nullptr, exc, initial_map_command, 0, fw);
+			}
+		}
+		else
+		{
+			if (is_new)
+			{
+				fake_map_unmap_notify(fw, MapNotify);
+				fake_map_unmap_notify(fw, UnmapNotify);
+			}
+			TarqWindow *parent = get_transientfor_tarqwindow(fw);
+			if (win_opts->flags.is_iconified_by_parent || (parent != nullptr && parent->flags.is_iconified))
+			{
+				win_opts->flags.is_iconified_by_parent = 0;
+				fw->flags.is_iconified_by_parent = 1;
+			}
+			if (fw->flags.common.s.use_icon_position_hint && fw->wmhints != nullptr &&
+				(fw->wmhints->flags & IconPositionHint))
+			{
+				win_opts->default_icon_x = fw->wmhints->icon_x;
+				win_opts->default_icon_y = fw->wmhints->icon_y;
+			}
+			Iconify(fw, win_opts);
+		}
+	}
+	free(initial_map_command);
+	if (!check_if_tarq_window_exists(fw))
+	{
+		// The initial command may have unmanaged the window.
+		return;
+	}
+	if (fw->flags.is_window_shaded)
+	{
+		BroadcastPacket(M_WINDOWSHADE, 3, FW_W(fw), FW_W_FRAME(fw), (unsigned long)fw);
+	}
+	if (get_focus_window() != nullptr)
+	{
+		focus_grab_buttons(get_focus_window());
+	}
+	if (win_opts->flags.is_menu)
+	{
+		fw->flags.is_mapped = 1;
+		fw->flags.is_map_pending = 0;
+	}
+	EWMH_SetClientList();
+	EWMH_SetClientListStacking();
+	GNOME_SetClientList();
+}
+
+void HandleMapNotify(const evh_args_t *ea)
+{
+	const XEvent *te = ea->exc->x.etrigger;
+	TarqWindow *fw = ea->exc->w.fw;
+	if (fw == nullptr)
+	{
+		if (te->xmap.override_redirect && te->xmap.window != Scr.NoFocusWin)
+		{
+			XSelectInput(dpy, te->xmap.window, FocusChangeMask);
+			XFlush(dpy);
+			Scr.UnknownWinFocused = te->xmap.window;
+		}
+		return;
+	}
+	if (te->xmap.window == FW_W_FRAME(fw))
+	{
+		XSelectInput(dpy, FW_W_FRAME(fw), FRAME_MASK);
+		XFlush(dpy);
+	}
+	if (te->xmap.event != te->xmap.window)
+	{
+		return;
+	}
+	fw->flags.is_map_pending = 0;
+	if (fw->flags.is_iconify_pending)
+	{
+		return;
+	}
+	bool on_this_page = IsRectangleOnThisPage(&fw->g.frame, fw->Desk);
+	MyXGrabServer(dpy);
+	if (fw->wins.icon_title_w != None)
+	{
+		XUnmapWindow(dpy, fw->wins.icon_title_w);
+	}
+	if (fw->wins.icon_pixmap_w != None)
+	{
+		XUnmapWindow(dpy, fw->wins.icon_pixmap_w);
+	}
+	XMapSubwindows(dpy, FW_W_FRAME(fw));
+	if (fw->Desk == Scr.CurrentDesk)
+	{
+		XMapWindow(dpy, FW_W_FRAME(fw));
+	}
+	BroadcastPacket(fw->flags.is_iconified ? M_DEICONIFY : M_MAP, 3, FW_W(fw), FW_W_FRAME(fw), (unsigned long)fw);
+	if (on_this_page && focus_query_open_grab_focus(fw, get_focus_window()))
+	{
+		_SetFocusWindow(fw, True, FOCUS_SET_FORCE, False);
+	}
+	border_draw_decorations(fw, PART_ALL, fw == get_focus_window(), True, CLEAR_ALL, nullptr, nullptr);
+	MyXUngrabServer(dpy);
+	fw->flags.is_mapped = 1;
+	fw->flags.is_iconified = 0;
+	fw->flags.is_icon_unmapped = 0;
+	if (fw->flags.do_iconify_after_map)
+	{
+		initial_window_options_t win_opts;
+		memset(&win_opts, 0, sizeof(win_opts));
+		Iconify(fw, &win_opts);
+		fw->flags.do_iconify_after_map = 0;
+	}
+	focus_grab_buttons_on_layer(fw->layer);
+}
+
+void HandleUnmapNotify(const evh_args_t *ea)
+{
+	const XEvent *te = ea->exc->x.etrigger;
+	TarqWindow *fw = ea->exc->w.fw;
+	Window window = te->xunmap.window;
+	bool counts = te->xunmap.event == window || (te->xany.send_event && te->xunmap.event == Scr.Root);
+	bool found_by_window = false;
+	if (fw == nullptr)
+	{
+		if (XFindContext(dpy, window, TarqContext, (XPointer *)&fw) != 0 || fw == nullptr)
+		{
+			return;
+		}
+		found_by_window = true;
+	}
+	if (window == FW_W_FRAME(fw))
+	{
+		fw->flags.is_iconify_pending = 0;
+		return;
+	}
+	if (!counts)
+	{
+		return;
+	}
+	if (found_by_window)
+	{
+		check_if_event_args args;
+		memset(&args, 0, sizeof(args));
+		args.w = window;
+		args.do_return_true = False;
+		XEvent dummy;
+		TCheckIfEvent(dpy, &dummy, test_map_request, (XPointer)&args);
+		if (!args.ret_does_match)
+		{
+			XUnmapWindow(dpy, window);
+		}
+	}
+	if (fw == Scr.Hilite)
+	{
+		Scr.Hilite = nullptr;
+	}
+	bool must_return_focus = focus_query_close_release_focus(fw);
+	restore_focus_after_unmap(fw, False);
+	if (!fw->flags.is_mapped && !fw->flags.is_iconified)
+	{
+		// The window manager unmapped it itself.
+		return;
+	}
+	XEvent dummy;
+	Window junk;
+	int jx, jy;
+	bool remembered_map = false;
+	XEvent map_ev;
+	if (!TCheckTypedWindowEvent(dpy, window, DestroyNotify, &dummy) &&
+		XTranslateCoordinates(dpy, window, Scr.Root, 0, 0, &jx, &jy, &junk))
+	{
+		MyXGrabServer(dpy);
+		SetMapStateProp(fw, WithdrawnState);
+		EWMH_RestoreInitialStates(fw, te->type);
+		if (TCheckTypedWindowEvent(dpy, window, ReparentNotify, &dummy))
+		{
+			if (fw->attr_backup.border_width != 0)
+			{
+				XSetWindowBorderWidth(dpy, window, fw->attr_backup.border_width);
+			}
+			if (!fw->flags.common.s.is_icon_suppressed && fw->wmhints != nullptr &&
+				(fw->wmhints->flags & IconWindowHint))
+			{
+				XUnmapWindow(dpy, fw->wmhints->icon_window);
+			}
+		}
+		else
+		{
+			RestoreWithdrawnLocation(fw, False, Scr.Root);
+		}
+		if (!fw->flags.is_tear_off_menu)
+		{
+			XRemoveFromSaveSet(dpy, window);
+			XSelectInput(dpy, window, NoEventMask);
+		}
+		XSync(dpy, False);
+		MyXUngrabServer(dpy);
+		if (XCheckTypedWindowEvent(dpy, fw->wins.parent, MapRequest, &map_ev))
+		{
+			remembered_map = true;
+		}
+	}
+	destroy_window(fw);
+	if (must_return_focus)
+	{
+		CoerceEnterNotifyOnCurrentWindow();
+	}
+	EWMH_ManageKdeSysTray(window, UnmapNotify);
+	EWMH_WindowDestroyed();
+	GNOME_SetClientList();
+	if (remembered_map)
+	{
+		map_ev.xmaprequest.window = window;
+		map_ev.xmaprequest.parent = Scr.Root;
+		dispatch_event(&map_ev);
+	}
+}
+
+void HandleDestroyNotify(const evh_args_t *ea)
+{
+	destroy_window(ea->exc->w.fw);
+	EWMH_ManageKdeSysTray(ea->exc->x.etrigger->xdestroywindow.window, DestroyNotify);
+	EWMH_WindowDestroyed();
+	GNOME_SetClientList();
+}
+
+void HandleReparentNotify(const evh_args_t *ea)
+{
+	TarqWindow *fw = ea->exc->w.fw;
+	const XReparentEvent &re = ea->exc->x.etrigger->xreparent;
+	if (fw == nullptr || re.parent == Scr.Root || re.parent == FW_W_FRAME(fw) || re.parent == fw->wins.parent)
+	{
+		return;
+	}
+	SetMapStateProp(fw, WithdrawnState);
+	EWMH_RestoreInitialStates(fw, ReparentNotify);
+	if (fw->flags.is_tear_off_menu)
+	{
+		XSelectInput(dpy, re.window, KeyPressMask | KeyReleaseMask | ExposureMask);
+	}
+	else
+	{
+		XRemoveFromSaveSet(dpy, re.window);
+		XSelectInput(dpy, re.window, NoEventMask);
+	}
+	discard_events(FRAME_MASK);
+	destroy_window(fw);
+	EWMH_ManageKdeSysTray(re.window, ReparentNotify);
+	EWMH_WindowDestroyed();
+}

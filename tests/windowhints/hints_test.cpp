@@ -1,0 +1,330 @@
+// Reading client hints into window records: size-hint sanitising and its warnings, protocols read anew, visible-name counters, transient-for checks.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "wm_screen.h"
+#include "xserver.h"
+
+#include "XUtil.h"
+#include "add_window.h"
+#include "execcontext.h"
+#include "frame.h"
+#include "misc.h"
+#include "screen.h"
+#include "window_setup.h"
+
+namespace {
+
+Display *cdpy;
+
+void wm_setup()
+{
+  static bool done = false;
+  if (done)
+    return;
+  done = true;
+  tarq_test::default_display();
+  dpy = XOpenDisplay(nullptr);
+  ASSERT_NE(dpy, nullptr);
+  tarq_test::init_wm_screen(0);
+  InitVariables();
+  TShapeInit(dpy);
+  frame_init();
+  cdpy = XOpenDisplay(nullptr);
+  ASSERT_NE(cdpy, nullptr);
+}
+
+// Standard error of the calls made while it lives.
+struct StderrCapture {
+  FILE *tmp = tmpfile();
+  int saved = dup(2);
+  StderrCapture()
+  {
+    fflush(stderr);
+    dup2(fileno(tmp), 2);
+  }
+  std::string text()
+  {
+    fflush(stderr);
+    dup2(saved, 2);
+    std::string out;
+    rewind(tmp);
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), tmp)) > 0)
+      out.append(buf, n);
+    return out;
+  }
+  ~StderrCapture()
+  {
+    dup2(saved, 2);
+    close(saved);
+    fclose(tmp);
+  }
+};
+
+// A record for a fresh client window of the client connection.
+struct Client {
+  Window w;
+  TarqWindow *fw = nullptr;
+  explicit Client(const char *name = "client")
+  {
+    w = XCreateSimpleWindow(cdpy, DefaultRootWindow(cdpy), 0, 0, 100, 100, 0, 0, 0);
+    XStoreName(cdpy, w, name);
+    XSync(cdpy, False);
+    setup_window_structure(&fw, w, nullptr);
+    fw->name.name = (char *)NoName;
+  }
+  ~Client()
+  {
+    if (fw->prev)
+      fw->prev->next = fw->next;
+    if (fw->next)
+      fw->next->prev = fw->prev;
+    if (fw->visible_name != nullptr && fw->visible_name != fw->name.name && fw->visible_name != NoName)
+      free(fw->visible_name);
+    free(fw);
+    XDestroyWindow(cdpy, w);
+    XSync(cdpy, False);
+  }
+};
+
+struct Hints : ::testing::Test {
+  void SetUp() override { wm_setup(); }
+};
+
+} // namespace
+
+TEST_F(Hints, SizeHintsAreMadeUsableAndBrokenOnesReported)
+{
+  struct Case {
+    const char *what;
+    long flags;
+    int min_w, min_h, max_w, max_h, inc_w, inc_h, base_w, base_h;
+    // expected
+    int e_min_w, e_max_w, e_max_h, e_inc_w, e_base_w;
+    long e_base_flag;
+    const char *cause;
+  } cases[] = {
+    {"no hints", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 32767, 32767, 1, 0, 0, ""},
+    {"fixed width may give increment 0", PMinSize | PMaxSize | PResizeInc, 50, 50, 50, 80, 0, 1, 0, 0, 50, 50, 80,
+     1, 50, 0, ""},
+    {"increment 0 on a free width", PMinSize | PMaxSize | PResizeInc, 50, 50, 60, 80, 0, 1, 0, 0, 50, 60, 80, 1,
+     50, 0, "width_inc"},
+    {"maximum below minimum", PMinSize | PMaxSize, 100, 10, 50, 100, 0, 0, 0, 0, 100, 32767, 100, 1, 100, 0,
+     "max_width"},
+    {"base above minimum drops the base flag", PMinSize | PBaseSize, 10, 10, 0, 0, 0, 0, 20, 5, 10, 32767, 32767,
+     1, 20, 0, ""},
+    {"negative base", PBaseSize, 0, 0, 0, 0, 0, 0, -3, 4, 1, 32767, 32767, 1, 0, PBaseSize, "base_width"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Client cl;
+    XSizeHints sh;
+    memset(&sh, 0, sizeof(sh));
+    sh.flags = c.flags;
+    sh.min_width = c.min_w;
+    sh.min_height = c.min_h;
+    sh.max_width = c.max_w;
+    sh.max_height = c.max_h;
+    sh.width_inc = c.inc_w;
+    sh.height_inc = c.inc_h;
+    sh.base_width = c.base_w;
+    sh.base_height = c.base_h;
+    if (c.flags)
+      XSetWMNormalHints(cdpy, cl.w, &sh);
+    XSync(cdpy, False);
+    StderrCapture cap;
+    GetWindowSizeHints(cl.fw);
+    std::string err = cap.text();
+    EXPECT_EQ(cl.fw->hints.min_width, c.e_min_w);
+    EXPECT_EQ(cl.fw->hints.max_width, c.e_max_w);
+    EXPECT_EQ(cl.fw->hints.max_height, c.e_max_h);
+    EXPECT_EQ(cl.fw->hints.width_inc, c.e_inc_w);
+    EXPECT_EQ(cl.fw->hints.base_width, c.e_base_w);
+    EXPECT_EQ(cl.fw->hints.flags & PBaseSize, c.e_base_flag);
+    EXPECT_EQ(cl.fw->hints.win_gravity, NorthWestGravity);
+    if (*c.cause)
+      EXPECT_NE(err.find(std::string("has broken size hints (") + c.cause + ")"), std::string::npos) << err;
+    else
+      EXPECT_EQ(err, "");
+  }
+}
+
+TEST_F(Hints, AspectTermsAreScaledAndCrossedRatiosDropped)
+{
+  Client cl;
+  XSizeHints sh;
+  memset(&sh, 0, sizeof(sh));
+  sh.flags = PAspect;
+  sh.min_aspect.x = 200000;
+  sh.min_aspect.y = 100000;
+  sh.max_aspect.x = 300000;
+  sh.max_aspect.y = 100000;
+  XSetWMNormalHints(cdpy, cl.w, &sh);
+  XSync(cdpy, False);
+  GetWindowSizeHints(cl.fw);
+  EXPECT_EQ(cl.fw->hints.min_aspect.x, 65536);
+  EXPECT_EQ(cl.fw->hints.min_aspect.y, 32768);
+  EXPECT_EQ(cl.fw->hints.max_aspect.x, 65536);
+  EXPECT_EQ(cl.fw->hints.max_aspect.y, 21845);
+
+  sh.min_aspect.x = 3;
+  sh.min_aspect.y = 1;
+  sh.max_aspect.x = 1;
+  sh.max_aspect.y = 1;
+  XSetWMNormalHints(cdpy, cl.w, &sh);
+  XSync(cdpy, False);
+  StderrCapture cap;
+  GetWindowSizeHints(cl.fw);
+  std::string err = cap.text();
+  EXPECT_EQ(cl.fw->hints.flags & PAspect, 0);
+  EXPECT_NE(err.find("has broken aspect ratio: 3/1 - 1/1"), std::string::npos) << err;
+  EXPECT_NE(err.find("has broken size hints (aspect ratio)"), std::string::npos) << err;
+}
+
+// A client that drops WM_DELETE_WINDOW loses the flag (so Close destroys it instead of asking).
+TEST_F(Hints, ProtocolsAreReadAnewEachTime)
+{
+  Client cl;
+  Atom both[2] = {XInternAtom(cdpy, "WM_DELETE_WINDOW", False), XInternAtom(cdpy, "WM_TAKE_FOCUS", False)};
+  XSetWMProtocols(cdpy, cl.w, both, 2);
+  XSync(cdpy, False);
+  FetchWmProtocols(cl.fw);
+  EXPECT_EQ(cl.fw->flags.does_wm_delete_window, 1u);
+  EXPECT_EQ(cl.fw->flags.does_wm_take_focus, 1u);
+  EXPECT_EQ(cl.fw->focus_model, 2);
+  XSetWMProtocols(cdpy, cl.w, both + 1, 1);
+  XSync(cdpy, False);
+  FetchWmProtocols(cl.fw);
+  EXPECT_EQ(cl.fw->flags.does_wm_delete_window, 0u);
+  EXPECT_EQ(cl.fw->flags.does_wm_take_focus, 1u);
+}
+
+TEST_F(Hints, NamesakesAreCountedAndShownWhenIndexed)
+{
+  std::vector<std::unique_ptr<Client>> cs;
+  std::vector<std::string> shown, plain;
+  for (int i = 0; i < 3; i++) {
+    cs.push_back(std::make_unique<Client>());
+    TarqWindow *fw = cs.back()->fw;
+    TarqWindow *last = &Scr.TarqRoot;
+    while (last->next)
+      last = last->next;
+    last->next = fw;
+    fw->prev = last;
+    fw->name.name = (char *)"T";
+    fw->icon_name.name = nullptr;
+    fw->flags.common.s.use_indexed_window_name = 1;
+    setup_visible_name(fw, False);
+    shown.push_back(fw->visible_name);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"T", "T (2)", "T (3)"}));
+  // Without the option the counter is kept but not shown.
+  TarqWindow *third = cs[2]->fw;
+  third->flags.common.s.use_indexed_window_name = 0;
+  setup_visible_name(third, False);
+  EXPECT_STREQ(third->visible_name, "T");
+  EXPECT_EQ(third->name_count, 2);
+  for (auto &c : cs) {
+    if (c->fw->visible_name != c->fw->name.name)
+      free(c->fw->visible_name);
+    c->fw->visible_name = nullptr;
+    c->fw->name.name = (char *)NoName;
+  }
+}
+
+TEST_F(Hints, TransientForSelfOrALoopMeansNoParent)
+{
+  Client a("a"), b("b");
+  XSetTransientForHint(cdpy, a.w, a.w);
+  XSync(cdpy, False);
+  EXPECT_TRUE(setup_transientfor(a.fw));
+  EXPECT_EQ(a.fw->flags.is_transient, 1u);
+  EXPECT_EQ(a.fw->wins.transientfor, Scr.Root);
+
+  // b is transient for a, a for b: the second check finds the loop.
+  XSaveContext(dpy, a.w, TarqContext, (XPointer)a.fw);
+  XSaveContext(dpy, b.w, TarqContext, (XPointer)b.fw);
+  XSetTransientForHint(cdpy, b.w, a.w);
+  XSetTransientForHint(cdpy, a.w, b.w);
+  XSync(cdpy, False);
+  setup_transientfor(b.fw);
+  EXPECT_EQ(b.fw->wins.transientfor, a.w);
+  setup_transientfor(a.fw);
+  EXPECT_EQ(a.fw->wins.transientfor, Scr.Root);
+  XDeleteContext(dpy, a.w, TarqContext);
+  XDeleteContext(dpy, b.w, TarqContext);
+}
+
+namespace {
+
+// Error handler of the deferral test: a BadWindow on a frame already gone is what it looks for.
+int quiet_errors(Display *, XErrorEvent *)
+{
+  return 0;
+}
+
+bool window_exists(Window w)
+{
+  XErrorHandler old = XSetErrorHandler(quiet_errors);
+  XWindowAttributes wa;
+  Status ok = XGetWindowAttributes(dpy, w, &wa);
+  XSync(dpy, False);
+  XSetErrorHandler(old);
+  return ok != 0;
+}
+
+} // namespace
+
+// While a complex function runs, an unmanaged window is hidden and unlisted at once but its record
+// lives on until the main loop's clean-up; a second destroy meanwhile does nothing.
+TEST_F(Hints, UnmanagingIsDeferredWhileAFunctionRuns)
+{
+  Window w = XCreateSimpleWindow(cdpy, DefaultRootWindow(cdpy), 10, 10, 100, 60, 1, 0, 0);
+  XSync(cdpy, False);
+  exec_context_changes_t ecc = {};
+  ecc.w.w = w;
+  const exec_context_t *exc = exc_create_context(&ecc, ECC_W);
+  initial_window_options_t opts = {};
+  const char *cmd = nullptr;
+  TarqWindow *fw = AddWindow(&cmd, exc, nullptr, &opts);
+  exc_destroy_context(exc);
+  ASSERT_NE(fw, nullptr);
+  ASSERT_NE(fw, AW_UNMANAGED);
+  EXPECT_EQ(cmd, nullptr);
+  Window frame = fw->wins.frame;
+  ASSERT_TRUE(check_if_tarq_window_exists(fw));
+
+  Scr.flags.is_executing_complex_function = 1;
+  destroy_window(fw);
+  destroy_window(fw);
+  XSync(dpy, False);
+  EXPECT_FALSE(check_if_tarq_window_exists(fw));
+  EXPECT_EQ(fw->flags.is_scheduled_for_destroy, 1u);
+  EXPECT_TRUE(window_exists(frame));
+  XWindowAttributes wa;
+  XGetWindowAttributes(dpy, frame, &wa);
+  EXPECT_EQ(wa.map_state, IsUnmapped);
+  destroy_scheduled_windows();
+  EXPECT_TRUE(window_exists(frame));
+
+  // The client is given back before its frame goes, as the unmap handling does.
+  XReparentWindow(dpy, w, Scr.Root, 0, 0);
+  Scr.flags.is_executing_complex_function = 0;
+  destroy_scheduled_windows();
+  EXPECT_FALSE(window_exists(frame));
+  EXPECT_EQ(Scr.flags.is_window_scheduled_for_destroy, 0u);
+  XDestroyWindow(cdpy, w);
+  XSync(cdpy, False);
+}
