@@ -240,4 +240,61 @@ TEST_F(WinListModule, SizesToItsRowsKeepingItsCornerAndSendsClicks)
 	EXPECT_EQ(m.end(), 0);
 }
 
+TEST_F(WinListModule, TransientModePicksOneRowAndEnds)
+{
+	struct Case
+	{
+		std::string release_at;
+		std::string sent;
+		unsigned long window;
+	} cases[] = {
+		{"640 532", "Iconify", 2},
+		{"100 900", "", 0},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.release_at);
+		int status = 0;
+		tarq_test::run_capture("xdotool mousemove 640 512", &status);
+		ASSERT_EQ(status, 0);
+		fakewm::Module m(WINLIST_PATH, {"Transient"}, dir_ + "/err");
+		start(m, {"*TarqWinListFont fixed", "*TarqWinListMinWidth 200", "*TarqWinListAction Click1 Iconify"});
+		const char *names[] = {"A", "B", "C"};
+		for (unsigned long w = 1; w <= 3; w++)
+		{
+			m.packet(M_ADD_WINDOW, window_body(w));
+			m.packet(M_VISIBLE_NAME, fakewm::text_body(names[w - 1], w));
+		}
+		m.packet(M_END_WINDOWLIST, {});
+		Window w = wait_window("TarqWinList");
+		ASSERT_NE(w, None);
+		int x, y;
+		// Its first row is centred under the pointer.
+		ASSERT_TRUE(wait_geometry(w, 200, 60, &x, &y));
+		EXPECT_EQ(x, 540);
+		EXPECT_EQ(y, 502);
+		// The module holds the pointer once the test can no longer take it.
+		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+		while (XGrabPointer(dpy_, DefaultRootWindow(dpy_), False, 0, GrabModeAsync, GrabModeAsync, None, None,
+			       CurrentTime) == GrabSuccess &&
+			std::chrono::steady_clock::now() < end)
+		{
+			XUngrabPointer(dpy_, CurrentTime);
+			XSync(dpy_, False);
+		}
+		tarq_test::run_capture("xdotool mousedown 1 mousemove " + c.release_at + " mouseup 1", &status);
+		ASSERT_EQ(status, 0);
+		fakewm::Frame f;
+		if (c.sent.empty())
+			EXPECT_FALSE(m.next(&f, 300)) << f.text;
+		else
+		{
+			ASSERT_TRUE(m.next(&f)) << m.err();
+			EXPECT_EQ(f.text, c.sent);
+			EXPECT_EQ(f.window, c.window);
+		}
+		EXPECT_EQ(m.wait_exit(), 0);
+	}
+}
+
 } // namespace
