@@ -1067,6 +1067,9 @@ void AdjustWindow(int force)
 
 void RedrawWindow(int force, int clear_bg, XEvent *evp)
 {
+	// Rows arriving with the window list are drawn once the window exists.
+	if (win == None)
+		return;
 	DrawButtonArray(&buttons, force, clear_bg, evp);
 	XFlush(dpy);
 	if (!force && XQLength(dpy) > 0)

@@ -295,4 +295,30 @@ TEST_F(WinListParts, NameKindFollowsUseIconNames)
 	EXPECT_EQ(button_titles()[0], "icon");
 }
 
+TEST_F(WinListParts, FocusMovesTheMarkAndWithFollowTheRows)
+{
+	add(1, "A");
+	add(2, "B");
+	add(3, "C");
+	std::vector<unsigned long> focus = {2, 0, 0};
+	ProcessMessage(M_FOCUS_CHANGE, focus.data(), 3);
+	EXPECT_EQ(find_n(&buttons, 1)->set, 2);
+	EXPECT_EQ(find_n(&buttons, 1)->up, 0) << "the focused row is drawn pressed";
+	EXPECT_EQ(item_ids(), (std::vector<long>{1, 2, 3}));
+	// Before the window exists, with FollowWindowList, the rows move with the items.
+	Follow = 1;
+	focus = {3, 0, 1};
+	ProcessMessage(M_FOCUS_CHANGE, focus.data(), 3);
+	EXPECT_EQ(item_ids(), (std::vector<long>{3, 1, 2}));
+	EXPECT_EQ(button_titles(), (std::vector<std::string>{"C", "A", "B"}));
+	EXPECT_EQ(buttons.head->set, 2);
+	EXPECT_EQ(find_n(&buttons, 2)->set, 0);
+	EXPECT_EQ(find_n(&buttons, 2)->up, 1);
+	// Focus on a window the list does not hold clears every mark.
+	focus = {99, 0, 0};
+	ProcessMessage(M_FOCUS_CHANGE, focus.data(), 3);
+	for (Button *b = buttons.head; b; b = b->next)
+		EXPECT_EQ(b->set, 0);
+}
+
 } // namespace
