@@ -297,4 +297,35 @@ TEST_F(WinListModule, TransientModePicksOneRowAndEnds)
 	}
 }
 
+TEST_F(WinListModule, ShadedWindowResizesWhenUnshaded)
+{
+	fakewm::Module m(WINLIST_PATH, {}, dir_ + "/err");
+	start(m, {"*TarqWinListFont fixed", "*TarqWinListGeometry +10+20"});
+	m.packet(M_ADD_WINDOW, window_body(1));
+	m.packet(M_VISIBLE_NAME, fakewm::text_body("A", 1));
+	m.packet(M_END_WINDOWLIST, {});
+	Window w = wait_window("TarqWinList");
+	ASSERT_NE(w, None);
+	int x, y;
+	ASSERT_TRUE(wait_geometry(w, 28, 20, &x, &y));
+	EXPECT_EQ(x, 10);
+	EXPECT_EQ(y, 20);
+	m.packet(M_WINDOWSHADE, {w});
+	m.packet(M_ADD_WINDOW, window_body(2));
+	m.packet(M_VISIBLE_NAME, fakewm::text_body("Longer", 2));
+	// A round trip through the module: its answer to an iconify comes after the packets before it.
+	m.packet(M_ICONIFY, {77, 0, 0});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	XWindowAttributes a;
+	XGetWindowAttributes(dpy_, w, &a);
+	EXPECT_EQ(a.width, 28);
+	EXPECT_EQ(a.height, 20);
+	m.packet(M_DEWINDOWSHADE, {w});
+	// "Longer" 36 + 8 + 12 + 2; two rows.
+	ASSERT_TRUE(wait_geometry(w, 58, 40, &x, &y));
+	EXPECT_EQ(x, 10);
+	EXPECT_EQ(y, 20);
+	EXPECT_EQ(m.end(), 0);
+}
+
 } // namespace
