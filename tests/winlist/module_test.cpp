@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fake_wm.h"
+#include "pixels.h"
 #include "test_files.h"
 #include "vpacket.h"
 #include "xserver.h"
@@ -325,6 +326,50 @@ TEST_F(WinListModule, ShadedWindowResizesWhenUnshaded)
 	ASSERT_TRUE(wait_geometry(w, 58, 40, &x, &y));
 	EXPECT_EQ(x, 10);
 	EXPECT_EQ(y, 20);
+	EXPECT_EQ(m.end(), 0);
+}
+
+// The count of pixels of the colour in the window, waited for until it is at least min (2 s at most; min 0: at once).
+int wait_colour(Display *dpy, Window w, int width, int height, unsigned long rgb, int min)
+{
+	auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+	int n = 0;
+	do
+	{
+		XSync(dpy, False);
+		n = 0;
+		for (unsigned long p : tarq_test::pixels24(dpy, w, width, height))
+			n += p == rgb;
+	} while (n < min && std::chrono::steady_clock::now() < end);
+	return n;
+}
+
+TEST_F(WinListModule, RowsAreDrawnInTheColoursOfTheirState)
+{
+	fakewm::Module m(WINLIST_PATH, {}, dir_ + "/err");
+	start(m, {"*TarqWinListFont fixed", "*TarqWinListFore #ff0000", "*TarqWinListBack #0000ff",
+		"*TarqWinListFocusBack #00ff00", "*TarqWinListIconFore #ffff00"});
+	m.packet(M_ADD_WINDOW, window_body(1));
+	m.packet(M_VISIBLE_NAME, fakewm::text_body("AAAA", 1));
+	m.packet(M_END_WINDOWLIST, {});
+	Window w = wait_window("TarqWinList");
+	ASSERT_NE(w, None);
+	int x, y;
+	// "AAAA" 24 + 8 + 12 + 2 wide, one row of 20.
+	ASSERT_TRUE(wait_geometry(w, 46, 20, &x, &y));
+	EXPECT_GT(wait_colour(dpy_, w, 46, 20, 0xff0000, 20), 20) << "the text in the foreground";
+	EXPECT_GT(wait_colour(dpy_, w, 46, 20, 0x0000ff, 300), 300) << "the row in the background";
+	// Focused: the focus background, the row drawn pressed.
+	m.packet(M_FOCUS_CHANGE, {1, 0, 0});
+	EXPECT_GT(wait_colour(dpy_, w, 46, 20, 0x00ff00, 300), 300);
+	EXPECT_EQ(wait_colour(dpy_, w, 46, 20, 0x0000ff, 0), 0);
+	// Iconified and no longer focused: "(AAAA)" in the icon foreground on the icon background (the state 0 one).
+	m.packet(M_FOCUS_CHANGE, {0, 0, 0});
+	m.packet(M_ICONIFY, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	EXPECT_GT(wait_colour(dpy_, w, 46, 20, 0xffff00, 20), 20);
+	EXPECT_EQ(wait_colour(dpy_, w, 46, 20, 0xff0000, 0), 0);
+	EXPECT_GT(wait_colour(dpy_, w, 46, 20, 0x0000ff, 300), 300);
 	EXPECT_EQ(m.end(), 0);
 }
 
