@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <string>
@@ -371,6 +372,43 @@ TEST_F(WinListModule, RowsAreDrawnInTheColoursOfTheirState)
 	EXPECT_EQ(wait_colour(dpy_, w, 46, 20, 0xff0000, 0), 0);
 	EXPECT_GT(wait_colour(dpy_, w, 46, 20, 0x0000ff, 300), 300);
 	EXPECT_EQ(m.end(), 0);
+}
+
+TEST_F(WinListModule, QuitKeyAndDeleteRequestEndIt)
+{
+	for (int quit_by_key : {1, 0})
+	{
+		SCOPED_TRACE(quit_by_key ? "q key" : "WM_DELETE_WINDOW");
+		fakewm::Module m(WINLIST_PATH, {}, dir_ + "/err");
+		start(m, {"*TarqWinListFont fixed"});
+		m.packet(M_ADD_WINDOW, window_body(1));
+		m.packet(M_VISIBLE_NAME, fakewm::text_body("A", 1));
+		m.packet(M_END_WINDOWLIST, {});
+		Window w = wait_window("TarqWinList");
+		ASSERT_NE(w, None);
+		int x, y;
+		ASSERT_TRUE(wait_geometry(w, 28, 20, &x, &y));
+		XEvent ev = {};
+		if (quit_by_key)
+		{
+			ev.xkey.type = KeyPress;
+			ev.xkey.window = w;
+			ev.xkey.root = DefaultRootWindow(dpy_);
+			ev.xkey.keycode = XKeysymToKeycode(dpy_, XK_q);
+			XSendEvent(dpy_, w, False, KeyPressMask, &ev);
+		}
+		else
+		{
+			ev.xclient.type = ClientMessage;
+			ev.xclient.window = w;
+			ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+			ev.xclient.format = 32;
+			ev.xclient.data.l[0] = (long)XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
+			XSendEvent(dpy_, w, False, NoEventMask, &ev);
+		}
+		XFlush(dpy_);
+		EXPECT_EQ(m.wait_exit(), 0);
+	}
 }
 
 } // namespace
