@@ -926,11 +926,16 @@ void LinkAction(const char *s)
 	if (strncasecmp(s, "Click", 5) == 0)
 	{
 		int n = 0, used = 0;
+		// The defaults are not ours to free; commands set here are.
+		static bool owned[9];
 		if (sscanf(s + 5, "%d%n", &n, &used) == 1 && n >= 1 && n <= 9)
 		{
 			char *cmd = nullptr;
 			CopyString(&cmd, s + 5 + used);
+			if (owned[n - 1])
+				free(ClickAction[n - 1]);
 			ClickAction[n - 1] = cmd;
+			owned[n - 1] = true;
 		}
 	}
 	else if (strncasecmp(s, "Enter", 5) == 0)
