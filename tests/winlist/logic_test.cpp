@@ -321,4 +321,42 @@ TEST_F(WinListParts, FocusMovesTheMarkAndWithFollowTheRows)
 		EXPECT_EQ(b->set, 0);
 }
 
+TEST_F(WinListParts, SizeFollowsVisibleRowsAndWidthBounds)
+{
+	buttonheight = 20;
+	int min_width = MinWidth, max_width = MaxWidth;
+	// fixed: "abc" 18 + 8 + "()" 12 + 2; the nameless window counts for the height only.
+	add(1, "abc");
+	std::vector<unsigned long> nameless = window_body(2, 1);
+	ProcessMessage(M_ADD_WINDOW, nameless.data(), (int)nameless.size());
+	struct Case
+	{
+		int show_current_desk, min, max;
+		long desk;
+		int width, height;
+	} cases[] = {
+		{0, 0, 10000, 0, 40, 40},
+		{0, 300, 200, 0, 200, 40},
+		{0, 100, 10000, 0, 100, 40},
+		{1, 0, 10000, 0, 40, 20},
+		{1, 0, 10000, 1, 0, 20},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+		ShowCurrentDesk = c.show_current_desk;
+		MinWidth = c.min;
+		MaxWidth = c.max;
+		std::vector<unsigned long> desk = {(unsigned long)c.desk};
+		ProcessMessage(M_NEW_DESK, desk.data(), 1);
+		win_width = win_height = 5;
+		AdjustWindow(0);
+		EXPECT_EQ(win_width, c.width > 0 ? c.width : 5);
+		EXPECT_EQ(win_height, c.height);
+		EXPECT_EQ(buttons.w, c.width);
+	}
+	MinWidth = min_width;
+	MaxWidth = max_width;
+}
+
 } // namespace
