@@ -158,7 +158,7 @@ TEST_F(WinListParts, RowsCountOnlyVisibleButtons)
 {
 	UseSkipList = 1;
 	for (int i = 0; i < 5; i++)
-		add((unsigned long)(10 + i), "w" + std::to_string(i), i == 1 || i == 3);
+		add((unsigned long)(10 + i), std::string(1, (char)('a' + i)), i == 1 || i == 3);
 	int pitch = buttons.h + 1;
 	EXPECT_EQ(WhichButton(&buttons, 5, pitch + 2), 2);
 	EXPECT_EQ(WhichButton(&buttons, 5, 3 * pitch + 2), -1);
