@@ -66,6 +66,8 @@ char *NoIconAction;
 char *ClickAction[9] = {(char *)"Iconify -1, Raise, Focus", (char *)"Iconify +1, Lower", (char *)"Nop"};
 int UpdateInterval = 30;
 int WindowState = -1;
+char *ImagePath;
+Pixel fore, back;
 
 namespace {
 
@@ -80,10 +82,10 @@ constexpr unsigned long ICONIFY_SYNC_MASK = M_ICONIFY | M_DEICONIFY;
 
 char *font_string, *selfont_string, *geometry;
 char *ForeColor, *BackColor, *IconForeColor, *IconBackColor, *FocusForeColor, *FocusBackColor;
-char *ImagePath, *XineramaConfig;
+char *XineramaConfig;
 int Rows = 1;
 int VisiblePixels = 3;
-Pixel fore, back, iconfore, iconback, focusfore, focusback;
+Pixel iconfore, iconback, focusfore, focusback;
 tscreen_scr_t bar_screen = TSCREEN_PRIMARY;
 int geometry_flags;
 Atom wm_del_win;
@@ -860,7 +862,7 @@ void ParseConfigLine(char *tline)
 		int index = GetTokenIndex(rest, option_table, -1, &arg);
 		if (index == -1)
 		{
-			if (GoodiesParseConfig(tline) || StartButtonParseConfig(tline))
+			if (GoodiesParseConfig(rest) || StartButtonParseConfig(rest))
 				return;
 			std::string line(tline);
 			while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
@@ -1185,7 +1187,23 @@ void HandleButtonRelease(XEvent *evp, Time *ptime, int *predraw)
 	{
 		*predraw = 0;
 		usleep(50000);
+		if (whichButton == ButtonPressed && whichButton != -1)
+		{
+			std::string command;
+			StartButtonClickCommand(whichButton, &command, (int)evp->xbutton.button);
+			rectangle r;
+			to_root(tipX, 0, &r.x, &r.y);
+			r.width = StartAndLaunchButtonsWidth;
+			r.height = StartAndLaunchButtonsHeight;
+			char *tmp = module_expand_action(dpy, screen, command.data(), &r, nullptr, nullptr);
+			if (tmp)
+				SendText(Tarq_fd, tmp, 0);
+			else if (!command.empty())
+				SendText(Tarq_fd, command.c_str(), 0);
+			free(tmp);
+		}
 	}
+	ButtonPressed = -1;
 	if (HighlightFocus)
 	{
 		if (n != -1 && n == ButPressed)
@@ -1212,9 +1230,17 @@ void CheckForTip(int x, int y)
 			Tip.type = -1;
 	}
 	else if (MouseInMail(x, y))
+	{
+		if (Tip.type != -3)
+			CreateMailTipWindow();
 		Tip.type = -3;
+	}
 	else if (MouseInClock(x, y))
+	{
+		if (Tip.type != -2)
+			CreateDateTipWindow();
 		Tip.type = -2;
+	}
 	else
 	{
 		int bx = 0, by = 0, trunc = 0;

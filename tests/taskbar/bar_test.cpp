@@ -336,9 +336,20 @@ protected:
 	Window root = None;
 };
 
+const std::vector<std::string> font_config = {
+	"*TarqTaskBarFont fixed",
+	"*TarqTaskBarSelFont fixed",
+	"*TarqTaskBarStatusFont fixed",
+};
+// Without start button and goodies the window buttons fill the whole bar.
 const std::vector<std::string> base_config = {
 	"*TarqTaskBarFont fixed",
 	"*TarqTaskBarSelFont fixed",
+	"*TarqTaskBarStatusFont fixed",
+	"*TarqTaskBarNoDefaultStartButton",
+	"*TarqTaskBarMailbox None",
+	"*TarqTaskBarClockFormat",
+	"*TarqTaskBarDateFormat",
 };
 
 TEST_F(BarTest, StartsInOrderAndMakesItsWindow)
