@@ -220,5 +220,10 @@ void SetAlarm(tb_alarm_t event);
 void ClearAlarm(tb_alarm_t event);
 void Alarm(int sig);
 void DoAlarmAction(void);
+// Sliding the bar in and out (AutoHide) and putting it back at an edge (AutoStick).
+void SleepALittle(void);
+void RevealTaskBar(void);
+void HideTaskBar(void);
+void WarpTaskBar(int y);
 // Entry of the program (main calls it).
 int TaskBarMain(int argc, char **argv);

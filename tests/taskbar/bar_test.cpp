@@ -360,8 +360,6 @@ TEST_F(BarTest, StartsInOrderAndMakesItsWindow)
 	config.insert(config.end(), base_config.begin(), base_config.end());
 	config.push_back("*TarqTaskBarFrob 1");
 	config.push_back("*OtherModuleFont fixed");
-	config.push_back("*TarqTaskBarAutoHide 5");
-	config.push_back("*TarqTaskBarAutoStick");
 	std::vector<std::string> seen = tb.start(config);
 	std::vector<std::string> expect = {"SET_MASK 1821139906", "SET_MASK 18446744071562067977",
 		"Send_ConfigInfo *TarqTaskBar", "Send_WindowList", "NOP FINISHED STARTUP"};
@@ -370,12 +368,6 @@ TEST_F(BarTest, StartsInOrderAndMakesItsWindow)
 	// A prefix of the option keyword is the option: FontX is a Font line.
 	EXPECT_EQ(tb.stderr_text().find("FontX"), std::string::npos) << tb.stderr_text();
 	EXPECT_EQ(tb.stderr_text().find("OtherModule"), std::string::npos) << tb.stderr_text();
-	// Sliding and sticking are not built: said once, and the bar stays where it was made.
-	const std::string autohide = "TarqTaskBar: AutoHide not available yet\n";
-	EXPECT_TRUE(tb.wait_stderr(autohide));
-	std::string err = tb.stderr_text();
-	EXPECT_EQ(err.find(autohide), err.rfind(autohide)) << err;
-
 	Window bar = window_list(tb, {});
 	Window r, child;
 	int x, y;
