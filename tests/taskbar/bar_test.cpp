@@ -709,7 +709,8 @@ TEST_F(BarTest, StartAndLaunchButtonsSendTheirMenusAndCommands)
 		std::vector<std::pair<int, int>> clicks; // x, mouse button
 		std::vector<std::string> expect;
 		const char *err;
-	} cases[] = {
+	};
+	std::vector<Case> cases = {
 		{"configured start button",
 			{"*TarqTaskBarStartName Start", "*TarqTaskBarStartMenu RootMenu", "*TarqTaskBarStartIcon none.xpm"},
 			{{20, 1}, {50, 3}}, {"Popup RootMenu rectangle 40x21+0+1003 0 -100m", "Echo L=44"}, nullptr},
@@ -731,6 +732,13 @@ TEST_F(BarTest, StartAndLaunchButtonsSendTheirMenusAndCommands)
 			// The gap after the start button hits nothing; the first launch button is at 32, 16 wide.
 			{"Exec start", "Exec a", long_menu}, "TarqTaskBar: Invalid taskbar button option 'Frob'"},
 	};
+	// A Button line is read for 98 parts: a Title as the 99th is ignored, leaving a 10-pixel button.
+	std::string many = "*TarqTaskBarButton Action Exec one";
+	for (int i = 0; i < 97; i++)
+		many += ", x";
+	many += ", Title WideWideWide";
+	cases.push_back({"parts past the 98th", {"*TarqTaskBarNoDefaultStartButton", many}, {{5, 3}, {15, 3}},
+		{"Exec one", "Echo L=14"}, nullptr});
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(c.what);
