@@ -369,7 +369,10 @@ int GoodiesParseConfig(char *tline)
 			break;
 		case 7:
 			tipscolorset = atoi(value);
-			AllocColorset(tipscolorset);
+			if (tipscolorset >= 0)
+				AllocColorset(tipscolorset);
+			else
+				tipscolorset = -1;
 			break;
 		case 8:
 			set_trimmed(&MailCmd, value);

@@ -932,6 +932,38 @@ TEST_F(BarTest, EnvelopeFollowsTheMailboxAndADoubleClickRunsTheMailCommand)
 	rmdir(dir.c_str());
 }
 
+TEST_F(BarTest, AMaildirCountsNewAsUnreadAndCurAsOldMail)
+{
+	move_pointer(640, 100);
+	std::string dir = temp_dir();
+	ASSERT_EQ(mkdir((dir + "/new").c_str(), 0700), 0);
+	ASSERT_EQ(mkdir((dir + "/cur").c_str(), 0700), 0);
+	TaskBar tb;
+	std::vector<std::string> config = font_config;
+	for (std::string l : {"*TarqTaskBarMailbox " + dir, std::string("*TarqTaskBarMailDir"),
+			 std::string("*TarqTaskBarMailcheck 1"), std::string("*TarqTaskBarUpdateInterval 1"),
+			 std::string("*TarqTaskBarFore red"), std::string("*TarqTaskBarBack grey")})
+		config.push_back(l);
+	tb.start(config);
+	Window bar = window_list(tb, {});
+	auto wait_envelope = [&](const std::vector<unsigned long> &want) {
+		auto end = Clock::now() + std::chrono::seconds(5);
+		while (envelope(dpy, bar) != want && Clock::now() < end)
+			poll(nullptr, 0, 50);
+		return envelope(dpy, bar) == want;
+	};
+	EXPECT_TRUE(wait_envelope(std::vector<unsigned long>(13 * 9, 0xbebebe)));
+	close(open((dir + "/new/1").c_str(), O_WRONLY | O_CREAT, 0600));
+	EXPECT_TRUE(wait_envelope(envelope_in(0, 0xffffff))) << "an entry in new";
+	ASSERT_EQ(rename((dir + "/new/1").c_str(), (dir + "/cur/1").c_str()), 0);
+	EXPECT_TRUE(wait_envelope(envelope_in(0xff0000, 0xbebebe))) << "only an entry in cur";
+	unlink((dir + "/cur/1").c_str());
+	EXPECT_TRUE(wait_envelope(std::vector<unsigned long>(13 * 9, 0xbebebe))) << "empty again";
+	rmdir((dir + "/new").c_str());
+	rmdir((dir + "/cur").c_str());
+	rmdir(dir.c_str());
+}
+
 TEST_F(BarTest, AMailboxThatIsNoRegularFileIsNoMailAndNeverBlocks)
 {
 	move_pointer(640, 100);
