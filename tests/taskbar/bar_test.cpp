@@ -1042,4 +1042,36 @@ TEST_F(BarTest, AutoHideSlidesTheBarInAndOutOnlyOffTheBar)
 	EXPECT_EQ(y, 1021);
 }
 
+TEST_F(BarTest, AutoStickPutsAMovedBarBackAtTheNearerEdge)
+{
+	TaskBar tb;
+	std::vector<std::string> config = font_config;
+	config.push_back("*TarqTaskBarMailbox None");
+	config.push_back("*TarqTaskBarAutoStick");
+	tb.start(config);
+	Window bar = window_list(tb, {});
+	// Played window manager: the bar is dragged to y 600 (below the middle line), and the move is announced.
+	XMoveWindow(dpy, bar, 0, 600);
+	XEvent ev = {};
+	ev.xconfigure.type = ConfigureNotify;
+	ev.xconfigure.send_event = True;
+	ev.xconfigure.event = ev.xconfigure.window = bar;
+	ev.xconfigure.x = 0;
+	ev.xconfigure.y = 600;
+	ev.xconfigure.width = 1280;
+	ev.xconfigure.height = 21;
+	XSendEvent(dpy, bar, False, StructureNotifyMask, &ev);
+	XSync(dpy, False);
+	auto moved_at = Clock::now();
+	int x = 0, y = 600;
+	auto end = moved_at + std::chrono::seconds(3);
+	while (y != 1003 && Clock::now() < end)
+	{
+		poll(nullptr, 0, 20);
+		root_position(dpy, bar, &x, &y);
+	}
+	EXPECT_EQ(y, 1003);
+	EXPECT_GE(Clock::now() - moved_at, std::chrono::milliseconds(500)) << "stuck before the alarm";
+}
+
 } // namespace
