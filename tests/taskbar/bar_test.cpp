@@ -1074,4 +1074,40 @@ TEST_F(BarTest, AutoStickPutsAMovedBarBackAtTheNearerEdge)
 	EXPECT_GE(Clock::now() - moved_at, std::chrono::milliseconds(500)) << "stuck before the alarm";
 }
 
+TEST_F(BarTest, AutoHideWaitsWhileThePointerIsOnTheFrameTitle)
+{
+	move_pointer(640, 100);
+	TaskBar tb;
+	std::vector<std::string> config = font_config;
+	config.push_back("*TarqTaskBarMailbox None");
+	config.push_back("*TarqTaskBarAutoHide");
+	tb.start(config);
+	Window bar = window_list(tb, {});
+	// The frame gets a 10-pixel title above the bar.
+	WinPacket frame(bar, 0, 993, 1280, 31);
+	frame.flag(CWF_HAS_TITLE);
+	short t = 10;
+	memcpy((char *)frame.body.data() + CWP_TITLE_HEIGHT, &t, sizeof(t));
+	tb.packet(M_CONFIGURE_WINDOW, frame.words());
+	auto wait_y = [&](int want, int ms) {
+		int x, y;
+		auto end = Clock::now() + std::chrono::milliseconds(ms);
+		root_position(dpy, bar, &x, &y);
+		while (y != want && Clock::now() < end)
+		{
+			poll(nullptr, 0, 20);
+			root_position(dpy, bar, &x, &y);
+		}
+		return y;
+	};
+	EXPECT_EQ(wait_y(1021, 2000), 1021);
+	move_pointer(640, 1023);
+	EXPECT_EQ(wait_y(1003, 2000), 1003);
+	// On the title (5 pixels above the bar window): the hide alarm comes and is set again.
+	move_pointer(640, 998);
+	EXPECT_NE(wait_y(1021, 2500), 1021) << "hidden with the pointer on the title";
+	move_pointer(640, 100);
+	EXPECT_EQ(wait_y(1021, 2500), 1021);
+}
+
 } // namespace
