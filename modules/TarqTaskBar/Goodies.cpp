@@ -581,10 +581,14 @@ void PopupTipWindow(int px, int py, const char *text)
 	}
 }
 
+// Without ShowTips no window is shown, but the open state is kept so that a tip opens (and acts) once.
 void ShowTipWindow(int open)
 {
 	if (!ShowTips)
+	{
+		Tip.open = open;
 		return;
+	}
 	if (open)
 	{
 		if (Tip.win != None)
