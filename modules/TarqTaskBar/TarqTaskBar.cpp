@@ -65,7 +65,9 @@ int AutoStick, AutoHide, AutoFocus, HighlightFocus;
 char *NoIconAction;
 char *ClickAction[9] = {(char *)"Iconify -1, Raise, Focus", (char *)"Iconify +1, Lower", (char *)"Nop"};
 int UpdateInterval = 30;
-int WindowState = -1;
+int WindowState = -2;
+char *ImagePath;
+Pixel fore, back;
 
 namespace {
 
@@ -80,17 +82,17 @@ constexpr unsigned long ICONIFY_SYNC_MASK = M_ICONIFY | M_DEICONIFY;
 
 char *font_string, *selfont_string, *geometry;
 char *ForeColor, *BackColor, *IconForeColor, *IconBackColor, *FocusForeColor, *FocusBackColor;
-char *ImagePath, *XineramaConfig;
+char *XineramaConfig;
 int Rows = 1;
 int VisiblePixels = 3;
-Pixel fore, back, iconfore, iconback, focusfore, focusback;
+Pixel iconfore, iconback, focusfore, focusback;
 tscreen_scr_t bar_screen = TSCREEN_PRIMARY;
 int geometry_flags;
 Atom wm_del_win;
 int is_dead_pipe;
 Time lasttime;
 int whichButton = -1, startButtonPressed, ButtonPressed = -1;
-bool autohide_reported;
+int auto_stick_y;
 
 volatile sig_atomic_t AlarmSet = NOT_SET;
 volatile sig_atomic_t tip_alarm, hide_alarm, stick_alarm;
@@ -133,14 +135,6 @@ void set_text(char **place, const char *arg)
 	free(*place);
 	*place = nullptr;
 	CopyString(place, arg);
-}
-
-void report_autohide(void)
-{
-	if (autohide_reported)
-		return;
-	autohide_reported = true;
-	fprintf(stderr, "%s: AutoHide not available yet\n", module->name);
 }
 
 void ParseOption(int index, char *arg)
@@ -194,9 +188,14 @@ void ParseOption(int index, char *arg)
 		AutoFocus = 1;
 		break;
 	case OPT_AUTOSTICK:
+		AutoStick = 1;
+		break;
 	case OPT_AUTOHIDE:
-		// Sliding and sticking come with a later version; the bar stays put.
-		report_autohide();
+		AutoHide = 1;
+		AutoStick = 1;
+		VisiblePixels = atoi(arg);
+		if (VisiblePixels < 1)
+			VisiblePixels = 3;
 		break;
 	case OPT_USEICONNAMES:
 		UseIconNames = 1;
@@ -652,6 +651,23 @@ int next_item_number(void)
 	return Count;
 }
 
+// The edge position after the frame changed or was shaded (screen relative; the bar at the bottom or top).
+int stuck_y(bool shaded)
+{
+	int h = VisiblePixels < win_height ? VisiblePixels : win_height;
+	int s = win_title_dir == DIR_S ? 1 : 0;
+	int t = win_title_height;
+	bool bottom = win_y > Midline;
+	int y;
+	if (shaded)
+		y = bottom ? screen_g.height - win_border - s * win_height : t + win_border - s * win_height;
+	else if (!AutoHide)
+		y = bottom ? screen_g.height - win_height - win_border : win_border + t;
+	else
+		y = bottom ? screen_g.height - h + s * t : h + s * t - win_height;
+	return screen_g.y + y;
+}
+
 // Follows the frame the window manager gave the bar; true when the bar's size changed.
 bool bar_frame(const unsigned long *body)
 {
@@ -682,7 +698,13 @@ bool bar_frame(const unsigned long *body)
 		hints.min_width = hints.max_width = hints.base_width = win_width;
 		TScreenMangleScreenIntoUSPosHints(bar_screen, &hints);
 		XSetWMNormalHints(dpy, win, &hints);
-		if (!shaded)
+		if (AutoStick)
+		{
+			win_x = screen_g.x + win_border;
+			win_y = stuck_y(shaded);
+			XMoveResizeWindow(dpy, win, win_x, win_y, win_width, win_height);
+		}
+		else if (!shaded)
 			XResizeWindow(dpy, win, win_width, win_height);
 		UpdateArray(&buttons, -1, -1,
 			win_width - stwin_width - StartAndLaunchButtonsWidth - WindowButtonsLeftMargin - WindowButtonsRightMargin,
@@ -690,6 +712,22 @@ bool bar_frame(const unsigned long *body)
 		ArrangeButtonArray(&buttons);
 		AdjustWindow(win_width, win_height);
 		changed = true;
+	}
+	if (AutoStick && shaded != win_is_shaded)
+	{
+		if (shaded)
+			win_y = stuck_y(true);
+		else
+		{
+			bool bottom = win_y > Midline;
+			win_y = screen_g.y + (bottom ? screen_g.height - win_border - win_height : win_title_height + win_border);
+		}
+		XMoveWindow(dpy, win, win_x, win_y);
+		if (!shaded && AutoHide)
+		{
+			WindowState = 1;
+			SetAlarm(HIDE_TASK_BAR);
+		}
 	}
 	win_is_shaded = shaded;
 	win_shade_direction = (int)cwf_get(fl, CWF_SHADED_DIR);
@@ -860,7 +898,7 @@ void ParseConfigLine(char *tline)
 		int index = GetTokenIndex(rest, option_table, -1, &arg);
 		if (index == -1)
 		{
-			if (GoodiesParseConfig(tline) || StartButtonParseConfig(tline))
+			if (GoodiesParseConfig(rest) || StartButtonParseConfig(rest))
 				return;
 			std::string line(tline);
 			while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
@@ -1185,7 +1223,23 @@ void HandleButtonRelease(XEvent *evp, Time *ptime, int *predraw)
 	{
 		*predraw = 0;
 		usleep(50000);
+		if (whichButton == ButtonPressed && whichButton != -1)
+		{
+			std::string command;
+			StartButtonClickCommand(whichButton, &command, (int)evp->xbutton.button);
+			rectangle r;
+			to_root(tipX, 0, &r.x, &r.y);
+			r.width = StartAndLaunchButtonsWidth;
+			r.height = StartAndLaunchButtonsHeight;
+			char *tmp = module_expand_action(dpy, screen, command.data(), &r, nullptr, nullptr);
+			if (tmp)
+				SendText(Tarq_fd, tmp, 0);
+			else if (!command.empty())
+				SendText(Tarq_fd, command.c_str(), 0);
+			free(tmp);
+		}
 	}
+	ButtonPressed = -1;
 	if (HighlightFocus)
 	{
 		if (n != -1 && n == ButPressed)
@@ -1212,9 +1266,17 @@ void CheckForTip(int x, int y)
 			Tip.type = -1;
 	}
 	else if (MouseInMail(x, y))
+	{
+		if (Tip.type != -3)
+			CreateMailTipWindow();
 		Tip.type = -3;
+	}
 	else if (MouseInClock(x, y))
+	{
+		if (Tip.type != -2)
+			CreateDateTipWindow();
 		Tip.type = -2;
+	}
 	else
 	{
 		int bx = 0, by = 0, trunc = 0;
@@ -1307,6 +1369,8 @@ void motion_event(XEvent *evp, Time *ptime, int *predraw, int *)
 void enter_event(XEvent *evp, Time *ptime, int *predraw, int *)
 {
 	*ptime = evp->xcrossing.time;
+	if (AutoHide)
+		RevealTaskBar();
 	if (evp->xcrossing.mode != NotifyNormal)
 		return;
 	int n = WhichButton(&buttons, evp->xcrossing.x, evp->xcrossing.y);
@@ -1335,6 +1399,8 @@ void leave_event(XEvent *evp, Time *ptime, int *predraw, int *)
 	ClearAlarm(SHOW_TIP);
 	if (Tip.open)
 		ShowTipWindow(0);
+	if (AutoHide)
+		SetAlarm(HIDE_TASK_BAR);
 	if (evp->xcrossing.mode != NotifyNormal)
 		return;
 	if (!HighlightFocus)
@@ -1423,6 +1489,13 @@ void configure_notify_event(XEvent *evp, Time *, int *predraw, int *)
 	}
 	else if (CheckRootTransparentButtons(&buttons) && *predraw < 0)
 		*predraw = 0;
+	if (AutoStick)
+	{
+		// Put back at an edge a second after the last move.
+		SetAlarm(STICK_TASK_BAR);
+		auto_stick_y = ny;
+		return;
+	}
 	win_x = nx;
 	win_y = ny;
 }
@@ -1493,13 +1566,37 @@ void Alarm(int)
 
 void DoAlarmAction(void)
 {
-	// Hiding and sticking stay off in this version.
-	hide_alarm = 0;
-	stick_alarm = 0;
+	if (hide_alarm)
+	{
+		hide_alarm = 0;
+		HideTaskBar();
+	}
+	if (stick_alarm)
+	{
+		stick_alarm = 0;
+		WarpTaskBar(auto_stick_y);
+	}
 	if (tip_alarm)
 	{
 		tip_alarm = 0;
-		if (Tip.type != -1 && !Tip.open)
+		if (AutoHide && WindowState == 0)
+		{
+			// The bar has just slid in: the tip is prepared again for its new place.
+			WindowState = 1;
+			Window r, c;
+			int rx, ry, px, py;
+			unsigned int mask;
+			XQueryPointer(dpy, win, &r, &c, &rx, &ry, &px, &py, &mask);
+			XEvent ev = {};
+			ev.xmotion.type = MotionNotify;
+			ev.xmotion.display = dpy;
+			ev.xmotion.window = win;
+			ev.xmotion.x = px;
+			ev.xmotion.y = py;
+			XSendEvent(dpy, win, False, EnterWindowMask, &ev);
+			Tip.type = -1;
+		}
+		else if (Tip.type != -1 && !Tip.open)
 		{
 			ShowTipWindow(1);
 			// AutoFocus acts once per opened tip of a window button.
@@ -1511,6 +1608,110 @@ void DoAlarmAction(void)
 			}
 		}
 	}
+}
+
+// ---------------------------------------------------------------------------
+// Sliding in and out, and sticking to an edge.
+
+void SleepALittle(void)
+{
+	XSync(dpy, False);
+	usleep(10000);
+	XSync(dpy, False);
+}
+
+void RevealTaskBar(void)
+{
+	ClearAlarm(HIDE_TASK_BAR);
+	if (WindowState >= 0)
+		return;
+	int step = 2 + (NRows >= 3 ? 3 : 0) + (NRows >= 5 ? 3 : 0);
+	int t = win_title_height;
+	int target;
+	if (win_y < Midline)
+	{
+		target = screen_g.y + win_border + t;
+		for (; win_y <= target; win_y += step)
+		{
+			XMoveWindow(dpy, win, win_x, win_y);
+			SleepALittle();
+		}
+	}
+	else
+	{
+		target = screen_g.y + screen_g.height - win_height - win_border;
+		for (; win_y >= target; win_y -= step)
+		{
+			XMoveWindow(dpy, win, win_x, win_y);
+			SleepALittle();
+		}
+	}
+	win_y = target;
+	XMoveWindow(dpy, win, win_x, win_y);
+	WindowState = 0;
+}
+
+void HideTaskBar(void)
+{
+	ClearAlarm(HIDE_TASK_BAR);
+	if (WindowState == -1 || win_is_shaded)
+		return;
+	int s = win_title_dir == DIR_S ? 1 : 0;
+	int t = win_title_height;
+	Window r, c;
+	int rx, ry, px, py;
+	unsigned int mask;
+	if (XQueryPointer(dpy, win, &r, &c, &rx, &ry, &px, &py, &mask) &&
+		-(win_border + (1 - s) * t) <= py && py < win_height + win_border + s * t)
+	{
+		// On the frame but off the bar window (its title or border): try again a second later.
+		if (py < 0 || py >= win_height || px < 0 || px >= win_width)
+			SetAlarm(HIDE_TASK_BAR);
+		return;
+	}
+	int h = VisiblePixels < win_height ? VisiblePixels : win_height;
+	int step = 1 + (NRows >= 3 ? 2 : 0) + (NRows >= 5 ? 2 : 0);
+	int target;
+	if (win_y < Midline)
+	{
+		target = screen_g.y + h + s * t - win_height;
+		for (; win_y >= target; win_y -= step)
+		{
+			XMoveWindow(dpy, win, win_x, win_y);
+			SleepALittle();
+		}
+	}
+	else
+	{
+		target = screen_g.y + screen_g.height + s * t - h;
+		for (; win_y <= target; win_y += step)
+		{
+			XMoveWindow(dpy, win, win_x, win_y);
+			SleepALittle();
+		}
+	}
+	win_y = target;
+	XMoveWindow(dpy, win, win_x, win_y);
+	WindowState = -1;
+}
+
+void WarpTaskBar(int y)
+{
+	if (!AutoHide)
+	{
+		int bottom = screen_g.y + screen_g.height - win_height - win_border;
+		int top = screen_g.y + win_border;
+		if (y != bottom && y != top)
+		{
+			win_y = screen_g.y + (y > Midline ? screen_g.height - win_height - win_border : win_border + win_title_height);
+			XSync(dpy, False);
+			XMoveWindow(dpy, win, win_x, win_y);
+			XSync(dpy, False);
+		}
+	}
+	else
+		SetAlarm(HIDE_TASK_BAR);
+	ClearAlarm(STICK_TASK_BAR);
 }
 
 // ---------------------------------------------------------------------------

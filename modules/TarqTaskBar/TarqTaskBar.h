@@ -3,6 +3,8 @@
 
 #include <signal.h>
 #include <stdint.h>
+
+#include <string>
 #include <X11/Xlib.h>
 
 #include "Colorset.h"
@@ -132,6 +134,7 @@ extern GC icongraph, iconbackgraph, iconhilite, iconshadow, whitegc, blackgc;
 extern List windows;
 extern ButtonArray buttons;
 extern int NoBrightFocus, ThreeDtarq;
+extern Pixel fore, back;   // Fore and Back colours
 extern int button_width, pad;   // ButtonArray.cpp
 extern int DeskNumber, First, Count;
 extern int ButPressed, ButReleased;
@@ -142,9 +145,19 @@ extern char *ClickAction[9];
 extern int UpdateInterval;
 extern int WindowState;
 
-// Start and launch buttons, goodies (stand-ins: they take no options and reserve no room).
+// Start and launch buttons (Start.cpp).
 extern int StartAndLaunchButtonsWidth, StartAndLaunchButtonsHeight;
-extern int WindowButtonsLeftMargin, WindowButtonsRightMargin;
+extern int WindowButtonsLeftMargin, WindowButtonsRightMargin, StartButtonRightMargin;
+extern char *ImagePath;
+struct StartAndLaunchButtonItem;
+void StartAndLaunchButtonItemInit(StartAndLaunchButtonItem *item);
+// Reads "(Mouse n, ...)" before a value; *mouseButton 0 means every button. Returns the text after them.
+const char *ParseButtonOptions(const char *pos, int *mouseButton);
+// The command text of a click on record whichButton with the mouse button (Popup, command, or the fallbacks).
+void getButtonCommand(int whichButton, std::string *buffer, int mouse);
+// As getButtonCommand, except that the start button's all-buttons StartCommand comes first.
+void StartButtonClickCommand(int whichButton, std::string *buffer, int mouse);
+// Goodies (Goodies.cpp).
 extern int stwin_width, goodies_fontheight;
 extern Button *StartButton;
 int StartButtonParseConfig(char *tline);
@@ -152,7 +165,7 @@ int GoodiesParseConfig(char *tline);
 void StartButtonInit(int height);
 void StartButtonDraw(int force, XEvent *evp);
 int MouseInStartButton(int x, int y, int *whichButton, int *startButtonPressed, int *tipX);
-void StartButtonUpdate(const char *title, int index, int state);
+int StartButtonUpdate(const char *title, int index, int state);
 void LoadGoodiesFont(void);
 void InitGoodies(void);
 void DrawGoodies(XEvent *evp);
@@ -161,11 +174,14 @@ int MouseInMail(int x, int y);
 int MouseInClock(int x, int y);
 void HandleMailClick(XEvent *evp);
 
-// Tip state (the tip windows are not built yet: a tip is only remembered).
+// The module's one tip window.
 typedef struct
 {
-	int open;
+	int x, y, w, h;   // root position and size of the body
+	int tw, th;       // text width + 6, status font height + 4
+	int open;         // meant to be visible
 	int type;   // -1 none, -2 clock, -3 mail, -4 start button, >= 0 a window button's number
+	int px, py;       // the bar point the tip was last asked for
 	char *text;
 	Window win;
 } TipStruct;
@@ -173,6 +189,9 @@ extern TipStruct Tip;
 void PopupTipWindow(int x, int y, const char *text);
 void ShowTipWindow(int open);
 void RedrawTipWindow(void);
+void CreateMailTipWindow(void);
+// The date tip over the clock.
+void CreateDateTipWindow(void);
 
 // ---------------------------------------------------------------------------
 // Core and event operations.
@@ -201,5 +220,10 @@ void SetAlarm(tb_alarm_t event);
 void ClearAlarm(tb_alarm_t event);
 void Alarm(int sig);
 void DoAlarmAction(void);
+// Sliding the bar in and out (AutoHide) and putting it back at an edge (AutoStick).
+void SleepALittle(void);
+void RevealTaskBar(void);
+void HideTaskBar(void);
+void WarpTaskBar(int y);
 // Entry of the program (main calls it).
 int TaskBarMain(int argc, char **argv);

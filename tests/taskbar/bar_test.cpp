@@ -5,11 +5,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <chrono>
 #include <string>
@@ -336,9 +339,20 @@ protected:
 	Window root = None;
 };
 
+const std::vector<std::string> font_config = {
+	"*TarqTaskBarFont fixed",
+	"*TarqTaskBarSelFont fixed",
+	"*TarqTaskBarStatusFont fixed",
+};
+// Without start button and goodies the window buttons fill the whole bar.
 const std::vector<std::string> base_config = {
 	"*TarqTaskBarFont fixed",
 	"*TarqTaskBarSelFont fixed",
+	"*TarqTaskBarStatusFont fixed",
+	"*TarqTaskBarNoDefaultStartButton",
+	"*TarqTaskBarMailbox None",
+	"*TarqTaskBarClockFormat",
+	"*TarqTaskBarDateFormat",
 };
 
 TEST_F(BarTest, StartsInOrderAndMakesItsWindow)
@@ -349,8 +363,6 @@ TEST_F(BarTest, StartsInOrderAndMakesItsWindow)
 	config.insert(config.end(), base_config.begin(), base_config.end());
 	config.push_back("*TarqTaskBarFrob 1");
 	config.push_back("*OtherModuleFont fixed");
-	config.push_back("*TarqTaskBarAutoHide 5");
-	config.push_back("*TarqTaskBarAutoStick");
 	std::vector<std::string> seen = tb.start(config);
 	std::vector<std::string> expect = {"SET_MASK 1821139906", "SET_MASK 18446744071562067977",
 		"Send_ConfigInfo *TarqTaskBar", "Send_WindowList", "NOP FINISHED STARTUP"};
@@ -359,12 +371,6 @@ TEST_F(BarTest, StartsInOrderAndMakesItsWindow)
 	// A prefix of the option keyword is the option: FontX is a Font line.
 	EXPECT_EQ(tb.stderr_text().find("FontX"), std::string::npos) << tb.stderr_text();
 	EXPECT_EQ(tb.stderr_text().find("OtherModule"), std::string::npos) << tb.stderr_text();
-	// Sliding and sticking are not built: said once, and the bar stays where it was made.
-	const std::string autohide = "TarqTaskBar: AutoHide not available yet\n";
-	EXPECT_TRUE(tb.wait_stderr(autohide));
-	std::string err = tb.stderr_text();
-	EXPECT_EQ(err.find(autohide), err.rfind(autohide)) << err;
-
 	Window bar = window_list(tb, {});
 	Window r, child;
 	int x, y;
@@ -678,6 +684,430 @@ TEST_F(BarTest, AnAliasNamesTheBarAndItsOptionLines)
 	ASSERT_TRUE(XFetchName(dpy, bar, &name));
 	EXPECT_STREQ(name, "MyBar");
 	XFree(name);
+}
+
+// The bar's position on the root window.
+void root_position(Display *dpy, Window w, int *x, int *y)
+{
+	Window child;
+	XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, x, y, &child);
+}
+
+std::string temp_dir()
+{
+	char tmpl[] = "/tmp/tarq-taskbar-XXXXXX";
+	return mkdtemp(tmpl) ? std::string(tmpl) : std::string();
+}
+
+TEST_F(BarTest, StartAndLaunchButtonsSendTheirMenusAndCommands)
+{
+	const std::string long_menu(300, 'M');
+	struct Case
+	{
+		const char *what;
+		std::vector<std::string> lines;
+		std::vector<std::pair<int, int>> clicks; // x, mouse button
+		std::vector<std::string> expect;
+		const char *err;
+	};
+	std::vector<Case> cases = {
+		{"configured start button",
+			{"*TarqTaskBarStartName Start", "*TarqTaskBarStartMenu RootMenu", "*TarqTaskBarStartIcon none.xpm"},
+			{{20, 1}, {50, 3}}, {"Popup RootMenu rectangle 40x21+0+1003 0 -100m", "Echo L=44"}, nullptr},
+		{"built-in start button", {}, {{20, 1}, {50, 3}},
+			{"Popup RootMenu rectangle 40x21+0+1003 0 -100m", "Echo L=44"}, nullptr},
+		{"launch button after a start name",
+			{"*TarqTaskBarStartName Go", "*TarqTaskBarButton Title Term, Action (Mouse 1) Exec touch launched"},
+			{{10, 1}, {39, 1}, {39, 3}}, {"Popup StartMenu", "Exec touch launched", "Nop"}, nullptr},
+		{"per-button menus, first line wins, bad mouse number",
+			{"*TarqTaskBarStartMenu (Mouse 3) WindowMenu", "*TarqTaskBarStartMenu (Mouse 12) M",
+				"*TarqTaskBarStartMenu RootMenu", "*TarqTaskBarStartName Go", "*TarqTaskBarStartName Gone"},
+			{{10, 3}, {10, 2}}, {"Popup WindowMenu rectangle 22x21+0+1003 0 -100m",
+				"Popup M rectangle 22x21+0+1003 0 -100m"}, "TarqTaskBar: Invalid mouse button 12"},
+		{"start command before launch buttons, long menu name",
+			{"*TarqTaskBarButton Title T, Action (Frob) Exec a, Action Exec b",
+				"*TarqTaskBarButton Title U, Action (Mouse 2) " + long_menu, "*TarqTaskBarStartName Go",
+				"*TarqTaskBarStartCommand Exec start", "*TarqTaskBarStartButtonRightMargin 10"},
+			{{10, 1}, {27, 1}, {38, 1}, {50, 2}},
+			// The gap after the start button hits nothing; the first launch button is at 32, 16 wide.
+			{"Exec start", "Exec a", long_menu}, "TarqTaskBar: Invalid taskbar button option 'Frob'"},
+	};
+	// A Button line is read for 98 parts: a Title as the 99th is ignored, leaving a 10-pixel button.
+	std::string many = "*TarqTaskBarButton Action Exec one";
+	for (int i = 0; i < 97; i++)
+		many += ", x";
+	many += ", Title WideWideWide";
+	cases.push_back({"parts past the 98th", {"*TarqTaskBarNoDefaultStartButton", many}, {{5, 3}, {15, 3}},
+		{"Exec one", "Echo L=14"}, nullptr});
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		TaskBar tb;
+		std::vector<std::string> config = font_config;
+		config.push_back("*TarqTaskBarMailbox None");
+		config.push_back("*TarqTaskBarAction Click3 Echo L=$left");
+		config.insert(config.end(), c.lines.begin(), c.lines.end());
+		tb.start(config);
+		window_list(tb, {WinPacket(0xa00001, 0, 0, 100, 100)});
+		for (auto [x, b] : c.clicks)
+			click(x, 1013, b);
+		for (const std::string &e : c.expect)
+		{
+			std::string t = tb.text();
+			EXPECT_EQ(t.substr(0, e.size()), e);
+		}
+		if (c.err)
+		{
+			EXPECT_TRUE(tb.wait_stderr(c.err)) << tb.stderr_text();
+		}
+	}
+}
+
+TEST_F(BarTest, NoStartButtonWithoutRecordsLeavesTheWholeWidthToWindowButtons)
+{
+	TaskBar tb;
+	std::vector<std::string> config = font_config;
+	config.push_back("*TarqTaskBarNoDefaultStartButton");
+	config.push_back("*TarqTaskBarMailbox None");
+	config.push_back("*TarqTaskBarAction Click3 Echo L=$left");
+	tb.start(config);
+	window_list(tb, {WinPacket(0xa00001, 0, 0, 100, 100)});
+	click(5, 1013, 3);
+	EXPECT_EQ(tb.text(), "Echo L=0");
+}
+
+// The bar's row as 24-bit pixels.
+std::vector<unsigned long> bar_row(Display *dpy, Window bar)
+{
+	return tarq_test::pixels24(dpy, bar, 1280, 21);
+}
+
+TEST_F(BarTest, ClockRedrawsOnTheTimerAndTheDateTipFollowsThePointer)
+{
+	move_pointer(640, 100);
+	TaskBar tb;
+	std::vector<std::string> config = font_config;
+	for (const char *l : {"*TarqTaskBarMailbox None", "*TarqTaskBarClockFormat %S", "*TarqTaskBarUpdateInterval 1",
+			 "*TarqTaskBarShowTips", "*TarqTaskBarDateFormat %Y-%m-%d"})
+		config.push_back(l);
+	tb.start(config);
+	Window bar = window_list(tb, {});
+	XSync(dpy, False);
+	std::vector<unsigned long> before = bar_row(dpy, bar), after = before;
+	auto end = Clock::now() + std::chrono::seconds(4);
+	while (after == before && Clock::now() < end)
+	{
+		poll(nullptr, 0, 50);
+		after = bar_row(dpy, bar);
+	}
+	ASSERT_NE(after, before) << "the clock was not redrawn";
+	for (size_t i = 0; i < after.size(); i++)
+	{
+		if (after[i] != before[i])
+		{
+			ASSERT_GE(i % 1280, 1261u) << "changed column " << i % 1280;
+		}
+	}
+
+	XSync(dpy, True);
+	move_pointer(1270, 1013);
+	Window tip = wait_mapped();
+	ASSERT_NE(tip, None);
+	XWindowAttributes a;
+	XGetWindowAttributes(dpy, tip, &a);
+	EXPECT_TRUE(a.override_redirect);
+	EXPECT_EQ(a.x, 1205);
+	EXPECT_EQ(a.y, 984);
+	EXPECT_EQ(a.width, 70);
+	EXPECT_EQ(a.height, 21);
+	// Shaped: the shadow corner at the top right is outside the bounding shape.
+	int nrects = 0, order;
+	XRectangle *rects = XShapeGetRectangles(dpy, tip, ShapeBounding, &nrects, &order);
+	bool corner_in = false;
+	for (int i = 0; i < nrects; i++)
+		if (rects[i].x <= 69 && 69 < rects[i].x + rects[i].width && rects[i].y <= 0 && 0 < rects[i].y + rects[i].height)
+			corner_in = true;
+	XFree(rects);
+	EXPECT_GT(nrects, 1);
+	EXPECT_FALSE(corner_in);
+
+	move_pointer(640, 100);
+	XEvent ev;
+	bool unmapped = false;
+	end = Clock::now() + std::chrono::seconds(5);
+	while (!unmapped && Clock::now() < end)
+	{
+		while (XPending(dpy) && !unmapped)
+		{
+			XNextEvent(dpy, &ev);
+			unmapped = ev.type == UnmapNotify && ev.xunmap.window == tip;
+		}
+		struct pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
+		poll(&p, 1, 50);
+	}
+	EXPECT_TRUE(unmapped);
+}
+
+// The envelope area of the bar, 13 x 9 pixels.
+std::vector<unsigned long> envelope(Display *dpy, Window bar)
+{
+	XImage *im = XGetImage(dpy, bar, 1263, 6, 13, 9, AllPlanes, ZPixmap);
+	std::vector<unsigned long> v;
+	for (int y = 0; y < 9; y++)
+		for (int x = 0; x < 13; x++)
+		{
+			XColor c;
+			c.pixel = XGetPixel(im, x, y);
+			XQueryColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c);
+			v.push_back(((c.red >> 8) << 16) | ((c.green >> 8) << 8) | (c.blue >> 8));
+		}
+	XDestroyImage(im);
+	return v;
+}
+
+// The envelope drawn in fg on bg.
+std::vector<unsigned long> envelope_in(unsigned long fg, unsigned long bg)
+{
+	static const unsigned char bits[] = {0xff, 0x1f, 0x01, 0x10, 0x03, 0x18, 0x05, 0x14, 0x09, 0x12, 0x19, 0x13,
+		0xe5, 0x14, 0x03, 0x18, 0xff, 0x1f};
+	std::vector<unsigned long> v;
+	for (int y = 0; y < 9; y++)
+		for (int x = 0; x < 13; x++)
+			v.push_back((bits[y * 2 + x / 8] >> (x % 8)) & 1 ? fg : bg);
+	return v;
+}
+
+void set_times(const std::string &path, time_t atime, time_t mtime)
+{
+	struct timespec ts[2] = {{atime, 0}, {mtime, 0}};
+	ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), ts, 0), 0);
+}
+
+void append(const std::string &path)
+{
+	int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+	ASSERT_GE(fd, 0);
+	ASSERT_EQ(write(fd, "x\n", 2), 2);
+	close(fd);
+}
+
+TEST_F(BarTest, EnvelopeFollowsTheMailboxAndADoubleClickRunsTheMailCommand)
+{
+	move_pointer(640, 100);
+	std::string dir = temp_dir();
+	std::string mbox = dir + "/mbox";
+	close(open(mbox.c_str(), O_WRONLY | O_CREAT, 0600));
+	TaskBar tb;
+	std::vector<std::string> config = font_config;
+	for (std::string l : {"*TarqTaskBarMailbox " + mbox, std::string("*TarqTaskBarMailcheck 1"),
+			 std::string("*TarqTaskBarUpdateInterval 1"), std::string("*TarqTaskBarFore red"),
+			 std::string("*TarqTaskBarBack grey"), "*TarqTaskBarMailCommand Exec touch " + dir + "/mailcmd"})
+		config.push_back(l);
+	tb.start(config);
+	Window bar = window_list(tb, {});
+	const std::vector<unsigned long> empty(13 * 9, 0xbebebe), fresh = envelope_in(0, 0xffffff),
+		old = envelope_in(0xff0000, 0xbebebe);
+	auto wait_envelope = [&](const std::vector<unsigned long> &want) {
+		auto end = Clock::now() + std::chrono::seconds(5);
+		while (envelope(dpy, bar) != want && Clock::now() < end)
+			poll(nullptr, 0, 50);
+		return envelope(dpy, bar) == want;
+	};
+	EXPECT_TRUE(wait_envelope(empty));
+	append(mbox);
+	set_times(mbox, 1000, 2000);
+	EXPECT_TRUE(wait_envelope(fresh)) << "unread mail";
+	set_times(mbox, 3000, 2000);
+	EXPECT_TRUE(wait_envelope(old)) << "read mail";
+	append(mbox);
+	set_times(mbox, 3000, 4000);
+	EXPECT_TRUE(wait_envelope(fresh)) << "more mail";
+	click(1268, 1013, 1);
+	EXPECT_TRUE(wait_envelope(old)) << "after a click";
+	EXPECT_EQ(tb.text(400), "<timeout>") << "a single click runs nothing";
+	int status = 0;
+	tarq_test::run_capture("xdotool click --repeat 2 --delay 100 1", &status);
+	EXPECT_EQ(tb.text(), "Exec touch " + dir + "/mailcmd");
+	unlink(mbox.c_str());
+	rmdir(dir.c_str());
+}
+
+TEST_F(BarTest, AMaildirCountsNewAsUnreadAndCurAsOldMail)
+{
+	move_pointer(640, 100);
+	std::string dir = temp_dir();
+	ASSERT_EQ(mkdir((dir + "/new").c_str(), 0700), 0);
+	ASSERT_EQ(mkdir((dir + "/cur").c_str(), 0700), 0);
+	TaskBar tb;
+	std::vector<std::string> config = font_config;
+	for (std::string l : {"*TarqTaskBarMailbox " + dir, std::string("*TarqTaskBarMailDir"),
+			 std::string("*TarqTaskBarMailcheck 1"), std::string("*TarqTaskBarUpdateInterval 1"),
+			 std::string("*TarqTaskBarFore red"), std::string("*TarqTaskBarBack grey")})
+		config.push_back(l);
+	tb.start(config);
+	Window bar = window_list(tb, {});
+	auto wait_envelope = [&](const std::vector<unsigned long> &want) {
+		auto end = Clock::now() + std::chrono::seconds(5);
+		while (envelope(dpy, bar) != want && Clock::now() < end)
+			poll(nullptr, 0, 50);
+		return envelope(dpy, bar) == want;
+	};
+	EXPECT_TRUE(wait_envelope(std::vector<unsigned long>(13 * 9, 0xbebebe)));
+	close(open((dir + "/new/1").c_str(), O_WRONLY | O_CREAT, 0600));
+	EXPECT_TRUE(wait_envelope(envelope_in(0, 0xffffff))) << "an entry in new";
+	ASSERT_EQ(rename((dir + "/new/1").c_str(), (dir + "/cur/1").c_str()), 0);
+	EXPECT_TRUE(wait_envelope(envelope_in(0xff0000, 0xbebebe))) << "only an entry in cur";
+	unlink((dir + "/cur/1").c_str());
+	EXPECT_TRUE(wait_envelope(std::vector<unsigned long>(13 * 9, 0xbebebe))) << "empty again";
+	rmdir((dir + "/new").c_str());
+	rmdir((dir + "/cur").c_str());
+	rmdir(dir.c_str());
+}
+
+TEST_F(BarTest, AMailboxThatIsNoRegularFileIsNoMailAndNeverBlocks)
+{
+	move_pointer(640, 100);
+	std::string dir = temp_dir();
+	std::string fifo = dir + "/fifo";
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+	TaskBar tb;
+	std::vector<std::string> config = font_config;
+	for (std::string l : {"*TarqTaskBarMailbox " + fifo, std::string("*TarqTaskBarMailcheck 1"),
+			 std::string("*TarqTaskBarBack grey")})
+		config.push_back(l);
+	tb.start(config);
+	Window bar = window_list(tb, {});
+	XSync(dpy, False);
+	// The bar still answers a click after its mail check ran.
+	click(20, 1013, 1);
+	EXPECT_EQ(tb.text().substr(0, 14), "Popup RootMenu");
+	EXPECT_EQ(envelope(dpy, bar), std::vector<unsigned long>(13 * 9, 0xbebebe));
+	unlink(fifo.c_str());
+	rmdir(dir.c_str());
+}
+
+TEST_F(BarTest, AutoHideSlidesTheBarInAndOutOnlyOffTheBar)
+{
+	move_pointer(640, 100);
+	TaskBar tb;
+	std::vector<std::string> config = font_config;
+	config.push_back("*TarqTaskBarMailbox None");
+	config.push_back("*TarqTaskBarAutoHide");
+	tb.start(config);
+	Window bar = window_list(tb, {});
+	int x, y;
+	root_position(dpy, bar, &x, &y);
+	EXPECT_EQ(y, 1021);
+	XSync(dpy, True);
+
+	// Collects the bar's positions until it rests at want or the time is up.
+	auto track = [&](int want, int ms) {
+		std::vector<int> seen;
+		auto end = Clock::now() + std::chrono::milliseconds(ms);
+		while (Clock::now() < end)
+		{
+			while (XPending(dpy))
+			{
+				XEvent ev;
+				XNextEvent(dpy, &ev);
+				if (ev.type == ConfigureNotify && ev.xconfigure.window == bar)
+					seen.push_back(ev.xconfigure.y);
+			}
+			if (!seen.empty() && seen.back() == want)
+				break;
+			struct pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
+			poll(&p, 1, 20);
+		}
+		return seen;
+	};
+	move_pointer(640, 1023);
+	std::vector<int> in = track(1003, 1000);
+	ASSERT_FALSE(in.empty());
+	EXPECT_EQ(in.back(), 1003);
+	EXPECT_GE(in.size(), 3u);
+	// Resting on the bar keeps it in view.
+	for (int at : track(-1, 1500))
+	{
+		EXPECT_EQ(at, 1003);
+	}
+	move_pointer(640, 100);
+	for (int at : track(-1, 500))
+	{
+		EXPECT_EQ(at, 1003) << "hidden too early";
+	}
+	std::vector<int> out = track(1021, 2000);
+	ASSERT_FALSE(out.empty());
+	EXPECT_EQ(out.back(), 1021);
+	root_position(dpy, bar, &x, &y);
+	EXPECT_EQ(y, 1021);
+}
+
+TEST_F(BarTest, AutoStickPutsAMovedBarBackAtTheNearerEdge)
+{
+	TaskBar tb;
+	std::vector<std::string> config = font_config;
+	config.push_back("*TarqTaskBarMailbox None");
+	config.push_back("*TarqTaskBarAutoStick");
+	tb.start(config);
+	Window bar = window_list(tb, {});
+	// Played window manager: the bar is dragged to y 600 (below the middle line), and the move is announced.
+	XMoveWindow(dpy, bar, 0, 600);
+	XEvent ev = {};
+	ev.xconfigure.type = ConfigureNotify;
+	ev.xconfigure.send_event = True;
+	ev.xconfigure.event = ev.xconfigure.window = bar;
+	ev.xconfigure.x = 0;
+	ev.xconfigure.y = 600;
+	ev.xconfigure.width = 1280;
+	ev.xconfigure.height = 21;
+	XSendEvent(dpy, bar, False, StructureNotifyMask, &ev);
+	XSync(dpy, False);
+	auto moved_at = Clock::now();
+	int x = 0, y = 600;
+	auto end = moved_at + std::chrono::seconds(3);
+	while (y != 1003 && Clock::now() < end)
+	{
+		poll(nullptr, 0, 20);
+		root_position(dpy, bar, &x, &y);
+	}
+	EXPECT_EQ(y, 1003);
+	EXPECT_GE(Clock::now() - moved_at, std::chrono::milliseconds(500)) << "stuck before the alarm";
+}
+
+TEST_F(BarTest, AutoHideWaitsWhileThePointerIsOnTheFrameTitle)
+{
+	move_pointer(640, 100);
+	TaskBar tb;
+	std::vector<std::string> config = font_config;
+	config.push_back("*TarqTaskBarMailbox None");
+	config.push_back("*TarqTaskBarAutoHide");
+	tb.start(config);
+	Window bar = window_list(tb, {});
+	// The frame gets a 10-pixel title above the bar.
+	WinPacket frame(bar, 0, 993, 1280, 31);
+	frame.flag(CWF_HAS_TITLE);
+	short t = 10;
+	memcpy((char *)frame.body.data() + CWP_TITLE_HEIGHT, &t, sizeof(t));
+	tb.packet(M_CONFIGURE_WINDOW, frame.words());
+	auto wait_y = [&](int want, int ms) {
+		int x, y;
+		auto end = Clock::now() + std::chrono::milliseconds(ms);
+		root_position(dpy, bar, &x, &y);
+		while (y != want && Clock::now() < end)
+		{
+			poll(nullptr, 0, 20);
+			root_position(dpy, bar, &x, &y);
+		}
+		return y;
+	};
+	EXPECT_EQ(wait_y(1021, 2000), 1021);
+	move_pointer(640, 1023);
+	EXPECT_EQ(wait_y(1003, 2000), 1003);
+	// On the title (5 pixels above the bar window): the hide alarm comes and is set again.
+	move_pointer(640, 998);
+	EXPECT_NE(wait_y(1021, 2500), 1021) << "hidden with the pointer on the title";
+	move_pointer(640, 100);
+	EXPECT_EQ(wait_y(1021, 2500), 1021);
 }
 
 } // namespace
