@@ -448,7 +448,7 @@ TEST_F(FormWm, ButtonBevelFollowsThePressAndARelease)
 	Window b = watch.form("B");
 	ASSERT_NE(b, 0u) << wm->err();
 	ASSERT_TRUE(watch.wait_mapped(b, true)) << wm->err();
-	EXPECT_EQ(tarq_test::pixel_at(watch.d, b, 1, 1) & 0xffffff, 0xff0000ul);
+	EXPECT_TRUE(pixel_becomes(watch.d, b, 1, 1, 0xff0000ul));
 	Window r, parent, *children = nullptr;
 	unsigned n = 0;
 	ASSERT_TRUE(XQueryTree(watch.d, b, &r, &parent, &children, &n));
