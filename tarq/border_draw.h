@@ -106,3 +106,15 @@ Pixmap border_get_bar_pixmaps(dynamic_common_decorations *dcd, rectangle *bar_g,
 void border_free_bar_pixmaps(dynamic_common_decorations *dcd);
 // Turns the description for drawing a rotated title horizontally, or turns it back.
 void border_rotate_titlebar_descr(TarqWindow *fw, titlebar_descr *td);
+
+// MultiPixmap title faces: the layout of the parts around the text and their drawing.
+void border_mp_get_titlebar_descr(TarqWindow *fw, titlebar_descr *td, DecorFace *df);
+int border_mp_get_length(titlebar_descr *td, TarqPicture **pm, TarqAcs *acs, unsigned solid_flags, int part);
+void border_mp_get_extreme_geometry(titlebar_descr *td, TarqPicture **pm, TarqAcs *acs, unsigned short sf,
+	rectangle *left_of_text_g, rectangle *right_of_text_g, rectangle *left_end_g, rectangle *right_end_g);
+int border_mp_get_use_title_style_parts_and_geometry(titlebar_descr *td, TarqPicture **pm, TarqAcs *acs,
+	unsigned short sf, int is_left, rectangle *g, int *part);
+void border_mp_render_into_pixmap(titlebar_descr *td, common_decorations_type *cd, TarqPicture **src, TarqAcs *acs,
+	Pixel *pixels, unsigned short solid_flags, unsigned short stretch_flags, int part, Pixmap dest, Window w,
+	rectangle *full_g, rectangle *title_g, ButtonState bs, rectangle *g);
+void border_mp_draw_mp_titlebar(TarqWindow *fw, titlebar_descr *td, DecorFace *df, Pixmap dest_pix, Window w);

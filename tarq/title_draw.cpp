@@ -265,20 +265,53 @@ Pixmap border_create_root_transparent_pixmap(titlebar_descr *td, Window w, int w
 	return r;
 }
 
+namespace {
+
+// The MultiPixmap parts (of the first five) that a left or a right title-styled button shows and that have a colorset or a picture.
+int mp_bar_parts(titlebar_descr *td, DecorFace *f, int *parts)
+{
+	int lp = -1, rp = -1;
+	border_mp_get_use_title_style_parts_and_geometry(td, f->u.mp.pixmaps, f->u.mp.acs, f->u.mp.solid_flags, 1,
+		nullptr, &lp);
+	border_mp_get_use_title_style_parts_and_geometry(td, f->u.mp.pixmaps, f->u.mp.acs, f->u.mp.solid_flags, 0,
+		nullptr, &rp);
+	int n = 0;
+	for (int part = TBMP_MAIN; part <= TBMP_RIGHT_BUTTONS; part++)
+	{
+		if (part != lp && part != rp)
+		{
+			continue;
+		}
+		bool has_cs = f->u.mp.acs != nullptr && f->u.mp.acs[part].cs >= 0;
+		bool has_pic = f->u.mp.pixmaps != nullptr && f->u.mp.pixmaps[part] != nullptr;
+		if (has_cs || has_pic)
+		{
+			parts[n++] = part;
+		}
+	}
+	return n;
+}
+
+} // namespace
+
 void border_setup_bar_pixmaps(titlebar_descr *td, dynamic_common_decorations *dcd, DecorFace *df, ButtonState bs)
 {
-	(void)td;
 	bar_bs_pixmaps *bbp = &dcd->bar_pixmaps[bs];
 	if (bbp->count != 0)
 	{
 		return;
 	}
 	int count = 0;
+	int parts[5];
 	for (DecorFace *f = df; f != nullptr; f = f->next)
 	{
 		if (f->style.face_type == ColorsetButton)
 		{
 			count++;
+		}
+		else if (f->style.face_type == MultiPixmap)
+		{
+			count += mp_bar_parts(td, f, parts);
 		}
 	}
 	if (count == 0)
@@ -294,12 +327,19 @@ void border_setup_bar_pixmaps(titlebar_descr *td, dynamic_common_decorations *dc
 		if (f->style.face_type == ColorsetButton)
 		{
 			bar_pixmap &e = bbp->bps[n++];
-			e.p = None;
-			e.mp_created_pic = nullptr;
 			e.cs = f->u.acs.cs;
-			e.mp_pic = nullptr;
 			e.mp_part = -1;
-			e.created = 0;
+		}
+		else if (f->style.face_type == MultiPixmap)
+		{
+			int k = mp_bar_parts(td, f, parts);
+			for (int i = 0; i < k; i++)
+			{
+				bar_pixmap &e = bbp->bps[n++];
+				e.cs = (f->u.mp.acs != nullptr) ? f->u.mp.acs[parts[i]].cs : -1;
+				e.mp_pic = (f->u.mp.pixmaps != nullptr) ? f->u.mp.pixmaps[parts[i]] : nullptr;
+				e.mp_part = parts[i];
+			}
 		}
 	}
 }
@@ -660,8 +700,121 @@ void border_draw_decor_to_pixmap(TarqWindow *fw, Pixmap dest_pix, Window w, pixm
 		break;
 	}
 	case MultiPixmap:
-		// The MultiPixmap layout is not drawn yet: the faces under it stay visible.
+	{
+		rectangle g = {0, 0, 0, 0};
+		int part = -1;
+		TarqPicture **pm = df->u.mp.pixmaps;
+		TarqAcs *acs = df->u.mp.acs;
+		border_mp_get_use_title_style_parts_and_geometry(td, pm, acs, df->u.mp.solid_flags, left1right0, &g, &part);
+		if (part < 0)
+		{
+			break;
+		}
+		if (df->u.mp.solid_flags & (1u << part))
+		{
+			bg.pixel = df->u.mp.pixels[part];
+			border_fill_pixmap_background(dest_pix, &dest_g, &bg, cd);
+			break;
+		}
+		int cs = (acs != nullptr) ? acs[part].cs : -1;
+		if (cs >= 0 && (!cs_valid(cs) || Colorset[cs].pixmap == ParentRelative))
+		{
+			break;
+		}
+		if (cs >= 0)
+		{
+			bg.pixmap.fra.mask = PICT_DRAW_ADDED_ALPHA;
+			bg.pixmap.fra.added_alpha_percent = acs[part].alpha_percent;
+		}
+		int stretch = (df->u.mp.stretch_flags & (1u << part)) ? 1 : 0;
+		rectangle all = {0, 0, w_g->width, w_g->height};
+		Pixmap made = None;
+		bool g_ok = g.width > 0 && g.height > 0;
+		if (cs >= 0 && use_title_style && g_ok && !cs_is_root_transparent(cs))
+		{
+			Pixmap pm_bar = border_get_bar_pixmaps(&cd->dynamic_cd, &g, bs, cs, nullptr, part, stretch, nullptr);
+			if (pm_bar != None)
+			{
+				bg.flags.use_pixmap = 1;
+				bg.pixmap.p = pm_bar;
+				bg.pixmap.flags.is_tiled = 1;
+				bg.pixmap.g = {w_g->x - g.x, w_g->y - g.y, g.width, g.height};
+				bg.pixmap.depth = Pdepth;
+			}
+		}
+		if (!bg.flags.use_pixmap && cs >= 0 && cs_is_root_transparent(cs))
+		{
+			made = border_create_root_transparent_pixmap(td, w, w_g->width, w_g->height, cs);
+			if (made != None)
+			{
+				bg.flags.use_pixmap = 1;
+				bg.pixmap.p = made;
+				bg.pixmap.g = {0, 0, w_g->width, w_g->height};
+				bg.pixmap.depth = Pdepth;
+			}
+		}
+		else if (!bg.flags.use_pixmap && cs >= 0)
+		{
+			made = CreateBackgroundPixmap(dpy, w, w_g->width, w_g->height, &Colorset[cs], Pdepth, Scr.BordersGC,
+				False);
+			if (made == ParentRelative)
+			{
+				made = None;
+			}
+			if (made != None)
+			{
+				int sw = 0, sh = 0;
+				GetWindowBackgroundPixmapSize(&Colorset[cs], w_g->width, w_g->height, &sw, &sh);
+				bg.flags.use_pixmap = 1;
+				bg.pixmap.p = made;
+				bg.pixmap.flags.is_tiled = 1;
+				bg.pixmap.g = {0, 0, sw, sh};
+				bg.pixmap.depth = Pdepth;
+			}
+		}
+		else if (!bg.flags.use_pixmap && pm != nullptr && pm[part] != nullptr)
+		{
+			TarqPicture *pic = pm[part];
+			TarqPicture *whole = nullptr;
+			if (g_ok)
+			{
+				border_get_bar_pixmaps(&cd->dynamic_cd, &g, bs, -1, pic, part, stretch, &whole);
+			}
+			bg.flags.use_pixmap = 1;
+			if (whole != nullptr)
+			{
+				pic = whole;
+				bg.pixmap.g = {w_g->x - g.x, w_g->y - g.y, (int)pic->width, (int)pic->height};
+			}
+			else
+			{
+				bg.pixmap.g = {0, 0, (int)pic->width, (int)pic->height};
+				if (stretch)
+				{
+					bg.pixmap.flags.is_stretched = 1;
+					bg.pixmap.stretch_w = w_g->width;
+					bg.pixmap.stretch_h = w_g->height;
+				}
+				else
+				{
+					bg.pixmap.flags.is_tiled = 1;
+				}
+			}
+			bg.pixmap.p = pic->picture;
+			bg.pixmap.shape = pic->mask;
+			bg.pixmap.alpha = pic->alpha;
+			bg.pixmap.depth = (int)pic->depth;
+		}
+		if (bg.flags.use_pixmap)
+		{
+			border_fill_pixmap_background(dest_pix, &all, &bg, cd);
+		}
+		if (made != None)
+		{
+			XFreePixmap(dpy, made);
+		}
 		break;
+	}
 	default:
 		tarq_msg(ERR, "DrawButton", "unknown button type: %i", (int)df->style.face_type);
 		break;
@@ -875,6 +1028,7 @@ window_parts border_get_titlebar_descr(common_decorations_type *cd, TarqWindow *
 	{
 		td->offset = 2;
 	}
+	border_mp_get_titlebar_descr(fw, td, &window_decor(fw)->titlebar.state[td->tbstate.tstate]);
 	return border_get_tb_parts_to_draw(fw, td, old_g, new_g, (window_parts)(force_draw_parts & PART_TITLEBAR));
 }
 
@@ -1067,6 +1221,11 @@ void border_set_title_pixmap(TarqWindow *fw, titlebar_descr *td, Pixmap *dest_pi
 		pixmap_background_type solid;
 		memset(&solid, 0, sizeof(solid));
 		solid.pixel = df->u.back;
+		if (df->style.face_type == MultiPixmap)
+		{
+			border_mp_draw_mp_titlebar(fw, td, df, *dest_pix, w);
+			continue;
+		}
 		border_draw_decor_to_pixmap(fw, *dest_pix, w, &solid, &area, df, td, td->tbstate.tstate, 1, 0, 1);
 	}
 	if (tdd.fstr.str != nullptr && td->length > 0 && fw->title_font != nullptr)

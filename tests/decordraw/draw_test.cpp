@@ -324,4 +324,120 @@ TEST_F(DecorDraw, TextLengthAndOffset)
 	f.fw->visible_name = (char *)"xlogo";
 }
 
+// Lays out a MultiPixmap face whose beside-text and end parts are pictures of the given widths (0: none).
+titlebar_descr mp_layout(int L, int length, int just, const int widths[4], int bar_height = 20)
+{
+	const int parts[4] = {TBMP_LEFT_OF_TEXT, TBMP_RIGHT_OF_TEXT, TBMP_LEFT_END, TBMP_RIGHT_END};
+	TarqPicture pics[4];
+	TarqPicture *pm[TBMP_NUM_PIXMAPS] = {};
+	TarqAcs acs[TBMP_NUM_PIXMAPS];
+	Pixel pixels[TBMP_NUM_PIXMAPS] = {};
+	for (auto &a : acs)
+	{
+		a = {-1, 100};
+	}
+	for (int k = 0; k < 4; k++)
+	{
+		memset(&pics[k], 0, sizeof(pics[k]));
+		pics[k].width = (unsigned)widths[k];
+		pics[k].height = (unsigned)bar_height;
+		pm[parts[k]] = widths[k] > 0 ? &pics[k] : nullptr;
+	}
+	DecorFace df;
+	memset(&df, 0, sizeof(df));
+	df.style.face_type = MultiPixmap;
+	df.u.mp.pixmaps = pm;
+	df.u.mp.acs = acs;
+	df.u.mp.pixels = pixels;
+	TarqWindow fw;
+	memset(&fw, 0, sizeof(fw));
+	TarqDecor decor;
+	memset(&decor, 0, sizeof(decor));
+	decor.titlebar.just = (unsigned)just;
+	fw.decor = &decor;
+	fw.title_length = (short)L;
+	titlebar_descr td;
+	memset(&td, 0, sizeof(td));
+	td.layout.title_g = {30, 5, L, bar_height};
+	td.bar_g = {5, 5, L + 60, bar_height};
+	td.left_buttons_g = {5, 5, 25, bar_height};
+	td.right_buttons_g = {30 + L, 5, 35, bar_height};
+	td.length = length;
+	td.offset = just == JUST_LEFT ? 10 : just == JUST_RIGHT ? L - length - 10 : (L - length) / 2;
+	border_mp_get_titlebar_descr(&fw, &td, &df);
+	return td;
+}
+
+TEST(MultiPixmapLayout, PiecesTextPlaceAndMainAreas)
+{
+	const struct
+	{
+		int L, length, just;
+		int widths[4]; // left of text, right of text, left end, right end
+		int want_lot, want_rot, want_le, want_re, want_offset;
+	} cases[] = {
+		// a left end of 20 and a left-of-text piece of 10 push left-justified text to 42
+		{200, 50, JUST_LEFT, {10, 0, 20, 0}, 10, 0, 20, 0, 42},
+		// pieces that do not fit with the under-text area and 14 pixels are dropped in order
+		{100, 40, JUST_LEFT, {30, 30, 10, 10}, 30, 0, 0, 0, 42},
+		// text longer than the title fills it and is centred whatever the justification
+		{100, 96, JUST_LEFT, {0, 0, 0, 0}, 0, 0, 0, 0, 2},
+		// right-justified text stays clear of the right end and its piece
+		{200, 50, JUST_RIGHT, {0, 10, 0, 20}, 0, 10, 0, 20, 200 - 50 - 20 - 10 - 12},
+	};
+	for (const auto &c : cases)
+	{
+		titlebar_descr td = mp_layout(c.L, c.length, c.just, c.widths);
+		SCOPED_TRACE(testing::Message() << "L " << c.L << " length " << c.length << " just " << c.just);
+		EXPECT_EQ(td.left_of_text_length, c.want_lot);
+		EXPECT_EQ(td.right_of_text_length, c.want_rot);
+		EXPECT_EQ(td.left_end_length, c.want_le);
+		EXPECT_EQ(td.right_end_length, c.want_re);
+		EXPECT_EQ(td.offset, c.want_offset);
+		int under = c.length + 10 > c.L ? c.L : c.length + 10;
+		int before = td.offset - (under - c.length) / 2;
+		EXPECT_EQ(td.under_text_g.x, before);
+		EXPECT_EQ(td.under_text_g.width, under);
+		EXPECT_EQ(td.left_main_g.width, before);
+		EXPECT_EQ(td.right_main_g.x, before + under);
+		EXPECT_EQ(td.right_main_g.width, c.L - before - under);
+		// the full main areas carry on over the buttons of their side, in frame coordinates
+		EXPECT_EQ(td.full_left_main_g.x, 5);
+		EXPECT_EQ(td.full_left_main_g.width, before + 25);
+		EXPECT_EQ(td.full_right_main_g.x, 5 + before + 25 + under);
+		EXPECT_EQ(td.full_right_main_g.width, c.L - before - under + 35);
+	}
+	// a colorset part of a bar 16 pixels high is 8 pixels long
+	titlebar_descr td;
+	memset(&td, 0, sizeof(td));
+	td.bar_g = {0, 0, 300, 16};
+	TarqAcs acs[TBMP_NUM_PIXMAPS];
+	for (auto &a : acs)
+	{
+		a = {-1, 100};
+	}
+	acs[TBMP_LEFT_END].cs = 3;
+	EXPECT_EQ(border_mp_get_length(&td, nullptr, acs, 0, TBMP_LEFT_END), 8);
+	EXPECT_EQ(border_mp_get_length(&td, nullptr, acs, 0, TBMP_RIGHT_END), 0);
+}
+
+TEST_F(DecorDraw, MultiPixmapTitleDrawsItsParts)
+{
+	EXPECT_EQ(run(CMD_TitleStyle, "-- Flat"), "");
+	EXPECT_EQ(run(CMD_TitleStyle, "MultiPixmap Main Solid red LeftEnd Solid green RightOfText Solid yellow"), "");
+	Scr.DefaultDecor.titlebar.just = JUST_LEFT;
+	Framed f(100, 800);
+	f.draw(0);
+	Window t = f.fw->wins.title;
+	// the left end is half the 20-pixel bar long; the text starts 12 pixels after it
+	EXPECT_EQ(tarq_test::rgb_at(dpy, t, 3, 10), 0x00ff00u);
+	EXPECT_EQ(tarq_test::rgb_at(dpy, t, 12, 10), 0xff0000u);
+	EXPECT_EQ(tarq_test::rgb_at(dpy, t, f.fw->title_length - 3, 10), 0xff0000u);
+	int w_x = TlocaleTextWidth(font, (char *)"x", 1);
+	int text_end = 22 + 5 * w_x;
+	// the under-text area reaches 5 pixels past the text; the right-of-text piece follows it
+	EXPECT_EQ(tarq_test::rgb_at(dpy, t, text_end + 5 + 2, 10), 0xffff00u);
+	EXPECT_EQ(tarq_test::rgb_at(dpy, t, text_end + 5 + 12, 10), 0xff0000u);
+}
+
 } // namespace
