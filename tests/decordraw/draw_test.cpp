@@ -80,7 +80,7 @@ struct Framed
 	Window client;
 	TarqWindow *fw = nullptr;
 
-	explicit Framed(int x, int y, const char *name = "xlogo")
+	explicit Framed(int x, int y, const char *name = "xlogo", int title_thickness = 20)
 	{
 		client = XCreateWindow(cdpy, DefaultRootWindow(cdpy), 0, 0, 290, 170, 0, CopyFromParent, InputOutput,
 			CopyFromParent, 0, nullptr);
@@ -90,7 +90,7 @@ struct Framed
 		EXPECT_TRUE(setup_window_attr(fw, &attr));
 		fw->boundary_width = 5;
 		fw->unshaped_boundary_width = 5;
-		fw->title_thickness = 20;
+		fw->title_thickness = (short)title_thickness;
 		fw->corner_width = 25;
 		fw->flags.has_title = 1;
 		fw->flags.has_handles = 1;
@@ -322,6 +322,136 @@ TEST_F(DecorDraw, TextLengthAndOffset)
 	ASSERT_GT(td.length + 10, L);
 	EXPECT_EQ(td.offset, L - td.length);
 	f.fw->visible_name = (char *)"xlogo";
+}
+
+TEST_F(DecorDraw, TitleStyledButtonsContinueTheBarBackground)
+{
+	// a tiled colorset picture whose 8-pixel bands tell columns apart
+	const uint32_t bands[4] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00};
+	Pixmap tile = XCreatePixmap(dpy, Scr.Root, 32, 4, Pdepth);
+	GC gc = XCreateGC(dpy, tile, 0, nullptr);
+	for (int b = 0; b < 4; b++)
+	{
+		XSetForeground(dpy, gc, rgb(bands[b]));
+		XFillRectangle(dpy, tile, gc, b * 8, 0, 8, 4);
+	}
+	XFreeGC(dpy, gc);
+	alloc_colorset(8);
+	Colorset[8].pixmap = tile;
+	Colorset[8].width = 32;
+	Colorset[8].height = 4;
+	Colorset[8].pixmap_type = PIXMAP_TILED;
+	Colorset[8].bg = rgb(0x808080);
+	EXPECT_EQ(run(CMD_TitleStyle, "Colorset 8 -- Flat"), "");
+	EXPECT_EQ(run(CMD_ButtonStyle, "all Simple -- UseTitleStyle Flat"), "");
+	Framed f(700, 500, nullptr);
+	f.draw(0);
+	Colorset[8].pixmap = None;
+	XFreePixmap(dpy, tile);
+	auto band_at = [&](int frame_x) { return bands[((frame_x - f.fw->boundary_width) % 32) / 8]; };
+	auto window_x = [](Window w) {
+		XWindowAttributes a;
+		XGetWindowAttributes(dpy, w, &a);
+		return a.x;
+	};
+	Window windows[] = {f.fw->wins.title, f.fw->wins.button_w[0], f.fw->wins.button_w[1], f.fw->wins.button_w[2]};
+	for (Window w : windows)
+	{
+		int x0 = window_x(w);
+		for (int i = 0; i < 16; i++)
+		{
+			EXPECT_EQ(tarq_test::rgb_at(dpy, w, i, 5), band_at(x0 + i)) << "window 0x" << std::hex << w << std::dec
+																		<< " column " << i;
+		}
+	}
+}
+
+TEST_F(DecorDraw, StickLinesOfAStippledTitle)
+{
+	EXPECT_EQ(run(CMD_TitleStyle, "-- Flat"), "");
+	Framed f(100, 900, "xlogo", 16);
+	f.fw->flags.common.s.has_stippled_title = 1;
+	Scr.DefaultDecor.titlebar.just = JUST_CENTER;
+	f.draw(1);
+	// thickness 16: three sunk lines at 3, 7 and 11 left and right of the text
+	std::vector<uint32_t> column;
+	for (int y = 0; y < 16; y++)
+	{
+		column.push_back(tarq_test::rgb_at(dpy, f.fw->wins.title, 8, y));
+	}
+	std::vector<uint32_t> want(16, kHiBack);
+	for (int i : {3, 7, 11})
+	{
+		want[i] = kHiShadow;
+		want[i + 1] = kHiHilight;
+	}
+	EXPECT_EQ(column, want);
+	EXPECT_EQ(tarq_test::rgb_at(dpy, f.fw->wins.title, f.fw->title_length - 8, 7), kHiShadow);
+	// a sticky window that has the no-sticky-stipple style has no lines
+	f.fw->flags.common.is_sticky_across_pages = 1;
+	f.fw->flags.common.s.has_no_sticky_stippled_title = 1;
+	f.draw(1);
+	EXPECT_EQ(tarq_test::rgb_at(dpy, f.fw->wins.title, 8, 7), kHiBack);
+}
+
+TEST_F(DecorDraw, TitleBarPartsDue)
+{
+	TarqWindow fw;
+	memset(&fw, 0, sizeof(fw));
+	fw.decor = &Scr.DefaultDecor;
+	// button index 3 exists but lies beyond the screen's one right button
+	for (int i = 0; i < 4; i++)
+	{
+		fw.wins.button_w[i] = (Window)(100 + i);
+	}
+	rectangle frame_g = {0, 0, 300, 200};
+	const unsigned drawn_lit = PART_ALL;
+	const struct
+	{
+		unsigned parts_drawn, parts_lit, buttons_drawn, buttons_lit;
+		int lit;
+		unsigned use_inactive;
+		window_parts force;
+		unsigned want_parts, want_bmask;
+	} cases[] = {
+		// never drawn: everything that exists and is in use
+		{0, 0, 0, 0, 1, 1, PART_NONE, PART_TITLE | PART_BUTTONS, 0x7},
+		// drawn focused, now unfocused: the title and each button change state
+		{drawn_lit, drawn_lit, 0xf, 0xf, 0, 1, PART_NONE, PART_TITLE | PART_BUTTONS, 0x7},
+		// without inactive faces the states stay the same and nothing is due
+		{drawn_lit, drawn_lit, 0xf, 0xf, 0, 0, PART_NONE, PART_NONE, 0},
+		// nothing changed
+		{drawn_lit, 0, 0xf, 0, 0, 1, PART_NONE, PART_NONE, 0},
+		// forced buttons are still limited to the buttons in use
+		{drawn_lit, 0, 0xf, 0, 0, 1, PART_BUTTONS, PART_BUTTONS, 0x7},
+	};
+	for (const auto &c : cases)
+	{
+		Scr.gs.use_inactive_buttons = c.use_inactive;
+		fw.decor_state.parts_drawn = c.parts_drawn;
+		fw.decor_state.parts_lit = c.parts_lit;
+		fw.decor_state.buttons_drawn = c.buttons_drawn;
+		fw.decor_state.buttons_lit = c.buttons_lit;
+		common_decorations_type cd;
+		memset(&cd, 0, sizeof(cd));
+		titlebar_descr td;
+		memset(&td, 0, sizeof(td));
+		td.cd = &cd;
+		td.layout.title_g = {45, 5, 200, 20};
+		for (int i = 0; i < 4; i++)
+		{
+			td.layout.button_g[i] = {5 + 20 * i, 5, 20, 20};
+		}
+		td.old_layout = td.layout;
+		border_get_titlebar_descr_state(&fw, PART_NONE, -1, CLEAR_NONE, c.lit, &td.tbstate);
+		window_parts got = border_get_tb_parts_to_draw(&fw, &td, &frame_g, &frame_g, c.force);
+		SCOPED_TRACE(testing::Message() << "drawn " << c.parts_drawn << " lit " << c.lit << " inactive "
+										<< c.use_inactive << " force " << c.force);
+		EXPECT_EQ((unsigned)got, c.want_parts);
+		EXPECT_EQ(td.tbstate.draw_bmask, c.want_bmask);
+		EXPECT_EQ(td.tbstate.max_bmask, 0x7u);
+	}
+	Scr.gs.use_inactive_buttons = 1;
 }
 
 // Lays out a MultiPixmap face whose beside-text and end parts are pictures of the given widths (0: none).
