@@ -1209,12 +1209,83 @@ void border_draw_title_stick_lines(TarqWindow *fw, titlebar_descr *td, title_dra
 	}
 }
 
+// On a depth-1 screen: the text on a box in the relief colour, with reliefs before and after it.
+void border_draw_title_mono(TarqWindow *fw, titlebar_descr *td, title_draw_descr *tdd, Pixmap dest_pix)
+{
+	int L = fw->title_length;
+	int T = fw->title_thickness;
+	int o = td->offset;
+	int n = td->length;
+	bool v = fw->flags.common.title_dir == DIR_E || fw->flags.common.title_dir == DIR_W;
+	if (td->cd->relief_gc != None)
+	{
+		if (v)
+		{
+			XFillRectangle(dpy, dest_pix, td->cd->relief_gc, 0, o - 2, (unsigned)T, (unsigned)(n + 4));
+		}
+		else
+		{
+			XFillRectangle(dpy, dest_pix, td->cd->relief_gc, o - 2, 0, (unsigned)(n + 4), (unsigned)T);
+		}
+	}
+	if (tdd->fstr.str != nullptr && n > 0 && fw->title_font != nullptr)
+	{
+		TlocaleDrawString(dpy, fw->title_font, &tdd->fstr, 0);
+	}
+	int lw = td->cd->relief_width;
+	if (v)
+	{
+		relieve(dest_pix, 0, 0, T - 1, o - 3, tdd->rgc, tdd->sgc, lw, False);
+		relieve(dest_pix, 0, o + n + 2, T - 1, L - n - o - 3, tdd->rgc, tdd->sgc, lw, False);
+		if (tdd->sgc != None)
+		{
+			XDrawLine(dpy, dest_pix, tdd->sgc, 0, o + n + 1, T, o + n + 1);
+		}
+	}
+	else
+	{
+		relieve(dest_pix, 0, 0, o - 3, T - 1, tdd->rgc, tdd->sgc, lw, False);
+		relieve(dest_pix, o + n + 2, 0, L - n - o - 3, T - 1, tdd->rgc, tdd->sgc, lw, False);
+		if (tdd->sgc != None)
+		{
+			XDrawLine(dpy, dest_pix, tdd->sgc, o + n + 1, 0, o + n + 1, T);
+		}
+	}
+}
+
 void border_set_title_pixmap(TarqWindow *fw, titlebar_descr *td, Pixmap *dest_pix, Window w)
 {
 	title_draw_descr tdd;
 	border_get_titlebar_draw_descr(fw, td, &tdd, *dest_pix);
 	rectangle tg = td->layout.title_g;
-	fill_part_background(fw, td, tdd.tstyle, tg, *dest_pix, w);
+	if (tdd.tstyle->flags.use_border_style && td->td_is_rotated)
+	{
+		// the border background is taken in the frame's real orientation and turned with the title
+		border_rotate_titlebar_descr(fw, td);
+		rectangle real_g = td->layout.title_g;
+		Pixmap tmp = border_create_decor_pixmap(td->cd, &real_g);
+		fill_part_background(fw, td, tdd.tstyle, real_g, tmp, w);
+		Pixmap turned =
+			CreateRotatedPixmap(dpy, tmp, real_g.width, real_g.height, Pdepth, Scr.BordersGC, td->restore_rotation);
+		XFreePixmap(dpy, tmp);
+		if (turned != None)
+		{
+			XCopyArea(dpy, turned, *dest_pix, Scr.BordersGC, 0, 0, (unsigned)tg.width, (unsigned)tg.height, 0, 0);
+			XFreePixmap(dpy, turned);
+		}
+		border_rotate_titlebar_descr(fw, td);
+	}
+	else
+	{
+		fill_part_background(fw, td, tdd.tstyle, tg, *dest_pix, w);
+	}
+	if (Pdepth <= 1)
+	{
+		border_draw_title_mono(fw, td, &tdd, *dest_pix);
+		border_draw_title_relief(fw, td, &tdd, *dest_pix);
+		border_draw_title_stick_lines(fw, td, &tdd, *dest_pix);
+		return;
+	}
 	rectangle area = {tg.x, tg.y, tg.width, tg.height};
 	for (DecorFace *df = tdd.df; df != nullptr; df = df->next)
 	{

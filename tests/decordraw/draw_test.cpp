@@ -454,6 +454,40 @@ TEST_F(DecorDraw, TitleBarPartsDue)
 	Scr.gs.use_inactive_buttons = 1;
 }
 
+TEST_F(DecorDraw, UpsideDownTitleWithDecorRotation)
+{
+	EXPECT_EQ(run(CMD_TitleStyle, "-- Flat"), "");
+	EXPECT_EQ(run(CMD_TitleStyle, "MultiPixmap Main Solid red LeftEnd Solid green"), "");
+	Scr.DefaultDecor.titlebar.just = JUST_LEFT;
+	Framed f(600, 800);
+	f.fw->title_text_rotation = ROTATION_180;
+	f.fw->flags.common.s.use_title_decor_rotation = 1;
+	int L = f.fw->title_length;
+	common_decorations_type cd;
+	memset(&cd, 0, sizeof(cd));
+	titlebar_descr td;
+	memset(&td, 0, sizeof(td));
+	border_get_titlebar_descr(&cd, f.fw, PART_NONE, -1, PART_NONE, CLEAR_NONE, nullptr, nullptr, 0, &td);
+	// upside-down text begins at the right end: left-justified text goes there, clear of the
+	// 10-pixel left end piece (which lies at that end) by 12 pixels
+	ASSERT_GT(td.length, 0);
+	EXPECT_EQ(td.offset, L - td.length - 10 - 12);
+	titlebar_descr before = td;
+	border_rotate_titlebar_descr(f.fw, &td);
+	EXPECT_TRUE(td.td_is_rotated);
+	EXPECT_FALSE(td.has_an_upsidedown_rotation);
+	EXPECT_EQ(td.offset, L - before.offset - before.length);
+	EXPECT_EQ(td.left_end_length, 10);
+	border_rotate_titlebar_descr(f.fw, &td);
+	EXPECT_EQ(memcmp(&td.layout, &before.layout, sizeof(td.layout)), 0);
+	EXPECT_EQ(td.offset, before.offset);
+	EXPECT_FALSE(td.td_is_rotated);
+	// drawn turned, then the finished pixmap is turned: the left end piece lands at the right end
+	f.draw(0);
+	EXPECT_EQ(tarq_test::rgb_at(dpy, f.fw->wins.title, L - 3, 10), 0x00ff00u);
+	EXPECT_EQ(tarq_test::rgb_at(dpy, f.fw->wins.title, 3, 10), 0xff0000u);
+}
+
 // Lays out a MultiPixmap face whose beside-text and end parts are pictures of the given widths (0: none).
 titlebar_descr mp_layout(int L, int length, int just, const int widths[4], int bar_height = 20)
 {
