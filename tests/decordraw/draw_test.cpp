@@ -488,6 +488,90 @@ TEST_F(DecorDraw, UpsideDownTitleWithDecorRotation)
 	EXPECT_EQ(tarq_test::rgb_at(dpy, f.fw->wins.title, 3, 10), 0xff0000u);
 }
 
+// The colours of the top rows (0..4) of the north side at column x.
+std::vector<uint32_t> north_rows(Framed &f, int x)
+{
+	std::vector<uint32_t> v;
+	for (int y = 0; y < 5; y++)
+	{
+		v.push_back(tarq_test::rgb_at(dpy, f.fw->wins.sides[0], x, y));
+	}
+	return v;
+}
+
+TEST_F(DecorDraw, BorderReliefPressedSunkAndMarks)
+{
+	Framed f(10, 500);
+	f.fw->flags.common.s.has_depressable_border = 1;
+	f.draw(0);
+	// own layout of a 5-pixel border: dark, hilight, half-transparent (lit top), inner half-transparent, inner dark
+	const std::vector<uint32_t> raised = {kShadow, kHilight, kHilight, kBack, kShadow};
+	EXPECT_EQ(north_rows(f, 40), raised);
+	// handle marks at both ends of the side: relief lines at the start, shadow lines at the end
+	EXPECT_EQ(tarq_test::rgb_at(dpy, f.fw->wins.sides[0], 0, 3), kHilight);
+	EXPECT_EQ(tarq_test::rgb_at(dpy, f.fw->wins.sides[0], 1, 2), kHilight);
+	XWindowAttributes a;
+	XGetWindowAttributes(dpy, f.fw->wins.sides[0], &a);
+	EXPECT_EQ(tarq_test::rgb_at(dpy, f.fw->wins.sides[0], a.width - 1, 3), kShadow);
+
+	// a pressed part of a depressable border swaps relief and shadow, except the inner dark line
+	PressedW = f.fw->wins.sides[0];
+	f.draw(0, PART_FRAME);
+	const std::vector<uint32_t> pressed = {kHilight, kShadow, kShadow, kBack, kHilight};
+	EXPECT_EQ(north_rows(f, 40), pressed);
+	EXPECT_EQ(f.fw->decor_state.parts_inverted, (unsigned)PART_BORDER_N);
+	PressedW = None;
+
+	// a sunk border face swaps them everywhere
+	EXPECT_EQ(run(CMD_BorderStyle, "Simple -- Sunk"), "");
+	f.draw(0, PART_FRAME);
+	EXPECT_EQ(north_rows(f, 40), pressed);
+	EXPECT_EQ(f.fw->decor_state.parts_inverted, 0u);
+	// a flat border face has no relief and no marks
+	EXPECT_EQ(run(CMD_BorderStyle, "Simple -- Flat"), "");
+	f.draw(0, PART_FRAME);
+	EXPECT_EQ(north_rows(f, 40), std::vector<uint32_t>(5, kBack));
+	EXPECT_EQ(tarq_test::rgb_at(dpy, f.fw->wins.sides[0], 0, 3), kBack);
+}
+
+TEST_F(DecorDraw, ColorsetBorderIsOnePictureCutIntoTheParts)
+{
+	const uint32_t bands[4] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00};
+	Pixmap tile = XCreatePixmap(dpy, Scr.Root, 32, 4, Pdepth);
+	GC gc = XCreateGC(dpy, tile, 0, nullptr);
+	for (int b = 0; b < 4; b++)
+	{
+		XSetForeground(dpy, gc, rgb(bands[b]));
+		XFillRectangle(dpy, tile, gc, b * 8, 0, 8, 4);
+	}
+	XFreeGC(dpy, gc);
+	alloc_colorset(8);
+	Colorset[8].pixmap = tile;
+	Colorset[8].width = 32;
+	Colorset[8].height = 4;
+	Colorset[8].pixmap_type = PIXMAP_TILED;
+	Colorset[8].bg = rgb(0x808080);
+	EXPECT_EQ(run(CMD_BorderStyle, "Colorset 8 -- Flat"), "");
+	Framed f(400, 500);
+	f.draw(0);
+	Colorset[8].pixmap = None;
+	XFreePixmap(dpy, tile);
+	// every part shows the frame-wide picture at its own place
+	Window parts[] = {f.fw->wins.sides[0], f.fw->wins.corners[1], f.fw->wins.sides[2], f.fw->wins.corners[3]};
+	for (Window w : parts)
+	{
+		XWindowAttributes a;
+		XGetWindowAttributes(dpy, w, &a);
+		// rows inside the border strip: the client covers the inner part of a corner
+		int row = (a.y > 0) ? a.height - 3 : 2;
+		for (int i = 0; i < 12; i++)
+		{
+			EXPECT_EQ(tarq_test::rgb_at(dpy, w, i, row), bands[((a.x + i) % 32) / 8])
+				<< "window 0x" << std::hex << w << std::dec << " column " << i;
+		}
+	}
+}
+
 // Lays out a MultiPixmap face whose beside-text and end parts are pictures of the given widths (0: none).
 titlebar_descr mp_layout(int L, int length, int just, const int widths[4], int bar_height = 20)
 {
