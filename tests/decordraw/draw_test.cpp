@@ -191,6 +191,29 @@ TEST_F(DecorDraw, ColorsetTitleFaceShowsLeftOfTheText)
 	EXPECT_EQ(f.fw->decor_state.buttons_drawn, 0x7u);
 }
 
+TEST_F(DecorDraw, WindowColorsetAndGradientTitles)
+{
+	// the window's title colours come from its colorset: the flat title's background shows it
+	alloc_colorset(7);
+	Colorset[7].bg = rgb(0xff0000);
+	EXPECT_EQ(run(CMD_TitleStyle, "-- Flat"), "");
+	{
+		Framed f(100, 100);
+		f.fw->cs = f.fw->cs_hi = 7;
+		f.fw->colors.back = f.fw->hicolors.back = Colorset[7].bg;
+		f.draw(0);
+		EXPECT_EQ(tarq_test::rgb_at(dpy, f.fw->wins.title, 4, 10), 0xff0000u);
+		f.draw(1);
+		EXPECT_EQ(tarq_test::rgb_at(dpy, f.fw->wins.title, 4, 10), 0xff0000u);
+	}
+	// a horizontal gradient runs over the whole title from the first colour to the last
+	EXPECT_EQ(run(CMD_TitleStyle, "HGradient 16 red blue -- Flat"), "");
+	Framed f(100, 100, nullptr);
+	f.draw(0);
+	EXPECT_EQ(tarq_test::rgb_at(dpy, f.fw->wins.title, 0, 10), 0xff0000u);
+	EXPECT_EQ(tarq_test::rgb_at(dpy, f.fw->wins.title, f.fw->title_length - 1, 10), 0x0000ffu);
+}
+
 TEST_F(DecorDraw, FocusMovesAndOnlyOneWindowIsDrawnFocused)
 {
 	EXPECT_EQ(run(CMD_TitleStyle, "-- Flat"), "");
