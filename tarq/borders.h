@@ -85,10 +85,29 @@ void border_undraw_decorations(TarqWindow *fw);
 // Draws every part again, focused when the window is Scr.Hilite.
 void border_redraw_decorations(TarqWindow *fw);
 
+// One entry of the whole-bar background cache: a bar-sized pixmap of a Colorset face or of a MultiPixmap part.
+typedef struct
+{
+	Pixmap p;
+	TarqPicture *mp_created_pic;
+	int cs;
+	TarqPicture *mp_pic;
+	int mp_part;
+	int created;
+} bar_pixmap;
+
+// The cache entries of one drawing state: count 0 not prepared, -1 prepared and empty.
+typedef struct
+{
+	int count;
+	bar_pixmap *bps;
+} bar_bs_pixmaps;
+
 // Pixmaps made during one draw and freed at its end.
 typedef struct
 {
 	Pixmap frame_pixmap;
+	bar_bs_pixmaps bar_pixmaps[BS_MaxButtonState + 1];
 } dynamic_common_decorations;
 
 // Colours, GCs and backgrounds shared by the steps of one draw of one window.
@@ -180,3 +199,4 @@ window_parts border_get_parts_and_pos_to_draw(common_decorations_type *cd, TarqW
 	window_parts force_draw_parts, rectangle *old_g, rectangle *new_g, int do_hilight, border_relief_descr *br);
 // The border parts whose picture changes when the side bar goes from old_sidebar_g to new_sidebar_g.
 window_parts border_get_changed_border_parts(TarqWindow *fw, rectangle *old_sidebar_g, rectangle *new_sidebar_g, int cs);
+
