@@ -7,6 +7,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,39 @@ struct ScriptHost : ::testing::Test {
     return std::to_string(a.width) + "x" + std::to_string(a.height) + "+" + std::to_string(a.x) + "+" +
            std::to_string(a.y) + (a.map_state == IsUnmapped ? " unmapped" : "");
   }
+  // Waits up to timeout_ms for an event of the test connection that pred accepts.
+  template <typename Pred> bool wait_event(Pred pred, int timeout_ms = 5000)
+  {
+    auto end_at = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      while (XPending(x.d)) {
+        XEvent ev;
+        XNextEvent(x.d, &ev);
+        if (pred(ev))
+          return true;
+      }
+      int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(end_at - Clock::now()).count();
+      if (left <= 0)
+        return false;
+      struct pollfd pfd = {ConnectionNumber(x.d), POLLIN, 0};
+      poll(&pfd, 1, left);
+    }
+  }
+  // Processor time of a process in clock ticks.
+  static long cpu_ticks(pid_t pid)
+  {
+    std::string stat = tarq_test::run_capture("cat /proc/" + std::to_string(pid) + "/stat");
+    std::istringstream in(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && in >> field; i++) {
+      if (i == 14)
+        utime = std::stol(field);
+      if (i == 15)
+        stime = std::stol(field);
+    }
+    return utime + stime;
+  }
   void sh(const std::string &cmd)
   {
     int st = 0;
@@ -181,7 +215,9 @@ TEST_F(ScriptHost, StartFailuresEndWithStatusOne)
     EXPECT_EQ(m->err(), "Item Button unknow\n");
   }
   {
-    auto m = start("c4.tqs", "WindowSize 50 50\nWidget 1\nProperty\nType List\nPosition 0 0\nEnd\n");
+    // A widget built before the refused one is destroyed; the one never built is not touched.
+    auto m = start("c4.tqs", "WindowSize 50 50\nWidget 1\nProperty\nType PushButton\nPosition 0 0\nEnd\n"
+                             "Widget 2\nProperty\nType List\nPosition 0 0\nEnd\n");
     configure(*m);
     EXPECT_EQ(m->wait_exit(), 1);
     EXPECT_EQ(m->err(), "[c4.tqs][ChooseFunction]: <<ERROR>> widget kind List not available yet\n");
@@ -250,6 +286,10 @@ TEST_F(ScriptHost, ButtonClicksKeysAndPopup)
       popup = ev.xmap.window;
   }
   EXPECT_EQ(geometry(x.d, popup), "59x46+10+40");
+  // The held button costs little processor time.
+  long before = cpu_ticks(m->pid);
+  EXPECT_TRUE(m->quiet_for(1000));
+  EXPECT_LT(cpu_ticks(m->pid) - before, 20) << "ticks of 10 ms in one second";
   sh("xdotool mousemove 30 75 mouseup 3");
   EXPECT_EQ(m->next_text(), "v 2");
   // Return over the button.
@@ -326,6 +366,73 @@ TEST_F(ScriptHost, TopLevelScriptsTakeDistinctNames)
   EXPECT_EQ(XGetSelectionOwner(x.d, XInternAtom(x.d, second.c_str(), False)), find("n2.tqs"));
   EXPECT_EQ(a->end(), 0);
   EXPECT_EQ(b->end(), 0);
+}
+
+TEST_F(ScriptHost, TabMovesThePointerAndTheWindowManagerClosesTheWindow)
+{
+  auto m = run("d1.tqs", "WindowSize 200 100\nWindowPosition 0 0\nFont fixed\n"
+                         "QuitFunc\nBegin\nDo {quit func}\nEnd\n"
+                         "Widget 1\nProperty\nType PushButton\nPosition 10 10\nSize 60 30\nTitle {A}\nEnd\n"
+                         "Widget 2\nProperty\nType PushButton\nPosition 100 10\nSize 40 30\nTitle {B}\n"
+                         "Flags NoFocus\nEnd\n"
+                         "Widget 3\nProperty\nType CheckBox\nPosition 10 60\nTitle {C}\nEnd\n");
+  Window w = find("d1.tqs");
+  ASSERT_NE(w, 0u);
+  XSelectInput(x.d, DefaultRootWindow(x.d), PointerMotionMask);
+  XSync(x.d, True);
+  auto warped_to = [&](int rx, int ry) {
+    return wait_event([&](XEvent &ev) { return ev.type == MotionNotify && ev.xmotion.x_root == rx &&
+                                               ev.xmotion.y_root == ry; });
+  };
+  // From the bare window Tab goes to the first widget, then past the NoFocus one to the check box, then round.
+  sh("xdotool mousemove 180 90 key Tab");
+  EXPECT_TRUE(warped_to(10 + 30, 10 + 10));
+  sh("xdotool key Tab");
+  EXPECT_TRUE(warped_to(10 + 18, 60 + 10));
+  sh("xdotool key Tab");
+  EXPECT_TRUE(warped_to(10 + 30, 10 + 10));
+  sh("xdotool key shift+Tab");
+  EXPECT_TRUE(warped_to(10 + 18, 60 + 10));
+
+  // The window manager's close message runs QuitFunc and ends the module at once.
+  XEvent ev = {};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = w;
+  ev.xclient.message_type = XInternAtom(x.d, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = (long)XInternAtom(x.d, "WM_DELETE_WINDOW", False);
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x.d, w, False, 0, &ev);
+  XFlush(x.d);
+  EXPECT_EQ(m->next_text(), "quit func");
+  auto t0 = Clock::now();
+  EXPECT_EQ(m->wait_exit(), 0);
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - t0).count(), 1.0);
+}
+
+TEST_F(ScriptHost, ChildrenInheritNeitherPipesNorDisplay)
+{
+  auto m = run("d2.tqs", "WindowSize 10 10\n");
+  std::string proc = "/proc/" + std::to_string(m->pid);
+  // The two pipe descriptors are the module's arguments 1 and 2; the X connection is its one socket.
+  std::string cmdline = tarq_test::run_capture("tr '\\0' ' ' < " + proc + "/cmdline");
+  std::istringstream words(cmdline);
+  std::string argv0, to_wm, from_wm;
+  words >> argv0 >> to_wm >> from_wm;
+  std::vector<std::string> own = {to_wm, from_wm};
+  std::istringstream sockets(tarq_test::run_capture("cd " + proc + "/fd && for f in *; do case $(readlink $f) in "
+                                                    "socket:*) echo $f;; esac; done"));
+  for (std::string f; sockets >> f;)
+    own.push_back(f);
+  ASSERT_EQ(own.size(), 3u);
+  for (const std::string &n : own) {
+    std::string info = tarq_test::run_capture("cat " + proc + "/fdinfo/" + n);
+    size_t at = info.find("flags:");
+    ASSERT_NE(at, std::string::npos) << n;
+    unsigned long flags = std::stoul(info.substr(at + 6), nullptr, 8);
+    EXPECT_TRUE(flags & 02000000) << "descriptor " << n << " lacks close-on-exec";
+  }
+  EXPECT_EQ(m->end(), 0);
 }
 
 } // namespace
