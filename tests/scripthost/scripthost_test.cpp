@@ -357,6 +357,25 @@ TEST_F(ScriptHost, ValueCommandsAndBadSizes)
                       "[c9.tqs][ChangeTitle]: <<WARNING>> Widget 5 doesn't exist\n");
 }
 
+TEST_F(ScriptHost, TheLastColourOptionDecidesAboutTheColorset)
+{
+  const std::string colorset = "Colorset 3 0000ff 00ff00 ffffff 0 0 0 0 0 0 64 0 0 0 0 0 0 0 0 0 0";
+  struct Case {
+    std::vector<std::string> lines;
+    std::string colours;
+  } cases[] = {
+      {{colorset, "*TarqScriptDefaultColorset 3", "*TarqScriptDefaultFore red"}, "ff0000 d9d9d9"},
+      {{colorset, "*TarqScriptDefaultFore red", "*TarqScriptDefaultColorset 3"}, "0000ff 00ff00"},
+  };
+  for (const Case &c : cases) {
+    auto m = start("o.tqs", "WindowSize 60 30\nWindowPosition 0 0\nInit\nBegin\nDo (GetFore 1) { } (GetBack 1)\n"
+                            "End\nWidget 1\nProperty\nType CheckBox\nPosition 0 0\nTitle {x}\nEnd\n");
+    configure(*m, c.lines);
+    EXPECT_EQ(until_started(*m), std::vector<std::string>{c.colours}) << c.lines[2];
+    EXPECT_EQ(m->end(), 0);
+  }
+}
+
 TEST_F(ScriptHost, TopLevelScriptsTakeDistinctNames)
 {
   auto a = run("n1.tqs", "WindowSize 10 10\n");

@@ -14,7 +14,10 @@
 
 int TrackPress(XObj *xobj, void (*look)(XObj *, int pressed, int first))
 {
+  // The widget's own window is remembered at once: the pointer is queried when the crossing is read, which may be
+  // after it already left the widget, so the window under it then is not the one pressed.
   Window remembered = 0;
+  int have_remembered = 0;
   int inside = 0;
   XEvent ev;
   for (;;) {
@@ -25,10 +28,13 @@ int TrackPress(XObj *xobj, void (*look)(XObj *, int pressed, int first))
     switch (ev.type) {
     case EnterNotify:
       TQueryPointer(dpy, *xobj->ParentWin, &root, &child, &rx, &ry, &wx, &wy, &mask);
-      if (!remembered) {
-        remembered = child;
-        look(xobj, 1, 1);
-        inside = 1;
+      if (!have_remembered) {
+        have_remembered = 1;
+        remembered = xobj->win;
+        if (child == remembered) {
+          look(xobj, 1, 1);
+          inside = 1;
+        }
       } else if (child == remembered) {
         look(xobj, 1, 0);
         inside = 1;
@@ -127,8 +133,12 @@ void popup(XObj *xobj)
       SelectMenu(xobj, win, hOpt, row);
       shown = row;
     }
-    if (TCheckTypedEvent(dpy, ButtonRelease, &ev))
+    if (TCheckTypedEvent(dpy, ButtonRelease, &ev)) {
+      // The row is the one under the pointer at the release itself, which may differ from the last poll.
+      int rx2 = ev.xbutton.x_root - px, ry2 = ev.xbutton.y_root - py;
+      shown = (rx2 > 0 && rx2 < W && ry2 > 0 && ry2 < H) ? ry2 / hOpt + 1 : 0;
       break;
+    }
     // A short pause between pointer polls keeps a held button from costing a whole processor.
     struct timespec ts = {0, 10000000};
     nanosleep(&ts, nullptr);
