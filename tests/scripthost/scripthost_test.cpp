@@ -347,14 +347,18 @@ TEST_F(ScriptHost, ValueCommandsAndBadSizes)
   auto m = start("c9.tqs", "WindowSize 200 100\nWindowPosition 0 0\nFont fixed\n"
                            "Init\nBegin\nDo (GetFore 1) { } (GetBack 1)\nChangeMaxValue 1 50\nDo (GetValue 1)\n"
                            "ChangeMinValue 1 60\nDo (GetValue 1)\nChangeValue 1 1000\nDo (GetValue 1)\n"
-                           "ChangeSize 1 0 0\nChangeValue 0 1\nChangeTitle 5 {x}\nDo done\nEnd\n"
+                           "ChangeSize 1 0 0\nChangeValue 0 1\nChangeTitle 5 {x}\n"
+                           "Do (LaunchScript {child.tqs}) (LaunchScript {child.tqs}) (ReceivFromScript 2)\n"
+                           "Do done\nEnd\n"
                            "Widget 1\nProperty\nType RadioButton\nPosition 0 0\nValue 80\nMinValue 0\n"
                            "MaxValue 100\nForeColor {red}\nTitle {R}\nEnd\n");
   configure(*m);
-  EXPECT_EQ(until_started(*m), (std::vector<std::string>{"ff0000 d9d9d9", "50", "60", "1000", "done"}));
+  EXPECT_EQ(until_started(*m), (std::vector<std::string>{"ff0000 d9d9d9", "50", "60", "1000", "-1-1No message", "done"}));
   EXPECT_EQ(m->end(), 0);
   EXPECT_EQ(m->err(), "[c9.tqs][ChangeValue]: <<WARNING>> Widget 0 doesn't exist\n"
-                      "[c9.tqs][ChangeTitle]: <<WARNING>> Widget 5 doesn't exist\n");
+                      "[c9.tqs][ChangeTitle]: <<WARNING>> Widget 5 doesn't exist\n"
+                      "[c9.tqs][LaunchScript]: <<WARNING>> not available yet\n"
+                      "[c9.tqs][ReceivFromScript]: <<WARNING>> not available yet\n");
 }
 
 TEST_F(ScriptHost, TheLastColourOptionDecidesAboutTheColorset)
@@ -374,6 +378,23 @@ TEST_F(ScriptHost, TheLastColourOptionDecidesAboutTheColorset)
     EXPECT_EQ(until_started(*m), std::vector<std::string>{c.colours}) << c.lines[2];
     EXPECT_EQ(m->end(), 0);
   }
+}
+
+TEST_F(ScriptHost, ColorsetLinesRecolourTheirWidgets)
+{
+  auto m = start("p.tqs", "WindowSize 60 60\nWindowPosition 0 0\nColorset 4\n"
+                          "Widget 1\nProperty\nType CheckBox\nPosition 0 0\nTitle {a}\nColorset 4\nMain\n"
+                          "Case message of\n5 :\nBegin\nDo (GetBack 1) { } (GetBack 2) { } (GetBack 3)\nEnd\nEnd\n"
+                          "Widget 2\nProperty\nType CheckBox\nPosition 0 20\nTitle {b}\nColorset 5\nEnd\n"
+                          "Widget 3\nProperty\nType CheckBox\nPosition 0 40\nTitle {c}\nEnd\n");
+  configure(*m);
+  until_started(*m);
+  m->packet(M_CONFIG_INFO, fakewm::text_body("Colorset 4 0 00ff00 0 0 0 0 0 0 0 64 0 0 0 0 0 0 0 0 0 0"));
+  m->packet(M_CONFIG_INFO, fakewm::text_body("Colorset 5 0 0000ff 0 0 0 0 0 0 0 64 0 0 0 0 0 0 0 0 0 0"));
+  m->packet(M_STRING, fakewm::text_body("SendString 1 5"));
+  // Widget 3 names no colours and takes the main window's colorset.
+  EXPECT_EQ(m->next_text(), "00ff00 0000ff 00ff00");
+  EXPECT_EQ(m->end(), 0);
 }
 
 TEST_F(ScriptHost, TopLevelScriptsTakeDistinctNames)
