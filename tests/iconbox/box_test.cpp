@@ -1,0 +1,181 @@
+// Icon box on Xvfb: the module run with the test as its window manager, checked through its frames and X windows.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake_wm.h"
+#include "vpacket.h"
+#include "xserver.h"
+
+namespace {
+
+std::vector<unsigned long> window_body(Window w, bool suppressed = true)
+{
+	std::vector<unsigned long> b(CWP_BODY_BYTES / 8, 0);
+	b[CWP_W / 8] = w;
+	cwf_set((uint32_t *)((char *)b.data() + CWP_FLAGS), CWF_IS_ICON_SUPPRESSED, suppressed);
+	return b;
+}
+
+// The test's own connection with two client windows standing for managed windows.
+struct Desk
+{
+	Display *d;
+	Window w1, w2, w3;
+	Desk()
+	{
+		tarq_test::default_display();
+		d = XOpenDisplay(nullptr);
+		w1 = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
+		w2 = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
+		w3 = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
+		XSync(d, False);
+	}
+	~Desk()
+	{
+		XCloseDisplay(d);
+	}
+	// The box's top-level window, found by its class.
+	Window box()
+	{
+		Window r, p, *kids = nullptr, found = None;
+		unsigned int n = 0;
+		XQueryTree(d, DefaultRootWindow(d), &r, &p, &kids, &n);
+		for (unsigned int i = 0; i < n && !found; i++)
+		{
+			XClassHint ch;
+			if (XGetClassHint(d, kids[i], &ch))
+			{
+				if (std::string(ch.res_class) == "TarqIconBox")
+				{
+					found = kids[i];
+				}
+				XFree(ch.res_name);
+				XFree(ch.res_class);
+			}
+		}
+		XFree(kids);
+		return found;
+	}
+	// Mapped children of the icon area (main window > holder > icon area).
+	int mapped_titles(Window box)
+	{
+		auto first_child = [&](Window w) {
+			Window r, p, *kids = nullptr, c = None;
+			unsigned int n = 0;
+			if (XQueryTree(d, w, &r, &p, &kids, &n) && n > 0)
+			{
+				c = kids[0];
+			}
+			XFree(kids);
+			return c;
+		};
+		Window area = first_child(first_child(box));
+		Window r, p, *kids = nullptr;
+		unsigned int n = 0;
+		int mapped = 0;
+		XQueryTree(d, area, &r, &p, &kids, &n);
+		for (unsigned int i = 0; i < n; i++)
+		{
+			XWindowAttributes a;
+			if (XGetWindowAttributes(d, kids[i], &a) && a.map_state != IsUnmapped)
+			{
+				mapped++;
+			}
+		}
+		XFree(kids);
+		return mapped;
+	}
+	// Waits, by round trips, until cond holds (at most two seconds).
+	bool until(const std::function<bool()> &cond)
+	{
+		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+		while (std::chrono::steady_clock::now() < end)
+		{
+			XSync(d, False);
+			if (cond())
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+};
+
+void text_packet(fakewm::Module &m, unsigned long type, Window w, const std::string &t)
+{
+	m.packet(type, fakewm::text_body(t, w));
+}
+
+TEST(IconBoxRun, StartUpListIconsUnlocksAndIconSize)
+{
+	Desk desk;
+	// The C locale: the plain font needs no font set of other charsets.
+	fakewm::Module m(ICONBOX_PATH, {}, "iconbox_run.err", {{"LC_ALL", "C"}});
+	EXPECT_EQ(m.next_text(), "Send_ConfigInfo *TarqIconBox");
+	m.config({"*TarqIconBoxSetWMIconSize", "*TarqIconBoxMouse 1 Click Iconify"});
+	for (const char *want : {"SET_MASK 1681683328", "SET_MASK 18446744071562067977", "Send_WindowList",
+			 "NOP FINISHED STARTUP", "SET_SYNC_MASK 768", "SET_NOGRAB_MASK 768"})
+	{
+		EXPECT_EQ(m.next_text(), want);
+	}
+	std::string size = tarq_test::run_capture("xprop -root WM_ICON_SIZE");
+	EXPECT_NE(size.find("minimum icon size: 52 by 52"), std::string::npos) << size;
+	EXPECT_NE(size.find("maximum icon size: 52 by 52"), std::string::npos) << size;
+	EXPECT_NE(size.find("incremental size change: 0 by 0"), std::string::npos) << size;
+
+	// Before the end of the list: configure packets add items, iconify packets are only unlocked.
+	m.packet(M_CONFIGURE_WINDOW, window_body(desk.w1));
+	m.packet(M_ICONIFY, {desk.w1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	m.packet(M_CONFIGURE_WINDOW, window_body(desk.w2));
+	m.packet(M_CONFIGURE_WINDOW, window_body(desk.w3, false));
+	text_packet(m, MX_VISIBLE_ICON_NAME, desk.w1, "one");
+	m.packet(M_END_WINDOWLIST, {});
+	m.packet(M_DEICONIFY, {desk.w1, 0, 0, 0, 0, 0, 0});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	Window box = None;
+	ASSERT_TRUE(desk.until([&] { return (box = desk.box()) != None && desk.mapped_titles(box) == 2; }));
+	XWindowAttributes a;
+	ASSERT_TRUE(XGetWindowAttributes(desk.d, box, &a));
+	EXPECT_EQ(a.width, 406);
+	EXPECT_EQ(a.height, 125);
+
+	// After it: a configure packet of an unknown window is ignored, one that shows a known window maps it.
+	Window w4 = XCreateSimpleWindow(desk.d, DefaultRootWindow(desk.d), 0, 0, 5, 5, 0, 0, 0);
+	m.packet(M_CONFIGURE_WINDOW, window_body(w4));
+	m.packet(M_CONFIGURE_WINDOW, window_body(desk.w3, true));
+	m.packet(M_ICONIFY, {w4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	EXPECT_TRUE(desk.until([&] { return desk.mapped_titles(box) == 3; }));
+	m.packet(M_DESTROY_WINDOW, {desk.w2, 0, 0});
+	EXPECT_TRUE(desk.until([&] { return desk.mapped_titles(box) == 2; }));
+
+	EXPECT_EQ(m.end(), 0);
+	EXPECT_NE(tarq_test::run_capture("xprop -root WM_ICON_SIZE").find("WM_ICON_SIZE:  not found."),
+		std::string::npos);
+	EXPECT_EQ(m.err(), "");
+}
+
+TEST(IconBoxRun, AliasArgumentAndArgumentCount)
+{
+	tarq_test::default_display();
+	{
+		fakewm::Module m(ICONBOX_PATH, {"Box2"}, "iconbox_alias.err");
+		EXPECT_EQ(m.next_text(), "Send_ConfigInfo *Box2");
+		m.config({});
+		EXPECT_EQ(m.next_text(), "SET_MASK 1681683328");
+	}
+	fakewm::Module m(ICONBOX_PATH, {"Box2", "extra"}, "iconbox_args.err");
+	EXPECT_EQ(m.wait_exit(), 1);
+	EXPECT_NE(m.err().find("should only be executed by tarq!"), std::string::npos) << m.err();
+}
+
+} // namespace
