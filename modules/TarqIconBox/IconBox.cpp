@@ -627,6 +627,12 @@ void Loop(void)
 			}
 			break;
 		}
+		case PropertyNotify:
+			if (ev.xproperty.atom == XA_WM_HINTS && ev.xproperty.state != PropertyDelete)
+			{
+				HintsChanged(ev.xproperty.window);
+			}
+			break;
 		case ClientMessage:
 			if (ev.xclient.format == 32 && (Atom)ev.xclient.data.l[0] == wm_del)
 			{

@@ -161,6 +161,11 @@ int build_animation(icon_info *item, const TarqPacket *packet, char **text);
 void animate(icon_info *item, const TarqPacket *packet);
 void HandleScrollEvent(XEvent *ev);
 
+// Pictures.
+void CreatePictureWindow(icon_info *item, unsigned long back);
+void DrawPicture(icon_info *item, GC gc);
+void HintsChanged(Window w);
+
 // Actions.
 int ExecIconBoxFunction(const char *text);
 void MySendTarqPipe(int *fd, const char *message, unsigned long window);

@@ -311,8 +311,16 @@ void RedrawIcon(icon_info *item, int f, XEvent *evp)
 	{
 		return;
 	}
+	if (evp && evp->xany.window == item->icon_pixmap_w)
+	{
+		f &= 1;
+	}
 	bool hi = item == Hilite;
 	set_gcs(hi);
+	if (f & 1)
+	{
+		DrawPicture(item, NormalGC);
+	}
 	XSetWindowBackground(dpy, item->IconWin, hi ? act_icon_back_pix : icon_back_pix);
 	if (f & 2)
 	{
@@ -383,6 +391,8 @@ void CreateIconWindow(icon_info *item)
 	item->IconWin = XCreateWindow(dpy, icon_win, 0, 0, w, 2 * title_relief() + font_height + 2, 0, Pdepth,
 		InputOutput, Pvisual, CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &a);
 	XSelectInput(dpy, item->id, PropertyChangeMask);
+	item->wmhints = XGetWMHints(dpy, item->id);
+	CreatePictureWindow(item, icon_back_pix);
 }
 
 static Pixel pick(int cs, int which, const char *name)

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -162,6 +163,132 @@ TEST(IconBoxRun, StartUpListIconsUnlocksAndIconSize)
 	EXPECT_NE(tarq_test::run_capture("xprop -root WM_ICON_SIZE").find("WM_ICON_SIZE:  not found."),
 		std::string::npos);
 	EXPECT_EQ(m.err(), "");
+}
+
+// A box with the given configuration lines, through its start-up frames, and the windows' list sent.
+void start_box(fakewm::Module &m, const std::vector<std::string> &lines, const std::vector<Window> &windows)
+{
+	EXPECT_EQ(m.next_text(), "Send_ConfigInfo *TarqIconBox");
+	m.config(lines);
+	for (int i = 0; i < 6; i++)
+	{
+		m.next_text();
+	}
+	for (Window w : windows)
+	{
+		m.packet(M_CONFIGURE_WINDOW, window_body(w));
+		text_packet(m, MX_VISIBLE_ICON_NAME, w, "icon");
+	}
+	m.packet(M_END_WINDOWLIST, {});
+}
+
+// The children of the box's icon area.
+std::vector<Window> area_children(Display *d, Window box)
+{
+	Window r, p, *kids = nullptr, holder = None, area = None;
+	unsigned int n = 0;
+	XQueryTree(d, box, &r, &p, &kids, &n);
+	holder = n ? kids[0] : None;
+	XFree(kids);
+	XQueryTree(d, holder, &r, &p, &kids, &n);
+	area = n ? kids[0] : None;
+	XFree(kids);
+	std::vector<Window> out;
+	if (XQueryTree(d, area, &r, &p, &kids, &n))
+	{
+		out.assign(kids, kids + n);
+		XFree(kids);
+	}
+	return out;
+}
+
+Window parent_of(Display *d, Window w)
+{
+	Window r, p = None, *kids = nullptr;
+	unsigned int n = 0;
+	XQueryTree(d, w, &r, &p, &kids, &n);
+	XFree(kids);
+	return p;
+}
+
+TEST(IconBoxRun, BorrowedIconWindowGoesBackToTheRoot)
+{
+	Desk desk;
+	Window iw = XCreateSimpleWindow(desk.d, DefaultRootWindow(desk.d), 30, 30, 20, 20, 0, 0, 0);
+	XWMHints h = {};
+	h.flags = IconWindowHint;
+	h.icon_window = iw;
+	XSetWMHints(desk.d, desk.w1, &h);
+	// A second client whose icon window already takes its button presses keeps it.
+	Window held = XCreateSimpleWindow(desk.d, DefaultRootWindow(desk.d), 30, 30, 20, 20, 0, 0, 0);
+	XSelectInput(desk.d, held, ButtonPressMask);
+	h.icon_window = held;
+	XSetWMHints(desk.d, desk.w2, &h);
+	XSync(desk.d, False);
+	fakewm::Module m(ICONBOX_PATH, {}, "iconbox_borrow.err", {{"LC_ALL", "C"}});
+	start_box(m, {}, {desk.w1, desk.w2});
+	m.packet(M_ICONIFY, {desk.w3, 0, 0, 0, 0, 0, 0});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	Window box = None;
+	ASSERT_TRUE(desk.until([&] { return (box = desk.box()) != None && parent_of(desk.d, iw) != DefaultRootWindow(desk.d); }));
+	std::vector<Window> kids = area_children(desk.d, box);
+	EXPECT_NE(std::find(kids.begin(), kids.end(), iw), kids.end());
+	EXPECT_EQ(parent_of(desk.d, held), DefaultRootWindow(desk.d));
+	EXPECT_EQ(m.end(), 0);
+	XSync(desk.d, False);
+	EXPECT_EQ(parent_of(desk.d, iw), DefaultRootWindow(desk.d));
+	XWindowAttributes a;
+	ASSERT_TRUE(XGetWindowAttributes(desk.d, iw, &a));
+	EXPECT_EQ(a.x, 0);
+	EXPECT_EQ(a.y, 0);
+	EXPECT_EQ(a.map_state, IsUnmapped);
+}
+
+TEST(IconBoxRun, ClickRunsTheBindingAndIconifyIsUnlockedMeanwhile)
+{
+	Desk desk;
+	fakewm::Module m(ICONBOX_PATH, {}, "iconbox_click.err", {{"LC_ALL", "C"}});
+	start_box(m, {"*TarqIconBoxMouse 1 Click Iconify, Up,Raise", "*TarqIconBoxMaxIconSize 48x0"}, {desk.w1});
+	m.packet(M_ICONIFY, {desk.w3, 0, 0, 0, 0, 0, 0});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	Window box = None;
+	ASSERT_TRUE(desk.until([&] { return (box = desk.box()) != None && desk.mapped_titles(box) == 1; }));
+	Window title = area_children(desk.d, box).at(0);
+	int x, y;
+	Window child;
+	XTranslateCoordinates(desk.d, title, DefaultRootWindow(desk.d), 5, 5, &x, &y, &child);
+	tarq_test::run_capture("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
+	// While the button is held the box still answers the window manager's iconify packets.
+	m.packet(M_ICONIFY, {desk.w1, 0, 0, 0, 0, 0, 0});
+	EXPECT_EQ(m.next_text(2000), "NOP UNLOCK");
+	tarq_test::run_capture("xdotool mouseup 1");
+	fakewm::Frame f;
+	ASSERT_TRUE(m.next(&f));
+	EXPECT_EQ(f.text, "Iconify");
+	EXPECT_EQ(f.window, desk.w1);
+	ASSERT_TRUE(m.next(&f));
+	EXPECT_EQ(f.text, "Raise");
+	// The packet read during the click is handled afterwards, without a second unlock.
+	m.packet(M_DEICONIFY, {desk.w3, 0, 0, 0, 0, 0, 0});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	EXPECT_TRUE(m.quiet_for(50));
+	EXPECT_EQ(m.end(), 0);
+}
+
+TEST(IconBoxRun, AnimationOnlyFromPacketsWithBothRectangles)
+{
+	Desk desk;
+	fakewm::Module m(ICONBOX_PATH, {}, "iconbox_anim.err", {{"LC_ALL", "C"}});
+	start_box(m, {"*TarqIconBoxNoIconAction SendToModule Anim animate"}, {desk.w1});
+	m.packet(M_ICONIFY, {desk.w1, 0, 0, 0, 0, 0, 0});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	m.packet(M_ICONIFY, {desk.w1, 0, 0});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	m.packet(M_ICONIFY, {desk.w1, 0, 0, 0, 0, 0, 0, 10, 20, 300, 200});
+	std::string anim = m.next_text();
+	EXPECT_EQ(anim.rfind("SendToModule Anim animate 10 20 300 200 ", 0), 0u) << anim;
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	EXPECT_EQ(m.end(), 0);
 }
 
 TEST(IconBoxRun, AliasArgumentAndArgumentCount)
