@@ -577,11 +577,15 @@ void Loop(void)
 			}
 			else
 			{
+				HandleScrollEvent(&ev);
 				RedrawHScrollbar();
 				RedrawVScrollbar();
 			}
 			break;
 		}
+		case ConfigureNotify:
+			HandleConfigure(&ev);
+			break;
 		case KeyPress:
 		{
 			XEvent copy = ev;

@@ -160,6 +160,7 @@ void change_colorset(int n);
 int build_animation(icon_info *item, const TarqPacket *packet, char **text);
 void animate(icon_info *item, const TarqPacket *packet);
 void HandleScrollEvent(XEvent *ev);
+void HandleConfigure(XEvent *ev);
 
 // Pictures.
 void CreatePictureWindow(icon_info *item, unsigned long back);

@@ -253,6 +253,52 @@ void RedrawVScrollbar(void)
 		Height * span / icon_win_height - 1);
 }
 
+// A triangle outline in a bar_width square pointing to dir; the lit edges are the base on the left or top
+// and the upper (or left) slanted edge, each drawn twice, on the edge and a pixel inside.
+static void arrow(Window w, int dir, bool pressed)
+{
+	if (!w)
+	{
+		return;
+	}
+	GC rgc = pressed ? ShadowGC : ReliefGC, sgc = pressed ? ReliefGC : ShadowGC;
+	int m = bar_width - 1, c = m / 2;
+	for (int k = 0; k < 2; k++)
+	{
+		switch (dir)
+		{
+		case DIR_LEFT:
+			XDrawLine(dpy, w, rgc, k, c, m - k, k);
+			XDrawLine(dpy, w, sgc, k, c, m - k, m - k);
+			XDrawLine(dpy, w, sgc, m - k, k, m - k, m - k);
+			break;
+		case DIR_RIGHT:
+			XDrawLine(dpy, w, rgc, k, k, k, m - k);
+			XDrawLine(dpy, w, rgc, k, k, m - k, c);
+			XDrawLine(dpy, w, sgc, k, m - k, m - k, c);
+			break;
+		case DIR_TOP:
+			XDrawLine(dpy, w, rgc, c, k, k, m - k);
+			XDrawLine(dpy, w, sgc, c, k, m - k, m - k);
+			XDrawLine(dpy, w, sgc, k, m - k, m - k, m - k);
+			break;
+		case DIR_BOTTOM:
+			XDrawLine(dpy, w, rgc, k, k, m - k, k);
+			XDrawLine(dpy, w, rgc, k, k, c, m - k);
+			XDrawLine(dpy, w, sgc, m - k, k, c, m - k);
+			break;
+		}
+	}
+}
+
+static void redraw_arrows(void)
+{
+	arrow(l_button, DIR_LEFT, Pressed == l_button);
+	arrow(r_button, DIR_RIGHT, Pressed == r_button);
+	arrow(t_button, DIR_TOP, Pressed == t_button);
+	arrow(b_button, DIR_BOTTOM, Pressed == b_button);
+}
+
 void RedrawWindow(XEvent *evp)
 {
 	if (!evp)
@@ -274,6 +320,7 @@ void RedrawWindow(XEvent *evp)
 	relief(main_win, ReliefGC, ShadowGC, 0, 0, Width + h_margin - 1, Height + v_margin - 1);
 	RedrawHScrollbar();
 	RedrawVScrollbar();
+	redraw_arrows();
 	if (!evp)
 	{
 		for (icon_info *i = Head; i; i = i->next)
@@ -696,6 +743,7 @@ void HandleScrollEvent(XEvent *ev)
 		else if (w && (w == l_button || w == r_button || w == t_button || w == b_button))
 		{
 			Pressed = w;
+			redraw_arrows();
 		}
 		break;
 	case MotionNotify:
@@ -737,13 +785,102 @@ void HandleScrollEvent(XEvent *ev)
 				VScroll(icon_win_y + UHeight);
 			}
 		}
-		Pressed = None;
-		break;
-	case LeaveNotify:
-		if (w == Pressed)
+		if (Pressed)
 		{
 			Pressed = None;
+			redraw_arrows();
 		}
 		break;
+	case LeaveNotify:
+		if (w && w == Pressed)
+		{
+			Pressed = None;
+			redraw_arrows();
+		}
+		break;
+	case Expose:
+		redraw_arrows();
+		break;
+	}
+}
+
+static bool transparent_box(void)
+{
+	if (colorset < 0)
+	{
+		return false;
+	}
+	colorset_t *c = &Colorset[colorset];
+	return c->pixmap == ParentRelative || c->pixmap_type == PIXMAP_ROOT_TINTED ||
+		c->pixmap_type == PIXMAP_ROOT_PLAIN;
+}
+
+void HandleConfigure(XEvent *ev)
+{
+	if (ev->xconfigure.window == icon_win && !transparent_box())
+	{
+		return;
+	}
+	Window root;
+	int x, y;
+	unsigned int w, h, bw, depth;
+	if (!XGetGeometry(dpy, main_win, &root, &x, &y, &w, &h, &bw, &depth))
+	{
+		return;
+	}
+	if (ready && ((int)w != main_width || (int)h != main_height))
+	{
+		main_width = (int)w;
+		main_height = (int)h;
+		int oldW = Width, oldH = Height;
+		num_columns = std::max((main_width - h_margin - interval + 1) / UWidth, 1);
+		num_rows = std::max((main_height - v_margin - interval + 1) / UHeight, 1);
+		Width = UWidth * num_columns + interval - 1;
+		Height = UHeight * num_rows + interval - 1;
+		XMoveResizeWindow(dpy, holder_win, margin1 + 2, margin1 + 2, std::max(main_width - h_margin, 1),
+			std::max(main_height - v_margin, 1));
+		if (h_scroll_bar)
+		{
+			XResizeWindow(dpy, h_scroll_bar, std::max(Width - 2 * bar_width, 1), bar_width);
+		}
+		if (v_scroll_bar)
+		{
+			XResizeWindow(dpy, v_scroll_bar, bar_width, std::max(Height - 2 * bar_width, 1));
+		}
+		int dx, dy;
+		GetIconwinSize(&dx, &dy);
+		if (primary == DIR_BOTTOM || secondary == DIR_BOTTOM)
+		{
+			icon_win_y -= Height - oldH;
+		}
+		if (primary == DIR_RIGHT || secondary == DIR_RIGHT)
+		{
+			icon_win_x -= Width - oldW;
+		}
+		ClampOffsets();
+		XMoveResizeWindow(dpy, icon_win, -icon_win_x, -icon_win_y, icon_win_width, icon_win_height);
+		AdjustIconWindows();
+		if (colorset >= 0)
+		{
+			change_colorset(colorset);
+		}
+		else
+		{
+			XClearWindow(dpy, main_win);
+			RedrawWindow(nullptr);
+		}
+	}
+	else if (ready && transparent_box() && (ev->xconfigure.send_event || ev->xconfigure.window == icon_win))
+	{
+		colorset_t *c = &Colorset[colorset];
+		if (c->pixmap == ParentRelative && c->tint_percent == 0)
+		{
+			XClearArea(dpy, icon_win, 0, 0, 0, 0, True);
+		}
+		else
+		{
+			SetWindowBackground(dpy, icon_win, icon_win_width, icon_win_height, c, Pdepth, NormalGC, False);
+			XClearArea(dpy, icon_win, 0, 0, 0, 0, True);
+		}
 	}
 }

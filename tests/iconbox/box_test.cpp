@@ -291,6 +291,44 @@ TEST(IconBoxRun, AnimationOnlyFromPacketsWithBothRectangles)
 	EXPECT_EQ(m.end(), 0);
 }
 
+TEST(IconBoxRun, DoubleClickBindingAndResizeKeepsTheCellSize)
+{
+	Desk desk;
+	fakewm::Module m(ICONBOX_PATH, {}, "iconbox_double.err", {{"LC_ALL", "C"}});
+	start_box(m, {"*TarqIconBoxMouse 1 DoubleClick Iconify", "*TarqIconBoxMouse 1 Click Raise"}, {desk.w1});
+	m.packet(M_ICONIFY, {desk.w3, 0, 0, 0, 0, 0, 0});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	Window box = None;
+	ASSERT_TRUE(desk.until([&] { return (box = desk.box()) != None && desk.mapped_titles(box) == 1; }));
+	Window title = area_children(desk.d, box).at(0);
+	int x, y;
+	Window child;
+	XTranslateCoordinates(desk.d, title, DefaultRootWindow(desk.d), 5, 5, &x, &y, &child);
+	tarq_test::run_capture("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+		" click --repeat 2 --delay 20 1");
+	fakewm::Frame f;
+	ASSERT_TRUE(m.next(&f));
+	EXPECT_EQ(f.text, "Iconify");
+	EXPECT_EQ(f.window, desk.w1);
+
+	// Resizing changes the number of columns, never the cells.
+	XResizeWindow(desk.d, box, 406 + 2 * 60, 125);
+	Window holder = None;
+	ASSERT_TRUE(desk.until([&] {
+		Window r, p, *kids = nullptr;
+		unsigned int n = 0;
+		XQueryTree(desk.d, box, &r, &p, &kids, &n);
+		holder = n ? kids[0] : None;
+		XFree(kids);
+		XWindowAttributes a;
+		return holder && XGetWindowAttributes(desk.d, holder, &a) && a.width == 406 + 120 - 39;
+	}));
+	XWindowAttributes t;
+	ASSERT_TRUE(XGetWindowAttributes(desk.d, title, &t));
+	EXPECT_EQ(t.width, 52);
+	EXPECT_EQ(m.end(), 0);
+}
+
 TEST(IconBoxRun, AliasArgumentAndArgumentCount)
 {
 	tarq_test::default_display();

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <X11/keysym.h>
+
 #include "IconBox.h"
+#include "xserver.h"
 
 namespace {
 
@@ -181,6 +184,50 @@ TEST(IconBoxConfig, MouseBindingsGoInFront)
 	EXPECT_EQ(MouseActions->next->type, 2);
 	EXPECT_STREQ(MouseActions->next->next->action, "Iconify");
 	EXPECT_EQ(have_double_click, 1);
+}
+
+TEST(IconBoxConfig, KeyBindingsForEveryKeyCodeOfTheKeysym)
+{
+	reset();
+	tarq_test::default_display();
+	dpy = XOpenDisplay(nullptr);
+	ASSERT_NE(dpy, nullptr);
+	// Two key codes carrying the same unshifted keysym both get the binding.
+	int min_kc, max_kc, per;
+	XDisplayKeycodes(dpy, &min_kc, &max_kc);
+	KeySym *map = XGetKeyboardMapping(dpy, (KeyCode)max_kc, 1, &per);
+	KeySym saved = map[0];
+	KeySym f5 = XK_F5;
+	XChangeKeyboardMapping(dpy, max_kc, 1, &f5, 1);
+	XSync(dpy, False);
+	KeyActions = nullptr;
+	line("*TarqIconBoxKey F5 Next, Raise  ");
+	line("*TarqIconBoxKey NoSuchKeyName Raise");
+	int n = 0;
+	bool has_max = false;
+	for (key_action *k = KeyActions; k; k = k->next)
+	{
+		n++;
+		EXPECT_STREQ(k->action, "Next, Raise");
+		has_max |= k->keycode == max_kc;
+	}
+	EXPECT_GE(n, 2);
+	EXPECT_TRUE(has_max);
+	XChangeKeyboardMapping(dpy, max_kc, 1, &saved, 1);
+	XFree(map);
+	if (KeyActions)
+	{
+		free(KeyActions->name);
+		free(KeyActions->action);
+	}
+	while (KeyActions)
+	{
+		key_action *k = KeyActions;
+		KeyActions = k->next;
+		free(k);
+	}
+	XCloseDisplay(dpy);
+	dpy = nullptr;
 }
 
 TEST(IconBoxItems, LastMatchingPatternWinsAndStarResets)
