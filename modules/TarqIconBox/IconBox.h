@@ -166,6 +166,7 @@ void HandleConfigure(XEvent *ev);
 void CreatePictureWindow(icon_info *item, unsigned long back);
 void DrawPicture(icon_info *item, GC gc);
 void HintsChanged(Window w);
+int GetBackPixmap(Pixmap *out, GC gc);
 
 // Actions.
 int ExecIconBoxFunction(const char *text);

@@ -221,6 +221,42 @@ void DrawPicture(icon_info *item, GC gc)
 	}
 }
 
+int GetBackPixmap(Pixmap *out, GC gc)
+{
+	*out = None;
+	if (!IconwinPixmapFile)
+	{
+		return 0;
+	}
+	char *path = PictureFindImageFile(IconwinPixmapFile, imagePath, R_OK);
+	if (!path)
+	{
+		return 0;
+	}
+	TarqPictureAttributes fpa;
+	memset(&fpa, 0, sizeof(fpa));
+	fpa.mask = PICT_LOAD_NO_PIXEL_LIST | PICT_LOAD_NO_ALPHA | (Pdepth <= 8 ? PICT_LOAD_DITHER : 0);
+	Pixmap pix = None;
+	int w = 0, h = 0, depth = 0;
+	if (!PImageLoadPixmapFromFile(dpy, main_win, path, &pix, nullptr, nullptr, &w, &h, &depth, nullptr, nullptr,
+			nullptr, fpa))
+	{
+		fprintf(stderr, "[TarqIconBox] Problem creating pixmap from file: %s\n", path);
+		free(path);
+		return 0;
+	}
+	free(path);
+	if (depth == 1 && Pdepth != 1)
+	{
+		Pixmap full = XCreatePixmap(dpy, main_win, w, h, Pdepth);
+		XCopyPlane(dpy, pix, full, gc, 0, 0, w, h, 0, 0, 1);
+		XFreePixmap(dpy, pix);
+		pix = full;
+	}
+	*out = pix;
+	return w != 0 && h != 0;
+}
+
 // A changed WM_HINTS of a client window: a new icon pixmap for items that use a default icon.
 void HintsChanged(Window w)
 {

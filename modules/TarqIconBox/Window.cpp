@@ -595,6 +595,18 @@ void CreateWindow(void)
 			Pdepth, NormalGC, True);
 		SetWindowBackground(dpy, main_win, main_width, main_height, &Colorset[colorset], Pdepth, NormalGC, True);
 	}
+	else
+	{
+		Pixmap back;
+		if (GetBackPixmap(&back, NormalGC))
+		{
+			XSetWindowBackgroundPixmap(dpy, icon_win, back);
+		}
+		if (back)
+		{
+			XFreePixmap(dpy, back);
+		}
+	}
 	long bar_mask = ExposureMask | StructureNotifyMask | PointerMotionMask | ButtonPressMask | ButtonReleaseMask;
 	if (!(local_flags & HIDE_H))
 	{
