@@ -17,10 +17,11 @@
 
 namespace {
 
-std::vector<unsigned long> window_body(Window w, bool suppressed = true)
+std::vector<unsigned long> window_body(Window w, bool suppressed = true, long desk = 0)
 {
 	std::vector<unsigned long> b(CWP_BODY_BYTES / 8, 0);
 	b[CWP_W / 8] = w;
+	b[CWP_DESK / 8] = (unsigned long)desk;
 	cwf_set((uint32_t *)((char *)b.data() + CWP_FLAGS), CWF_IS_ICON_SUPPRESSED, suppressed);
 	return b;
 }
@@ -326,6 +327,34 @@ TEST(IconBoxRun, DoubleClickBindingAndResizeKeepsTheCellSize)
 	XWindowAttributes t;
 	ASSERT_TRUE(XGetWindowAttributes(desk.d, title, &t));
 	EXPECT_EQ(t.width, 52);
+	EXPECT_EQ(m.end(), 0);
+}
+
+TEST(IconBoxRun, DeskResolutionFollowsTheCurrentDesk)
+{
+	Desk desk;
+	fakewm::Module m(ICONBOX_PATH, {}, "iconbox_desk.err", {{"LC_ALL", "C"}});
+	EXPECT_EQ(m.next_text(), "Send_ConfigInfo *TarqIconBox");
+	m.config({"*TarqIconBoxResolution desk"});
+	EXPECT_EQ(m.next_text(), "SET_MASK " + std::to_string(0x643c7380UL | M_NEW_DESK));
+	for (int i = 0; i < 5; i++)
+	{
+		m.next_text();
+	}
+	m.packet(M_CONFIGURE_WINDOW, window_body(desk.w1, true, 0));
+	m.packet(M_CONFIGURE_WINDOW, window_body(desk.w2, true, 1));
+	m.packet(M_CONFIGURE_WINDOW, window_body(desk.w3, true, 1));
+	m.packet(M_END_WINDOWLIST, {});
+	Window box = None;
+	ASSERT_TRUE(desk.until([&] { return (box = desk.box()) != None && desk.mapped_titles(box) == 1; }));
+	m.packet(M_NEW_DESK, {1});
+	EXPECT_TRUE(desk.until([&] { return desk.mapped_titles(box) == 2; }));
+	// Desk 10000 is noted but lays nothing out again: the icons of desk 1 stay.
+	m.packet(M_NEW_DESK, {10000});
+	m.packet(M_ICONIFY, {desk.w1, 0, 0, 0, 0, 0, 0});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	XSync(desk.d, False);
+	EXPECT_EQ(desk.mapped_titles(box), 2);
 	EXPECT_EQ(m.end(), 0);
 }
 
