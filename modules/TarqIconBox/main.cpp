@@ -1,0 +1,7 @@
+// Icon box module program entry.
+#include "IconBox.h"
+
+int main(int argc, char **argv)
+{
+	return IconBoxMain(argc, argv);
+}
