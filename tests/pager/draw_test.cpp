@@ -416,4 +416,44 @@ TEST_F(PagerDraw, ColorsetChangesRepaint)
 	EXPECT_EQ(m.end(), 0);
 }
 
+
+TEST_F(PagerDraw, MiniaturesStackAsTheWindows)
+{
+	fakewm::Module m(pager_path, {"0", "3"}, dir + "/err");
+	Window p = start(m, bottom_right);
+	ASSERT_NE(p, None);
+	m.packet(M_NEW_DESK, {0});
+	m.packet(M_ADD_WINDOW, window_body(0x400001, 0, 0, 0, 400, 400));
+	m.packet(M_ADD_WINDOW, window_body(0x500001, 0, 100, 100, 400, 400));
+	ASSERT_TRUE(wait_for([&] { return minis(desk(p, 0)).size() == 2; }));
+	auto kids = children(desk(p, 0));
+	Window a = kids[1], b = kids[2];
+	// Restack packets list the windows top first; the desk window's children run bottom first.
+	m.packet(M_RESTACK, {0x400001, 0x400002, 0, 0x500001, 0x500002, 0});
+	EXPECT_TRUE(wait_for([&] { return children(desk(p, 0)) == std::vector<Window>{kids[0], b, a}; }));
+	m.packet(M_RESTACK, {0x500001, 0x500002, 0, 0x400001, 0x400002, 0});
+	EXPECT_TRUE(wait_for([&] { return children(desk(p, 0)) == std::vector<Window>{kids[0], a, b}; }));
+	EXPECT_EQ(m.end(), 0);
+}
+
+TEST_F(PagerDraw, DropWithoutRoomForThePagesMovesNothing)
+{
+	fakewm::Module m(pager_path, {"0", "3"}, dir + "/err");
+	Window p = start(m, bottom_right);
+	ASSERT_NE(p, None);
+	m.packet(M_NEW_DESK, {0});
+	m.packet(M_ADD_WINDOW, window_body(0x400001, 0, 0, 0, 3840, 3072));
+	// 2 x 2 pixels per desk cannot show 3 x 3 pages with their boundary pixels.
+	xdotool("windowsize " + std::to_string(p) + " 11 2");
+	ASSERT_TRUE(wait_for([&] { return geometry(desk(p, 0)) == "2x2-1-1"; })) << geometry(desk(p, 0));
+	V before = minis(desk(p, 0));
+	ASSERT_EQ(before, V{"3x3+0+0"});
+	std::string id = std::to_string(p);
+	xdotool("mousemove --window " + id + " 0 0 mousedown 2 mousemove --window " + id +
+		" 1 1 mousemove --window " + id + " 5 1 mouseup 2");
+	EXPECT_TRUE(m.quiet_for(300));
+	EXPECT_TRUE(wait_for([&] { return minis(desk(p, 0)) == before; })) << minis(desk(p, 0)).size();
+	EXPECT_EQ(m.end(), 0);
+}
+
 } // namespace
