@@ -76,24 +76,21 @@ void ReConfigure(void)
 	window_w = (int)gw;
 	window_h = (int)gh;
 	int n = pages_n(), m = pages_m();
-	sizehints.width_inc = Columns * (n + 1);
-	sizehints.height_inc = Rows * (m + 1);
-	sizehints.base_width = Columns * n + Columns - 1;
-	sizehints.base_height = Rows * (m + label_h + 1) - 1;
-	sizehints.min_width = sizehints.base_width;
-	sizehints.min_height = sizehints.base_height;
-	if (window_w > 0)
-	{
-		window_w = sizehints.base_width +
-			((window_w - sizehints.base_width) / sizehints.width_inc) * sizehints.width_inc;
-	}
-	if (window_h > 0)
-	{
-		window_h = sizehints.base_height +
-			((window_h - sizehints.base_height) / sizehints.height_inc) * sizehints.height_inc;
-	}
-	desk_w = (window_w - Columns + 1) / Columns;
-	desk_h = (window_h - Rows * label_h - Rows + 1) / Rows;
+	// The grid is already settled; the layout snaps the size to the hint grid without resizing the window.
+	PagerLayoutIn in = {ndesks, Rows, Columns, label_h, n + 1, m + 1, Scr.VWidth, Scr.VHeight, Scr.VScale, window_w,
+		window_h};
+	PagerLayout lay;
+	pager_layout(&in, &lay);
+	sizehints.width_inc = lay.width_inc;
+	sizehints.height_inc = lay.height_inc;
+	sizehints.base_width = lay.base_width;
+	sizehints.base_height = lay.base_height;
+	sizehints.min_width = lay.base_width;
+	sizehints.min_height = lay.base_height;
+	window_w = lay.window_w;
+	window_h = lay.window_h;
+	desk_w = lay.desk_w;
+	desk_h = lay.desk_h;
 	int x, y, pw, ph;
 	page_rect(desk_w, desk_h, &x, &y, &pw, &ph);
 	sizehints.flags |= PResizeInc | PBaseSize | PMinSize;
