@@ -456,4 +456,29 @@ TEST_F(PagerDraw, DropWithoutRoomForThePagesMovesNothing)
 	EXPECT_EQ(m.end(), 0);
 }
 
+
+TEST_F(PagerDraw, FocusHighlightsTheMiniature)
+{
+	fakewm::Module m(pager_path, {"0", "3"}, dir + "/err");
+	Window p = start(m, bottom_right);
+	ASSERT_NE(p, None);
+	m.packet(M_NEW_DESK, {0});
+	auto body = window_body(0x400001, 0, 0, 0, 1280, 1024);
+	unsigned long green = 0x00ff00;
+	memcpy((char *)body.data() + CWP_BACK_PIXEL, &green, sizeof(green));
+	m.packet(M_ADD_WINDOW, body);
+	ASSERT_TRUE(wait_for([&] { return minis(desk(p, 0)) == V{"41x33+0+0"}; }));
+	Window mini = children(desk(p, 0)).back();
+	EXPECT_TRUE(wait_for([&] { return tarq_test::pixel_at(d, mini, 20, 16) == 0x00ff00; }));
+	// The focus packet brings the highlight colours; losing the focus gives the window its own colour back.
+	m.packet(M_FOCUS_CHANGE, {0x400001, 0x400002, 0, 0xffffff, 0xff00ff});
+	EXPECT_TRUE(wait_for([&] { return tarq_test::pixel_at(d, mini, 20, 16) == 0xff00ff; }))
+		<< std::hex << tarq_test::pixel_at(d, mini, 20, 16);
+	m.packet(M_FOCUS_CHANGE, {0, 0, 0, 0xffffff, 0xff00ff});
+	EXPECT_TRUE(wait_for([&] { return tarq_test::pixel_at(d, mini, 20, 16) == 0x00ff00; }));
+	// The flat border is drawn black around it.
+	EXPECT_TRUE(wait_for([&] { return tarq_test::pixel_at(d, mini, 0, 16) == 0x000000; }));
+	EXPECT_EQ(m.end(), 0);
+}
+
 } // namespace
