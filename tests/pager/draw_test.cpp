@@ -92,8 +92,8 @@ TEST(PagerBalloon, Placement)
 	}
 }
 
-// A window configuration body: client w on desk, frame at x, y of size width x height, movable.
-std::vector<unsigned long> window_body(Window w, int desk, int x, int y, int width, int height)
+// A window configuration body: client w on desk, frame at x, y of size width x height, movable, maybe sticky.
+std::vector<unsigned long> window_body(Window w, int desk, int x, int y, int width, int height, bool sticky = false)
 {
 	std::vector<unsigned long> b(CWP_BODY_BYTES / 8, 0);
 	auto put = [&](int off, long v) { memcpy((char *)b.data() + off, &v, sizeof(v)); };
@@ -104,6 +104,9 @@ std::vector<unsigned long> window_body(Window w, int desk, int x, int y, int wid
 	put(CWP_FRAME_WIDTH, width);
 	put(CWP_FRAME_HEIGHT, height);
 	put(CWP_DESK, desk);
+	uint32_t flags[CWF_WORDS] = {};
+	cwf_set(flags, CWF_IS_STICKY_ACROSS_DESKS, sticky ? 1 : 0);
+	memcpy((char *)b.data() + CWP_FLAGS, flags, sizeof(flags));
 	uint32_t actions = CWA_IS_MOVABLE;
 	memcpy((char *)b.data() + CWP_ALLOWED_ACTIONS, &actions, sizeof(actions));
 	return b;
@@ -478,6 +481,24 @@ TEST_F(PagerDraw, FocusHighlightsTheMiniature)
 	EXPECT_TRUE(wait_for([&] { return tarq_test::pixel_at(d, mini, 20, 16) == 0x00ff00; }));
 	// The flat border is drawn black around it.
 	EXPECT_TRUE(wait_for([&] { return tarq_test::pixel_at(d, mini, 0, 16) == 0x000000; }));
+	EXPECT_EQ(m.end(), 0);
+}
+
+
+TEST_F(PagerDraw, StickyWindowDropStaysOnTheScreen)
+{
+	fakewm::Module m(pager_path, {"0", "3"}, dir + "/err");
+	Window p = start(m, bottom_right);
+	ASSERT_NE(p, None);
+	m.packet(M_NEW_DESK, {0});
+	m.packet(M_ADD_WINDOW, window_body(0x400001, 0, 0, 0, 200, 200, true));
+	ASSERT_TRUE(wait_for([&] { return minis(desk(p, 0)) == V{"7x7+0+0"}; }));
+	std::string id = std::to_string(p);
+	// Dropped over desk 2 at 1568,960: it stays on the current desk, 16 pixels inside the screen's right edge.
+	xdotool("mousemove --window " + id + " 3 3 mousedown 2 mousemove --window " + id +
+		" 100 20 mousemove --window " + id + " 299 33 mouseup 2");
+	EXPECT_EQ(frames(m, 3), (V{"Silent Move +1264p +960p", "Silent Raise", "Silent FlipFocus NoWarp"}));
+	EXPECT_TRUE(wait_for([&] { return minis(desk(p, 0)).size() == 1 && minis(desk(p, 2)).empty(); }));
 	EXPECT_EQ(m.end(), 0);
 }
 
