@@ -103,3 +103,46 @@ void pager_calc_axis(int view, int pos, int size, int vsize, int page, int win, 
 	*pos_ret = x;
 	*size_ret = w;
 }
+
+int pager_map(int pos, int win, int n, int vsize, int page)
+{
+	return pos * (win - n) / vsize + pos / page;
+}
+
+int pager_unmap(int p, int win, int n, int vsize, int page, int view, int *pos_ret)
+{
+	if (win < 1 || win - n < 1 || page < 1)
+	{
+		return 0;
+	}
+	int pc = p * vsize / (win * page);
+	*pos_ret = (p - pc) * vsize / (win - n) - view;
+	return 1;
+}
+
+void pager_balloon_place(int ox, int oy, int vw, int vh, int width, int height, int bw, int yoffset, int disp_w,
+	int disp_h, int *rx, int *ry)
+{
+	int x = vw / 2 - width / 2 - bw;
+	int y = yoffset > 0 ? vh + yoffset - 1 : yoffset - height - 2 * bw + 1;
+	int X = ox + x;
+	int Y = oy + y;
+	if (Y <= 1)
+	{
+		Y = oy + vh - yoffset - 1;
+	}
+	else if (Y + height > disp_h - 2 * bw - 2)
+	{
+		Y = oy + 1 - 2 * bw - yoffset - height;
+	}
+	if (X <= 1)
+	{
+		X = 2;
+	}
+	else if (X + width > disp_w - 2 * bw - 2)
+	{
+		X = disp_w - 2 * bw - width - 2;
+	}
+	*rx = X;
+	*ry = Y;
+}

@@ -1,0 +1,23 @@
+// The pager tests' own X error handling: a pager that ends takes its windows with it, so a scan of the root's
+// children may ask about a window that has just gone; that error is expected, any other one ends the test run.
+#include <X11/Xlib.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+namespace {
+
+int on_x_error(Display *dpy, XErrorEvent *ev)
+{
+	if (ev->error_code == BadWindow)
+	{
+		return 0;
+	}
+	char text[128];
+	XGetErrorText(dpy, ev->error_code, text, sizeof(text));
+	fprintf(stderr, "unexpected X error in the test: %s (request %d)\n", text, ev->request_code);
+	abort();
+}
+
+const bool installed = (XSetErrorHandler(on_x_error), true);
+
+} // namespace
