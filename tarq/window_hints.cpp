@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
@@ -789,6 +791,24 @@ void SelectDecor(TarqWindow *t, window_style *pstyle, short *buttons)
 		t->flags.has_handles = 0;
 	}
 	set_window_border_size(t, used_width);
+	// a button standing for a decoration the hints took away is left out
+	if (t->decor != nullptr)
+	{
+		for (int bit : {(int)D_MENU, (int)D_MINIMIZE, (int)D_MAXIMIZE})
+		{
+			if (decor & bit)
+			{
+				continue;
+			}
+			for (int i = 0; i < NUMBER_OF_TITLE_BUTTONS; i++)
+			{
+				if (t->decor->buttons[i].flags.mwm_decor_flags & bit)
+				{
+					*buttons &= ~(1 << i);
+				}
+			}
+		}
+	}
 	*buttons &= ~t->buttons;
 	int nl = 0, nr = 0;
 	for (int i = 0; i < Scr.nr_left_buttons; i++)

@@ -22,6 +22,8 @@
 #include "misc.h"
 #include "screen.h"
 #include "window_setup.h"
+#include "decor.h"
+#include "style.h"
 
 namespace {
 
@@ -327,4 +329,33 @@ TEST_F(Hints, UnmanagingIsDeferredWhileAFunctionRuns)
   EXPECT_EQ(Scr.flags.is_window_scheduled_for_destroy, 0u);
   XDestroyWindow(cdpy, w);
   XSync(cdpy, False);
+}
+
+// Motif decoration words take out the title buttons that stand for what they remove: the built-in decor
+// flags button 1 as the menu, button 2 as maximize and button 4 as minimize.
+TEST_F(Hints, MotifDecorationsTakeOutTheirTitleButtons)
+{
+  struct Case {
+    const char *name;
+    long decorations;
+    short expected;
+  } cases[] = {
+      {"all", 1, 0x3ff},
+      {"title and border only", 2 | 8, 0x3ff & ~0x1 & ~0x2 & ~0x8},
+      {"menu kept", 2 | 8 | 16, 0x3ff & ~0x2 & ~0x8},
+      {"everything but minimize", 1 | 32, 0x3ff & ~0x8},
+  };
+  for (const Case &c : cases) {
+    Client cl;
+    long hints[5] = {2, 0, c.decorations, 0, 0};
+    window_style style;
+    memset(&style, 0, sizeof(style));
+    style.flags.has_mwm_decor = 1;
+    cl.fw->decor = &Scr.DefaultDecor;
+    cl.fw->mwm_hints = hints;
+    short buttons = 0;
+    SelectDecor(cl.fw, &style, &buttons);
+    cl.fw->mwm_hints = nullptr;
+    EXPECT_EQ(buttons, c.expected) << c.name;
+  }
 }
