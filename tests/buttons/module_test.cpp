@@ -157,12 +157,20 @@ TEST_F(ButtonsModule, AsksForItsLinesAndStartsSwallowedProgramsWhileParsing)
 	while (wm.next_command(&text))
 	{
 		sent.push_back(text);
+		if (text == "NOP FINISHED STARTUP")
+		{
+			break;
+		}
 	}
-	EXPECT_EQ(sent, std::vector<std::string>{"Exec echo black"}) << "expanded with the colour at parse time";
+	// The subscription: the packet mask, then the extended mask with the property-change broadcast only.
+	EXPECT_EQ(sent, (std::vector<std::string>{"Exec echo black", "SET_MASK " + std::to_string(0x684d7402UL),
+						"SET_MASK " + std::to_string(MX_PROPERTY_CHANGE), "Send_WindowList", "NOP FINISHED STARTUP"}))
+		<< "expanded with the colour at parse time";
+	close(wm.packets);
+	wm.packets = -1;
 	std::string err;
 	int status = wm.wait_exit(&err);
-	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-	EXPECT_EQ(err, "Bar: bar window not available yet\n");
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << err;
 }
 
 TEST_F(ButtonsModule, StartUpMessagesUnderTarq)
@@ -181,14 +189,13 @@ TEST_F(ButtonsModule, StartUpMessagesUnderTarq)
 			{"Ue: Unmatched END in config file\n"}},
 		{"eleven arguments", "Module TarqButtons X1 a b c d\n",
 			{std::string("TarqButtons version ") + TARQ_VERSION + " should only be executed by tarq!\n"}},
-		{"a button", "*Bar: (Title A)\nModule TarqButtons Bar\n", {"Bar: bar window not available yet\n"}},
 		{"pointer-over title on a transparent bar without its colorset",
 			"*Ac: Pixmap none\n*Ac: (Title a)\n*Ac: (ActiveTitle b)\nModule TarqButtons Ac\n",
 			{"Ac: Must specify ActiveColorset when using ActiveIcon or ActiveTitle with \"Pixmap none\".\n"}},
 		{"a transparent bar with a container is checked before it is laid out",
 			"*Tc: Pixmap none\n*Tc: (Container)\n*Tc: (Title a)\n*Tc: (End)\n*Tc: (Title b)\n"
 			"Module TarqButtons Tc\n",
-			{"Tc: bar window not available yet\n"}},
+			{}},
 		{"one transient word, then alias and file", "Module TarqButtons transient transientpanel /no/file\n",
 			{"transientpanel: Couldn't open config file /no/file\n", "transientpanel: No buttons defined. Quitting\n"}},
 	};
