@@ -303,6 +303,7 @@ void CreateUberButtonWindow(button_info *ub, int maxx, int maxy)
 		hints.height = hh;
 		hints.flags |= PSize;
 	}
+	int pos_x = 0, pos_y = 0;
 	if (win_x > -100000)
 	{
 		if (xneg)
@@ -324,6 +325,9 @@ void CreateUberButtonWindow(button_info *ub, int maxx, int maxy)
 			hints.y = win_y;
 		}
 		hints.flags |= USPosition;
+		pos_x = hints.x;
+		pos_y = hints.y;
+		// This records the screen in the hints' position; the window itself goes where computed.
 		TScreenMangleScreenIntoUSPosHints(TSCREEN_XYPOS, &hints);
 	}
 	else
@@ -332,7 +336,7 @@ void CreateUberButtonWindow(button_info *ub, int maxx, int maxy)
 		hints.flags |= USPosition;
 	}
 	hints.win_gravity = gravity;
-	XMoveResizeWindow(Dpy, MyWindow, hints.x, hints.y, (unsigned)hints.width, (unsigned)hints.height);
+	XMoveResizeWindow(Dpy, MyWindow, pos_x, pos_y, (unsigned)hints.width, (unsigned)hints.height);
 	XSetWMNormalHints(Dpy, MyWindow, &hints);
 	if (is_transient)
 	{
