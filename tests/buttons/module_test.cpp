@@ -468,3 +468,42 @@ TEST_F(ButtonsModule, ReliefsFollowPressesAndTheCurrentDesk)
 	bar.wm.send_words(M_NEW_DESK, {0});
 	EXPECT_TRUE(bar.wait_pixels([&] { return bar.pixel(50, 0) == light; }));
 }
+
+TEST_F(ButtonsModule, AMissingOrZeroRequestedSizeTakesTheComputedOne)
+{
+	struct
+	{
+		const char *geometry;
+		bool want_computed_w, want_computed_h;
+	} cases[] = {
+		{"*BarGeometry 0x50+0+0", true, false},
+		{"*BarGeometry 60x0+0+0", false, true},
+	};
+	for (auto &c : cases)
+	{
+		Bar bar({c.geometry, "*Bar(Title A, Action Nop)"});
+		ASSERT_NE(bar.win, None) << c.geometry;
+		XWindowAttributes wa;
+		ASSERT_TRUE(XGetWindowAttributes(bar.dpy, bar.win, &wa));
+		if (c.want_computed_w)
+		{
+			EXPECT_GE(wa.width, 16) << c.geometry;
+			EXPECT_EQ(wa.height, 50) << c.geometry;
+		}
+		else
+		{
+			EXPECT_EQ(wa.width, 60) << c.geometry;
+			EXPECT_GE(wa.height, 16) << c.geometry;
+		}
+		bar.message("PressButton 0");
+		EXPECT_EQ(bar.command(), "Nop") << "still running: " << c.geometry;
+	}
+}
+
+TEST_F(ButtonsModule, NoPacketDescriptorEndsTheBarAtStart)
+{
+	int status = 0;
+	std::string out = tarq_test::run_capture("'" + buttons_path + "' 1 -1 none 0 0 Bar 2>&1", &status);
+	EXPECT_EQ(out, "Bar: no packets to read from the window manager\n");
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+}
