@@ -7,18 +7,25 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/extensions/shape.h>
+
+#include <sys/select.h>
 
 #include "Module.h"
 #include "Parse.h"
 #include "TRender.h"
 #include "Tlocale.h"
 #include "XError.h"
+#include "PictureBase.h"
+#include "TEvent.h"
 #include "XUtil.h"
+#include "bar.h"
 #include "button_tree.h"
 #include "config.h"
 #include "layout.h"
 #include "safemalloc.h"
 #include "tarqsys.h"
+#include "tsm.h"
 
 namespace {
 
@@ -130,6 +137,108 @@ bool has_active_look(button_info *ub)
 	return false;
 }
 
+// Ends the module; the exit cleanup gives back what the bar holds.
+[[noreturn]] void DeadPipe(int)
+{
+	exit(0);
+}
+
+// Waits on the X connection, the window manager's pipe and the session proxy: 1 with an X event in
+// event, 0 when something else was handled.
+int My_TNextEvent(Display *dpy, XEvent *event)
+{
+	static int miss_counter = 0;
+	static int proxy_pending = 0;
+	if (TPending(dpy))
+	{
+		TNextEvent(dpy, event);
+		return 1;
+	}
+	fd_set in_fdset;
+	FD_ZERO(&in_fdset);
+	FD_SET(x_fd, &in_fdset);
+	FD_SET(fd[1], &in_fdset);
+	tsm_fdset(&in_fdset);
+	struct timeval tv = {0, 10000};
+	int n = tarqSelect(fd_width, &in_fdset, nullptr, nullptr, proxy_pending ? &tv : nullptr);
+	if (n > 0)
+	{
+		if (FD_ISSET(x_fd, &in_fdset))
+		{
+			if (TPending(dpy))
+			{
+				TNextEvent(dpy, event);
+				miss_counter = 0;
+				return 1;
+			}
+			// A connection that keeps being readable without events has gone.
+			if (++miss_counter > 100)
+			{
+				DeadPipe(0);
+			}
+		}
+		if (FD_ISSET(fd[1], &in_fdset))
+		{
+			TarqPacket *packet = ReadTarqPacket(fd[1]);
+			if (!packet)
+			{
+				DeadPipe(0);
+			}
+			process_message(packet->type, packet->body);
+		}
+		proxy_pending = tsm_process(&in_fdset);
+	}
+	else if (proxy_pending)
+	{
+		proxy_pending = tsm_process(&in_fdset);
+	}
+	return 0;
+}
+
+void Loop()
+{
+	XEvent event;
+	while (!isTerminated)
+	{
+		if (!My_TNextEvent(Dpy, &event))
+		{
+			continue;
+		}
+		if (TShapesSupported && event.type == TShapeEventBase + ShapeNotify)
+		{
+			handle_shape(&event);
+			continue;
+		}
+		switch (event.type)
+		{
+		case Expose:
+			handle_expose(&event);
+			break;
+		case ConfigureNotify:
+			handle_configure(&event);
+			break;
+		case EnterNotify:
+		case MotionNotify:
+		case LeaveNotify:
+		case KeyPress:
+		case ButtonPress:
+		case KeyRelease:
+		case ButtonRelease:
+			handle_pointer_event(&event);
+			break;
+		case ClientMessage:
+			if (event.xclient.format == 32 && (Atom)event.xclient.data.l[0] == _XA_WM_DEL_WIN)
+			{
+				DeadPipe(0);
+			}
+			break;
+		default:
+			// Property, destroy, map and unmap events belong to swallowing and panels.
+			break;
+		}
+	}
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -146,6 +255,12 @@ int main(int argc, char **argv)
 	parse_arguments(argc, argv, &geometry);
 	fd[0] = atoi(argv[1]);
 	fd[1] = atoi(argv[2]);
+	if (fd[1] < 0)
+	{
+		// Started to listen only: without packets the bar could never be told to end.
+		fprintf(stderr, "%s: no packets to read from the window manager\n", MyName);
+		exit(1);
+	}
 
 	Dpy = XOpenDisplay(nullptr);
 	if (!Dpy)
@@ -194,6 +309,54 @@ int main(int argc, char **argv)
 	ShuffleButtons(UberButton);
 	NumberButtons(UberButton);
 
-	fprintf(stderr, "%s: bar window not available yet\n", MyName);
-	exit(1);
+	XSetWindowAttributes attr;
+	attr.background_pixmap = None;
+	attr.border_pixel = 0;
+	attr.colormap = Pcmap;
+	MyWindow = XCreateWindow(Dpy, Root, 0, 0, 1, 1, 0, (int)Pdepth, InputOutput, Pvisual,
+		CWBackPixmap | CWBorderPixel | CWColormap, &attr);
+	int maxx = 0, maxy = 0;
+	RecursiveLoadData(UberButton, &maxx, &maxy);
+	if (has_button_geometry && button_width > 0 && button_height > 0)
+	{
+		w = button_width * UberButton->c->num_columns;
+		h = button_height * UberButton->c->num_rows;
+	}
+	CreateUberButtonWindow(UberButton, maxx, maxy);
+	{
+		Window root;
+		int gx, gy;
+		unsigned gw, gh, bw, depth;
+		if (!XGetGeometry(Dpy, MyWindow, &root, &gx, &gy, &gw, &gh, &bw, &depth))
+		{
+			fprintf(stderr, "%s: Failed to get window geometry\n", MyName);
+			exit(1);
+		}
+		Width = (int)gw;
+		Height = (int)gh;
+	}
+	SetButtonSize(UberButton, Width, Height);
+	if (TShapesSupported && UberButton->c->flags.b_TransBack)
+	{
+		SetTransparentBackground(UberButton, Width, Height);
+	}
+	{
+		button_info *u = UberButton, *b;
+		int i = -1;
+		while (NextButton(&u, &b, &i, 0))
+		{
+			MakeButton(b);
+		}
+	}
+	XMapSubwindows(Dpy, MyWindow);
+	XMapWindow(Dpy, MyWindow);
+
+	SetMessageMask(fd, M_NEW_DESK | M_WINDOW_NAME | M_RES_CLASS | M_RES_NAME | M_END_WINDOWLIST | M_MAP |
+			M_CONFIG_INFO | M_END_CONFIG_INFO | M_STRING | M_SENDCONFIG | M_ADD_WINDOW | M_CONFIGURE_WINDOW);
+	SetMessageMask(fd, MX_PROPERTY_CHANGE);
+	SendText(fd, "Send_WindowList", 0);
+	atexit(DeadPipeCleanup);
+	SendFinishedStartupNotification(fd);
+	Loop();
+	return 0;
 }

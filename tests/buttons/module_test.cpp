@@ -1,4 +1,4 @@
-// The built button bar module: its configuration request and parse-time commands against a fake window manager, and its start-up messages under the built tarq.
+// The built button bar module against a fake window manager (configuration, the bar window, clicks, run-time commands, reliefs) and its start-up messages under the built tarq.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -7,7 +7,10 @@
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -104,7 +107,7 @@ struct FakeWm
 	void send_packet(unsigned long type, const std::string &line)
 	{
 		std::vector<unsigned long> words = {START_FLAG, type, 4, 0};
-		if (type == M_CONFIG_INFO)
+		if (type == M_CONFIG_INFO || type == M_STRING)
 		{
 			words.insert(words.end(), {0, 0, 0});
 			std::vector<unsigned long> text(line.size() / sizeof(unsigned long) + 1, 0);
@@ -114,6 +117,32 @@ struct FakeWm
 		words[2] = words.size();
 		ASSERT_EQ(write(packets, words.data(), words.size() * sizeof(unsigned long)),
 			(ssize_t)(words.size() * sizeof(unsigned long)));
+	}
+
+	void send_words(unsigned long type, const std::vector<unsigned long> &body)
+	{
+		std::vector<unsigned long> words = {START_FLAG, type, 4 + body.size(), 0};
+		words.insert(words.end(), body.begin(), body.end());
+		ASSERT_EQ(write(packets, words.data(), words.size() * sizeof(unsigned long)),
+			(ssize_t)(words.size() * sizeof(unsigned long)));
+	}
+
+	// Reads standard error until it holds text (kept in err_text); false after 5 s without it.
+	std::string err_text;
+	bool wait_err(const std::string &text)
+	{
+		while (err_text.find(text) == std::string::npos)
+		{
+			struct pollfd pfd = {err, POLLIN, 0};
+			char buf[4096];
+			ssize_t n;
+			if (poll(&pfd, 1, 5000) <= 0 || (n = read(err, buf, sizeof(buf))) <= 0)
+			{
+				return false;
+			}
+			err_text.append(buf, (size_t)n);
+		}
+		return true;
 	}
 
 	// The exit status once the module has ended, and its standard error.
@@ -157,12 +186,20 @@ TEST_F(ButtonsModule, AsksForItsLinesAndStartsSwallowedProgramsWhileParsing)
 	while (wm.next_command(&text))
 	{
 		sent.push_back(text);
+		if (text == "NOP FINISHED STARTUP")
+		{
+			break;
+		}
 	}
-	EXPECT_EQ(sent, std::vector<std::string>{"Exec echo black"}) << "expanded with the colour at parse time";
+	// The subscription: the packet mask, then the extended mask with the property-change broadcast only.
+	EXPECT_EQ(sent, (std::vector<std::string>{"Exec echo black", "SET_MASK " + std::to_string(0x684d7402UL),
+						"SET_MASK " + std::to_string(MX_PROPERTY_CHANGE), "Send_WindowList", "NOP FINISHED STARTUP"}))
+		<< "expanded with the colour at parse time";
+	close(wm.packets);
+	wm.packets = -1;
 	std::string err;
 	int status = wm.wait_exit(&err);
-	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-	EXPECT_EQ(err, "Bar: bar window not available yet\n");
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << err;
 }
 
 TEST_F(ButtonsModule, StartUpMessagesUnderTarq)
@@ -181,14 +218,13 @@ TEST_F(ButtonsModule, StartUpMessagesUnderTarq)
 			{"Ue: Unmatched END in config file\n"}},
 		{"eleven arguments", "Module TarqButtons X1 a b c d\n",
 			{std::string("TarqButtons version ") + TARQ_VERSION + " should only be executed by tarq!\n"}},
-		{"a button", "*Bar: (Title A)\nModule TarqButtons Bar\n", {"Bar: bar window not available yet\n"}},
 		{"pointer-over title on a transparent bar without its colorset",
 			"*Ac: Pixmap none\n*Ac: (Title a)\n*Ac: (ActiveTitle b)\nModule TarqButtons Ac\n",
 			{"Ac: Must specify ActiveColorset when using ActiveIcon or ActiveTitle with \"Pixmap none\".\n"}},
 		{"a transparent bar with a container is checked before it is laid out",
 			"*Tc: Pixmap none\n*Tc: (Container)\n*Tc: (Title a)\n*Tc: (End)\n*Tc: (Title b)\n"
 			"Module TarqButtons Tc\n",
-			{"Tc: bar window not available yet\n"}},
+			{}},
 		{"one transient word, then alias and file", "Module TarqButtons transient transientpanel /no/file\n",
 			{"transientpanel: Couldn't open config file /no/file\n", "transientpanel: No buttons defined. Quitting\n"}},
 	};
@@ -203,4 +239,271 @@ TEST_F(ButtonsModule, StartUpMessagesUnderTarq)
 		}
 		EXPECT_TRUE(tarq.alive()) << c.name;
 	}
+}
+
+namespace {
+
+// A bar started by the fake window manager with the lines (as the window manager stores them: a
+// colon after the alias is gone); its window once mapped.
+struct Bar
+{
+	Display *dpy = XOpenDisplay(nullptr);
+	FakeWm wm{"Bar"};
+	Window win = None;
+	std::vector<std::string> startup;
+
+	explicit Bar(const std::vector<std::string> &lines)
+	{
+		std::string text;
+		EXPECT_TRUE(wm.next_command(&text));
+		for (const std::string &l : lines)
+		{
+			wm.send_packet(M_CONFIG_INFO, l + "\n");
+		}
+		wm.send_packet(M_END_CONFIG_INFO, "");
+		while (wm.next_command(&text))
+		{
+			startup.push_back(text);
+			if (text == "NOP FINISHED STARTUP")
+			{
+				break;
+			}
+		}
+		// The bar's requests reach the server when it next waits: look for its window by round trips.
+		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+		while (win == None && std::chrono::steady_clock::now() < end)
+		{
+			win = find_viewable("Bar");
+		}
+		EXPECT_NE(win, None) << ::testing::PrintToString(startup);
+	}
+	~Bar()
+	{
+		// The next bar is found by its name: this one's window must be gone first.
+		if (wm.pid > 0)
+		{
+			kill(wm.pid, SIGKILL);
+			waitpid(wm.pid, nullptr, 0);
+			wm.pid = -1;
+		}
+		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+		while (find_viewable("Bar") != None && std::chrono::steady_clock::now() < end)
+		{
+		}
+		XCloseDisplay(dpy);
+	}
+
+	Window find_viewable(const char *wanted)
+	{
+		Window root, parent, *children = nullptr, found = None;
+		unsigned n = 0;
+		XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n);
+		for (unsigned i = 0; i < n && found == None; i++)
+		{
+			char *name = nullptr;
+			XWindowAttributes wa;
+			if (XFetchName(dpy, children[i], &name) && strcmp(name, wanted) == 0 &&
+				XGetWindowAttributes(dpy, children[i], &wa) && wa.map_state == IsViewable)
+			{
+				found = children[i];
+			}
+			if (name)
+			{
+				XFree(name);
+			}
+		}
+		if (children)
+		{
+			XFree(children);
+		}
+		return found;
+	}
+
+	std::string command()
+	{
+		std::string text;
+		return wm.next_command(&text) ? text : "<none>";
+	}
+	void message(const std::string &text)
+	{
+		wm.send_packet(M_STRING, text);
+	}
+	static void xdotool(const std::string &args)
+	{
+		int status = 0;
+		tarq_test::run_capture("xdotool " + args, &status);
+		EXPECT_EQ(status, 0) << args;
+	}
+	// Reads pixels back, one round trip each, until pred holds; false after 3 s.
+	template <typename Pred> bool wait_pixels(Pred pred)
+	{
+		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+		while (std::chrono::steady_clock::now() < end)
+		{
+			XSync(dpy, False);
+			if (pred())
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+	unsigned long pixel(int x, int y)
+	{
+		XImage *im = XGetImage(dpy, win, x, y, 1, 1, AllPlanes, ZPixmap);
+		unsigned long p = XGetPixel(im, 0, 0);
+		XDestroyImage(im);
+		return p;
+	}
+};
+
+const std::vector<std::string> two_buttons = {
+	"*BarGeometry 200x50+0+0",
+	"*BarColumns 2",
+	"*Bar(Id a, Title A, Action 'Exec touch /t/a')",
+	"*Bar(Id b, Title B, Action (Mouse 3) 'Exec touch /t/b3', Action (Mouse 2) 'Echo $left $right $top $bottom "
+	"$width $height $-left $-bottom', Action 'Exec touch /t/b0')",
+};
+
+} // namespace
+
+TEST_F(ButtonsModule, TheBarWindowIsNamedSizedAndPlaced)
+{
+	Bar bar(two_buttons);
+	ASSERT_NE(bar.win, None);
+	Window root;
+	int x, y;
+	unsigned w, h, bw, depth;
+	ASSERT_TRUE(XGetGeometry(bar.dpy, bar.win, &root, &x, &y, &w, &h, &bw, &depth));
+	EXPECT_EQ(std::vector<int>({x, y, (int)w, (int)h}), std::vector<int>({0, 0, 200, 50}));
+	XClassHint cls;
+	ASSERT_TRUE(XGetClassHint(bar.dpy, bar.win, &cls));
+	EXPECT_STREQ(cls.res_name, "Bar");
+	EXPECT_STREQ(cls.res_class, "TarqButtons");
+	XFree(cls.res_name);
+	XFree(cls.res_class);
+	char *name = nullptr;
+	ASSERT_TRUE(XFetchName(bar.dpy, bar.win, &name));
+	EXPECT_STREQ(name, "Bar");
+	XFree(name);
+}
+
+TEST_F(ButtonsModule, ClicksRunTheActionOfTheReleasedMouseButton)
+{
+	Bar bar(two_buttons);
+	Bar::xdotool("mousemove 50 25 click 1");
+	EXPECT_EQ(bar.command(), "Exec touch /t/a");
+	Bar::xdotool("mousemove 150 25 click 3");
+	EXPECT_EQ(bar.command(), "Exec touch /t/b3");
+	Bar::xdotool("mousemove 150 25 click 1");
+	EXPECT_EQ(bar.command(), "Exec touch /t/b0") << "button 1 has no action of its own";
+	Bar::xdotool("mousemove 150 25 click 2");
+	EXPECT_EQ(bar.command(), "Echo 100 200 0 50 100 50 1179 973");
+	Bar::xdotool("mousemove 50 25 key Return");
+	EXPECT_EQ(bar.command(), "Exec touch /t/a") << "Return runs action 0";
+	// Press on a, release on b: nothing runs, so the next frame is the one asked for below.
+	Bar::xdotool("mousemove 50 25 mousedown 1 mousemove 150 25 mouseup 1");
+	bar.message("PressButton b 3");
+	EXPECT_EQ(bar.command(), "Exec touch /t/b3");
+}
+
+TEST_F(ButtonsModule, RunTimeCommandsPressAndReport)
+{
+	Bar bar(two_buttons);
+	bar.message("PressButton +0+0");
+	EXPECT_EQ(bar.command(), "Exec touch /t/a");
+	bar.message("PressButton b 12");
+	EXPECT_EQ(bar.command(), "Exec touch /t/b0") << "mouse numbers outside 1 to 9 are 1";
+	bar.message("ExpandButtonVars a Echo $width $fg $bg");
+	EXPECT_EQ(bar.command(), "Echo 100 black gray");
+	bar.message("Silent ChangeButton hidden Title X");
+	bar.message("ChangeButton nosuch Title X");
+	EXPECT_TRUE(bar.wm.wait_err("Bar: Button id 'nosuch' does not exist\n")) << bar.wm.err_text;
+	bar.message("Bogus text");
+	EXPECT_TRUE(bar.wm.wait_err("Bar: Message not understood: Bogus text")) << bar.wm.err_text;
+	bar.message("ChangeButton a Title New, Bogus 1, Icon");
+	EXPECT_TRUE(bar.wm.wait_err("Bar: No title/icon to change specified.\n")) << bar.wm.err_text;
+	EXPECT_NE(bar.wm.err_text.find("Bar: Unsupported button option line 'Bogus 1'\n"), std::string::npos)
+		<< bar.wm.err_text;
+	EXPECT_EQ(bar.wm.err_text.find("hidden"), std::string::npos) << "Silent";
+}
+
+TEST_F(ButtonsModule, DumpButtonsPrintsTheTree)
+{
+	Bar bar({"*Bar(Title A)", "*Bar(Title B)", "*Bar(Title C)", "*Bar(Title D)", "*Bar Fore red",
+		"*Bar(Title Dump, Action DumpButtons)"});
+	ASSERT_NE(bar.win, None);
+	XWindowAttributes wa;
+	ASSERT_TRUE(XGetWindowAttributes(bar.dpy, bar.win, &wa));
+	Bar::xdotool("mousemove " + std::to_string(wa.width * 5 / 6) + " " + std::to_string(wa.height * 3 / 4) +
+		" click 1");
+	for (const char *text : {"Container(3x2=6 buttons (alloc 32), size", "Title(Fore)", "Title(Dump)",
+			 "Action(DumpButtons,,,)"})
+	{
+		EXPECT_TRUE(bar.wm.wait_err(text)) << text << "\n" << bar.wm.err_text;
+	}
+}
+
+TEST_F(ButtonsModule, ReliefsFollowPressesAndTheCurrentDesk)
+{
+	Bar bar({"*BarGeometry 100x50+0+0", "*BarColumns 2", "*Bar(Frame -2, Title S, Action Nop)",
+		"*Bar(Frame 2, Title D3, Action 'GotoDesk 0 3')"});
+	ASSERT_NE(bar.win, None);
+	// Sunken: the top-left corner in the shadow colour, the bottom-right one lit.
+	unsigned long dark = 0, light = 0;
+	ASSERT_TRUE(bar.wait_pixels([&] {
+		dark = bar.pixel(0, 0);
+		light = bar.pixel(48, 48);
+		return dark != light && bar.pixel(50, 0) == light;
+	}));
+	Bar::xdotool("mousemove 25 25 mousedown 1");
+	EXPECT_TRUE(bar.wait_pixels([&] { return bar.pixel(0, 0) == light && bar.pixel(48, 48) == dark; }))
+		<< "raised while held";
+	Bar::xdotool("mouseup 1");
+	EXPECT_EQ(bar.command(), "Nop");
+	EXPECT_TRUE(bar.wait_pixels([&] { return bar.pixel(0, 0) == dark; }));
+	bar.wm.send_words(M_NEW_DESK, {3});
+	EXPECT_TRUE(bar.wait_pixels([&] { return bar.pixel(50, 0) == dark && bar.pixel(98, 48) == light; }))
+		<< "the desk button looks pressed on its desk";
+	bar.wm.send_words(M_NEW_DESK, {0});
+	EXPECT_TRUE(bar.wait_pixels([&] { return bar.pixel(50, 0) == light; }));
+}
+
+TEST_F(ButtonsModule, AMissingOrZeroRequestedSizeTakesTheComputedOne)
+{
+	struct
+	{
+		const char *geometry;
+		bool want_computed_w, want_computed_h;
+	} cases[] = {
+		{"*BarGeometry 0x50+0+0", true, false},
+		{"*BarGeometry 60x0+0+0", false, true},
+	};
+	for (auto &c : cases)
+	{
+		Bar bar({c.geometry, "*Bar(Title A, Action Nop)"});
+		ASSERT_NE(bar.win, None) << c.geometry;
+		XWindowAttributes wa;
+		ASSERT_TRUE(XGetWindowAttributes(bar.dpy, bar.win, &wa));
+		if (c.want_computed_w)
+		{
+			EXPECT_GE(wa.width, 16) << c.geometry;
+			EXPECT_EQ(wa.height, 50) << c.geometry;
+		}
+		else
+		{
+			EXPECT_EQ(wa.width, 60) << c.geometry;
+			EXPECT_GE(wa.height, 16) << c.geometry;
+		}
+		bar.message("PressButton 0");
+		EXPECT_EQ(bar.command(), "Nop") << "still running: " << c.geometry;
+	}
+}
+
+TEST_F(ButtonsModule, NoPacketDescriptorEndsTheBarAtStart)
+{
+	int status = 0;
+	std::string out = tarq_test::run_capture("'" + buttons_path + "' 1 -1 none 0 0 Bar 2>&1", &status);
+	EXPECT_EQ(out, "Bar: no packets to read from the window manager\n");
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
 }
