@@ -4,6 +4,8 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <vector>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -29,11 +31,17 @@ typedef struct
 	Window window;
 	char *command;
 	int period;
+	// descheduled while the pass that queued it still runs; removed when the pass ends
+	bool is_cancelled;
 } sq_object_type;
 
 tqueue sq = {nullptr, nullptr, 0, {0}};
 int next_schedule_id = -1;
 int last_schedule_id = 0;
+// Periodic commands queued again during the running pass: the locked queue holds them apart from the
+// walk, so a Deschedule later in the same pass must find them here.
+bool is_pass_running = false;
+std::vector<sq_object_type *> requeued_in_pass;
 
 // X server times are compared by their signed difference, so that the order survives large values.
 int cmp_times(Time t1, Time t2)
@@ -126,7 +134,14 @@ void execute_obj(void *object, void *args)
 		// the command moved to the new record, which the locked queue keeps for a later pass
 		obj->command = NULL;
 		tqueue_add_inside(&sq, new_obj, cmp_object_time, NULL);
+		requeued_in_pass.push_back(new_obj);
 	}
+}
+
+int check_is_cancelled(void *object, void *args)
+{
+	(void)args;
+	return ((sq_object_type *)object)->is_cancelled;
 }
 
 } // namespace
@@ -172,6 +187,16 @@ void deschedule(int *pid)
 	}
 	id = (pid != NULL) ? *pid : last_schedule_id;
 	tqueue_remove_or_operate_all(&sq, check_id, NULL, destroy_object, &id);
+	if (is_pass_running)
+	{
+		for (sq_object_type *obj : requeued_in_pass)
+		{
+			if (obj->id == id)
+			{
+				obj->is_cancelled = true;
+			}
+		}
+	}
 }
 
 int squeue_get_next_ms(void)
@@ -203,7 +228,19 @@ void squeue_execute(void)
 		return;
 	}
 	current_time = get_server_time();
+	is_pass_running = true;
 	tqueue_remove_or_operate_all(&sq, check_is_due, execute_obj, destroy_object, &current_time);
+	is_pass_running = false;
+	bool has_cancelled = false;
+	for (sq_object_type *obj : requeued_in_pass)
+	{
+		has_cancelled = has_cancelled || obj->is_cancelled;
+	}
+	requeued_in_pass.clear();
+	if (has_cancelled)
+	{
+		tqueue_remove_or_operate_all(&sq, check_is_cancelled, NULL, destroy_object, NULL);
+	}
 	XFlush(dpy);
 }
 

@@ -174,6 +174,16 @@ TEST_F(Schedule, APeriodicCommandThatDeschedulesItselfStops)
 	run_line("DestroyFunc SelfStop");
 }
 
+// A late pass runs the periodic command and then, in the same pass, the Deschedule due after it: the
+// command's next run, queued during that pass, goes too.
+TEST_F(Schedule, ADescheduleInTheSamePassStopsAPeriodicCommandThatJustRan)
+{
+	run_line("Schedule Periodic 20 8 Echo tick");
+	run_line("Schedule 20 Deschedule 8");
+	std::string out = run_scheduler_until([](const std::string &) { return false; }, 500);
+	EXPECT_EQ(out, echo_line("tick"));
+}
+
 TEST_F(Schedule, TheCommandRunsForItsWindowWhileTheWindowExists)
 {
 	TarqWindow *fw = cmdservices_test::make_record("scheduled", 100, 100, 50, 50);
