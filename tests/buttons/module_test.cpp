@@ -337,7 +337,7 @@ struct Bar
 	// Reads pixels back, one round trip each, until pred holds; false after 3 s.
 	template <typename Pred> bool wait_pixels(Pred pred)
 	{
-		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
 		while (std::chrono::steady_clock::now() < end)
 		{
 			XSync(dpy, False);

@@ -1,5 +1,6 @@
-// The pager tests' own X error handling: a pager that ends takes its windows with it, so a scan of the root's
-// children may ask about a window that has just gone; that error is expected, any other one ends the test run.
+// X error handling for test binaries that scan the windows of modules they run: a module that ends takes its
+// windows with it, so a scan of the root's children may ask about a window that has just gone; that error is
+// expected, any other one ends the test run. Linked as a source of such a binary, it installs itself.
 #include <X11/Xlib.h>
 #include <stdio.h>
 #include <stdlib.h>
