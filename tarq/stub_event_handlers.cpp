@@ -12,15 +12,11 @@
 
 Window PressedW = None;
 
-void HandleKeyPress(const evh_args_t *) {}
-void HandleKeyRelease(const evh_args_t *) {}
 void HandleButtonPress(const evh_args_t *) {}
 void HandleButtonRelease(const evh_args_t *) {}
 void HandleMotionNotify(const evh_args_t *) {}
 void HandleEnterNotify(const evh_args_t *) {}
 void HandleLeaveNotify(const evh_args_t *) {}
-void HandleFocusIn(const evh_args_t *) {}
-void HandleFocusOut(const evh_args_t *) {}
 void HandleExpose(const evh_args_t *) {}
 void HandleVisibilityNotify(const evh_args_t *) {}
 void HandlePropertyNotify(const evh_args_t *) {}
