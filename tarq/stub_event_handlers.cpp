@@ -1,8 +1,7 @@
-// Stand-in event handlers until the input, property and configure handling lands: configure requests granted, selections and keymaps served.
+// Stand-in event handlers until the input and property handling lands: selections and keymaps served.
 //
 // Each stand-in does the least that keeps the window manager and its clients
-// correct: a configure request is granted as asked, the manager
-// selection is answered (and its loss quits), and keyboard mapping changes are
+// correct: the manager selection is answered (and its loss quits), and keyboard mapping changes are
 // taken. Every other event is dropped.
 #include <X11/Xlib.h>
 
@@ -12,45 +11,17 @@
 
 Window PressedW = None;
 
-void HandleKeyPress(const evh_args_t *) {}
-void HandleKeyRelease(const evh_args_t *) {}
 void HandleButtonPress(const evh_args_t *) {}
 void HandleButtonRelease(const evh_args_t *) {}
 void HandleMotionNotify(const evh_args_t *) {}
 void HandleEnterNotify(const evh_args_t *) {}
 void HandleLeaveNotify(const evh_args_t *) {}
-void HandleFocusIn(const evh_args_t *) {}
-void HandleFocusOut(const evh_args_t *) {}
 void HandleExpose(const evh_args_t *) {}
 void HandleVisibilityNotify(const evh_args_t *) {}
 void HandlePropertyNotify(const evh_args_t *) {}
 void HandleColormapNotify(const evh_args_t *) {}
 void HandleClientMessage(const evh_args_t *) {}
 void HandleShapeNotify(const evh_args_t *) {}
-
-static void configure_as_asked(const XConfigureRequestEvent *cre)
-{
-	XWindowChanges xwc;
-
-	xwc.x = cre->x;
-	xwc.y = cre->y;
-	xwc.width = cre->width;
-	xwc.height = cre->height;
-	xwc.border_width = cre->border_width;
-	xwc.sibling = cre->above;
-	xwc.stack_mode = cre->detail;
-	XConfigureWindow(dpy, cre->window, cre->value_mask, &xwc);
-}
-
-void HandleConfigureRequest(const evh_args_t *ea)
-{
-	configure_as_asked(&ea->exc->x.etrigger->xconfigurerequest);
-}
-
-void events_handle_configure_request(XConfigureRequestEvent cre, struct TarqWindow *, Bool, int)
-{
-	configure_as_asked(&cre);
-}
 
 void HandleSelectionRequest(const evh_args_t *ea)
 {

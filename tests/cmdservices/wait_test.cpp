@@ -242,8 +242,8 @@ TEST_F(Wait, AKeyBoundToEscapeFuncEndsItOtherKeysDoNot)
 	clients.map({target});
 	tarq_test::run_capture("xdotool key F9");
 	XSync(dpy, False);
-	EXPECT_EQ(run_wait_line("Wait NoSuchWindow"), "");
-	// F8 did not end it: the map request queued after F8 was served
+	// F8 is dispatched (its binding runs) without ending the wait: the map request queued after F8 was served
+	EXPECT_EQ(run_wait_line("Wait NoSuchWindow"), "[tarq][Echo]: other key\n");
 	EXPECT_TRUE(clients.is_mapped(target));
 }
 

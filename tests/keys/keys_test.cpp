@@ -1,0 +1,57 @@
+// The built tarq on Xvfb answering real key presses: bound keys run their action once, on the press only.
+#include <gtest/gtest.h>
+
+#include "test_files.h"
+#include "wm_process.h"
+#include "xserver.h"
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+using tarq_test::XServer;
+using wmtest::count_of;
+using wmtest::ManagerWatch;
+using wmtest::TempDir;
+using wmtest::WmProcess;
+
+namespace {
+
+void press(const std::string &keys)
+{
+  int status = 0;
+  tarq_test::run_capture("xdotool key " + keys, &status);
+  ASSERT_EQ(status, 0) << keys;
+}
+
+} // namespace
+
+// Key and PointerKey bindings run on the press (with the pointer on the root); a release runs nothing, so each
+// press echoes once: the marker key pressed last proves every earlier event has been handled.
+TEST(Keys, BoundKeysRunTheirActionOncePerPress)
+{
+  XServer srv{{"-screen", "0", "640x480x24"}};
+  Display *d = XOpenDisplay(srv.display().c_str());
+  ASSERT_NE(d, nullptr);
+  TempDir home;
+  ManagerWatch watch{d, 0};
+  home.write("cfg", "Style * CascadePlacement\n"
+                    "Key F5 A N Echo key-f5\n"
+                    "Key F6 R S Echo key-shift-f6\n"
+                    "PointerKey F7 A N Echo pointer-f7\n"
+                    "Key F9 A N Echo marker\n"
+                    "AddToFunc StartFunction I Echo started\n");
+  WmProcess wm({"-f", home.path + "/cfg"}, {{"HOME", home.path}});
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+  ASSERT_TRUE(wm.wait_stderr("started")) << wm.err();
+
+  press("F5 F5 shift+F6 F6 F7 F9");
+  ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: marker")) << wm.err();
+  std::string err = wm.err();
+  EXPECT_EQ(count_of(err, "[tarq][Echo]: key-f5\n"), 2) << err;
+  // F6 without Shift matches no binding.
+  EXPECT_EQ(count_of(err, "[tarq][Echo]: key-shift-f6\n"), 1) << err;
+  EXPECT_EQ(count_of(err, "[tarq][Echo]: pointer-f7\n"), 1) << err;
+  EXPECT_TRUE(wm.alive());
+  XCloseDisplay(d);
+}
