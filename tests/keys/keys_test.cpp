@@ -55,3 +55,36 @@ TEST(Keys, BoundKeysRunTheirActionOncePerPress)
   EXPECT_TRUE(wm.alive());
   XCloseDisplay(d);
 }
+
+// With NumLock on, bindings still fire once NumLock's modifier is ignored, also those made before
+// IgnoreModifiers; a binding removed with "-" fires no more.
+TEST(Keys, IgnoredModifiersReachBindingsMadeBeforeAndAfter)
+{
+  XServer srv{{"-screen", "0", "640x480x24"}};
+  Display *d = XOpenDisplay(srv.display().c_str());
+  ASSERT_NE(d, nullptr);
+  TempDir home;
+  ManagerWatch watch{d, 0};
+  home.write("cfg", "Style * CascadePlacement\n"
+                    "Key F12 A N Echo key\n"
+                    "IgnoreModifiers L2\n"
+                    "Key F11 A N Echo key-f11\n"
+                    "Key F10 A N Key F12 A N -\n"
+                    "Key F9 A N Echo marker\n"
+                    "AddToFunc StartFunction I Echo started\n");
+  WmProcess wm({"-f", home.path + "/cfg"}, {{"HOME", home.path}});
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+  ASSERT_TRUE(wm.wait_stderr("started")) << wm.err();
+
+  press("Num_Lock");
+  press("F12 F11 F9");
+  ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: marker\n")) << wm.err();
+  press("F10 F12 F9");
+  ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: marker\n", 10000, 2)) << wm.err();
+  press("Num_Lock");
+  std::string err = wm.err();
+  EXPECT_EQ(count_of(err, "[tarq][Echo]: key\n"), 1) << err;
+  EXPECT_EQ(count_of(err, "[tarq][Echo]: key-f11\n"), 1) << err;
+  EXPECT_TRUE(wm.alive());
+  XCloseDisplay(d);
+}
