@@ -18,6 +18,7 @@
 #include "frame_windows.h"
 #include "eventqueue.h"
 #include "geometry.h"
+#include "placement_cascade.h"
 #include "misc.h"
 #include "module_packets.h"
 #include "stack.h"
@@ -137,9 +138,34 @@ int setup_window_placement(TarqWindow *fw, window_style *pstyle, rectangle *attr
 		place_get_nowm_pos(fw, attr_g, mode, win_opts);
 		return 0;
 	}
-	// The placement algorithms are not built yet: the window goes to the viewport's corner.
-	STUB_NOT_AVAILABLE_ONCE("setup_window_placement");
 	fw->flags.is_placed_by_tarq = 1;
+	int pm = pstyle->flags.placement_mode;
+	if (pm == 4 || pm == 5 || pm == 6)
+	{
+		// Cascade (also the fallback of tile cascade, whose overlap search is not built yet).
+		const TarqWindow *ref = Scr.cascade_window ? Scr.cascade_window : fw;
+		size_borders b;
+		get_window_borders(fw, &b);
+		cascade_input in;
+		in.have_previous = Scr.cascade_window != nullptr;
+		in.ref_step = ref->title_thickness ? ref->title_thickness : ref->boundary_width ? ref->boundary_width : 20;
+		in.ref_title_dir = ref->flags.common.title_dir;
+		in.placed_thickness = fw->title_thickness;
+		in.width = fw->g.frame.width;
+		in.height = fw->g.frame.height;
+		in.border_width = b.total_size.width;
+		in.border_height = b.total_size.height;
+		in.page_p1 = {0, 0};
+		in.page_p2 = {Scr.MyDisplayWidth, Scr.MyDisplayHeight};
+		in.screen_g = {0, 0, Scr.MyDisplayWidth, Scr.MyDisplayHeight};
+		Scr.cascade_window = fw;
+		position p = cascade_position(&Scr.cascade_x, &Scr.cascade_y, &in);
+		attr_g->x = p.x;
+		attr_g->y = p.y;
+		return 0;
+	}
+	// The other placement algorithms are not built yet: the window goes to the viewport's corner.
+	STUB_NOT_AVAILABLE_ONCE("setup_window_placement");
 	attr_g->x = 0;
 	attr_g->y = 0;
 	return 0;

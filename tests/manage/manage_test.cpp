@@ -386,3 +386,26 @@ TEST_F(Managed, AnArgbClientGetsADepth32Frame)
   EXPECT_EQ(fa.depth, 32);
   EXPECT_EQ(absolute_of(d, w), std::make_pair(25, 25));
 }
+
+// Windows that give no position are cascaded: each frame a step right of and below the one before.
+TEST_F(Managed, WindowsWithoutAPositionAreCascaded)
+{
+  WmProcess wm({"-f", config()}, env());
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+  // A positioned window managed from its map request shows that start-up capture is over.
+  ASSERT_TRUE(wait_managed(d, make_client(d, 600, 400, 50, 50, "placed"))) << wm.err();
+  std::vector<Geo> frames;
+  for (const char *name : {"one", "two", "three"}) {
+    Window w = make_client(d, 0, 0, 120, 80, name, false);
+    XSizeHints sh;
+    memset(&sh, 0, sizeof(sh));
+    XSetWMNormalHints(d, w, &sh);
+    XMapWindow(d, w);
+    ASSERT_TRUE(wait_managed(d, w)) << wm.err();
+    frames.push_back(geometry_of(d, top_of(d, w)));
+  }
+  // The first steps from the root's default of 20; the next by the border width, twice down under a top title.
+  std::vector<std::pair<int, int>> want = {{20, 40}, {25, 50}, {30, 60}};
+  for (size_t i = 0; i < frames.size(); i++)
+    EXPECT_EQ(std::make_pair(frames[i].x, frames[i].y), want[i]) << "window " << i;
+}
