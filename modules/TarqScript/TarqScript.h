@@ -121,6 +121,25 @@ void DrawPMenu(XObj *xobj, Window win, int h, int StrtOpt);
 void SelectMenu(XObj *xobj, Window win, int hOpt, int value);
 void UnselectMenu(XObj *xobj, Window win, int hOpt, int value, unsigned int width, int asc, int start);
 void Wait(int t);
+// Byte offset of character coffset (the byte length at or past the end), and the inverse.
+int getByteOffsetBoundsCheck(TlocaleFont *flf, const char *str, int coffset);
+int getCharOffsetBoundsCheck(TlocaleFont *flf, const char *str, int offset);
+// Inserts n bytes at the cursor (value); returns the character position after them.
+int InsertText(XObj *xobj, const char *str, int n);
+// A new text holding the characters between the cursor and position end.
+char *GetText(XObj *xobj, int end);
+// Drops the selection of the first text field showing one (SelectOneTextField: other than xobj).
+void UnselectAllTextField(XObj **table);
+void SelectOneTextField(XObj *xobj);
+// Arrows in the 13 x 13 square at x, y; Press 1 draws them pressed.
+void DrawArrowN(XObj *xobj, int x, int y, int Press);
+void DrawArrowS(XObj *xobj, int x, int y, int Press);
+void DrawArrowE(XObj *xobj, int x, int y, int Press);
+void DrawArrowW(XObj *xobj, int x, int y, int Press);
+// 1 when p lies in r, its right and bottom edges included.
+int PtInRect(XPoint p, XRectangle r);
+// 1 when another button press came within 0.2 s.
+int IsItDoubleClic(XObj *xobj);
 
 // Handlers of the button kinds.
 #define WIDGET_HANDLERS(K) \

@@ -6,6 +6,9 @@
 #include "ColorsetBackground.h"
 #include "Graphics.h"
 #include "PictureBase.h"
+#include "PictureGraphics.h"
+#include "TEvent.h"
+#include "gravity.h"
 #include "safemalloc.h"
 
 #include <X11/cursorfont.h>
@@ -85,31 +88,6 @@ void DrawReliefRect(int x, int y, int width, int height, XObj *xobj, unsigned in
     XDrawLine(dpy, xobj->win, xobj->gc, x + i + 1, y + H - i, x + W - i, y + H - i);
   }
   XSetForeground(dpy, xobj->gc, xobj->TabColor[1]);
-}
-
-int CountOption(const char *str)
-{
-  int n = 1;
-  for (const char *p = str; p && *p; p++)
-    if (*p == '|')
-      n++;
-  return n;
-}
-
-char *GetMenuTitle(const char *str, int id)
-{
-  const char *p = str ? str : "";
-  for (int field = 1; field < id && *p; field++) {
-    const char *bar = strchr(p, '|');
-    p = bar ? bar + 1 : p + strlen(p);
-  }
-  if (id > 1 && !*p && CountOption(str) < id)
-    return safestrdup("");
-  size_t n = strcspn(p, "|");
-  char *r = (char *)safemalloc((int)n + 1);
-  memcpy(r, p, n);
-  r[n] = 0;
-  return r;
 }
 
 int GetXTextPosition(XObj *xobj, int obj_width, int str_len, int left_offset, int center_offset, int right_offset)
@@ -246,36 +224,106 @@ void SelectMenu(XObj *xobj, Window win, int hOpt, int value)
   XSetForeground(dpy, xobj->gc, xobj->TabColor[1]);
 }
 
-void DrawIconStr(int offset, XObj *xobj, int DoRedraw, int l_offset, int c_offset, int r_offset,
-                 XRectangle *str_clip, XRectangle *, XEvent *evp)
+// Cuts r to the rectangle (x, y, w, h); 0 when nothing is left.
+static int cut_rect(XRectangle *r, int x, int y, int w, int h)
 {
-  int ax = 4, ay = 4, aw = xobj->width - 8, ah = xobj->height - 8;
-  if (evp) {
-    int x2 = ax + aw, y2 = ay + ah;
-    int ex2 = evp->xexpose.x + evp->xexpose.width, ey2 = evp->xexpose.y + evp->xexpose.height;
-    ax = ax > evp->xexpose.x ? ax : evp->xexpose.x;
-    ay = ay > evp->xexpose.y ? ay : evp->xexpose.y;
-    aw = (x2 < ex2 ? x2 : ex2) - ax;
-    ah = (y2 < ey2 ? y2 : ey2) - ay;
-  }
-  if (DoRedraw && aw > 0 && ah > 0)
-    XClearArea(dpy, xobj->win, ax, ay, aw, ah, False);
+  XRectangle out;
+  if (!trect_get_intersection(r->x, r->y, r->width, r->height, x, y, w, h, &out))
+    return 0;
+  *r = out;
+  return 1;
+}
+
+void DrawIconStr(int offset, XObj *xobj, int DoRedraw, int l_offset, int c_offset, int r_offset,
+                 XRectangle *str_clip, XRectangle *icon_clip, XEvent *evp)
+{
+  XRectangle area = {4, 4, (unsigned short)(xobj->width > 8 ? xobj->width - 8 : 0),
+                     (unsigned short)(xobj->height > 8 ? xobj->height - 8 : 0)};
+  int have_area = area.width > 0 && area.height > 0;
+  if (have_area && evp)
+    have_area = cut_rect(&area, evp->xexpose.x, evp->xexpose.y, evp->xexpose.width, evp->xexpose.height);
+  if (DoRedraw && have_area)
+    XClearArea(dpy, xobj->win, area.x, area.y, area.width, area.height, False);
   char *str = GetMenuTitle(xobj->title, 1);
   int tx = GetXTextPosition(xobj, xobj->width, TlocaleTextWidth(xobj->Ffont, str, strlen(str)), l_offset, c_offset,
                             r_offset);
   if (str[0] == 0 || xobj->iconPixmap) {
     int ix = (xobj->width - xobj->icon_w) / 2 + offset, iy = (xobj->height - xobj->icon_h) / 2 + offset;
+    XRectangle ir = {(short)ix, (short)iy, (unsigned short)xobj->icon_w, (unsigned short)xobj->icon_h};
+    int draw_icon = xobj->iconPixmap != None && xobj->icon_w > 0 && xobj->icon_h > 0;
+    if (draw_icon && icon_clip)
+      draw_icon = cut_rect(&ir, icon_clip->x, icon_clip->y, icon_clip->width, icon_clip->height);
+    if (draw_icon && evp)
+      draw_icon = cut_rect(&ir, evp->xexpose.x, evp->xexpose.y, evp->xexpose.width, evp->xexpose.height);
     if (str[0]) {
       int y = xobj->icon_h + offset + xobj->Ffont->ascent + 3 * ((xobj->height - xobj->icon_h) / 4);
       MyDrawString(dpy, xobj, xobj->win, tx, y, str, 1, 3, 0, !xobj->flags[1], str_clip, evp);
     }
-    if (xobj->iconPixmap)
-      XCopyArea(dpy, xobj->iconPixmap, xobj->win, xobj->gc, 0, 0, xobj->icon_w, xobj->icon_h, ix, iy);
+    if (draw_icon) {
+      TarqRenderAttributes fra;
+      memset(&fra, 0, sizeof(fra));
+      fra.mask = PICT_DRAW_DEST_IS_WINDOW;
+      if (xobj->colorset >= 0) {
+        fra.mask |= PICT_DRAW_ICON_COLORSET;
+        fra.colorset = &Colorset[xobj->colorset];
+      }
+      PGraphicsRenderPixmaps(dpy, xobj->win, xobj->iconPixmap, xobj->icon_maskPixmap, xobj->icon_alphaPixmap,
+                             Pdepth, &fra, xobj->win, xobj->gc, None, None, ir.x - ix, ir.y - iy, ir.width,
+                             ir.height, ir.x, ir.y, ir.width, ir.height, False);
+    }
   } else {
     int y = xobj->height / 2 + xobj->Ffont->ascent + offset - xobj->Ffont->height / 2;
     MyDrawString(dpy, xobj, xobj->win, tx, y, str, 1, 3, 0, !xobj->flags[1], str_clip, evp);
   }
   free(str);
+}
+
+// One arrow: the lines of its first group in one colour, the rest in the other; pressed swaps them.
+struct ArrowLine {
+  signed char x1, y1, x2, y2;
+};
+
+static void draw_arrow(XObj *xobj, int x, int y, int press, const ArrowLine *first, int nfirst,
+                       const ArrowLine *second, int nsecond)
+{
+  unsigned long c1 = xobj->TabColor[press == 1 ? 2 : 3], c2 = xobj->TabColor[press == 1 ? 3 : 2];
+  XSetForeground(dpy, xobj->gc, c1);
+  for (int i = 0; i < nfirst; i++)
+    XDrawLine(dpy, xobj->win, xobj->gc, x + first[i].x1, y + first[i].y1, x + first[i].x2, y + first[i].y2);
+  XSetForeground(dpy, xobj->gc, c2);
+  for (int i = 0; i < nsecond; i++)
+    XDrawLine(dpy, xobj->win, xobj->gc, x + second[i].x1, y + second[i].y1, x + second[i].x2, y + second[i].y2);
+  XSetForeground(dpy, xobj->gc, xobj->TabColor[1]);
+}
+
+// The arrows pointing left and right are the up and down arrows with x and y exchanged.
+static const ArrowLine arrow_n_lit[] = {{5, 1, 0, 12}, {5, 3, 1, 12}};
+static const ArrowLine arrow_n_dark[] = {{2, 11, 11, 11}, {1, 12, 12, 12}, {6, 0, 12, 12}, {6, 2, 10, 11}};
+static const ArrowLine arrow_s_lit[] = {{0, 0, 12, 0}, {1, 1, 11, 1}, {1, 1, 5, 10}, {2, 1, 5, 8}};
+static const ArrowLine arrow_s_dark[] = {{6, 11, 12, 1}, {6, 10, 10, 2}};
+static const ArrowLine arrow_w_lit[] = {{1, 5, 12, 0}, {3, 5, 12, 1}};
+static const ArrowLine arrow_w_dark[] = {{11, 2, 11, 11}, {12, 1, 12, 12}, {0, 6, 12, 12}, {2, 6, 11, 10}};
+static const ArrowLine arrow_e_lit[] = {{0, 0, 0, 12}, {1, 1, 1, 11}, {1, 1, 10, 5}, {1, 2, 8, 5}};
+static const ArrowLine arrow_e_dark[] = {{11, 6, 1, 12}, {10, 6, 2, 10}};
+
+#define ARROW(name, lit, dark) \
+  void name(XObj *xobj, int x, int y, int Press) \
+  { \
+    draw_arrow(xobj, x, y, Press, lit, (int)(sizeof(lit) / sizeof(lit[0])), dark, \
+               (int)(sizeof(dark) / sizeof(dark[0]))); \
+  }
+ARROW(DrawArrowN, arrow_n_lit, arrow_n_dark)
+ARROW(DrawArrowS, arrow_s_lit, arrow_s_dark)
+ARROW(DrawArrowW, arrow_w_lit, arrow_w_dark)
+ARROW(DrawArrowE, arrow_e_lit, arrow_e_dark)
+#undef ARROW
+
+int IsItDoubleClic(XObj *)
+{
+  XEvent ev;
+  XFlush(dpy);
+  Wait(12);
+  return TCheckTypedEvent(dpy, ButtonPress, &ev) ? 1 : 0;
 }
 
 // Pauses t sixtieths of a second; sleeps rather than spinning so that a held button costs no processor time.
