@@ -44,6 +44,10 @@ struct icon_info
 	int icon_w, icon_h;
 	Pixmap iconPixmap, icon_maskPixmap, icon_alphaPixmap;
 	int icon_depth;
+	// colours allocated for a picture loaded from a file, given back with the item
+	int icon_nalloc_pixels;
+	Pixel *icon_alloc_pixels;
+	int icon_no_limit;
 	Window IconWin;
 	Window icon_pixmap_w;
 	XWMHints *wmhints;
@@ -164,7 +168,12 @@ void HandleConfigure(XEvent *ev);
 
 // Pictures.
 void CreatePictureWindow(icon_info *item, unsigned long back);
-void DrawPicture(icon_info *item, GC gc);
+// Draws a box-owned picture, cut to the exposed rectangle of evp when given, with its relief.
+void DrawPicture(icon_info *item, GC gc, XEvent *evp);
+// The raised two-pixel relief around a picture, wd x ht from the window's corner.
+void DrawIconRelief(Window win, int wd, int ht);
+// Gives back the colours allocated for the item's picture file.
+void release_item_colors(icon_info *item);
 void HintsChanged(Window w);
 int GetBackPixmap(Pixmap *out, GC gc);
 

@@ -434,6 +434,7 @@ void freeitem(icon_info *item, int d)
 			XFreePixmap(dpy, item->icon_alphaPixmap);
 		}
 	}
+	release_item_colors(item);
 	if (item->wmhints)
 	{
 		XFree(item->wmhints);

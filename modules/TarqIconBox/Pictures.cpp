@@ -14,6 +14,10 @@
 #include "Picture.h"
 #include "PictureBase.h"
 #include "PictureImageLoader.h"
+#include "gravity.h"
+#include "Colorset.h"
+#include "PictureGraphics.h"
+#include "PictureColor.h"
 #include "XUtil.h"
 
 extern int do_allow_bad_access, was_bad_access;
@@ -34,6 +38,22 @@ void forget_icon_window(icon_info *item)
 
 } // namespace
 
+void release_item_colors(icon_info *item)
+{
+	if (item->icon_alloc_pixels)
+	{
+		if (item->icon_nalloc_pixels > 0 && dpy)
+		{
+			PictureFreeColors(dpy, Pcmap, item->icon_alloc_pixels, item->icon_nalloc_pixels, 0,
+				item->icon_no_limit);
+		}
+		free(item->icon_alloc_pixels);
+	}
+	item->icon_alloc_pixels = nullptr;
+	item->icon_nalloc_pixels = 0;
+	item->icon_no_limit = 0;
+}
+
 void GetIconFromFile(icon_info *item)
 {
 	item->icon_w = item->icon_h = 0;
@@ -50,17 +70,17 @@ void GetIconFromFile(icon_info *item)
 	}
 	TarqPictureAttributes fpa;
 	memset(&fpa, 0, sizeof(fpa));
-	int w = 0, h = 0, depth = 0, nalloc = 0, no_limit = 0;
-	Pixel *alloc = nullptr;
+	int w = 0, h = 0, depth = 0;
+	release_item_colors(item);
 	if (PImageLoadPixmapFromFile(dpy, main_win, path, &item->iconPixmap, &item->icon_maskPixmap,
-			&item->icon_alphaPixmap, &w, &h, &depth, &nalloc, &alloc, &no_limit, fpa))
+			&item->icon_alphaPixmap, &w, &h, &depth, &item->icon_nalloc_pixels, &item->icon_alloc_pixels,
+			&item->icon_no_limit, fpa))
 	{
 		item->icon_w = std::min(w, max_icon_width);
 		item->icon_h = std::min(h, max_icon_height);
 		item->icon_depth = depth;
 		item->flags.is_icon_ours = 1;
 		item->flags.is_pixmap_ours = 1;
-		free(alloc);
 	}
 	else
 	{
@@ -204,20 +224,72 @@ void CreatePictureWindow(icon_info *item, unsigned long back)
 	}
 }
 
-void DrawPicture(icon_info *item, GC gc)
+void DrawPicture(icon_info *item, GC gc, XEvent *evp)
 {
-	if (!item->flags.is_icon_ours || !item->icon_pixmap_w || !item->iconPixmap)
+	if (!item->flags.is_icon_ours || !item->icon_pixmap_w)
 	{
 		return;
 	}
 	int r = icon_relief / 2;
-	if (item->icon_depth == 1)
+	bool rendered = item->icon_depth == 1 || item->flags.is_pixmap_ours || Pdefault;
+	if (item->iconPixmap)
 	{
-		XCopyPlane(dpy, item->iconPixmap, item->icon_pixmap_w, gc, 0, 0, item->icon_w, item->icon_h, r, r, 1);
+		XRectangle area;
+		bool visible = true;
+		if (evp)
+		{
+			visible = trect_get_intersection(r, r, item->icon_w, item->icon_h, evp->xexpose.x, evp->xexpose.y,
+				evp->xexpose.width, evp->xexpose.height, &area);
+		}
+		else
+		{
+			area.x = (short)r;
+			area.y = (short)r;
+			area.width = (unsigned short)item->icon_w;
+			area.height = (unsigned short)item->icon_h;
+		}
+		if (visible && area.width > 0 && area.height > 0)
+		{
+			if (rendered)
+			{
+				int cs = item == Hilite ? IconHicolorset : Iconcolorset;
+				TarqRenderAttributes fra;
+				memset(&fra, 0, sizeof(fra));
+				fra.mask = PICT_DRAW_DEST_IS_WINDOW;
+				if (cs >= 0)
+				{
+					fra.mask |= PICT_DRAW_ICON_COLORSET;
+					fra.colorset = &Colorset[cs];
+				}
+				// a picture with transparency is drawn over a fresh background, not over its last copy
+				if (item->icon_alphaPixmap || (cs >= 0 && Colorset[cs].icon_alpha_percent < 100))
+				{
+					if (evp)
+					{
+						XClearArea(dpy, item->icon_pixmap_w, area.x, area.y, area.width, area.height, False);
+					}
+					else
+					{
+						XClearWindow(dpy, item->icon_pixmap_w);
+					}
+				}
+				PGraphicsRenderPixmaps(dpy, item->icon_pixmap_w, item->iconPixmap, item->icon_maskPixmap,
+					item->icon_alphaPixmap, item->icon_depth, &fra, item->icon_pixmap_w, gc, None, None,
+					area.x - r, area.y - r, area.width, area.height, area.x, area.y, area.width, area.height,
+					False);
+			}
+			else
+			{
+				XCopyArea(dpy, item->iconPixmap, item->icon_pixmap_w, DefaultGC(dpy, screen), area.x - r,
+					area.y - r, area.width, area.height, area.x, area.y);
+			}
+		}
 	}
-	else
+	if (!item->flags.is_icon_shaped && rendered)
 	{
-		XCopyArea(dpy, item->iconPixmap, item->icon_pixmap_w, gc, 0, 0, item->icon_w, item->icon_h, r, r);
+		int w = item->icon_w > 0 ? item->icon_w : max_icon_width;
+		int h = item->icon_h > 0 ? item->icon_h : max_icon_height;
+		DrawIconRelief(item->icon_pixmap_w, w + icon_relief - 1, h + icon_relief - 1);
 	}
 }
 

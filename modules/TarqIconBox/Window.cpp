@@ -229,6 +229,14 @@ static void relief(Window w, GC lit, GC shade, int x, int y, int wd, int ht)
 	XDrawSegments(dpy, w, shade, bot, 2);
 }
 
+void DrawIconRelief(Window win, int wd, int ht)
+{
+	for (int k = 0; k < 2; k++)
+	{
+		relief(win, IconReliefGC, IconShadowGC, k, k, wd - 2 * k, ht - 2 * k);
+	}
+}
+
 void RedrawHScrollbar(void)
 {
 	if (!h_scroll_bar || !dpy)
@@ -364,9 +372,12 @@ void RedrawIcon(icon_info *item, int f, XEvent *evp)
 	}
 	bool hi = item == Hilite;
 	set_gcs(hi);
+	// an exposure clips only the drawing of the window it came for
+	XEvent *pic_ev = evp && evp->xany.window == item->icon_pixmap_w ? evp : nullptr;
+	XEvent *title_ev = evp && evp->xany.window == item->IconWin ? evp : nullptr;
 	if (f & 1)
 	{
-		DrawPicture(item, NormalGC);
+		DrawPicture(item, NormalGC, pic_ev);
 	}
 	XSetWindowBackground(dpy, item->IconWin, hi ? act_icon_back_pix : icon_back_pix);
 	if (f & 2)
@@ -389,14 +400,24 @@ void RedrawIcon(icon_info *item, int f, XEvent *evp)
 		{
 			XMoveResizeWindow(dpy, item->IconWin, item->x, item->y + h, w, th);
 		}
-		if (evp)
+		Region clip = nullptr;
+		if (title_ev)
 		{
-			XClearArea(dpy, item->IconWin, evp->xexpose.x, evp->xexpose.y, evp->xexpose.width,
-				evp->xexpose.height, False);
+			XRectangle er = {(short)title_ev->xexpose.x, (short)title_ev->xexpose.y,
+				(unsigned short)title_ev->xexpose.width, (unsigned short)title_ev->xexpose.height};
+			clip = XCreateRegion();
+			XUnionRectWithRegion(&er, clip, clip);
+			XClearArea(dpy, item->IconWin, er.x, er.y, er.width, er.height, False);
 		}
 		else
 		{
 			XClearWindow(dpy, item->IconWin);
+		}
+		TwinString->clip_region = clip;
+		TwinString->flags.has_clip_region = clip != nullptr;
+		if (clip)
+		{
+			XSetRegion(dpy, NormalGC, clip); // core fonts draw through the GC's clip
 		}
 		TwinString->str = &label[0];
 		TwinString->win = item->IconWin;
@@ -408,6 +429,13 @@ void RedrawIcon(icon_info *item, int f, XEvent *evp)
 		TwinString->colorset = cs >= 0 ? &Colorset[cs] : nullptr;
 		TlocaleDrawString(dpy, Ffont, TwinString, 0);
 		TwinString->str = nullptr;
+		if (clip)
+		{
+			XDestroyRegion(clip);
+			XSetClipMask(dpy, NormalGC, None);
+		}
+		TwinString->clip_region = nullptr;
+		TwinString->flags.has_clip_region = 0;
 		bool sunk = item->flags.is_iconified ? iconified_title_inverted_relief : normal_title_inverted_relief;
 		for (int k = 0; k < tr; k++)
 		{
@@ -528,6 +556,8 @@ void CreateWindow(void)
 		hints.flags |= USPosition;
 		hints.x = x;
 		hints.y = y;
+		// the window manager reads which screen the position is meant for from the hints
+		TScreenMangleScreenIntoUSPosHints(TSCREEN_XYPOS, &hints);
 	}
 	if (DefaultDepth(dpy, screen) < 2)
 	{

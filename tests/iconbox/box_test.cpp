@@ -245,6 +245,65 @@ TEST(IconBoxRun, BorrowedIconWindowGoesBackToTheRoot)
 	EXPECT_EQ(a.map_state, IsUnmapped);
 }
 
+// Reads one pixel of a window; 0xffffffff when it cannot be read.
+unsigned long pixel_at(Display *d, Window w, int x, int y)
+{
+	XImage *img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+	if (!img)
+	{
+		return 0xffffffffUL;
+	}
+	unsigned long p = XGetPixel(img, 0, 0) & 0xffffff;
+	XDestroyImage(img);
+	return p;
+}
+
+TEST(IconBoxRun, CopiedIconPixmapIsDrawnInsideARaisedRelief)
+{
+	Desk desk;
+	Pixmap pm = XCreatePixmap(desk.d, DefaultRootWindow(desk.d), 8, 8, DefaultDepth(desk.d, 0));
+	GC gc = XCreateGC(desk.d, pm, 0, nullptr);
+	XSetForeground(desk.d, gc, 0xff0000);
+	XFillRectangle(desk.d, pm, gc, 0, 0, 8, 8);
+	XFreeGC(desk.d, gc);
+	XWMHints h = {};
+	h.flags = IconPixmapHint;
+	h.icon_pixmap = pm;
+	XSetWMHints(desk.d, desk.w1, &h);
+	XSync(desk.d, False);
+	fakewm::Module m(ICONBOX_PATH, {}, "iconbox_pixmap.err", {{"LC_ALL", "C"}});
+	start_box(m, {}, {desk.w1});
+	// the picture window of an 8x8 picture is 12x12: the picture at (2,2) inside a two-pixel relief
+	Window pic = None;
+	ASSERT_TRUE(desk.until([&] {
+		Window box = desk.box();
+		if (!box)
+		{
+			return false;
+		}
+		for (Window c : area_children(desk.d, box))
+		{
+			XWindowAttributes a;
+			if (XGetWindowAttributes(desk.d, c, &a) && a.width == 12 && a.height == 12 && a.map_state == IsViewable)
+			{
+				pic = c;
+			}
+		}
+		return pic != None && pixel_at(desk.d, pic, 5, 5) == 0xff0000;
+	}));
+	unsigned long lit = pixel_at(desk.d, pic, 0, 0), shade = pixel_at(desk.d, pic, 11, 11);
+	EXPECT_EQ(pixel_at(desk.d, pic, 1, 1), lit);
+	EXPECT_EQ(pixel_at(desk.d, pic, 10, 10), shade);
+	EXPECT_EQ(pixel_at(desk.d, pic, 11, 0), shade) << "the right edge is shaded from its second row";
+	EXPECT_NE(lit, shade);
+	EXPECT_NE(lit, 0xff0000UL);
+	EXPECT_NE(shade, 0xff0000UL);
+	EXPECT_EQ(pixel_at(desk.d, pic, 2, 2), 0xff0000UL);
+	EXPECT_EQ(pixel_at(desk.d, pic, 9, 9), 0xff0000UL);
+	EXPECT_EQ(m.end(), 0);
+	XFreePixmap(desk.d, pm);
+}
+
 TEST(IconBoxRun, ClickRunsTheBindingAndIconifyIsUnlockedMeanwhile)
 {
 	Desk desk;
