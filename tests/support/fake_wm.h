@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,7 +67,7 @@ inline std::vector<unsigned long> text_body(const std::string &text, unsigned lo
 }
 
 // A module started with the six protocol arguments and user_args, its output in err_file; "(unset)" in env
-// removes a variable.
+// removes a variable; context is the window the module is started for.
 struct Module
 {
 	int to_module = -1;
@@ -76,7 +77,8 @@ struct Module
 	int status = -2;
 
 	Module(const std::string &path, const std::vector<std::string> &user_args, const std::string &err_file,
-		const std::map<std::string, std::string> &env = {}, const std::string &argv0 = "")
+		const std::map<std::string, std::string> &env = {}, const std::string &argv0 = "",
+		unsigned long context = 0)
 	{
 		int a[2], b[2];
 		EXPECT_EQ(pipe2(a, O_CLOEXEC), 0);
@@ -101,8 +103,10 @@ struct Module
 					setenv(kv.first.c_str(), kv.second.c_str(), 1);
 				}
 			}
+			char context_hex[32];
+			snprintf(context_hex, sizeof(context_hex), "%lx", context);
 			std::vector<std::string> args = {argv0.empty() ? path : argv0, std::to_string(b[1]),
-				std::to_string(a[0]), "none", "0", "0"};
+				std::to_string(a[0]), "none", context_hex, "0"};
 			args.insert(args.end(), user_args.begin(), user_args.end());
 			std::vector<char *> argv;
 			for (std::string &s : args)

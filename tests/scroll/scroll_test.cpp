@@ -1,0 +1,274 @@
+// Scroll wrapper: frame sizes, thumbs and scroll positions, and the module holding a window of the test's own on Xvfb.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "fake_wm.h"
+#include "scroll.h"
+#include "vpacket.h"
+#include "xserver.h"
+
+namespace {
+
+TEST(ScrollFrame, SizesFromReductionsAndPercentages)
+{
+	struct {
+		int percent_v, reduction_v, percent_h, reduction_h, tw, th, want_w, want_h;
+	} cases[] = {
+		{-1, 2, -1, 2, 1000, 800, 526, 426},  // no arguments
+		{30, 2, 50, 2, 1000, 800, 384, 512},  // 50p 30p
+		{0, 2, 0, 2, 1000, 800, 1026, 826},   // 0p 0p: the whole target
+		{-1, 2, 90, 2, 1000, 300, 526, 326},  // 90p of 1024 is more than 300
+		{-1, 0, -1, -3, 1000, 800, 1026, 826}, // reductions below 1 count as 1
+	};
+	for (const auto &c : cases)
+	{
+		EXPECT_EQ(frame_length(c.percent_v, c.reduction_v, 1280, c.tw, c.tw + 26), c.want_w);
+		EXPECT_EQ(frame_length(c.percent_h, c.reduction_h, 1024, c.th, c.th), c.want_h);
+	}
+}
+
+TEST(ScrollFrame, PagesDragsAndResizesStayWithinTheTarget)
+{
+	ScrollView v = {526, 426, 1000, 1000, 0, 0};
+	page_down(&v);
+	EXPECT_EQ(v.yoff, 402);
+	page_down(&v);
+	EXPECT_EQ(v.yoff, 600) << "1000 - 426 + 26";
+	page_up(&v);
+	page_up(&v);
+	EXPECT_EQ(v.yoff, 0);
+	view_from_pointer_y(&v, 10000);
+	EXPECT_EQ(v.yoff, 600);
+	view_from_pointer_y(&v, 0);
+	EXPECT_EQ(v.yoff, 0);
+	view_from_pointer_y(&v, 14 + 191);
+	EXPECT_EQ(v.yoff, 500) << "(y - 14) * 1000 / (426 - 44)";
+	view_from_pointer_x(&v, 14 + 241);
+	EXPECT_EQ(v.xoff, 500);
+	page_right(&v);
+	EXPECT_EQ(v.xoff, 500) << "already at 1000 - 526 + 26";
+	view_resized(&v, 526, 826);
+	EXPECT_EQ(v.yoff, 195) << "after a resize the limit is 21, not 26";
+	view_resized(&v, 1026, 1026);
+	EXPECT_EQ(v.xoff, 0);
+	EXPECT_EQ(v.yoff, 0);
+	ThumbRect t = vertical_thumb(v);
+	EXPECT_EQ(t.y, 14);
+	EXPECT_EQ(t.h, 982) << "a full view's thumb fills its trough";
+}
+
+TEST(ScrollFrame, ThumbsAndBarsOfTinyFrames)
+{
+	ScrollView v = {526, 426, 1000, 1000, 500, 600};
+	ThumbRect t = vertical_thumb(v);
+	EXPECT_EQ(t.x, 512);
+	EXPECT_EQ(t.y, 600 * 382 / 1000 + 14);
+	EXPECT_EQ(t.h, 382 * 400 / 1000);
+	ThumbRect h = horizontal_thumb(v);
+	EXPECT_EQ(h.x, 500 * 482 / 1000 + 14);
+	EXPECT_EQ(h.w, 482 * 500 / 1000);
+	// 44 pixels leave no room for a thumb: nothing moves and nothing divides by zero
+	ScrollView tiny = {44, 40, 1000, 1000, 7, 9};
+	EXPECT_FALSE(has_vertical_thumb(tiny));
+	EXPECT_FALSE(has_horizontal_thumb(tiny));
+	view_from_pointer_y(&tiny, 30);
+	view_from_pointer_x(&tiny, 30);
+	EXPECT_EQ(tiny.xoff, 7);
+	EXPECT_EQ(tiny.yoff, 9);
+	EXPECT_EQ(vertical_thumb(tiny).h, 0);
+}
+
+TEST(ScrollFrame, PointerRegionsInTestOrder)
+{
+	const int W = 276, H = 276;
+	struct {
+		int x, y, want;
+	} cases[] = {
+		{5, 265, MOTION_LEFT}, {250, 265, MOTION_RIGHT}, {266, 5, MOTION_UP}, {266, 250, MOTION_DOWN},
+		{266, 100, MOTION_VBAR}, {100, 266, MOTION_HBAR}, {266, 266, MOTION_CLOSE}, {100, 100, MOTION_NONE},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(region_at(W, H, c.x, c.y), c.want) << c.x << "," << c.y;
+	EXPECT_FALSE(left_region(MOTION_DOWN, W, H, 266, 250));
+	EXPECT_TRUE(left_region(MOTION_DOWN, W, H, 266, 200));
+	EXPECT_TRUE(left_region(MOTION_CLOSE, W, H, 200, 266));
+	EXPECT_FALSE(left_region(MOTION_VBAR, W, H, 0, 0)) << "a bar drag is never left";
+}
+
+// The target: a 1000x1000 window of the test's own connection.
+struct Target
+{
+	Display *d;
+	Window w;
+	Target()
+	{
+		tarq_test::default_display();
+		d = XOpenDisplay(nullptr);
+		w = XCreateSimpleWindow(d, DefaultRootWindow(d), 40, 30, 1000, 1000, 0, 0, 0);
+		XStoreName(d, w, "big");
+		XMapWindow(d, w);
+		XSync(d, False);
+	}
+	~Target() { XCloseDisplay(d); }
+	Window parent(Window of)
+	{
+		Window r, p = None, *kids = nullptr;
+		unsigned int n = 0;
+		if (XQueryTree(d, of, &r, &p, &kids, &n))
+			XFree(kids);
+		return p;
+	}
+	XWindowAttributes attrs(Window of)
+	{
+		XWindowAttributes a = {};
+		XGetWindowAttributes(d, of, &a);
+		return a;
+	}
+	bool until(const std::function<bool()> &cond)
+	{
+		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+		while (std::chrono::steady_clock::now() < end)
+		{
+			XSync(d, False);
+			if (cond())
+				return true;
+		}
+		return false;
+	}
+	std::string name(Window of)
+	{
+		char *n = nullptr;
+		std::string r;
+		if (XFetchName(d, of, &n) && n)
+		{
+			r = n;
+			XFree(n);
+		}
+		return r;
+	}
+};
+
+void start(fakewm::Module &m)
+{
+	EXPECT_EQ(m.next_text(), "SET_MASK " + std::to_string(M_SENDCONFIG | M_CONFIG_INFO | M_END_CONFIG_INFO));
+	EXPECT_EQ(m.next_text(), "SET_MASK " + std::to_string(MX_PROPERTY_CHANGE));
+	EXPECT_EQ(m.next_text(), "Send_ConfigInfo *TarqScroll");
+	m.config({});
+	EXPECT_EQ(m.next_text(), "NOP FINISHED STARTUP");
+}
+
+void click(int x, int y)
+{
+	tarq_test::run_capture("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}
+
+TEST(ScrollRun, ArrowsPageThroughTheTargetAndTheCloseSquareGivesItBack)
+{
+	Target t;
+	fakewm::Module m(SCROLL_PATH, {"4", "4"}, "scroll_run.err", {}, "", t.w);
+	start(m);
+	Window holder = None, frame = None;
+	ASSERT_TRUE(t.until([&] {
+		holder = t.parent(t.w);
+		return holder != DefaultRootWindow(t.d) && t.attrs(t.w).map_state == IsViewable;
+	}));
+	frame = t.parent(holder);
+	XWindowAttributes hf = t.attrs(holder), ff = t.attrs(frame);
+	EXPECT_EQ(hf.width, 250);
+	EXPECT_EQ(hf.height, 250);
+	EXPECT_EQ(ff.width, 276);
+	EXPECT_EQ(ff.height, 276);
+	EXPECT_EQ(ff.x, 40) << "the frame stands where the target stood";
+	EXPECT_EQ(ff.y, 30);
+	EXPECT_EQ(t.name(frame), "big");
+	XSizeHints hints;
+	long supplied;
+	ASSERT_TRUE(XGetWMNormalHints(t.d, frame, &hints, &supplied));
+	EXPECT_EQ(hints.max_width, 1026);
+	EXPECT_EQ(hints.base_width, 26);
+
+	for (int want : {-252, -504, -750})
+	{
+		click(40 + 266, 30 + 250);
+		EXPECT_TRUE(t.until([&] { return t.attrs(t.w).y == want; })) << want;
+	}
+	// a new name of the target is the frame's
+	XStoreName(t.d, t.w, "renamed");
+	EXPECT_TRUE(t.until([&] { return t.name(frame) == "renamed"; }));
+
+	// the frame passes the focus on, so that typing reaches the target
+	XSetInputFocus(t.d, frame, RevertToParent, CurrentTime);
+	EXPECT_TRUE(t.until([&] {
+		Window f;
+		int rev;
+		XGetInputFocus(t.d, &f, &rev);
+		return f == t.w;
+	}));
+
+	click(40 + 266, 30 + 266);
+	EXPECT_EQ(m.wait_exit(), 0);
+	XSync(t.d, False);
+	EXPECT_EQ(t.parent(t.w), DefaultRootWindow(t.d));
+	XWindowAttributes a = t.attrs(t.w);
+	EXPECT_EQ(a.x, 40) << "given back where the frame was";
+	EXPECT_EQ(a.y, 30);
+}
+
+TEST(ScrollRun, ClosingTheFrameAsksTheTargetToCloseAndAnEndedPipeGivesItBack)
+{
+	Target t;
+	{
+		fakewm::Module m(SCROLL_PATH, {}, "scroll_delete.err", {}, "", t.w);
+		start(m);
+		Window holder = None;
+		ASSERT_TRUE(t.until([&] { return (holder = t.parent(t.w)) != DefaultRootWindow(t.d); }));
+		Window frame = t.parent(holder);
+		XEvent ev = {};
+		ev.xclient.type = ClientMessage;
+		ev.xclient.window = frame;
+		ev.xclient.message_type = XInternAtom(t.d, "WM_PROTOCOLS", False);
+		ev.xclient.format = 32;
+		ev.xclient.data.l[0] = (long)XInternAtom(t.d, "WM_DELETE_WINDOW", False);
+		XSendEvent(t.d, frame, False, NoEventMask, &ev);
+		XFlush(t.d);
+		EXPECT_EQ(m.wait_exit(), 0);
+		XSync(t.d, False);
+		EXPECT_EQ(t.parent(t.w), DefaultRootWindow(t.d));
+		bool asked = false;
+		XEvent got;
+		while (XCheckTypedWindowEvent(t.d, t.w, ClientMessage, &got))
+			asked = asked || (Atom)got.xclient.data.l[0] == XInternAtom(t.d, "WM_DELETE_WINDOW", False);
+		EXPECT_TRUE(asked);
+	}
+	XMapWindow(t.d, t.w);
+	XSync(t.d, False);
+	fakewm::Module m(SCROLL_PATH, {"0p", "0p"}, "scroll_pipe.err", {}, "", t.w);
+	start(m);
+	Window holder = None;
+	ASSERT_TRUE(t.until([&] { return (holder = t.parent(t.w)) != DefaultRootWindow(t.d); }));
+	EXPECT_EQ(t.attrs(t.parent(holder)).width, 1026);
+	EXPECT_EQ(m.end(), 0);
+	XSync(t.d, False);
+	EXPECT_EQ(t.parent(t.w), DefaultRootWindow(t.d));
+	XWindowAttributes a = t.attrs(t.w);
+	EXPECT_EQ(a.x, 0);
+	EXPECT_EQ(a.y, 0);
+}
+
+TEST(ScrollRun, WithoutTheProtocolArgumentsItRefusesToRun)
+{
+	int status = 0;
+	std::string out = tarq_test::run_capture(std::string(SCROLL_PATH) + " 2>&1", &status);
+	EXPECT_NE(out.find("TarqScroll Version "), std::string::npos);
+	EXPECT_NE(out.find(" should only be executed by tarq!\n"), std::string::npos);
+	EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+} // namespace
