@@ -7,6 +7,7 @@
 #include <string>
 
 #include "placement.h"
+#include "screen.h"
 #include "window_setup.h"
 
 TEST(PlacementFlags, PositionsHintsAndIconicStart)
@@ -145,4 +146,63 @@ TEST(Explanation, LinesForEachKindOfPlacement)
 
 	// The text is cut at the buffer's end.
 	EXPECT_EQ(explain(&fw, r, 20), "placed new window 0");
+}
+
+// The chain each placement mode runs, the change of interactive modes for iconic windows, and failure.
+TEST(PlacementChain, ModesOnAnEmptyDesk)
+{
+	struct row
+	{
+		const char *what;
+		int mode;
+		bool forbid_manual;
+		int pdeltax, pdeltay;
+		int want_algo, want_x, want_y;
+		bool want_failed;
+	} rows[] = {
+		{"cascade", 4, false, 0, 0, 4, 30, 50, false},
+		{"the second cascade value", 6, false, 0, 0, 6, 30, 50, false},
+		{"manual becomes cascade for an iconic start", 0, true, 0, 0, 4, 30, 50, false},
+		{"so does the second manual value", 2, true, 0, 0, 4, 30, 50, false},
+		{"tile manual becomes tile cascade, whose free search wins", 1, true, 0, 0, 5, 0, 0, false},
+		{"minoverlap takes the empty page's corner", 7, false, 0, 0, 7, 0, 0, false},
+		{"the percent variant too", 3, false, 0, 0, 3, 0, 0, false},
+		{"a far page is searched where it lies", 7, false, -1280, -2048, 7, 1280, 2048, false},
+		{"a value beyond the table places nowhere", 9, false, 0, 0, 9, 0, 0, true},
+		{"the largest value too", 15, false, 0, 0, 15, 0, 0, true},
+	};
+	DesktopsInfo head{};
+	head.ewmh_working_area = {0, 0, 1280, 1024};
+	Scr.Desktops = &head;
+	Scr.TarqRoot.next = nullptr;
+	Scr.EwmhDesktop = nullptr;
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.what);
+		TarqWindow fw{};
+		fw.g.frame = {5, 5, 110, 130};
+		window_style style{};
+		style.flags.placement_mode = r.mode;
+		exec_context_t exc{};
+		exc.type = EXCT_NULL;
+		exc.w.fw = &fw;
+		pl_flags_t flags{};
+		flags.do_forbid_manual_placement = r.forbid_manual;
+		pl_reason_t reason{};
+		initial_window_options_t opts{};
+		Scr.cascade_window = nullptr;
+		Scr.cascade_x = 30;
+		Scr.cascade_y = 50;
+		rectangle attr_g = {7, 7, 100, 100};
+		EXPECT_EQ(__place_get_wm_pos(&exc, &style, &attr_g, flags, {0, 0, 1280, 1024}, pl_start_style_t{},
+					  PLACE_INITIAL, &opts, &reason, r.pdeltax, r.pdeltay),
+			0);
+		EXPECT_EQ(reason.pos.algo, r.want_algo);
+		EXPECT_EQ(attr_g.x, r.want_x);
+		EXPECT_EQ(attr_g.y, r.want_y);
+		EXPECT_EQ(reason.pos.has_placement_failed, r.want_failed);
+		EXPECT_EQ(fw.flags.is_placed_by_tarq, 1u);
+	}
+	Scr.cascade_window = nullptr;
+	Scr.Desktops = nullptr;
 }

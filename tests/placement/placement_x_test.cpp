@@ -343,3 +343,49 @@ TEST_F(Placed, PlaceAgainCascadesOnceMore)
 	EXPECT_EQ(frame_becomes(client, {40, 80, 110, 130}), (Geo{40, 80, 110, 130}));
 	EXPECT_TRUE(wm->alive());
 }
+
+// Under the mouse near the bottom-right corner, the frame is pulled back to end on the screen's edges.
+TEST_F(Placed, UnderMouseStaysOnTheScreen)
+{
+	start("Style * PositionPlacement UnderMouse\n");
+	int status = -1;
+	tarq_test::run_capture("xdotool mousemove 1270 1020", &status);
+	ASSERT_EQ(status, 0);
+	Program logo({"xlogo"});
+	std::string text = explanation(1);
+	EXPECT_TRUE(has_line(text, "    placement method: Position args: m-50w m-50w")) << text;
+	EXPECT_EQ(frame_of(client_of(text)), (Geo{1170, 894, 110, 130}));
+}
+
+// A start page with SkipMapping cannot be honoured by manual placement: one warning, the current page.
+TEST_F(Placed, StartPageWithSkipMappingAndManualPlacementWarns)
+{
+	start("Style * ManualPlacement, StartsOnPage 1 1, SkipMapping\n");
+	hint_client(-1, false);
+	std::string text = explanation(1);
+	EXPECT_TRUE(has_line(text, "  page 1 1 (specified by style)")) << text;
+	EXPECT_TRUE(has_line(text, "    (possibly ignored StartsOnPage)")) << text;
+	EXPECT_EQ(count_of(wm->err(), "[tarq][__place_window]: <<WARNING>> invalid style combination used: "
+								  "StartsOnPage/StartsOnDesk and SkipMapping don't work with ManualPlacement and "
+								  "TileManualPlacement. Putting window on current page, please use another "
+								  "placement style or ActivePlacementHonorsStartsOnPage.\n"),
+		1)
+		<< wm->err();
+	EXPECT_TRUE(wm->alive());
+}
+
+// A window that was there before start-up keeps its place; the start page is ignored for it.
+TEST_F(Placed, CapturedWindowIgnoresStartPage)
+{
+	Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 50, 60, 100, 100, 0, 0, 0);
+	XMapWindow(d, w);
+	XSync(d, False);
+	start("Style * CascadePlacement, StartsOnPage 1 1, CaptureIgnoresStartsOnPage\n");
+	std::string text = explanation(1);
+	EXPECT_EQ(client_of(text), w);
+	EXPECT_TRUE(has_line(text, "  desk 0 (window was (re)captured)")) << text;
+	EXPECT_TRUE(has_line(text, "  page 1 1 (specified by style)")) << text;
+	EXPECT_TRUE(has_line(text, "    (possibly ignored StartsOnPage)")) << text;
+	EXPECT_TRUE(has_line(text, "  position 50 60  (window was (re)captured)")) << text;
+	EXPECT_EQ(frame_of(w), (Geo{50, 60, 110, 130}));
+}
