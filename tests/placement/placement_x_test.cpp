@@ -186,7 +186,7 @@ struct Placed : ::testing::Test
 	}
 
 	// A client of ours without position hints, with what a tool cannot set.
-	Window hint_client(long wm_desktop, bool iconic)
+	Window hint_client(long wm_desktop, bool iconic, Window group = None, Window transient_for = None)
 	{
 		Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 100, 100, 0, 0, 0);
 		XSizeHints sh;
@@ -198,14 +198,17 @@ struct Placed : ::testing::Test
 			Atom a = XInternAtom(d, "WM_DESKTOP", False);
 			XChangeProperty(d, w, a, a, 32, PropModeReplace, (unsigned char *)&wm_desktop, 1);
 		}
-		if (iconic)
+		if (iconic || group != None)
 		{
 			XWMHints wmh;
 			memset(&wmh, 0, sizeof(wmh));
-			wmh.flags = StateHint;
+			wmh.flags = (iconic ? StateHint : 0) | (group != None ? WindowGroupHint : 0);
 			wmh.initial_state = IconicState;
+			wmh.window_group = group;
 			XSetWMHints(d, w, &wmh);
 		}
+		if (transient_for != None)
+			XSetTransientForHint(d, w, transient_for);
 		XMapWindow(d, w);
 		XSync(d, False);
 		return w;
@@ -388,4 +391,19 @@ TEST_F(Placed, CapturedWindowIgnoresStartPage)
 	EXPECT_TRUE(has_line(text, "    (possibly ignored StartsOnPage)")) << text;
 	EXPECT_TRUE(has_line(text, "  position 50 60  (window was (re)captured)")) << text;
 	EXPECT_EQ(frame_of(w), (Geo{50, 60, 110, 130}));
+}
+
+// Group members and transients go to the desk of the window they belong to.
+TEST_F(Placed, GroupMembersAndTransientsFollowTheirWindow)
+{
+	start("Style * CascadePlacement, KeepWindowGroupsOnDesk\n");
+	Window leader = hint_client(2, false);
+	EXPECT_TRUE(has_line(explanation(1), "  desk 2 (specified by _XA_WM_DESKTOP property)"));
+	hint_client(-1, false, leader);
+	std::string text = explanation(2);
+	EXPECT_TRUE(has_line(text, "  desk 2 (same desk as window group leader)")) << text;
+	hint_client(-1, false, None, leader);
+	text = explanation(3);
+	EXPECT_TRUE(has_line(text, "  desk 2 (transient window placed on same desk as parent)")) << text;
+	EXPECT_TRUE(wm->alive());
 }
