@@ -332,6 +332,24 @@ int __place_window(const exec_context_t *exc, window_style *pstyle, rectangle *a
 	return rc;
 }
 
+// The algorithms each placement mode runs, in order, by mode value.
+struct mode_chain_row
+{
+	const pl_algo_t *algos[2];
+	bool use_percent;
+};
+const mode_chain_row mode_chains[] = {
+	{{&manual_placement_algo, nullptr}, false},              // 0 Manual
+	{{&smart_placement_algo, &manual_placement_algo}, false}, // 1 TileManual
+	{{&manual_placement_algo, nullptr}, false},              // 2 Manual
+	{{&minoverlap_placement_algo, nullptr}, true},           // 3 MinOverlapPercent
+	{{&cascade_placement_algo, nullptr}, false},             // 4 Cascade
+	{{&smart_placement_algo, &cascade_placement_algo}, false}, // 5 TileCascade
+	{{&cascade_placement_algo, nullptr}, false},             // 6 Cascade
+	{{&minoverlap_placement_algo, nullptr}, false},          // 7 MinOverlap
+	{{&position_placement_algo, nullptr}, false},            // 8 Position
+};
+
 // One row per code: the texts of the explanation.
 const char *const desk_reason_texts[] = {"current desk", "specified by style", "specified by 'desk' X resource",
 	"specified by 'page' X resource", "window was (re)captured", "window is sticky",
@@ -529,39 +547,20 @@ int __place_get_wm_pos(const exec_context_t *exc, window_style *pstyle, rectangl
 	}
 	reason->pos.algo = placement_mode;
 
-	// The chain of each mode; a mode beyond the table runs nothing and the placement fails.
+	// The chain of the mode; a mode beyond the table runs nothing and the placement fails.
 	const pl_algo_t *chain[31];
 	int n = 0;
-	switch (placement_mode)
+	if (placement_mode >= 0 && (size_t)placement_mode < sizeof(mode_chains) / sizeof(mode_chains[0]))
 	{
-	case 0:
-	case 2:
-		chain[n++] = &manual_placement_algo;
-		break;
-	case 1:
-		chain[n++] = &smart_placement_algo;
-		chain[n++] = &manual_placement_algo;
-		break;
-	case 3:
-		arg.flags.use_percent = 1;
-		chain[n++] = &minoverlap_placement_algo;
-		break;
-	case 4:
-	case 6:
-		chain[n++] = &cascade_placement_algo;
-		break;
-	case 5:
-		chain[n++] = &smart_placement_algo;
-		chain[n++] = &cascade_placement_algo;
-		break;
-	case 7:
-		chain[n++] = &minoverlap_placement_algo;
-		break;
-	case 8:
-		chain[n++] = &position_placement_algo;
-		break;
-	default:
-		break;
+		const mode_chain_row &row = mode_chains[placement_mode];
+		arg.flags.use_percent = row.use_percent;
+		for (const pl_algo_t *algo : row.algos)
+		{
+			if (algo != nullptr)
+			{
+				chain[n++] = algo;
+			}
+		}
 	}
 	for (int i = 0; i < n && ret.best_penalty < 0; i++)
 	{

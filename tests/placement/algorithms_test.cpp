@@ -258,3 +258,18 @@ TEST_F(Desk, PositionStrings)
 	}
 	style.pl_position_string = nullptr;
 }
+
+// A rating stops as soon as its sum passes the best so far; before there is a best it adds every window.
+TEST_F(Desk, HopelessRatingStopsEarly)
+{
+	add({0, 0, 110, 130});
+	add({50, 0, 110, 130});
+	at(0, 0);
+	pl_ret_t ret{};
+	position hint = {0, 0};
+	ret.best_penalty = -1;
+	EXPECT_FLOAT_EQ(__pl_minoverlap_get_pos_penalty(&hint, &ret, &arg), 14300 + 60 * 130);
+	ret.best_penalty = 100;
+	EXPECT_FLOAT_EQ(__pl_minoverlap_get_pos_penalty(&hint, &ret, &arg), 14300);
+	EXPECT_EQ(ret.best_penalty, 100);
+}
