@@ -159,7 +159,10 @@ TEST(PlacementChain, ModesOnAnEmptyDesk)
 		int pdeltax, pdeltay;
 		int want_algo, want_x, want_y;
 		bool want_failed;
+		bool full_desk = false;
 	} rows[] = {
+		{"tile cascade on a full desk cascades", 5, false, 0, 0, 5, 30, 50, false, true},
+		{"minoverlap on a full desk still finds the least overlap", 7, false, 0, 0, 7, 0, 0, false, true},
 		{"cascade", 4, false, 0, 0, 4, 30, 50, false},
 		{"the second cascade value", 6, false, 0, 0, 6, 30, 50, false},
 		{"manual becomes cascade for an iconic start", 0, true, 0, 0, 4, 30, 50, false},
@@ -176,9 +179,13 @@ TEST(PlacementChain, ModesOnAnEmptyDesk)
 	Scr.Desktops = &head;
 	Scr.TarqRoot.next = nullptr;
 	Scr.EwmhDesktop = nullptr;
+	TarqWindow cover{};
+	cover.g.frame = {0, 0, 1280, 1024};
+	cover.pl_penalty = default_pl_penalty;
 	for (const row &r : rows)
 	{
 		SCOPED_TRACE(r.what);
+		Scr.TarqRoot.next = r.full_desk ? &cover : nullptr;
 		TarqWindow fw{};
 		fw.g.frame = {5, 5, 110, 130};
 		window_style style{};
@@ -204,5 +211,6 @@ TEST(PlacementChain, ModesOnAnEmptyDesk)
 		EXPECT_EQ(fw.flags.is_placed_by_tarq, 1u);
 	}
 	Scr.cascade_window = nullptr;
+	Scr.TarqRoot.next = nullptr;
 	Scr.Desktops = nullptr;
 }

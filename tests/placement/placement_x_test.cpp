@@ -302,7 +302,8 @@ TEST_F(Placed, PageResourceGivesDeskAndPage)
 	EXPECT_TRUE(wm->alive());
 }
 
-TEST_F(Placed, WorkspaceOptionGivesDesk)
+// The client's command line may name the desk with -workspace and the screen with a resource.
+TEST_F(Placed, WorkspaceOptionAndScreenResource)
 {
 	start("Style * CascadePlacement\n");
 	Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 100, 100, 0, 0, 0);
@@ -313,6 +314,11 @@ TEST_F(Placed, WorkspaceOptionGivesDesk)
 	std::string text = explanation(1);
 	EXPECT_TRUE(has_line(text, "  desk 0 (specified by 'desk' X resource)")) << text;
 	EXPECT_TRUE(has_line(text, "  current page")) << text;
+	Program logo({"xlogo", "-xrm", "*tarqscreen: g"});
+	text = explanation(2);
+	EXPECT_NE(text.find(": 0 0 1280x1024 (specified by 'tarqscreen' X resource)\n"), std::string::npos) << text;
+	EXPECT_TRUE(has_line(text, "  desk 0 (current desk)")) << text;
+	EXPECT_TRUE(wm->alive());
 }
 
 // Without an interactive move a manual placement fails and the frame goes to the corner; an iconic
