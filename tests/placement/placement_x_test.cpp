@@ -413,3 +413,28 @@ TEST_F(Placed, GroupMembersAndTransientsFollowTheirWindow)
 	EXPECT_TRUE(has_line(text, "  desk 2 (transient window placed on same desk as parent)")) << text;
 	EXPECT_TRUE(wm->alive());
 }
+
+// A window that skips mapping goes to its start page without moving the viewport: the cascade runs on
+// that page, and a position of the client's own is folded into it.
+TEST_F(Placed, SkipMappingWindowsArePlacedOnTheirStartPage)
+{
+	start("Style * CascadePlacement, StartsOnPage 1 1, SkipMapping\n");
+	hint_client(-1, false);
+	std::string text = explanation(1);
+	EXPECT_TRUE(has_line(text, "  page 1 1 (specified by style)")) << text;
+	EXPECT_EQ(text.find("(switched to page)"), std::string::npos) << text;
+	EXPECT_TRUE(has_line(text, "  position 1300 1064, placed by tarq (normal placement)")) << text;
+	Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 100, 50, 100, 100, 0, 0, 0);
+	XSizeHints sh;
+	memset(&sh, 0, sizeof(sh));
+	sh.flags = USPosition;
+	sh.x = 100;
+	sh.y = 50;
+	XSetWMNormalHints(d, w, &sh);
+	XMapWindow(d, w);
+	XSync(d, False);
+	text = explanation(2);
+	EXPECT_TRUE(has_line(text, "  position 1380 1074  (used user specified position)")) << text;
+	EXPECT_TRUE(has_line(text, "    (adjusted to force window on page)")) << text;
+	EXPECT_TRUE(wm->alive());
+}
