@@ -611,9 +611,9 @@ void __explain_placement_text(char *buf, size_t size, TarqWindow *fw, const pl_r
 	}
 	if (TScreenIsEnabled() || TScreenIsSLSEnabled())
 	{
-		char spec[32];
-		TScreenSpecToString(spec, sizeof(spec), reason->screen.screen);
-		append(&s, "  screen: %s: %d %d %dx%d (%s)\n", spec, reason->screen.g.x, reason->screen.g.y,
+		char screen_name[32];
+		TScreenSpecToString(screen_name, sizeof(screen_name), reason->screen.screen);
+		append(&s, "  screen: %s: %d %d %dx%d (%s)\n", screen_name, reason->screen.g.x, reason->screen.g.y,
 			reason->screen.g.width, reason->screen.g.height, text_of(screen_reason_texts, reason->screen.reason));
 		if (reason->screen.was_modified_by_ewmh_workingarea)
 		{
