@@ -376,3 +376,10 @@ int placement_binding(int button, KeySym keysym, int modifier, char *action)
 	}
 	return 1;
 }
+
+Bool is_on_top_of_layer(TarqWindow *fw)
+{
+	(void)fw;
+	STUB_NOT_AVAILABLE_ONCE("is_on_top_of_layer");
+	return True;
+}
