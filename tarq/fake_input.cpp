@@ -38,15 +38,30 @@ const int GRAB_BUSY = 4;
 // The argument text of the running fake-event command, for the messages.
 char args[128];
 
-// The pointer's root, coordinates and button and modifier mask, kept through a script.
+// The pointer's root, coordinates and button and modifier mask, kept through a script; script_bits are
+// the buttons the script holds and the modifiers it added, which no pointer query reports.
 struct pointer_state
 {
 	Window root = None;
 	int root_x = 0;
 	int root_y = 0;
 	unsigned int mask = 0;
+	unsigned int script_bits = 0;
+
+	void set(unsigned int bits)
+	{
+		mask |= bits;
+		script_bits |= bits;
+	}
+	void clear(unsigned int bits)
+	{
+		mask &= ~bits;
+		script_bits &= ~bits;
+	}
 };
 
+// Reads the pointer's root and mask again; a script's pressed buttons and modifiers stay in the mask
+// (a release after a wait carries the button it releases).
 void query_root_pointer(pointer_state *ps)
 {
 	Window child;
@@ -54,6 +69,7 @@ void query_root_pointer(pointer_state *ps)
 	int y;
 
 	TQueryPointer(dpy, Scr.Root, &ps->root, &child, &ps->root_x, &ps->root_y, &x, &y, &ps->mask);
+	ps->mask |= ps->script_bits;
 }
 
 // Descends from the root along the pointer: the last window queried (0 for depth 1) and the
@@ -194,11 +210,11 @@ void __fake_event(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, F
 				ev.xbutton.same_screen = (ps.root == Scr.Root);
 				if (is_press)
 				{
-					ps.mask |= (Button1Mask << (n - 1));
+					ps.set(Button1Mask << (n - 1));
 				}
 				else
 				{
-					ps.mask &= ~(Button1Mask << (n - 1));
+					ps.clear(Button1Mask << (n - 1));
 				}
 				event_mask = is_press ? ButtonPressMask : ButtonReleaseMask;
 			}
@@ -292,11 +308,11 @@ void __fake_event(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, F
 			}
 			if (is_release)
 			{
-				ps.mask &= ~bit;
+				ps.clear(bit);
 			}
 			else
 			{
-				ps.mask |= bit;
+				ps.set(bit);
 			}
 			break;
 		}
