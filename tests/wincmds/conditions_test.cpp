@@ -395,3 +395,56 @@ TEST(TKeysymToKeycode, KeysAndShift)
 	EXPECT_EQ(TKeysymToKeycode(d, 0x1002a6d, &keycode, &modifiers), 0);
 	XCloseDisplay(d);
 }
+
+// The window-list walk of Next, Prev and Current over three hand-made windows first, second and third.
+TEST(Circulate, WalksTheWindowListAndWraps)
+{
+	FakeWindow w[3];
+	const char *names[] = {"first", "second", "third"};
+	TarqWindow *saved_head = Scr.TarqRoot.next;
+	Scr.TarqRoot.next = &w[0].fw;
+	for (int i = 0; i < 3; i++)
+	{
+		strcpy(w[i].name, names[i]);
+		strcpy(w[i].res_name, names[i]);
+		w[i].fw.prev = (i == 0) ? &Scr.TarqRoot : &w[i - 1].fw;
+		w[i].fw.next = (i == 2) ? nullptr : &w[i + 1].fw;
+	}
+	auto walk = [](TarqWindow *from, const char *line, int dir) {
+		std::string text = line;
+		char *rest = nullptr;
+		TarqWindow *found = Circulate(from, text.data(), dir, &rest);
+		return found;
+	};
+	EXPECT_EQ(walk(&w[0].fw, "Echo", 1), &w[2].fw);
+	EXPECT_EQ(walk(&w[2].fw, "Echo", 1), &w[1].fw);
+	EXPECT_EQ(walk(&w[0].fw, "Echo", -1), &w[1].fw);
+	EXPECT_EQ(walk(&w[1].fw, "Echo", -1), &w[2].fw);
+	// the start window is the last candidate of the circle
+	EXPECT_EQ(walk(&w[0].fw, "(first) Echo", 1), &w[0].fw);
+	EXPECT_EQ(walk(&w[1].fw, "(nosuch) Echo", -1), nullptr);
+	// CirculateSkip windows are passed over unless the condition says CirculateHit
+	w[2].fw.flags.common.s.do_circulate_skip = 1;
+	EXPECT_EQ(walk(&w[0].fw, "Echo", 1), &w[1].fw);
+	EXPECT_EQ(walk(&w[0].fw, "(CirculateHit) Echo", 1), &w[2].fw);
+	// Current tests the focused window only, skipped or not, and without one finds nothing
+	EXPECT_EQ(walk(&w[0].fw, "Echo", 0), nullptr);
+	set_focus_window(&w[2].fw);
+	EXPECT_EQ(walk(&w[0].fw, "Echo", 0), &w[2].fw);
+	EXPECT_EQ(walk(&w[0].fw, "(first) Echo", 0), nullptr);
+	// without a start window Next begins at the tail
+	w[2].fw.flags.common.s.do_circulate_skip = 0;
+	set_focus_window(nullptr);
+	EXPECT_EQ(walk(nullptr, "Echo", 1), &w[2].fw);
+	EXPECT_EQ(walk(nullptr, "Echo", -1), &w[0].fw);
+	{
+		// a condition without its closing bracket leaves no command
+		std::string text = "(first Echo";
+		char *rest = (char *)"x";
+		testing::internal::CaptureStderr();
+		Circulate(&w[0].fw, text.data(), 1, &rest);
+		testing::internal::GetCapturedStderr();
+		EXPECT_EQ(rest, nullptr);
+	}
+	Scr.TarqRoot.next = saved_head;
+}

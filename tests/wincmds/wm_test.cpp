@@ -425,6 +425,65 @@ TEST_F(WmCommands, ShadingAndItsPackets)
 	EXPECT_TRUE(wm->alive());
 }
 
+// All runs for the windows collected before the first command, in list order or reversed; Direction
+// and ScanForWindow choose neighbours on the screen; a command that closes windows collected after its
+// own leaves the rest of the loop sound.
+TEST_F(WmCommands, AllAndNeighbours)
+{
+	std::string add = "@wait " + hex(M_ADD_WINDOW) + "\n";
+	std::string destroyed = "@wait " + hex(M_DESTROY_WINDOW) + "\n";
+	start("", add + add + add +
+			"All (WinCmds) Echo all $[w.name]\n"
+			"All Reverse (WinCmds) Echo rev $[w.name]\n"
+			"All UseStack Reverse (WinCmds) Echo stack\n"
+			"All (left) Direction East ThisWindow (middle) Echo east-of-left\n"
+			"All (left) Direction West Echo west-of-left\n"
+			"All (middle) ScanForWindow East South ThisWindow (right) Echo scan\n"
+			"All (right) ScanForWindow East South ThisWindow (left) Echo scan-wrap\n"
+			"Refresh\n"
+			"All (left) RefreshWindow\n"
+			"Echo listed\n"
+			"All (WinCmds) All (WinCmds) Close\n" +
+			destroyed + destroyed + destroyed + "Echo done\n");
+	Child children[3];
+	int fds[3] = {-1, -1, -1};
+	const char *names[] = {"left", "middle", "right"};
+	for (int i = 0; i < 3; i++)
+	{
+		start_client(&children[i], srv.display(), names[i], 10 + 300 * i, 300, 100, 100, false, &fds[i]);
+		ASSERT_GT(children[i].pid, 0);
+	}
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: done")) << wm->err();
+	const std::string &err = wm->err();
+	std::vector<std::string> all;
+	std::vector<std::string> rev;
+	std::istringstream in(err);
+	std::string line;
+	while (std::getline(in, line))
+	{
+		if (line.rfind("[tarq][Echo]: all ", 0) == 0)
+			all.push_back(line.substr(18));
+		if (line.rfind("[tarq][Echo]: rev ", 0) == 0)
+			rev.insert(rev.begin(), line.substr(18));
+	}
+	ASSERT_EQ(all.size(), 3u) << err;
+	EXPECT_EQ(rev, all);
+	EXPECT_EQ(count_of(err, "[tarq][Echo]: stack\n"), 3);
+	for (const char *text : {"[tarq][Echo]: east-of-left\n", "[tarq][Echo]: scan\n", "[tarq][Echo]: scan-wrap\n"})
+	{
+		EXPECT_NE(err.find(text), std::string::npos) << text << err;
+	}
+	EXPECT_EQ(err.find("west-of-left"), std::string::npos);
+	for (int i = 0; i < 3; i++)
+	{
+		int status = children[i].wait_exit(10000);
+		ASSERT_TRUE(WIFEXITED(status)) << names[i];
+		EXPECT_EQ(WEXITSTATUS(status), 4) << names[i];
+		close(fds[i]);
+	}
+	EXPECT_TRUE(wm->alive());
+}
+
 // Delete and Close ask a client that takes part in WM_DELETE_WINDOW to leave; Delete only rings the bell
 // for one that does not, Close kills it and its window is unmanaged.
 TEST_F(WmCommands, DeleteAndClose)
