@@ -540,6 +540,8 @@ TEST_F(WmCommands, SyntheticInputAndCursorMove)
 			"All (plain) FakeKeypress modifiers 8 wait 10 press A\n"
 			"FakeClick bounce 1\n"
 			"CursorMove 1\n"
+			"PointerWindow (plain) Echo pointer-plain\n"
+			"PointerWindow (!plain) Echo pointer-other\n"
 			"Echo clicked\n"
 			"@wait " +
 			hex(M_ADD_WINDOW) +
@@ -568,10 +570,12 @@ TEST_F(WmCommands, SyntheticInputAndCursorMove)
 		     "[tarq][__fake_event]: <<ERROR>> Invalid button specifier in \"press 10\" for FakeClick.\n",
 		     "[tarq][__fake_event]: <<ERROR>> Invalid command (bounce) in \"bounce 1\"\n",
 		     "[tarq][movecursor]: <<ERROR>> CursorMove needs 2 arguments\n",
+		     "[tarq][Echo]: pointer-plain\n",
 	     })
 	{
 		EXPECT_NE(err.find(text), std::string::npos) << text << err;
 	}
+	EXPECT_EQ(err.find("pointer-other"), std::string::npos);
 	// nothing more reached the client
 	EXPECT_EQ(next_event_line(events_fd, &pending, 200), "");
 
@@ -589,5 +593,41 @@ TEST_F(WmCommands, SyntheticInputAndCursorMove)
 	EXPECT_EQ(y, 490);
 	close(events_fd);
 	close(other_fd);
+	EXPECT_TRUE(wm->alive());
+}
+
+// StrokeFunc started without a pressed trigger records the pointer's path until the next button press,
+// prints its sequence and runs the matching Stroke binding.
+TEST_F(WmCommands, StrokeRunsItsBinding)
+{
+	start("Stroke 456 0 A N Echo stroked\n", "@wait " + hex(M_ADD_WINDOW) + "\nStrokeFunc EchoSequence, FeedBack\n");
+	ASSERT_TRUE(wm->wait_stderr("Log: started")) << wm->err();
+	ASSERT_TRUE(wmtest::wait_pointer_free(display)) << wm->err();
+	XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 100, 400);
+	XSync(display, False);
+	int fd = -1;
+	Child client;
+	start_client(&client, srv.display(), "client", 800, 600, 50, 50, false, &fd);
+	long end = now_ms() + 10000;
+	while (!wmtest::pointer_grabbed_elsewhere(display) && now_ms() < end)
+	{
+		poll(nullptr, 0, 10);
+	}
+	ASSERT_TRUE(wmtest::pointer_grabbed_elsewhere(display)) << wm->err();
+	// a straight stroke from left to right, enough points for the stroke library
+	std::vector<std::string> argv = {"xdotool"};
+	for (int x = 100; x <= 400; x += 5)
+	{
+		argv.insert(argv.end(), {"mousemove", std::to_string(x), "400"});
+	}
+	argv.insert(argv.end(), {"click", "1"});
+	Child xdotool;
+	start_program(&xdotool, srv.display(), argv);
+	ASSERT_EQ(xdotool.wait_exit(10000), 0);
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: stroked")) << wm->err();
+	EXPECT_NE(wm->err().find("[tarq][StrokeFunc]: stroke sequence: 456 (N456)\n"), std::string::npos)
+		<< wm->err();
+	EXPECT_TRUE(wmtest::wait_pointer_free(display));
+	close(fd);
 	EXPECT_TRUE(wm->alive());
 }
