@@ -1453,7 +1453,14 @@ void CMD_WindowId(F_CMD_ARGS)
 {
 	char *token = nullptr;
 	char *rest = GetNextToken(action, &token);
-	char *restofline = rest;
+	char *restofline;
+
+	// without a token the id is 0, which no window has
+	if (rest == nullptr)
+	{
+		rest = (char *)"";
+	}
+	restofline = rest;
 	TarqWindow *t;
 	Window w;
 	bool has_condition = false;

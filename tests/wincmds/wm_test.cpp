@@ -298,8 +298,24 @@ protected:
 // options stay a command when they end the line.
 TEST_F(WmCommands, ConditionsAndSelection)
 {
-	start("", "@wait " + hex(M_MAP) +
+	start("AddToFunc Results\n"
+	      "+ I WindowId\n"
+	      "+ I TestRc (Error) Echo rc-id-empty-error\n"
+	      "+ I WindowId root Nop\n"
+	      "+ I TestRc (Match) Echo rc-root-match\n"
+	      "+ I None (nosuch) Nop\n"
+	      "+ I TestRc (Match) Echo rc-none-match\n"
+	      "+ I None (xlogo) Nop\n"
+	      "+ I TestRc (NoMatch) Echo rc-none-nomatch\n"
+	      "+ I All (nosuch) Nop\n"
+	      "+ I TestRc (NoMatch) Echo rc-all-nomatch\n"
+	      "+ I Next (xlogo) Nop\n"
+	      "+ I TestRc (Match) Echo rc-next-match\n"
+	      "+ I ThisWindow Nop\n"
+	      "+ I TestRc (Error) Echo rc-this-error\n",
+		"@wait " + hex(M_MAP) +
 			"\n"
+			"Results\n"
 			"All (!Iconic !Sticky) Echo c1\n"
 			"All (xlogo) State 3 True\n"
 			"All (State 3, !State 5) Echo s3\n"
@@ -326,6 +342,13 @@ TEST_F(WmCommands, ConditionsAndSelection)
 				"separate conditions\n"),
 		1);
 	const char *expected[] = {
+		"[tarq][Echo]: rc-id-empty-error\n",
+		"[tarq][Echo]: rc-root-match\n",
+		"[tarq][Echo]: rc-none-match\n",
+		"[tarq][Echo]: rc-none-nomatch\n",
+		"[tarq][Echo]: rc-all-nomatch\n",
+		"[tarq][Echo]: rc-next-match\n",
+		"[tarq][Echo]: rc-this-error\n",
 		"[tarq][Echo]: c1\n",
 		"[tarq][Echo]: s3\n",
 		"[tarq][CMD_State]: <<ERROR>> Illegal state 32\n",
