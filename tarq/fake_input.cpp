@@ -549,11 +549,6 @@ void CMD_StrokeFunc(F_CMD_ARGS)
 			stroke_record(x, y);
 			if (draw_motion && !xs.empty() && (x != xs.back() || y != ys.back()))
 			{
-				if (xs.size() == xs.capacity())
-				{
-					xs.reserve(xs.size() + 255);
-					ys.reserve(ys.size() + 255);
-				}
 				XDrawLine(dpy, Scr.Root, Scr.XorGC, xs.back(), ys.back(), x, y);
 				xs.push_back(x);
 				ys.push_back(y);

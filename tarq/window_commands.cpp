@@ -246,19 +246,16 @@ void CMD_CursorMove(F_CMD_ARGS)
 	int vx = Scr.Vx;
 	int vy = Scr.Vy;
 
-	if (!cursor_move_target(&x, &y, &vx, &vy, dx, dy, Scr.MyDisplayWidth, Scr.MyDisplayHeight, Scr.VxMax,
-		    Scr.VyMax, Scr.EdgeScrollX, Scr.EdgeScrollY))
-	{
-		// paging is off and the move would leave the display: the viewport may still have paged
-		if ((vx != Scr.Vx && Scr.EdgeScrollX != 0) || (vy != Scr.Vy && Scr.EdgeScrollY != 0))
-		{
-			MoveViewport(vx, vy, True);
-		}
-		return;
-	}
+	int moves = cursor_move_target(&x, &y, &vx, &vy, dx, dy, Scr.MyDisplayWidth, Scr.MyDisplayHeight, Scr.VxMax,
+		Scr.VyMax, Scr.EdgeScrollX, Scr.EdgeScrollY);
+
 	if ((vx != Scr.Vx && Scr.EdgeScrollX != 0) || (vy != Scr.Vy && Scr.EdgeScrollY != 0))
 	{
 		MoveViewport(vx, vy, True);
+	}
+	if (!moves)
+	{
+		return;
 	}
 	TWarpPointerUpdateEvpos(exc->x.elast, dpy, None, Scr.Root, 0, 0, (unsigned)Scr.MyDisplayWidth,
 		(unsigned)Scr.MyDisplayHeight, x, y);
