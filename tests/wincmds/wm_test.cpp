@@ -93,10 +93,11 @@ void start_program(Child *child, const std::string &display, const std::vector<s
 
 // A client of our own in a child process: a window at (x, y, w, h) named name (class "WinCmds"), with or
 // without WM_DELETE_WINDOW. It reports each button and key event as a line on *events_fd:
-// "<type> synthetic=<0|1> detail=<button or key code> state=<hex> ms=<arrival time>"; the protocol
-// message ends it with status 0, a lost connection with status 4.
+// "<type> synthetic=<0|1> detail=<button or key code> state=<hex> ms=<arrival time>", and with
+// report_expose each Expose event as "Expose"; the protocol message ends it with status 0, a lost
+// connection with status 4.
 void start_client(Child *child, const std::string &display, const char *name, int x, int y, int w, int h,
-	bool takes_delete, int *events_fd)
+	bool takes_delete, int *events_fd, bool report_expose = false)
 {
 	int fds[2];
 	if (pipe(fds) != 0)
@@ -120,7 +121,8 @@ void start_client(Child *child, const std::string &display, const char *name, in
 		_exit(2);
 	}
 	XSetWindowAttributes a;
-	a.event_mask = ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
+	a.event_mask = ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask |
+		(report_expose ? ExposureMask : 0);
 	a.background_pixel = WhitePixel(d, DefaultScreen(d));
 	Window win = XCreateWindow(d, DefaultRootWindow(d), x, y, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
 		CWEventMask | CWBackPixel, &a);
@@ -165,6 +167,13 @@ void start_client(Child *child, const std::string &display, const char *name, in
 			detail = e.xkey.keycode;
 			state = e.xkey.state;
 			break;
+		}
+		if (e.type == Expose && e.xexpose.count == 0)
+		{
+			if (write(fds[1], "Expose\n", 7) != 7)
+			{
+				_exit(5);
+			}
 		}
 		if (kind != nullptr)
 		{
@@ -652,5 +661,30 @@ TEST_F(WmCommands, StrokeRunsItsBinding)
 		<< wm->err();
 	EXPECT_TRUE(wmtest::wait_pointer_free(display));
 	close(fd);
+	EXPECT_TRUE(wm->alive());
+}
+
+// Refresh and RefreshWindow make the server expose the windows beneath.
+TEST_F(WmCommands, RefreshExposes)
+{
+	std::string add = "@wait " + hex(M_ADD_WINDOW) + "\n";
+	start("", add + add + "Refresh\nEcho refreshed\n" + add + "All (painted) RefreshWindow\nEcho done\n");
+	int fd = -1;
+	Child painted;
+	start_client(&painted, srv.display(), "painted", 100, 100, 100, 100, false, &fd, true);
+	std::string pending;
+	// the first exposure, when the window is mapped
+	ASSERT_EQ(next_event_line(fd, &pending, 10000), "Expose") << wm->err();
+	int other_fd[2] = {-1, -1};
+	Child others[2];
+	start_client(&others[0], srv.display(), "other", 600, 100, 50, 50, false, &other_fd[0]);
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: refreshed")) << wm->err();
+	EXPECT_EQ(next_event_line(fd, &pending, 10000), "Expose");
+	start_client(&others[1], srv.display(), "other", 600, 300, 50, 50, false, &other_fd[1]);
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: done")) << wm->err();
+	EXPECT_EQ(next_event_line(fd, &pending, 10000), "Expose");
+	close(fd);
+	close(other_fd[0]);
+	close(other_fd[1]);
 	EXPECT_TRUE(wm->alive());
 }
