@@ -444,3 +444,10 @@ void AnimatedMoveTarqWindow(TarqWindow *fw, Window w, int startX, int startY, in
 	(void)ppctMovement;
 	frame_setup_window(fw, endX, endY, fw->g.frame.width, fw->g.frame.height, True);
 }
+
+Bool is_on_top_of_layer(TarqWindow *fw)
+{
+	(void)fw;
+	STUB_NOT_AVAILABLE_ONCE("is_on_top_of_layer");
+	return True;
+}

@@ -285,3 +285,9 @@ float EWMH_GetBaseStrutIntersection(int x11, int y11, int x12, int y12, Bool use
 	STUB_NOT_AVAILABLE_ONCE("EWMH_GetBaseStrutIntersection");
 	return 0;
 }
+
+void GNOME_SetHints(TarqWindow *fw)
+{
+	(void)fw;
+	STUB_NOT_AVAILABLE_ONCE("GNOME_SetHints");
+}
