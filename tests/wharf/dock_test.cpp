@@ -5,12 +5,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "fake_wm.h"
+#include "test_files.h"
 #include "vpacket.h"
 #include "xserver.h"
 
@@ -360,6 +362,91 @@ TEST(DockRun, HorizontalGradientBackground)
 		for (int y = 4; y < 12; y++)
 		{
 			EXPECT_EQ(XGetPixel(im, 10, y) & 0xffffff, y < 8 ? 0x0f0f0fu : 0x1f1f1fu) << "button " << i << " row " << y;
+		}
+		XDestroyImage(im);
+	}
+}
+
+// An XPM picture whose pixel (x, y) is the colour letter pick(x, y) returns: r red, g green, b blue, . transparent.
+std::string xpm(int w, int h, const std::function<char(int, int)> &pick)
+{
+	std::string t = "/* XPM */\nstatic char *p[] = {\n\"" + std::to_string(w) + " " + std::to_string(h) +
+		" 4 1\",\n\"r c #ff0000\",\n\"g c #00ff00\",\n\"b c #0000ff\",\n\". c None\",\n";
+	for (int y = 0; y < h; y++)
+	{
+		t += "\"";
+		for (int x = 0; x < w; x++)
+		{
+			t += pick(x, y);
+		}
+		t += y + 1 < h ? "\",\n" : "\"};\n";
+	}
+	return t;
+}
+
+TEST(DockRun, PicturesAndIcons)
+{
+	Screen s;
+	std::string dir = tarq_test::make_temp_dir("wharf-pictures");
+	tarq_test::write_file(dir + "/red48.xpm", xpm(48, 48, [](int, int) { return 'r'; }));
+	tarq_test::write_file(dir + "/wide.xpm", xpm(100, 80, [](int x, int) { return x < 64 ? 'r' : 'b'; }));
+	tarq_test::write_file(dir + "/bits.xbm",
+		"#define bits_width 8\n#define bits_height 8\nstatic unsigned char bits_bits[] = {\n"
+		"0xff, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0xff};\n");
+	tarq_test::write_file(dir + "/big.xpm", xpm(100, 100, [](int x, int y) { return x < 10 && y < 10 ? 'g' : 'b'; }));
+	tarq_test::write_file(dir + "/blue40.xpm", xpm(40, 40, [](int, int) { return 'b'; }));
+	tarq_test::write_file(dir + "/green20.xpm", xpm(20, 20, [](int, int) { return 'g'; }));
+	tarq_test::write_file(dir + "/dot10.xpm",
+		xpm(10, 10, [](int x, int y) { return x >= 2 && x < 8 && y >= 2 && y < 8 ? 'r' : '.'; }));
+	struct
+	{
+		const char *name;
+		std::vector<std::string> lines;
+		Geom second_button;
+		std::vector<std::array<int, 2>> points;
+		std::vector<unsigned long> want;
+	} cases[] = {
+		{"a 48 x 48 background makes 48 x 48 buttons", {"*TarqWharfTextureType 128", "*TarqWharfPixmap red48.xpm"},
+			{0, 48, 48, 48}, {{20, 20}}, {0xff0000}},
+		{"a large background with ForceSize is cut to its top-left 64 x 64",
+			{"*TarqWharfTextureType 128", "*TarqWharfPixmap wide.xpm", "*TarqWharfForceSize"}, {0, 64, 64, 64},
+			{{20, 20}, {55, 20}}, {0xff0000, 0xff0000}},
+		{"without ForceSize the background's size is the button's",
+			{"*TarqWharfTextureType 128", "*TarqWharfPixmap wide.xpm"}, {0, 80, 100, 80}, {{20, 20}, {80, 20}},
+			{0xff0000, 0x0000ff}},
+		{"a one-bit background is refused for the solid colour",
+			{"*TarqWharfTextureType 128", "*TarqWharfPixmap bits.xbm", "*TarqWharfBgColor #123456"}, {0, 64, 64, 64},
+			{{20, 20}}, {0x123456}},
+		{"an icon larger than the button shows its top-left part at the origin",
+			{"*TarqWharfBgColor black", "*TarqWharf big big.xpm Exec true"}, {0, 64, 64, 64}, {{5, 5}, {30, 30}},
+			{0x00ff00, 0x0000ff}},
+		{"three icons centred over each other, the last on top",
+			{"*TarqWharfBgColor black", "*TarqWharfNoBorder", "*TarqWharf three blue40.xpm,green20.xpm,dot10.xpm Exec true"},
+			{0, 64, 64, 64}, {{5, 5}, {12, 12}, {22, 22}, {28, 28}, {31, 31}, {51, 51}, {52, 52}},
+			{0x000000, 0x0000ff, 0x00ff00, 0x00ff00, 0xff0000, 0x0000ff, 0x000000}},
+	};
+	for (auto &c : cases)
+	{
+		std::vector<std::string> lines = {"ImagePath " + dir};
+		lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+		bool has_icons = c.lines.back().rfind("*TarqWharf ", 0) == 0;
+		if (!has_icons)
+		{
+			lines.push_back("*TarqWharf first nil Exec true");
+		}
+		lines.push_back("*TarqWharf second nil Exec true");
+		Dock dock(s, lines, "dock_pictures.err");
+		EXPECT_EQ(dock.m.err(), "") << c.name;
+		Window second = dock.button(1);
+		EXPECT_TRUE(s.until([&] { return s.geom(second) == c.second_button; })) << c.name << " " << s.geom(second);
+		Window first = dock.button(0);
+		Geom g = s.geom(first);
+		XImage *im = XGetImage(s.d, first, 0, 0, (unsigned)g.w, (unsigned)g.h, AllPlanes, ZPixmap);
+		ASSERT_NE(im, nullptr) << c.name;
+		for (size_t i = 0; i < c.points.size(); i++)
+		{
+			EXPECT_EQ(XGetPixel(im, c.points[i][0], c.points[i][1]) & 0xffffff, c.want[i])
+				<< c.name << " at " << c.points[i][0] << "," << c.points[i][1];
 		}
 		XDestroyImage(im);
 	}

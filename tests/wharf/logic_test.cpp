@@ -7,6 +7,8 @@
 
 #include <X11/keysym.h>
 
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,13 @@ struct WharfState : ::testing::Test
 	}
 };
 
+// One colour step of the black-to-white gradient in 16 colours, as 0xRRGGBB.
+unsigned long grey_step(int i)
+{
+	unsigned long v = i == 0 ? 0 : (unsigned long)(i * 16 - 1);
+	return v << 16 | v << 8 | v;
+}
+
 TEST_F(WharfState, MakeColorsStepsInEightBitValues)
 {
 	int black[3] = {0, 0, 0}, white[3] = {65535, 65535, 65535};
@@ -162,8 +171,7 @@ TEST_F(WharfState, MakeColorsStepsInEightBitValues)
 	ASSERT_EQ(MakeColors(dpy, black, white, 16, colors, 65535, 65535, 65535), 1);
 	for (int i = 0; i < 16; i++)
 	{
-		unsigned long v = i == 0 ? 0 : (unsigned long)(i * 16 - 1);
-		EXPECT_EQ(colors[i] & 0xffffff, v << 16 | v << 8 | v) << "step " << i;
+		EXPECT_EQ(colors[i] & 0xffffff, grey_step(i)) << "step " << i;
 	}
 	// Differences below the eighth bit give one colour throughout.
 	int a[3] = {0x1000, 0x2000, 0x3000}, b[3] = {0x10ff, 0x20ff, 0x30ff};
@@ -173,6 +181,61 @@ TEST_F(WharfState, MakeColorsStepsInEightBitValues)
 	{
 		EXPECT_EQ(p & 0xffffff, 0x102030u);
 	}
+}
+
+TEST_F(WharfState, GradientDrawings)
+{
+	int black[3] = {0, 0, 0}, white[3] = {65535, 65535, 65535}, grey[3] = {0x8000, 0x8000, 0x8000};
+	struct
+	{
+		const char *name;
+		std::function<int(Pixmap)> draw;
+		std::vector<std::array<int, 2>> points;
+		std::vector<unsigned long> want;
+	} cases[] = {
+		{"horizontal lines: four rows per colour",
+			[&](Pixmap p) { return DrawHGradient(dpy, p, 0, 0, 64, 64, black, white, 16, 0); },
+			{{10, 0}, {10, 3}, {10, 4}, {0, 8}, {63, 63}}, {grey_step(0), grey_step(0), grey_step(1), grey_step(2),
+				grey_step(15)}},
+		{"symmetric horizontal lines: the last colour in the middle, the first again at the bottom",
+			[&](Pixmap p) { return DrawHGradient(dpy, p, 0, 0, 64, 64, black, white, 16, 1); },
+			{{5, 0}, {5, 2}, {5, 32}, {5, 63}}, {grey_step(0), grey_step(1), grey_step(15), grey_step(0)}},
+		{"vertical lines run from left to right",
+			[&](Pixmap p) { return DrawVGradient(dpy, p, 0, 0, 64, 64, black, white, 16, 0); },
+			{{0, 10}, {4, 10}, {63, 10}}, {grey_step(0), grey_step(1), grey_step(15)}},
+		{"diagonal: each run in the colour of the next, rows start further on",
+			[&](Pixmap p) { return DrawDegradeRelief(dpy, p, 0, 0, 64, 64, black, white, 16); },
+			{{0, 0}, {63, 0}, {0, 63}, {63, 63}}, {grey_step(1), grey_step(7), grey_step(9), grey_step(15)}},
+		{"diagonal between equal colours: one colour",
+			[&](Pixmap p) { return DrawDegradeRelief(dpy, p, 0, 0, 64, 64, grey, grey, 16); },
+			{{0, 0}, {40, 30}, {63, 63}}, {0x808080, 0x808080, 0x808080}},
+		{"no colours asked for: one colour",
+			[&](Pixmap p) { return DrawHGradient(dpy, p, 0, 0, 64, 64, black, white, 0, 0); },
+			{{0, 0}, {63, 63}}, {0, 0}},
+		{"a negative colour count: one colour",
+			[&](Pixmap p) { return DrawVGradient(dpy, p, 0, 0, 64, 64, white, black, -4, 1); },
+			{{0, 0}, {63, 63}}, {0xffffff, 0xffffff}},
+	};
+	for (auto &c : cases)
+	{
+		Pixmap p = XCreatePixmap(dpy, DefaultRootWindow(dpy), 64, 64, Pdepth);
+		ASSERT_EQ(c.draw(p), 1) << c.name;
+		XImage *im = XGetImage(dpy, p, 0, 0, 64, 64, AllPlanes, ZPixmap);
+		for (size_t i = 0; i < c.points.size(); i++)
+		{
+			EXPECT_EQ(XGetPixel(im, c.points[i][0], c.points[i][1]) & 0xffffff, c.want[i])
+				<< c.name << " at " << c.points[i][0] << "," << c.points[i][1];
+		}
+		XDestroyImage(im);
+		XFreePixmap(dpy, p);
+	}
+	// Too small an area draws nothing.
+	Pixmap p = XCreatePixmap(dpy, DefaultRootWindow(dpy), 4, 4, Pdepth);
+	EXPECT_EQ(DrawHGradient(dpy, p, 0, 0, 4, 1, black, white, 16, 0), 0);
+	EXPECT_EQ(DrawVGradient(dpy, p, 0, 0, 1, 4, black, white, 16, 0), 0);
+	EXPECT_EQ(DrawDegradeRelief(dpy, p, 0, 0, 0, 4, black, white, 16), 0);
+	EXPECT_EQ(DrawDegradeRelief(dpy, p, 0, 0, 4, 1, black, white, 16), 1) << "one row starts at the first colour";
+	XFreePixmap(dpy, p);
 }
 
 TEST_F(WharfState, ShadowColorsFollowTheDominantChannel)
