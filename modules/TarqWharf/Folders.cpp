@@ -459,7 +459,8 @@ void CloseFolder(int folder)
 	unsigned int w, h, bw, depth;
 	if (AnimationStyle && XGetGeometry(dpy, win, &root, &x, &y, &w, &h, &bw, &depth))
 	{
-		XTranslateCoordinates(dpy, win, Root, x, y, &x, &y, &child);
+		// The window's own origin on the root (its position in its parent is not added twice).
+		XTranslateCoordinates(dpy, win, Root, 0, 0, &x, &y, &child);
 		switch (direction)
 		{
 		case DIR_LEFT:

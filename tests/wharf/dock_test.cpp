@@ -306,12 +306,21 @@ TEST(DockRun, ReleaseOverThePressedButtonRunsItsAction)
 	EXPECT_EQ(dock.m.next_text(), "Exec \"third\" xterm");
 }
 
-TEST(DockRun, FoldersOpenBesideTheDockOneAtATime)
+// Folders and the withdrawn dock end where they should, with or without their sliding animation.
+class Animated : public ::testing::TestWithParam<std::vector<std::string>>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(DockRun, Animated,
+	::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"*TarqWharfAnimate", "*TarqWharfAnimateMain"}));
+
+TEST_P(Animated, FoldersOpenBesideTheDockOneAtATime)
 {
 	Screen s;
-	Dock dock(s, {"*TarqWharfGeometry -0+0", "*TarqWharf one nil Folder", "*TarqWharf a nil Exec a",
-					 "*TarqWharf b nil Exec b", "*TarqWharf ~Folder", "*TarqWharf two nil Folder",
-					 "*TarqWharf c nil Exec c", "*TarqWharf d nil Exec d", "*TarqWharf ~Folder"},
+	Dock dock(s, GetParam() + std::vector<std::string>{"*TarqWharfGeometry -0+0", "*TarqWharf one nil Folder",
+							  "*TarqWharf a nil Exec a", "*TarqWharf b nil Exec b", "*TarqWharf ~Folder",
+							  "*TarqWharf two nil Folder", "*TarqWharf c nil Exec c", "*TarqWharf d nil Exec d",
+							  "*TarqWharf ~Folder"},
 		"dock_folder.err");
 	std::vector<Window> folders = s.named(false);
 	ASSERT_EQ(folders.size(), 2u);
@@ -335,10 +344,10 @@ TEST(DockRun, FoldersOpenBesideTheDockOneAtATime)
 	EXPECT_TRUE(s.until([&] { return !s.viewable(one); }));
 }
 
-TEST(DockRun, MiddleClickWithdrawsToACornerAndRestores)
+TEST_P(Animated, MiddleClickWithdrawsToACornerAndRestores)
 {
 	Screen s;
-	Dock dock(s, std::vector<std::string>{"*TarqWharfGeometry +0+0"} + buttons(7), "dock_withdraw.err");
+	Dock dock(s, GetParam() + std::vector<std::string>{"*TarqWharfGeometry +0+0"} + buttons(7), "dock_withdraw.err");
 	s.pointer("mousemove " + dock.at(32, 300) + " click 2");
 	EXPECT_TRUE(s.until([&] { return s.geom(dock.win) == (Geom{0, 960, 64, 64}); })) << s.geom(dock.win);
 	s.pointer("mousemove " + dock.at(32, 32) + " click 2");
@@ -365,6 +374,53 @@ TEST(DockRun, HorizontalGradientBackground)
 		}
 		XDestroyImage(im);
 	}
+}
+
+// A colorset line as the window manager sends it: number, background and shadow given, the rest plain.
+std::string colorset_line(int n, unsigned long bg, unsigned long shadow)
+{
+	char buf[200];
+	snprintf(buf, sizeof(buf), "Colorset %x 0 %lx ffffff %lx 0 0 0 0 0 64 0 0 0 0 0 0 0 0 0 64", (unsigned)n, bg,
+		shadow);
+	return buf;
+}
+
+TEST(DockRun, ColorsetChangesRepaintOnlyTheDocksOwn)
+{
+	Screen s;
+	Dock dock(s, std::vector<std::string>{colorset_line(5, 0x405060, 0x010203), "*TarqWharfColorset 5"} + buttons(2),
+		"dock_colorset.err");
+	Window b = dock.button(1);
+	auto pixel = [&](int x, int y) {
+		XImage *im = XGetImage(s.d, b, 0, 0, 64, 64, AllPlanes, ZPixmap);
+		unsigned long p = im ? XGetPixel(im, x, y) & 0xffffff : 1;
+		if (im)
+		{
+			XDestroyImage(im);
+		}
+		return p;
+	};
+	ASSERT_TRUE(s.until([&] { return s.geom(b) == (Geom{0, 64, 64, 64}) && pixel(20, 20) == 0x405060; }));
+	EXPECT_EQ(pixel(20, 63), 0x010203u) << "the outline's shadow from the colorset";
+	dock.m.packet(M_CONFIG_INFO, fakewm::text_body(colorset_line(4, 0xff0000, 0)));
+	dock.m.packet(M_CONFIG_INFO, fakewm::text_body(colorset_line(5, 0x102030, 0x040506)));
+	EXPECT_TRUE(s.until([&] { return pixel(20, 20) == 0x102030 && pixel(20, 63) == 0x040506; }))
+		<< std::hex << pixel(20, 20);
+	dock.m.packet(M_CONFIG_INFO, fakewm::text_body(colorset_line(4, 0x00ff00, 0)));
+	// A round trip through the dock: a click answered after the line was read.
+	s.pointer("mousemove " + dock.at(32, 32) + " click 1");
+	EXPECT_EQ(dock.m.next_text(), "Exec true");
+	EXPECT_EQ(pixel(20, 20), 0x102030u);
+}
+
+TEST(DockRun, BrokenCommandPipeEndsTheDockNormally)
+{
+	Screen s;
+	Dock dock(s, buttons(1), "dock_pipe.err");
+	close(dock.m.from_module);
+	dock.m.from_module = -1;
+	s.pointer("mousemove " + dock.at(32, 32) + " click 1");
+	EXPECT_EQ(dock.m.wait_exit(), 0) << "ended by SIGPIPE instead of through its own end";
 }
 
 // An XPM picture whose pixel (x, y) is the colour letter pick(x, y) returns: r red, g green, b blue, . transparent.
