@@ -238,6 +238,42 @@ TEST_F(WharfState, GradientDrawings)
 	XFreePixmap(dpy, p);
 }
 
+TEST_F(WharfState, TexturedTextTakesItsPixelsFromTheTexture)
+{
+	XFontStruct *font = XLoadQueryFont(dpy, "fixed");
+	ASSERT_NE(font, nullptr);
+	Window root = DefaultRootWindow(dpy);
+	Pixmap target = XCreatePixmap(dpy, root, 64, 32, Pdepth), texture = XCreatePixmap(dpy, root, 64, 32, Pdepth);
+	GC gc = XCreateGC(dpy, target, 0, nullptr);
+	XSetForeground(dpy, gc, 0x000000);
+	XFillRectangle(dpy, target, gc, 0, 0, 64, 32);
+	XSetForeground(dpy, gc, 0x00ff00);
+	XFillRectangle(dpy, texture, gc, 0, 0, 64, 32);
+	char text[] = "HH";
+	DrawTexturedText(dpy, target, font, 10, 5, texture, text, 2);
+	int w = XTextWidth(font, text, 2), h = font->ascent + font->descent;
+	XImage *im = XGetImage(dpy, target, 0, 0, 64, 32, AllPlanes, ZPixmap);
+	int inside = 0, outside = 0;
+	for (int y = 0; y < 32; y++)
+	{
+		for (int x = 0; x < 64; x++)
+		{
+			unsigned long p = XGetPixel(im, x, y) & 0xffffff;
+			EXPECT_TRUE(p == 0 || p == 0x00ff00) << x << "," << y;
+			bool in = x >= 10 && x < 10 + w && y >= 5 && y < 5 + h;
+			(in ? inside : outside) += p == 0x00ff00;
+		}
+	}
+	EXPECT_GT(inside, 10) << "the letters are drawn in the texture's colour";
+	EXPECT_LT(inside, w * h) << "only the letters";
+	EXPECT_EQ(outside, 0);
+	XDestroyImage(im);
+	XFreeGC(dpy, gc);
+	XFreePixmap(dpy, target);
+	XFreePixmap(dpy, texture);
+	XFreeFont(dpy, font);
+}
+
 TEST_F(WharfState, ShadowColorsFollowTheDominantChannel)
 {
 	struct
