@@ -344,6 +344,43 @@ TEST_P(Animated, FoldersOpenBesideTheDockOneAtATime)
 	EXPECT_TRUE(s.until([&] { return !s.viewable(one); }));
 }
 
+TEST(DockRun, FolderPlaceFollowsTheDocksShapeAndScreenHalf)
+{
+	Screen s;
+	using Lines = std::vector<std::string>;
+	const Lines folder = {"*TarqWharf f nil Folder", "*TarqWharf a nil Exec a",
+		"*TarqWharf b nil Exec b", "*TarqWharf ~Folder"};
+	struct
+	{
+		const char *name;
+		std::vector<std::string> lines;
+		Geom want;
+	} cases[] = {
+		{"a column at the left: a row to the right", Lines{"*TarqWharfGeometry +0+0"} + folder + buttons(1),
+			{65, 0, 128, 64}},
+		{"a row at the top: a column below", Lines{"*TarqWharfGeometry +0+0", "*TarqWharfColumns 2"} + folder + buttons(1),
+			{0, 64, 64, 128}},
+		{"a row at the bottom: a column above", Lines{"*TarqWharfGeometry +0-0", "*TarqWharfColumns 2"} + folder +
+				buttons(1),
+			{0, 1024 - 64 - 128, 64, 128}},
+		{"one button, Columns last: a row to the right, a pixel up", Lines{"*TarqWharfGeometry +0+0"} + folder,
+			{65, -1, 128, 64}},
+		{"one button, Rows last: a column below", Lines{"*TarqWharfGeometry +0+0", "*TarqWharfRows 1"} + folder,
+			{0, 66, 64, 128}},
+		{"one button at the bottom, Rows last: a column above", Lines{"*TarqWharfGeometry +0-0", "*TarqWharfRows 1"} + folder,
+			{0, 1024 - 64 - 128 - 2, 64, 128}},
+	};
+	for (auto &c : cases)
+	{
+		Dock dock(s, c.lines, "dock_place.err");
+		std::vector<Window> folders = s.named(false);
+		ASSERT_EQ(folders.size(), 1u) << c.name;
+		s.pointer("mousemove " + dock.at(32, 32) + " click 1");
+		EXPECT_TRUE(s.until([&] { return s.viewable(folders[0]) && s.geom(folders[0]) == c.want; }))
+			<< c.name << ": " << s.geom(folders[0]);
+	}
+}
+
 TEST_P(Animated, MiddleClickWithdrawsToACornerAndRestores)
 {
 	Screen s;
