@@ -267,6 +267,21 @@ TEST(DockRun, StartUpFramesHintsAndExits)
 	EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << st;
 }
 
+TEST(DockRun, GridLargerThanTheButtonTables)
+{
+	Screen s;
+	// 400 cells for three buttons: the cells past the buttons hold none, and no record past the tables is read.
+	Dock dock(s, std::vector<std::string>{"*TarqWharfRows 20", "*TarqWharfColumns 20"} + buttons(3, "Exec cell"),
+		"dock_grid.err");
+	EXPECT_EQ(s.geom(dock.win), (Geom{0, 0, 1280, 1280}));
+	dock.m.packet(M_END_WINDOWLIST, {});
+	dock.m.packet(M_NEW_DESK, {1});
+	s.pointer("mousemove " + dock.at(600, 600) + " click 1 mousemove " + dock.at(160, 32) + " click 1");
+	EXPECT_EQ(dock.m.next_text(), "Exec cell");
+	EXPECT_EQ(dock.m.end(), 0);
+	EXPECT_EQ(dock.m.err(), "");
+}
+
 TEST(DockRun, PictureBackgroundFallsBackToSolid)
 {
 	Screen s;
