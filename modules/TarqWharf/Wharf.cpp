@@ -1,5 +1,4 @@
 // Dock start-up, the grid and its windows, the wait for input, event dispatch and the end of the program.
-#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -152,19 +151,14 @@ void make_background(void)
 	}
 }
 
-// Exposures of a folder window: its cells are redrawn with their raised outlines.
-void expose_folder(int i)
-{
-	RedrawFolder(i);
-}
-
 void handle_expose(XEvent *ev)
 {
 	for (int i = 0; i < num_folders; i++)
 	{
+		// A folder window's cells are redrawn with their raised outlines.
 		if (ev->xexpose.window == Folders[i].win)
 		{
-			expose_folder(i);
+			RedrawFolder(i);
 		}
 	}
 	if (Pushed)

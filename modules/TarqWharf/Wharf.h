@@ -160,6 +160,7 @@ void RedrawUnpushedOutline(Window window, int row, int column);
 void RedrawPushedOutline(Window window, int row, int column);
 void RedrawPushed(Window window, int row, int column);
 void RedrawUnpushed(Window window, int row, int column);
+// The outlines of a folder window: its cells, then the raised outline of each of its buttons.
 void RedrawFolder(int folder);
 
 // Gradients (Gradients.cpp).
