@@ -1,4 +1,4 @@
-// Managing windows: making and reusing the window record and its client context, AddWindow and the initial placement of client-given positions.
+// Managing windows: making and reusing the window record and its client context, and AddWindow.
 #include <string.h>
 
 #include <X11/Xlib.h>
@@ -18,7 +18,6 @@
 #include "frame_windows.h"
 #include "eventqueue.h"
 #include "geometry.h"
-#include "placement_cascade.h"
 #include "misc.h"
 #include "module_packets.h"
 #include "stack.h"
@@ -95,81 +94,7 @@ bool say_new_window_names()
 	return Scr.bo.do_display_new_window_names;
 }
 
-// The position the client asked for, turned into the frame position for its gravity.
-void place_get_nowm_pos(TarqWindow *fw, rectangle *attr_g, int mode, initial_window_options_t *win_opts)
-{
-	if (!win_opts->flags.do_override_ppos)
-	{
-		fw->flags.is_placed_by_tarq = 0;
-	}
-	int xoff, yoff;
-	int bw = fw->attr_backup.border_width;
-	gravity_get_offsets(fw->hints.win_gravity, &xoff, &yoff);
-	rectangle r = {attr_g->x + xoff * bw + bw, attr_g->y + yoff * bw + bw, 0, 0};
-	if (mode == PLACE_INITIAL)
-	{
-		size_borders b;
-		get_window_borders(fw, &b);
-		gravity_resize(fw->hints.win_gravity, &r, b.total_size.width, b.total_size.height);
-	}
-	attr_g->x = r.x;
-	attr_g->y = r.y;
-}
-
 } // namespace
-
-int setup_window_placement(TarqWindow *fw, window_style *pstyle, rectangle *attr_g,
-	initial_window_options_t *win_opts, int mode)
-{
-	if (pstyle->flags.do_start_iconic)
-	{
-		win_opts->initial_state = IconicState;
-	}
-	if (!win_opts->flags.do_override_ppos)
-	{
-		fw->Desk = Scr.CurrentDesk;
-	}
-	bool is_transient = fw->flags.is_transient;
-	bool no_ppos = is_transient ? pstyle->flags.use_no_transient_pposition : pstyle->flags.use_no_pposition;
-	bool no_uspos = is_transient ? pstyle->flags.use_no_transient_usposition : pstyle->flags.use_no_usposition;
-	bool use_pos = ((fw->hints.flags & PPosition) && !no_ppos) || ((fw->hints.flags & USPosition) && !no_uspos);
-	if (mode != PLACE_AGAIN && (use_pos || win_opts->flags.do_override_ppos))
-	{
-		place_get_nowm_pos(fw, attr_g, mode, win_opts);
-		return 0;
-	}
-	fw->flags.is_placed_by_tarq = 1;
-	int pm = pstyle->flags.placement_mode;
-	if (pm == 4 || pm == 5 || pm == 6)
-	{
-		// Cascade (also the fallback of tile cascade, whose overlap search is not built yet).
-		const TarqWindow *ref = Scr.cascade_window ? Scr.cascade_window : fw;
-		size_borders b;
-		get_window_borders(fw, &b);
-		cascade_input in;
-		in.have_previous = Scr.cascade_window != nullptr;
-		in.ref_step = ref->title_thickness ? ref->title_thickness : ref->boundary_width ? ref->boundary_width : 20;
-		in.ref_title_dir = ref->flags.common.title_dir;
-		in.placed_thickness = fw->title_thickness;
-		in.width = fw->g.frame.width;
-		in.height = fw->g.frame.height;
-		in.border_width = b.total_size.width;
-		in.border_height = b.total_size.height;
-		in.page_p1 = {0, 0};
-		in.page_p2 = {Scr.MyDisplayWidth, Scr.MyDisplayHeight};
-		in.screen_g = {0, 0, Scr.MyDisplayWidth, Scr.MyDisplayHeight};
-		Scr.cascade_window = fw;
-		position p = cascade_position(&Scr.cascade_x, &Scr.cascade_y, &in);
-		attr_g->x = p.x;
-		attr_g->y = p.y;
-		return 0;
-	}
-	// The other placement algorithms are not built yet: the window goes to the viewport's corner.
-	STUB_NOT_AVAILABLE_ONCE("setup_window_placement");
-	attr_g->x = 0;
-	attr_g->y = 0;
-	return 0;
-}
 
 TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t *exc, TarqWindow *ReuseWin,
 	initial_window_options_t *win_opts)

@@ -61,64 +61,6 @@ void CMD_EscapeFunc(F_CMD_ARGS)
 	(void)action;
 }
 
-// Window and screen commands: not available yet.
-
-void CMD_Beep(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Beep");
-}
-
-void CMD_Close(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Close");
-}
-
-void CMD_CursorMove(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "CursorMove");
-}
-
-void CMD_Delete(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Delete");
-}
-
-void CMD_Destroy(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Destroy");
-}
-
-void CMD_Refresh(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Refresh");
-}
-
-void CMD_RefreshWindow(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "RefreshWindow");
-}
-
-void CMD_State(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "State");
-}
-
 // Global options.
 
 int cmsDelayDefault = 10;
@@ -534,27 +476,4 @@ void CMD_WindowFont(F_CMD_ARGS)
 	(void)exc;
 	(void)action;
 	cmd_not_available(cond_rc, "WindowFont");
-}
-
-// Synthetic input and strokes: not available yet.
-
-void CMD_FakeClick(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "FakeClick");
-}
-
-void CMD_FakeKeypress(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "FakeKeypress");
-}
-
-void CMD_StrokeFunc(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "StrokeFunc");
 }

@@ -31,3 +31,10 @@ int EWMH_BugOpts(char *opt, int toggle);
 int EWMH_CMD_Style(char *token, window_style *ptmpstyle, int on);
 // Records the window's layer for the extended hints and lets its properties adjust the style.
 void EWMH_GetStyle(TarqWindow *fw, window_style *style);
+// Cuts the rectangle to the working area: type 0 leaves it, 2 the dynamic working area, others the working area.
+void EWMH_GetWorkAreaIntersection(TarqWindow *fw, int *x, int *y, int *w, int *h, int type);
+// The area of the rectangle (x11, y11)-(x12, y12) inside the screen-edge bands outside the working area
+// (with use_percent: the larger covered fraction of band and rectangle, times 100), summed over the bands.
+float EWMH_GetStrutIntersection(int x11, int y11, int x12, int y12, Bool use_percent);
+// The same for the bands of the base struts.
+float EWMH_GetBaseStrutIntersection(int x11, int y11, int x12, int y12, Bool use_percent);

@@ -13,3 +13,5 @@ void GNOME_SetWinArea(TarqWindow *w);
 void GNOME_ProxyButtonEvent(XEvent *ev);
 // Reads the client's _WIN_ properties into the style (unless it ignores these hints).
 void GNOME_GetStyle(TarqWindow *fw, window_style *style);
+// Rewrites the client's _WIN_STATE and _WIN_HINTS from the window's state.
+void GNOME_SetHints(TarqWindow *fw);

@@ -14,3 +14,5 @@ void DrawIconWindow(TarqWindow *fw, Bool draw_title, Bool draw_pixmap, Bool focu
 	XEvent *pev);
 // Forgets the window's icon windows and pictures (they are released by the caller).
 void clear_icon(TarqWindow *fw);
+// Chooses a new icon position for an iconified window from its icon boxes.
+void AutoPlaceIcon(TarqWindow *t, initial_window_options_t *win_opts, Bool do_move_immediately);

@@ -3,8 +3,22 @@
 
 #include <X11/Xlib.h>
 
+#include "execcontext.h"
+#include "tarq.h"
+
 void resize_geometry_window(void);
 
 // Takes a binding in the placement context: the buttons that finish an interactive placement. Returns 1
 // when the binding is refused.
 int placement_binding(int button, KeySym keysym, int modifier, char *action);
+
+// The interactive move of a Width x Height outline from the offset; writes *FinalX, *FinalY. Returns 1 when
+// the user asked for a resize to follow, 0 otherwise, and -1 when no position was chosen.
+int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, int Height, int *FinalX, int *FinalY,
+	Bool do_move_opaque, int cursor);
+// Moves the frame from the start (-1: current) to the end position in the steps of ppctMovement (null: the
+// default curve), cmsDelay milliseconds apart (-1: the default).
+void AnimatedMoveTarqWindow(TarqWindow *fw, Window w, int startX, int startY, int endX, int endY,
+	Bool fWarpPointerToo, int cmsDelay, float *ppctMovement);
+// Moves the icon windows from the old to the new position.
+void __move_icon(TarqWindow *fw, int x, int y, int old_x, int old_y, Bool do_move_animated, Bool do_warp_pointer);

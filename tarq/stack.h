@@ -20,3 +20,5 @@ TarqWindow *get_next_window_in_stack_ring(const TarqWindow *t);
 // Raises (or lowers, do_lower) a new window still at the top of the ring; 0 when something moved it there since.
 int position_new_window_in_stack_ring(TarqWindow *t, Bool do_lower);
 void verify_stack_ring_consistency(void);
+// True when no window of the same layer on the same desk lies above fw and overlaps it.
+Bool is_on_top_of_layer(TarqWindow *fw);

@@ -376,3 +376,78 @@ int placement_binding(int button, KeySym keysym, int modifier, char *action)
 	}
 	return 1;
 }
+
+// There is no interactive move yet: it gives no position, so interactive placement falls through.
+int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, int Height, int *FinalX, int *FinalY,
+	Bool do_move_opaque, int cursor)
+{
+	(void)exc;
+	(void)XOffset;
+	(void)YOffset;
+	(void)Width;
+	(void)Height;
+	(void)FinalX;
+	(void)FinalY;
+	(void)do_move_opaque;
+	(void)cursor;
+	STUB_NOT_AVAILABLE_ONCE("__move_loop");
+	return -1;
+}
+
+// Desks cannot be switched yet: the current desk stays.
+void goto_desk(int desk)
+{
+	if (desk != Scr.CurrentDesk)
+	{
+		STUB_NOT_AVAILABLE_ONCE("goto_desk");
+	}
+}
+
+void do_move_window_to_desk(TarqWindow *fw, int desk)
+{
+	(void)fw;
+	(void)desk;
+	STUB_NOT_AVAILABLE_ONCE("do_move_window_to_desk");
+}
+
+void AutoPlaceIcon(TarqWindow *t, initial_window_options_t *win_opts, Bool do_move_immediately)
+{
+	(void)t;
+	(void)win_opts;
+	(void)do_move_immediately;
+	STUB_NOT_AVAILABLE_ONCE("AutoPlaceIcon");
+}
+
+void __move_icon(TarqWindow *fw, int x, int y, int old_x, int old_y, Bool do_move_animated, Bool do_warp_pointer)
+{
+	(void)fw;
+	(void)x;
+	(void)y;
+	(void)old_x;
+	(void)old_y;
+	(void)do_move_animated;
+	(void)do_warp_pointer;
+	STUB_NOT_AVAILABLE_ONCE("__move_icon");
+}
+
+#include "frame.h"
+
+// No animation yet: the frame jumps to the end position in one step.
+void AnimatedMoveTarqWindow(TarqWindow *fw, Window w, int startX, int startY, int endX, int endY,
+	Bool fWarpPointerToo, int cmsDelay, float *ppctMovement)
+{
+	(void)w;
+	(void)startX;
+	(void)startY;
+	(void)fWarpPointerToo;
+	(void)cmsDelay;
+	(void)ppctMovement;
+	frame_setup_window(fw, endX, endY, fw->g.frame.width, fw->g.frame.height, True);
+}
+
+Bool is_on_top_of_layer(TarqWindow *fw)
+{
+	(void)fw;
+	STUB_NOT_AVAILABLE_ONCE("is_on_top_of_layer");
+	return True;
+}

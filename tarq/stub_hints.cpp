@@ -243,3 +243,51 @@ void GNOME_GetStyle(TarqWindow *fw, window_style *style)
 		STUB_NOT_AVAILABLE_ONCE("GNOME_GetStyle");
 	}
 }
+
+// No struts are read yet, so the stored working areas are the whole screen; the rectangle is cut to them.
+void EWMH_GetWorkAreaIntersection(TarqWindow *fw, int *x, int *y, int *w, int *h, int type)
+{
+	(void)fw;
+	if (type == 0 || Scr.Desktops == nullptr)
+	{
+		return;
+	}
+	const desktop_working_area_t &wa =
+		(type == 2) ? Scr.Desktops->ewmh_dyn_working_area : Scr.Desktops->ewmh_working_area;
+	int x1 = *x > wa.x ? *x : wa.x;
+	int y1 = *y > wa.y ? *y : wa.y;
+	int x2 = (*x + *w < wa.x + wa.width) ? *x + *w : wa.x + wa.width;
+	int y2 = (*y + *h < wa.y + wa.height) ? *y + *h : wa.y + wa.height;
+	*x = x1;
+	*y = y1;
+	*w = x2 > x1 ? x2 - x1 : 0;
+	*h = y2 > y1 ? y2 - y1 : 0;
+}
+
+float EWMH_GetStrutIntersection(int x11, int y11, int x12, int y12, Bool use_percent)
+{
+	(void)x11;
+	(void)y11;
+	(void)x12;
+	(void)y12;
+	(void)use_percent;
+	STUB_NOT_AVAILABLE_ONCE("EWMH_GetStrutIntersection");
+	return 0;
+}
+
+float EWMH_GetBaseStrutIntersection(int x11, int y11, int x12, int y12, Bool use_percent)
+{
+	(void)x11;
+	(void)y11;
+	(void)x12;
+	(void)y12;
+	(void)use_percent;
+	STUB_NOT_AVAILABLE_ONCE("EWMH_GetBaseStrutIntersection");
+	return 0;
+}
+
+void GNOME_SetHints(TarqWindow *fw)
+{
+	(void)fw;
+	STUB_NOT_AVAILABLE_ONCE("GNOME_SetHints");
+}

@@ -11,3 +11,8 @@ void checkPanFrames(void);
 Bool is_pan_frame(Window w);
 // The name given to a desk with DesktopName, NULL when it has none.
 const char *GetDesktopName(int desk);
+// Switches to the desk; nothing when it is the current one.
+void goto_desk(int desk);
+struct TarqWindow;
+// Moves a window that is not sticky across desks to another desk.
+void do_move_window_to_desk(TarqWindow *fw, int desk);

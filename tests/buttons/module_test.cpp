@@ -454,7 +454,8 @@ TEST_F(ButtonsModule, ReliefsFollowPressesAndTheCurrentDesk)
 	ASSERT_TRUE(bar.wait_pixels([&] {
 		dark = bar.pixel(0, 0);
 		light = bar.pixel(48, 48);
-		return dark != light && bar.pixel(50, 0) == light;
+		// both buttons finished: the raised one's corners are the other way round
+		return dark != light && bar.pixel(50, 0) == light && bar.pixel(98, 48) == dark;
 	}));
 	Bar::xdotool("mousemove 25 25 mousedown 1");
 	EXPECT_TRUE(bar.wait_pixels([&] { return bar.pixel(0, 0) == light && bar.pixel(48, 48) == dark; }))

@@ -1,0 +1,7 @@
+// Dock module program entry.
+#include "Wharf.h"
+
+int main(int argc, char **argv)
+{
+	return WharfMain(argc, argv);
+}
