@@ -8,13 +8,17 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "SavedCommand.h"
+#include "test_files.h"
 #include "fake_wm.h"
+#include "wm_process.h"
 #include "vpacket.h"
 #include "xserver.h"
 
@@ -214,6 +218,44 @@ TEST(SaversRun, LayoutSaverWritesOneLinePerProgramThenTarq)
 	EXPECT_EQ(m.wait_exit(), 0);
 	EXPECT_EQ(read_file(std::string(home) + "/new.xinitrc"),
 		"xeyes -geometry 80x24+0+0 &\nxclock -geometry 80x24+10+20 &\ntarq\n");
+	system((std::string("rm -rf ") + home).c_str());
+}
+
+TEST(SaversRun, SavedWordsReachTheProgramsAsGivenUnderAFreshTarq)
+{
+	char home[] = "/tmp/tarq-home-XXXXXX";
+	ASSERT_NE(mkdtemp(home), nullptr);
+	std::string h = home;
+	std::string script = "printf '%s\\n' \"$0\" >> " + h + "/out";
+	Programs p;
+	Window a = p.add({"sh", "-c", script, "x'; touch " + h + "/p; '"});
+	Window b = p.add({"sh", "-c", script, "$HOME"});
+	{
+		fakewm::Module m(MODULES_DIR "/TarqSaveDesk", {}, "savedesk_words.err", {{"HOME", home}});
+		m.next_text();
+		m.next_text();
+		m.packet(M_NEW_DESK, {0});
+		m.packet(M_CONFIGURE_WINDOW, body(a, 0, 0, 0));
+		m.packet(M_CONFIGURE_WINDOW, body(b, 0, 0, 0));
+		m.packet(M_END_WINDOWLIST, {});
+		EXPECT_EQ(m.wait_exit(), 0);
+	}
+	tarq_test::write_file(h + "/cfg", "Style * CascadePlacement\nRead " + h + "/.tarq2desk\n");
+	{
+		wmtest::WmProcess wm({"-f", h + "/cfg"}, {{"HOME", "/nonexistent"}, {"TARQ_USERDIR", h}});
+		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+		std::string out;
+		while (std::chrono::steady_clock::now() < end && tarq_test::lines_of(out).size() < 2)
+		{
+			XSync(p.d, False);
+			out = read_file(h + "/out");
+		}
+		std::vector<std::string> lines = tarq_test::lines_of(out);
+		std::sort(lines.begin(), lines.end());
+		EXPECT_EQ(lines, (std::vector<std::string>{"$HOME", "x'; touch " + h + "/p; '"})) << wm.err();
+	}
+	struct stat st;
+	EXPECT_NE(stat((h + "/p").c_str(), &st), 0) << "a saved title ran as a command";
 	system((std::string("rm -rf ") + home).c_str());
 }
 
