@@ -9,11 +9,15 @@
 
 #include <chrono>
 #include <functional>
+#include <signal.h>
+#include <unistd.h>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "fake_wm.h"
+#include "test_files.h"
+#include "wm_process.h"
 #include "ident_list.h"
 #include "vpacket.h"
 #include "xserver.h"
@@ -150,11 +154,15 @@ struct Display1
 		d = XOpenDisplay(nullptr);
 	}
 	~Display1() { XCloseDisplay(d); }
-	Window find_class(const std::string &cls)
+	// The first window at or below w (depth first) of that class: under tarq the table sits in a frame.
+	Window find_class(const std::string &cls, Window w = None)
 	{
+		if (w == None)
+			w = DefaultRootWindow(d);
 		Window r, p, *kids = nullptr, found = None;
 		unsigned int n = 0;
-		XQueryTree(d, DefaultRootWindow(d), &r, &p, &kids, &n);
+		if (!XQueryTree(d, w, &r, &p, &kids, &n))
+			return None;
 		for (unsigned int i = 0; i < n && !found; i++)
 		{
 			XClassHint ch;
@@ -165,6 +173,8 @@ struct Display1
 				XFree(ch.res_name);
 				XFree(ch.res_class);
 			}
+			if (!found)
+				found = find_class(cls, kids[i]);
 		}
 		XFree(kids);
 		return found;
@@ -240,6 +250,46 @@ TEST(IdentRun, AnUnknownTargetEndsQuietlyAndAMissingProtocolIsRefused)
 	EXPECT_NE(out.find("TarqIdent Version "), std::string::npos);
 	EXPECT_NE(out.find(" should only be executed by tarq!\n"), std::string::npos);
 	EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+TEST(IdentRun, UnderTarqTheTableDescribesTheWindowItWasStartedFor)
+{
+	Display1 x;
+	std::string dir = tarq_test::make_temp_dir("tarq-ident");
+	tarq_test::write_file(dir + "/cfg", "Style * CascadePlacement\nStyle xlogo InitialMapCommand Module TarqIdent\n"
+		"AddToFunc StartFunction I Echo started\n");
+	wmtest::WmProcess wm({"-f", dir + "/cfg"}, {{"TARQ_USERDIR", dir}, {"LC_ALL", "C"}});
+	// a window mapped after the start-up is a new one, which runs its initial command
+	ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started")) << wm.err();
+	pid_t logo = fork();
+	if (logo == 0)
+	{
+		execlp("xlogo", "xlogo", "-geometry", "100x100+300+300", (char *)nullptr);
+		_exit(127);
+	}
+	Window table = None;
+	ASSERT_TRUE(x.until([&] { return (table = x.find_class("TarqIdent")) != None; }, 10000))
+		<< wm.err();
+	XSizeHints h;
+	long supplied = 0;
+	XWindowAttributes a;
+	ASSERT_TRUE(x.until([&] {
+		return XGetWindowAttributes(x.d, table, &a) && a.map_state == IsViewable &&
+			XGetWMNormalHints(x.d, table, &h, &supplied);
+	}));
+	EXPECT_EQ(h.min_width, a.width);
+	EXPECT_EQ(h.max_width, a.width);
+	EXPECT_EQ(h.base_width, a.width);
+	EXPECT_EQ(h.min_height, a.height);
+	EXPECT_EQ(h.max_height, a.height);
+	Window child;
+	int rx = 0, ry = 0;
+	XTranslateCoordinates(x.d, table, DefaultRootWindow(x.d), 5, 5, &rx, &ry, &child);
+	tarq_test::run_capture("xdotool mousemove " + std::to_string(rx) + " " + std::to_string(ry) + " click 1");
+	EXPECT_TRUE(x.until([&] { return x.find_class("TarqIdent") == None; }, 5000)) << "a click ends it";
+	kill(logo, SIGTERM);
+	waitpid(logo, nullptr, 0);
+	EXPECT_TRUE(wm.alive()) << wm.err();
 }
 
 } // namespace
