@@ -13,3 +13,5 @@ void GNOME_SetWinArea(TarqWindow *w);
 void GNOME_ProxyButtonEvent(XEvent *ev);
 // Reads the client's _WIN_ properties into the style (unless it ignores these hints).
 void GNOME_GetStyle(TarqWindow *fw, window_style *style);
+// Writes the window's layer into its _WIN_LAYER property.
+void GNOME_SetLayer(TarqWindow *fw);

@@ -14,3 +14,5 @@ void DrawIconWindow(TarqWindow *fw, Bool draw_title, Bool draw_pixmap, Bool focu
 	XEvent *pev);
 // Forgets the window's icon windows and pictures (they are released by the caller).
 void clear_icon(TarqWindow *fw);
+// The number of icon windows (title, picture) an iconified window shows.
+int get_visible_icon_window_count(const TarqWindow *fw);

@@ -243,3 +243,9 @@ void GNOME_GetStyle(TarqWindow *fw, window_style *style)
 		STUB_NOT_AVAILABLE_ONCE("GNOME_GetStyle");
 	}
 }
+
+void GNOME_SetLayer(TarqWindow *fw)
+{
+	(void)fw;
+	STUB_NOT_AVAILABLE_ONCE("GNOME_SetLayer");
+}

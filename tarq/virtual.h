@@ -11,3 +11,7 @@ void checkPanFrames(void);
 Bool is_pan_frame(Window w);
 // The name given to a desk with DesktopName, NULL when it has none.
 const char *GetDesktopName(int desk);
+// Makes desk the current desk.
+void goto_desk(int desk);
+// Raises the pan frames above every other window.
+void raisePanFrames(void);
