@@ -1,0 +1,310 @@
+// The stacking ring driven directly: transients moving with their parents, the X order that follows the ring, restack packets split into chunks, transient parents and the pointer target of WarpToWindow.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "wm_screen.h"
+#include "xserver.h"
+
+#include "focus.h"
+#include "screen.h"
+#include "stack.h"
+
+namespace {
+
+struct Ring
+{
+	std::vector<std::unique_ptr<TarqWindow>> records;
+
+	// A record linked at the bottom of the ring and at the end of the window list.
+	TarqWindow *add(const char *name, int layer, Window frame = None, Window client = None)
+	{
+		records.push_back(std::make_unique<TarqWindow>());
+		TarqWindow *t = records.back().get();
+		t->name.name = (char *)name;
+		t->layer = layer;
+		t->wins.frame = frame;
+		t->wins.client = client;
+		TarqWindow *last = &Scr.TarqRoot;
+		while (last->next != nullptr)
+		{
+			last = last->next;
+		}
+		last->next = t;
+		t->prev = last;
+		add_window_to_stack_ring_after(t, Scr.TarqRoot.stack_prev);
+		return t;
+	}
+
+	Ring()
+	{
+		init_stack_and_layers();
+		Scr.TarqRoot.next = nullptr;
+	}
+	~Ring()
+	{
+		init_stack_and_layers();
+		Scr.TarqRoot.next = nullptr;
+	}
+
+	static std::string order()
+	{
+		std::string s;
+		for (TarqWindow *t = Scr.TarqRoot.stack_next; t != &Scr.TarqRoot; t = t->stack_next)
+		{
+			s += std::string(s.empty() ? "" : " ") + t->name.name;
+		}
+		return s;
+	}
+};
+
+void make_transient(TarqWindow *t, const TarqWindow *parent)
+{
+	t->flags.is_transient = 1;
+	t->wins.transientfor = parent->wins.client;
+}
+
+// The frames of the ring as the server stacks them, top first, by name.
+std::string x_order(const Ring &ring)
+{
+	Window root, parent, *children = nullptr;
+	unsigned int n = 0;
+	XQueryTree(dpy, Scr.Root, &root, &parent, &children, &n);
+	std::string s;
+	for (int i = (int)n - 1; i >= 0; i--)
+	{
+		for (const auto &r : ring.records)
+		{
+			if (r->wins.frame == children[i])
+			{
+				s += std::string(s.empty() ? "" : " ") + r->name.name;
+			}
+		}
+	}
+	if (children != nullptr)
+	{
+		XFree(children);
+	}
+	return s;
+}
+
+void open_wm_display()
+{
+	static bool done = false;
+	if (done)
+	{
+		return;
+	}
+	done = true;
+	tarq_test::default_display();
+	dpy = XOpenDisplay(nullptr);
+	ASSERT_NE(dpy, nullptr);
+	tarq_test::init_wm_screen(0);
+	InitVariables();
+	Scr.MyDisplayWidth = DisplayWidth(dpy, 0);
+	Scr.MyDisplayHeight = DisplayHeight(dpy, 0);
+}
+
+} // namespace
+
+// A run of 200 windows goes out as 84, 84 and 34 windows, each packet starting with the last window of the one
+// before; the header is the start marker, the type, 3 words per window plus 4, the time.
+TEST(RestackPackets, LongRunsAreSplitIntoOverlappingChunks)
+{
+	Ring ring;
+	static char names[200][16];
+	for (int i = 0; i < 200; i++)
+	{
+		snprintf(names[i], sizeof(names[i]), "w%d", i + 1);
+		TarqWindow *t = ring.add(names[i], 4);
+		t->wins.client = (Window)(i + 1);
+		t->wins.frame = (Window)(1000 + i + 1);
+	}
+	auto packets = make_restack_packets(Scr.TarqRoot.stack_next, 200, 4242);
+	ASSERT_EQ(packets.size(), 3u);
+	const int counts[] = {84, 84, 34};
+	const unsigned long firsts[] = {1, 84, 167};
+	for (int i = 0; i < 3; i++)
+	{
+		const auto &p = packets[i];
+		ASSERT_EQ(p.size(), (size_t)(4 + 3 * counts[i])) << "packet " << i;
+		EXPECT_EQ(p[0], 0xffffffffUL);
+		EXPECT_EQ(p[1], 0x10000000UL);
+		EXPECT_EQ(p[2], (unsigned long)(3 * counts[i] + 4));
+		EXPECT_EQ(p[3], 4242UL);
+		EXPECT_EQ(p[4], firsts[i]) << "first client of packet " << i;
+		EXPECT_EQ(p[5], 1000 + firsts[i]) << "first frame of packet " << i;
+		EXPECT_EQ(p[6], (unsigned long)ring.records[firsts[i] - 1].get());
+	}
+	EXPECT_EQ(packets[2].back(), (unsigned long)ring.records[199].get());
+	// a single window has no order to announce; two windows make one packet
+	EXPECT_TRUE(make_restack_packets(Scr.TarqRoot.stack_next, 1, 0).empty());
+	EXPECT_EQ(make_restack_packets(Scr.TarqRoot.stack_next, 2, 0).size(), 1u);
+}
+
+// Self-links are refused and leave the ring as it was.
+TEST(StackRing, LinkingAWindowNextToItselfIsRefused)
+{
+	Ring ring;
+	TarqWindow *a = ring.add("a", 4);
+	TarqWindow *b = ring.add("b", 4);
+	add_window_to_stack_ring_after(a, a);
+	add_window_to_stack_ring_after(b, a);
+	EXPECT_EQ(Ring::order(), "a b");
+	EXPECT_EQ(get_next_window_in_stack_ring(b), &Scr.TarqRoot);
+	EXPECT_EQ(get_prev_window_in_stack_ring(a), &Scr.TarqRoot);
+}
+
+// A window transient for itself, for the root or for a window nobody manages has no transient parent; a chain
+// of stack-transient-parent windows is climbed to its top.
+TEST(StackRing, TransientParents)
+{
+	open_wm_display();
+	Ring ring;
+	TarqWindow *p = ring.add("p", 4, None, 0x100);
+	TarqWindow *t = ring.add("t", 4, None, 0x101);
+	TarqWindow *tt = ring.add("tt", 4, None, 0x102);
+	make_transient(t, p);
+	make_transient(tt, t);
+	EXPECT_EQ(get_transientfor_tarqwindow(t), p);
+	EXPECT_EQ(get_transientfor_tarqwindow(p), nullptr);
+	EXPECT_EQ(get_transientfor_tarqwindow(nullptr), nullptr);
+
+	struct
+	{
+		const char *what;
+		Window transientfor;
+	} nobody[] = {{"itself", 0x102}, {"the root", Scr.Root}, {"an unmanaged window", 0x999}, {"None", None}};
+	for (const auto &c : nobody)
+	{
+		tt->wins.transientfor = c.transientfor;
+		EXPECT_EQ(get_transientfor_tarqwindow(tt), nullptr) << c.what;
+		EXPECT_EQ(get_transientfor_top_tarqwindow(tt), tt) << c.what;
+	}
+
+	make_transient(tt, t);
+	EXPECT_EQ(get_transientfor_top_tarqwindow(tt), tt) << "without the style the window stacks alone";
+	tt->flags.common.s.do_stack_transient_parent = 1;
+	EXPECT_EQ(get_transientfor_top_tarqwindow(tt), t) << "the climb stops at a parent without the style";
+	t->flags.common.s.do_stack_transient_parent = 1;
+	EXPECT_EQ(get_transientfor_top_tarqwindow(tt), p);
+}
+
+// A transient that stacks with its parent raises the parent with its transients and ends above its siblings;
+// lowered, it ends below them and above the parent; the layers around stay where they are, X follows the ring,
+// and an order that already stands costs no request.
+TEST(StackRing, TransientsMoveWithTheirParent)
+{
+	open_wm_display();
+	Ring ring;
+	int client = 0x500;
+	auto add = [&](const char *name, int layer) {
+		Window f = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 10, 10, 0, 0, 0);
+		return ring.add(name, layer, f, (Window)client++);
+	};
+	TarqWindow *h = add("H", 6);
+	TarqWindow *t2 = add("T2", 4);
+	add("O", 4);
+	TarqWindow *t1 = add("T1", 4);
+	TarqWindow *p = add("P", 4);
+	add("L", 2);
+	p->flags.common.s.do_raise_transient = 1;
+	p->flags.common.s.do_lower_transient = 1;
+	for (TarqWindow *t : {t1, t2})
+	{
+		make_transient(t, p);
+		t->flags.common.s.do_stack_transient_parent = 1;
+	}
+	ResyncXStackingOrder();
+	ASSERT_EQ(x_order(ring), "H T2 O T1 P L");
+
+	RaiseWindow(t1, False);
+	EXPECT_EQ(Ring::order(), "H T1 T2 P O L");
+	EXPECT_EQ(x_order(ring), Ring::order());
+
+	LowerWindow(t1, False);
+	EXPECT_EQ(Ring::order(), "H O T2 T1 P L");
+	EXPECT_EQ(x_order(ring), Ring::order());
+
+	RaiseWindow(p, False);
+	ASSERT_EQ(Ring::order(), "H T2 T1 P O L");
+	ASSERT_EQ(x_order(ring), Ring::order());
+
+	struct
+	{
+		const char *what;
+		TarqWindow *t;
+		bool is_raise;
+	} standing[] = {
+		{"raising the top window of a layer", h, true},
+		{"raising a parent whose transients stand above it", p, true},
+		{"lowering the bottom window of the ring", ring.records.back().get(), false},
+	};
+	for (const auto &c : standing)
+	{
+		XSync(dpy, False);
+		unsigned long before = NextRequest(dpy);
+		if (c.is_raise)
+		{
+			RaiseWindow(c.t, False);
+		}
+		else
+		{
+			LowerWindow(c.t, False);
+		}
+		EXPECT_EQ(NextRequest(dpy), before) << c.what;
+		EXPECT_EQ(Ring::order(), "H T2 T1 P O L") << c.what;
+	}
+
+	// restacking gathers the transients directly above the parent without moving it
+	RaiseWindow(ring.records[2].get(), False);
+	ASSERT_EQ(Ring::order(), "H O T2 T1 P L");
+	t1->flags.common.s.do_stack_transient_parent = 0;
+	t2->flags.common.s.do_stack_transient_parent = 0;
+	LowerWindow(t2, False);
+	ASSERT_EQ(Ring::order(), "H O T1 P T2 L");
+	RestackWindow(p, False);
+	EXPECT_EQ(Ring::order(), "H O T1 T2 P L");
+	EXPECT_EQ(x_order(ring), Ring::order());
+	for (const auto &r : ring.records)
+	{
+		XDestroyWindow(dpy, r->wins.frame);
+	}
+	XSync(dpy, False);
+}
+
+// The pointer target inside a frame: percent of the size less one, pixels from the left or, negative, from the
+// right edge.
+TEST(WarpToWindow, TargetInsideTheFrame)
+{
+	open_wm_display();
+	const int W = Scr.MyDisplayWidth;
+	const int H = Scr.MyDisplayHeight;
+	const rectangle frame = {100, 50, 401, 201};
+	struct
+	{
+		const char *what;
+		int x, x_unit, y, y_unit;
+		int want_x, want_y;
+	} cases[] = {
+		{"50 50 percent", 50, W, 50, H, 300, 150},
+		{"-10p 0", -10, 100, 0, H, 100 + 401 - 10, 50},
+		{"-50 percent from the right", -50, W, -25, H, 300, 50 + 150},
+		{"20p 30p", 20, 100, 30, 100, 120, 80},
+		{"nothing given", 0, 0, 0, 0, 100, 50},
+		{"100 percent", 100, W, 100, H, 500, 250},
+	};
+	for (const auto &c : cases)
+	{
+		int x = -1;
+		int y = -1;
+		warp_target_in_frame(&frame, c.x, c.x_unit, c.y, c.y_unit, &x, &y);
+		EXPECT_EQ(x, c.want_x) << c.what;
+		EXPECT_EQ(y, c.want_y) << c.what;
+	}
+}
