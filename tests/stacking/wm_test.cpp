@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -137,11 +138,7 @@ protected:
 	}
 	void TearDown() override
 	{
-		for (Client &c : clients)
-		{
-			kill(c.pid, SIGTERM);
-			waitpid(c.pid, nullptr, 0);
-		}
+		stop_clients();
 		if (wm)
 		{
 			EXPECT_EQ(count_of(wm->err(), "vsrc:"), 0) << wm->err();
@@ -149,6 +146,47 @@ protected:
 		}
 		wm.reset();
 		XCloseDisplay(display);
+	}
+	void stop_clients()
+	{
+		for (Client &c : clients)
+		{
+			if (c.pid > 0)
+			{
+				kill(c.pid, SIGTERM);
+				waitpid(c.pid, nullptr, 0);
+			}
+		}
+		clients.clear();
+	}
+	// A client window of the test's own connection, named title, set up by hints before it is mapped.
+	Client &own_window(const std::string &title, int x, int y, const std::function<void(Window)> &hints)
+	{
+		Client c;
+		c.title = title;
+		c.client = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, 290, 160, 0, 0, 0);
+		XStoreName(display, c.client, title.c_str());
+		XSizeHints size = {};
+		size.flags = USPosition;
+		size.x = x;
+		size.y = y;
+		XSetWMNormalHints(display, c.client, &size);
+		hints(c.client);
+		XMapWindow(display, c.client);
+		XSync(display, False);
+		clients.push_back(c);
+		Client &back = clients.back();
+		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(back.client) + " ")) << wm->err();
+		back.frame = top_of(display, back.client);
+		back.parent = parent_of(display, back.client);
+		return back;
+	}
+	Window focus() const
+	{
+		Window w;
+		int revert;
+		XGetInputFocus(display, &w, &revert);
+		return w;
 	}
 	// Starts tarq checking its stacking ring, with the command server and the packet log (on standard error).
 	void start(const std::string &config)
@@ -315,6 +353,41 @@ TEST_F(WmStacking, FocusPacketsTellAFlipFromAFocus)
 	EXPECT_EQ(w, b.client);
 }
 
+// A window that takes no input is offered the focus by WM_TAKE_FOCUS and never takes it from the focused
+// window; a transient that goes away gives the focus back to its parent.
+TEST_F(WmStacking, NoInputWindowsAndTransients)
+{
+	start("");
+	Client &a = xlogo(100, 100, "A");
+	Atom take_focus = XInternAtom(display, "WM_TAKE_FOCUS", False);
+	Client &n = own_window("N", 500, 100, [&](Window w) {
+		XWMHints wm_hints = {};
+		wm_hints.flags = InputHint;
+		wm_hints.input = False;
+		XSetWMHints(display, w, &wm_hints);
+		XSetWMProtocols(display, w, &take_focus, 1);
+	});
+	Client &t = own_window("T", 150, 400, [&](Window w) { XSetTransientForHint(display, w, a.client); });
+	run({"A: Focus NoWarp"});
+	EXPECT_EQ(focus(), a.client);
+
+	run({"N: Focus NoWarp"});
+	XEvent ev;
+	auto is_take_focus = [](const XEvent &e, void *atom) {
+		return e.type == ClientMessage && (Atom)e.xclient.data.l[0] == *(Atom *)atom;
+	};
+	ASSERT_TRUE(wmtest::wait_event(display, &ev, is_take_focus, &take_focus, 5000)) << wm->err();
+	EXPECT_EQ(ev.xclient.window, n.client);
+	EXPECT_EQ(focus(), a.client) << "the no-input window did not take the focus";
+
+	run({"T: Focus NoWarp"});
+	EXPECT_EQ(focus(), t.client);
+	XWithdrawWindow(display, t.client, DefaultScreen(display));
+	XSync(display, False);
+	ASSERT_TRUE(wm->wait_stderr("Log: pkt type=40 size=9 body=" + head_of(a), 10000, 2)) << wm->err();
+	EXPECT_EQ(focus(), a.client);
+}
+
 // The focusing and raising clicks are grabbed on a window's inner parent exactly while the window wants them:
 // click-to-focus while it is unfocused, click-to-raise while something in its layer overlaps it from above.
 TEST_F(WmStacking, ClickGrabsFollowFocusAndStacking)
@@ -327,8 +400,9 @@ TEST_F(WmStacking, ClickGrabsFollowFocusAndStacking)
 	};
 	struct
 	{
-		const char *style;
+		const char *config;
 		std::vector<Step> steps;
+		bool is_button4_bound;
 	} policies[] = {
 		{"",
 			{
@@ -337,8 +411,9 @@ TEST_F(WmStacking, ClickGrabsFollowFocusAndStacking)
 				{"A: Raise", false, true},
 				{"B: Focus NoWarp", false, false},
 				{"B: Raise", true, false},
-			}},
-		{"Style * ClickToFocus\n",
+			},
+			false},
+		{"Style * ClickToFocus\nMouse 4 W A Nop\n",
 			{
 				// B took the focus when it was mapped; A wants its focusing click
 				{"Nop", true, false},
@@ -346,20 +421,16 @@ TEST_F(WmStacking, ClickGrabsFollowFocusAndStacking)
 				{"A: Raise", false, true},
 				{"B: Focus NoWarp", true, true},
 				{"B: Raise", true, false},
-			}},
+			},
+			true},
 	};
 	for (const auto &p : policies)
 	{
-		SCOPED_TRACE(p.style);
-		for (Client &c : clients)
-		{
-			kill(c.pid, SIGTERM);
-			waitpid(c.pid, nullptr, 0);
-		}
-		clients.clear();
+		SCOPED_TRACE(p.config);
+		stop_clients();
 		wm.reset();
 		runs = 0;
-		start(p.style);
+		start(p.config);
 		Client &a = xlogo(100, 100, "A");
 		Client &b = xlogo(150, 150, "B");
 		for (const Step &s : p.steps)
@@ -372,7 +443,9 @@ TEST_F(WmStacking, ClickGrabsFollowFocusAndStacking)
 				EXPECT_EQ(button_grabbed_elsewhere(display, button, b.parent), s.b_grabbed)
 					<< s.command << ": B, button " << button;
 			}
-			EXPECT_FALSE(button_grabbed_elsewhere(display, 4, a.parent)) << s.command;
+			// a window binding's button is grabbed on every window
+			EXPECT_EQ(button_grabbed_elsewhere(display, 4, a.parent), p.is_button4_bound) << s.command;
+			EXPECT_EQ(button_grabbed_elsewhere(display, 4, b.parent), p.is_button4_bound) << s.command;
 		}
 		EXPECT_EQ(count_of(wm->err(), "vsrc:"), 0) << wm->err();
 	}
