@@ -14,6 +14,7 @@
 #include "focus.h"
 #include "screen.h"
 #include "stack.h"
+#include "startup.h"
 
 namespace {
 
@@ -307,4 +308,131 @@ TEST(WarpToWindow, TargetInsideTheFrame)
 		EXPECT_EQ(x, c.want_x) << c.what;
 		EXPECT_EQ(y, c.want_y) << c.what;
 	}
+}
+
+// Client requests to restack when something overlaps: TopIf raises, BottomIf lowers, Opposite does whichever
+// applies; a request from the wrong window or without an overlapping window changes nothing.
+TEST(StackRing, UnusualClientStackModes)
+{
+	open_wm_display();
+	struct
+	{
+		const char *what;
+		int mode;
+		int who;
+		bool with_sibling;
+		bool is_client_window;
+		Bool want;
+		const char *want_order;
+	} cases[] = {
+		{"TopIf under an overlapping window", TopIf, 1, false, true, True, "B A C"},
+		{"TopIf from the top", TopIf, 0, false, true, False, "A B C"},
+		{"TopIf from a window nothing overlaps", TopIf, 2, false, true, False, "A B C"},
+		{"TopIf with the overlapping sibling above", TopIf, 1, true, true, True, "B A C"},
+		{"TopIf from another window than the client", TopIf, 1, false, false, False, "A B C"},
+		{"BottomIf over an overlapping window", BottomIf, 0, false, true, True, "B C A"},
+		{"BottomIf with nothing overlapping below", BottomIf, 1, false, true, False, "A B C"},
+		{"Opposite above an overlapping window", Opposite, 0, false, true, True, "B C A"},
+		{"Opposite below an overlapping window", Opposite, 1, false, true, True, "B A C"},
+		{"Above is no unusual mode", Above, 1, false, true, False, "A B C"},
+	};
+	for (const auto &c : cases)
+	{
+		Ring ring;
+		TarqWindow *w[3];
+		const char *names[] = {"A", "B", "C"};
+		const rectangle places[] = {{100, 100, 300, 190}, {150, 150, 300, 190}, {900, 700, 100, 100}};
+		for (int i = 0; i < 3; i++)
+		{
+			Window f = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 10, 10, 0, 0, 0);
+			w[i] = ring.add(names[i], 4, f, (Window)(0x700 + i));
+			w[i]->g.frame = places[i];
+		}
+		ResyncXStackingOrder();
+		TarqWindow *r = w[c.who];
+		TarqWindow *sib = c.with_sibling ? w[0] : nullptr;
+		Bool rc = HandleUnusualStackmodes((unsigned)c.mode, r, c.is_client_window ? r->wins.client : 0x999, sib,
+			sib ? sib->wins.client : None);
+		EXPECT_EQ(rc, c.want) << c.what;
+		EXPECT_EQ(Ring::order(), c.want_order) << c.what;
+		EXPECT_EQ(x_order(ring), Ring::order()) << c.what;
+		for (TarqWindow *t : w)
+		{
+			XDestroyWindow(dpy, t->wins.frame);
+		}
+	}
+}
+
+// A window counts as on top of its layer when the only windows above it in its layer do not overlap it or are
+// on another desk; with the raise-over-unmanaged option any window above counts.
+TEST(StackRing, OnTopOfLayerIgnoresWindowsThatDoNotOverlap)
+{
+	open_wm_display();
+	Ring ring;
+	TarqWindow *top = ring.add("top", 6);
+	TarqWindow *far = ring.add("far", 4);
+	TarqWindow *t = ring.add("t", 4);
+	top->g.frame = {100, 100, 300, 200};
+	far->g.frame = {800, 600, 100, 100};
+	t->g.frame = {150, 150, 300, 200};
+	EXPECT_TRUE(is_on_top_of_layer_ignore_rom(t)) << "a higher layer and a window that does not overlap";
+	far->g.frame = {200, 200, 100, 100};
+	EXPECT_FALSE(is_on_top_of_layer_ignore_rom(t));
+	far->Desk = 1;
+	EXPECT_TRUE(is_on_top_of_layer_ignore_rom(t)) << "a window on another desk";
+	far->Desk = 0;
+	far->g.frame = {800, 600, 100, 100};
+	Scr.bo.do_raise_over_unmanaged = 1;
+	EXPECT_FALSE(is_on_top_of_layer_ignore_rom(t));
+	Scr.bo.do_raise_over_unmanaged = 0;
+	EXPECT_TRUE(is_on_top_of_layer_ignore_rom(far));
+	EXPECT_TRUE(intersect(0, 0, 10, 10, 9, 9, 5, 5));
+	EXPECT_FALSE(intersect(0, 0, 10, 10, 10, 0, 5, 5)) << "touching edges do not overlap";
+}
+
+// The ring check reports layers that grow downwards, and a ring whose X order differs, with the ring dump.
+TEST(StackRing, ConsistencyCheckReportsCorruptRings)
+{
+	open_wm_display();
+	struct
+	{
+		const char *what;
+		int layers[2];
+		bool swap_in_x;
+		const char *want;
+	} cases[] = {
+		{"sound", {6, 4}, false, nullptr},
+		{"layers growing downwards", {4, 6}, false,
+			"vsrc: stack ring is corrupt! 'b' (layer 6) is above 'a' (layer 4/4)\ndumping stack ring:\n    l=4 fw="},
+		{"frames in the wrong X order", {4, 4}, true,
+			"vsrc: window is at wrong position in stack ring: fw="},
+	};
+	debugging_stack_ring = 1;
+	for (const auto &c : cases)
+	{
+		Ring ring;
+		Window fa = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 10, 10, 0, 0, 0);
+		Window fb = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 10, 10, 0, 0, 0);
+		ring.add("a", c.layers[0], fa);
+		ring.add("b", c.layers[1], fb);
+		XRaiseWindow(dpy, c.swap_in_x ? fb : fa);
+		testing::internal::CaptureStderr();
+		verify_stack_ring_consistency();
+		std::string err = testing::internal::GetCapturedStderr();
+		if (c.want == nullptr)
+		{
+			EXPECT_EQ(err, "") << c.what;
+		}
+		else
+		{
+			EXPECT_EQ(err.rfind(c.want, 0), 0u) << c.what << ":\n" << err;
+		}
+		if (c.swap_in_x)
+		{
+			EXPECT_NE(err.find("dumping X stacking order:\n"), std::string::npos) << err;
+		}
+		XDestroyWindow(dpy, fa);
+		XDestroyWindow(dpy, fb);
+	}
+	debugging_stack_ring = 0;
 }
