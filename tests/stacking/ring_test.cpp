@@ -436,3 +436,26 @@ TEST(StackRing, ConsistencyCheckReportsCorruptRings)
 	}
 	debugging_stack_ring = 0;
 }
+
+// A raise that finds the transients already in place leaves no marks behind for the next question: a window
+// under the raised parent is not taken for a member of its own subtree.
+TEST(StackRing, MarksOfAStandingRaiseDoNotLeak)
+{
+	open_wm_display();
+	Ring ring;
+	TarqWindow *t = ring.add("T", 4, None, 0x801);
+	TarqWindow *p = ring.add("P", 4, None, 0x800);
+	TarqWindow *w = ring.add("W", 4, None, 0x802);
+	make_transient(t, p);
+	p->flags.common.s.do_raise_transient = 1;
+	w->flags.common.s.do_raise_transient = 1;
+	t->g.frame = {0, 0, 50, 50};
+	p->g.frame = {100, 100, 300, 200};
+	w->g.frame = {150, 150, 300, 200};
+	XSync(dpy, False);
+	unsigned long before = NextRequest(dpy);
+	RaiseWindow(p, False);
+	ASSERT_EQ(NextRequest(dpy), before) << "the order stood";
+	ASSERT_EQ(Ring::order(), "T P W");
+	EXPECT_FALSE(is_on_top_of_layer_ignore_rom(w)) << "P overlaps W from above";
+}

@@ -398,11 +398,21 @@ TEST_F(WmStacking, ClickGrabsFollowFocusAndStacking)
 		bool a_grabbed;
 		bool b_grabbed;
 	};
+	const std::vector<Step> click_to_focus = {
+		// B took the focus when it was mapped; A wants its focusing click
+		{"Nop", true, false},
+		{"A: Focus NoWarp", true, true},
+		{"A: Raise", false, true},
+		{"B: Focus NoWarp", true, true},
+		{"B: Raise", true, false},
+	};
 	struct
 	{
 		const char *config;
 		std::vector<Step> steps;
-		bool is_button4_bound;
+		// the buttons of focusing and raising clicks, and of window bindings
+		unsigned click_buttons;
+		unsigned bound_buttons;
 	} policies[] = {
 		{"",
 			{
@@ -412,17 +422,9 @@ TEST_F(WmStacking, ClickGrabsFollowFocusAndStacking)
 				{"B: Focus NoWarp", false, false},
 				{"B: Raise", true, false},
 			},
-			false},
-		{"Style * ClickToFocus\nMouse 4 W A Nop\n",
-			{
-				// B took the focus when it was mapped; A wants its focusing click
-				{"Nop", true, false},
-				{"A: Focus NoWarp", true, true},
-				{"A: Raise", false, true},
-				{"B: Focus NoWarp", true, true},
-				{"B: Raise", true, false},
-			},
-			true},
+			0x7, 0},
+		{"Style * ClickToFocus\nMouse 4 W A Nop\n", click_to_focus, 0x7, 0x8},
+		{"Style * ClickToFocus, FPFocusClickButtons 19\n", click_to_focus, 0x101, 0},
 	};
 	for (const auto &p : policies)
 	{
@@ -436,16 +438,16 @@ TEST_F(WmStacking, ClickGrabsFollowFocusAndStacking)
 		for (const Step &s : p.steps)
 		{
 			run({s.command});
-			for (unsigned button = 1; button <= 3; button++)
+			for (unsigned button = 1; button <= 9; button++)
 			{
-				EXPECT_EQ(button_grabbed_elsewhere(display, button, a.parent), s.a_grabbed)
+				unsigned bit = 1u << (button - 1);
+				bool is_bound = (p.bound_buttons & bit) != 0;
+				bool is_click = (p.click_buttons & bit) != 0;
+				EXPECT_EQ(button_grabbed_elsewhere(display, button, a.parent), is_bound || (is_click && s.a_grabbed))
 					<< s.command << ": A, button " << button;
-				EXPECT_EQ(button_grabbed_elsewhere(display, button, b.parent), s.b_grabbed)
+				EXPECT_EQ(button_grabbed_elsewhere(display, button, b.parent), is_bound || (is_click && s.b_grabbed))
 					<< s.command << ": B, button " << button;
 			}
-			// a window binding's button is grabbed on every window
-			EXPECT_EQ(button_grabbed_elsewhere(display, 4, a.parent), p.is_button4_bound) << s.command;
-			EXPECT_EQ(button_grabbed_elsewhere(display, 4, b.parent), p.is_button4_bound) << s.command;
 		}
 		EXPECT_EQ(count_of(wm->err(), "vsrc:"), 0) << wm->err();
 	}
