@@ -353,6 +353,42 @@ TEST_F(WmStacking, FocusPacketsTellAFlipFromAFocus)
 	EXPECT_EQ(w, b.client);
 }
 
+// WarpToWindow puts the pointer at a percentage of the frame, at pixels from its edges or at its corner, and
+// raises the window.
+TEST_F(WmStacking, WarpToWindowMovesThePointerAndRaises)
+{
+	start("");
+	Client &a = xlogo(100, 100, "A");
+	Client &b = xlogo(150, 150, "B");
+	Window root;
+	int fx, fy;
+	unsigned fw, fh, bw, depth;
+	ASSERT_TRUE(XGetGeometry(display, a.frame, &root, &fx, &fy, &fw, &fh, &bw, &depth));
+	EXPECT_EQ(fw, 300u);
+	EXPECT_EQ(fh, 190u);
+	struct
+	{
+		const char *args;
+		int x, y;
+	} cases[] = {
+		{"50 50", fx + 50 * ((int)fw - 1) / 100, fy + 50 * ((int)fh - 1) / 100},
+		{"-10p 20p", fx + (int)fw - 10, fy + 20},
+		{"", fx, fy},
+	};
+	for (const auto &c : cases)
+	{
+		run({"B: Raise", std::string("A: WarpToWindow ") + c.args});
+		Window child;
+		int x, y, wx, wy;
+		unsigned mask;
+		XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+		EXPECT_EQ(x, c.x) << c.args;
+		EXPECT_EQ(y, c.y) << c.args;
+		std::vector<Window> order = stacking(display);
+		EXPECT_GT(index_of(order, a.frame), index_of(order, b.frame)) << c.args;
+	}
+}
+
 // A window that takes no input is offered the focus by WM_TAKE_FOCUS and never takes it from the focused
 // window; a transient that goes away gives the focus back to its parent.
 TEST_F(WmStacking, NoInputWindowsAndTransients)
