@@ -325,8 +325,8 @@ void warp_to_tarq_window(const exec_context_t *exc, int warp_x, int x_unit, int 
 			MoveViewport(px, py, True);
 		}
 	}
-	int x;
-	int y;
+	int x = fw->g.frame.x;
+	int y = fw->g.frame.y;
 	if (fw->flags.is_iconified)
 	{
 		window_centre(fw, &x, &y);
