@@ -459,3 +459,178 @@ TEST(StackRing, MarksOfAStandingRaiseDoNotLeak)
 	ASSERT_EQ(Ring::order(), "T P W");
 	EXPECT_FALSE(is_on_top_of_layer_ignore_rom(w)) << "P overlaps W from above";
 }
+
+namespace {
+
+// Mapped client windows of the window manager's own connection, with records that take the focus by default.
+struct FocusRing : Ring
+{
+	TarqWindow *client(const char *name, int x = 100)
+	{
+		Window w = XCreateSimpleWindow(dpy, Scr.Root, x, 100, 50, 50, 0, 0, 0);
+		XMapWindow(dpy, w);
+		TarqWindow *t = add(name, 4, w, w);
+		fpol_init_default_fp(&t->flags.common.s.focus_policy);
+		t->g.frame = {x, 100, 50, 50};
+		return t;
+	}
+	FocusRing()
+	{
+		XMapWindow(dpy, Scr.NoFocusWin);
+		Scr.flags.is_pointer_on_this_screen = 1;
+		set_focus_window(nullptr);
+	}
+	~FocusRing()
+	{
+		set_focus_window(nullptr);
+		for (const auto &r : records)
+		{
+			XDestroyWindow(dpy, r->wins.client);
+		}
+		XSync(dpy, False);
+	}
+	static std::string list()
+	{
+		std::string s;
+		for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
+		{
+			s += std::string(s.empty() ? "" : " ") + t->name.name;
+		}
+		return s;
+	}
+};
+
+Window x_focus()
+{
+	Window w;
+	int revert;
+	XSync(dpy, False);
+	XGetInputFocus(dpy, &w, &revert);
+	return w;
+}
+
+void focus_by_command(TarqWindow *fw, bool is_flip)
+{
+	sftfwin_args_t args = {};
+	args.do_allow_force_broadcast = 1;
+	args.is_focus_by_flip_focus_cmd = is_flip ? 1 : 0;
+	args.set_by = FOCUS_SET_BY_FUNCTION;
+	set_focus_to_fwin(fw->wins.client, fw, &args);
+}
+
+} // namespace
+
+// Flips bring a window to the front of the window list, so that two of them alternate; a focus by command
+// rotates the list; every change that passes the policy says whether it was a flip.
+TEST(Focus, WindowListOrder)
+{
+	open_wm_display();
+	FocusRing ring;
+	TarqWindow *a = ring.client("A");
+	TarqWindow *b = ring.client("B");
+	TarqWindow *c = ring.client("C");
+	TarqWindow *d = ring.client("D");
+	struct
+	{
+		TarqWindow *fw;
+		bool is_flip;
+		const char *want_list;
+	} steps[] = {
+		{c, true, "C A B D"},
+		{a, true, "A C B D"},
+		{c, true, "C A B D"},
+		{b, false, "B D C A"},
+		{d, true, "D B C A"},
+		{a, false, "A D B C"},
+	};
+	for (const auto &s : steps)
+	{
+		focus_by_command(s.fw, s.is_flip);
+		EXPECT_EQ(FocusRing::list(), s.want_list) << s.fw->name.name;
+		EXPECT_EQ(get_focus_window(), s.fw);
+		EXPECT_EQ(x_focus(), s.fw->wins.client);
+		EXPECT_EQ(IsLastFocusSetByMouse(), s.is_flip ? True : False);
+	}
+	// a window the policy keeps from commands is refused and changes nothing
+	b->flags.common.s.focus_policy.do_focus_by_function = 0;
+	focus_by_command(b, true);
+	EXPECT_EQ(get_focus_window(), a);
+	EXPECT_EQ(FocusRing::list(), "A D B C");
+	EXPECT_EQ(IsLastFocusSetByMouse(), False);
+}
+
+// A window off the current page is not focused unless the request forbids the visibility test; the no-focus
+// window takes the focus instead.
+TEST(Focus, WindowsOffThePageAreNotFocused)
+{
+	open_wm_display();
+	FocusRing ring;
+	TarqWindow *a = ring.client("A");
+	TarqWindow *off = ring.client("off", 100);
+	off->g.frame.x = Scr.MyDisplayWidth + 100;
+	focus_by_command(a, false);
+	ASSERT_EQ(x_focus(), a->wins.client);
+	focus_by_command(off, false);
+	EXPECT_EQ(get_focus_window(), nullptr);
+	EXPECT_EQ(x_focus(), Scr.NoFocusWin);
+	_ReturnFocusWindow(off);
+	EXPECT_EQ(get_focus_window(), off) << "the visibility test is skipped";
+	EXPECT_EQ(x_focus(), off->wins.client);
+}
+
+// When the focused window goes away, a transient hands the focus to its parent and a window that releases
+// the focus to the next suitable window of the list; without either the no-focus window takes it.
+TEST(Focus, SuccessorAfterAnUnmap)
+{
+	open_wm_display();
+	struct
+	{
+		const char *what;
+		void (*setup)(TarqWindow *gone, TarqWindow *skipped, TarqWindow *next, TarqWindow *parent);
+		int want; // 0 none, 1 next, 2 parent
+	} cases[] = {
+		{"a window that keeps the focus to itself", [](TarqWindow *, TarqWindow *, TarqWindow *, TarqWindow *) {},
+			0},
+		{"ReleaseFocus skips a window left out of cycling",
+			[](TarqWindow *g, TarqWindow *s, TarqWindow *, TarqWindow *) {
+				g->flags.common.s.focus_policy.do_close_releases_focus = 1;
+				s->flags.common.s.do_circulate_skip = 1;
+			},
+			1},
+		{"ReleaseFocus skips a window of another desk and one that refuses handed focus",
+			[](TarqWindow *g, TarqWindow *s, TarqWindow *n, TarqWindow *) {
+				g->flags.common.s.focus_policy.do_close_releases_focus = 1;
+				s->Desk = 1;
+				n->flags.common.s.focus_policy.do_override_release_focus = 1;
+			},
+			2},
+		{"a transient returns the focus to its parent",
+			[](TarqWindow *g, TarqWindow *, TarqWindow *, TarqWindow *p) {
+				g->flags.is_transient = 1;
+				g->wins.transientfor = p->wins.client;
+			},
+			2},
+		{"a transient whose parent refuses handed focus",
+			[](TarqWindow *g, TarqWindow *, TarqWindow *, TarqWindow *p) {
+				g->flags.is_transient = 1;
+				g->wins.transientfor = p->wins.client;
+				p->flags.common.s.focus_policy.do_override_release_focus = 1;
+			},
+			0},
+	};
+	for (const auto &c : cases)
+	{
+		FocusRing ring;
+		TarqWindow *gone = ring.client("gone");
+		TarqWindow *skipped = ring.client("skipped");
+		TarqWindow *next = ring.client("next");
+		TarqWindow *parent = ring.client("parent");
+		c.setup(gone, skipped, next, parent);
+		_SetFocusWindow(gone, True, FOCUS_SET_FORCE, False);
+		ASSERT_EQ(get_focus_window(), gone) << c.what;
+		restore_focus_after_unmap(gone, False);
+		TarqWindow *want = (c.want == 1) ? next : (c.want == 2) ? parent : nullptr;
+		EXPECT_EQ(get_focus_window(), want) << c.what;
+		EXPECT_EQ(x_focus(), want ? want->wins.client : Scr.NoFocusWin) << c.what;
+	}
+}
