@@ -472,6 +472,7 @@ struct FocusRing : Ring
 		TarqWindow *t = add(name, 4, w, w);
 		fpol_init_default_fp(&t->flags.common.s.focus_policy);
 		t->g.frame = {x, 100, 50, 50};
+		XSaveContext(dpy, w, TarqContext, (XPointer)t);
 		return t;
 	}
 	FocusRing()
@@ -485,6 +486,7 @@ struct FocusRing : Ring
 		set_focus_window(nullptr);
 		for (const auto &r : records)
 		{
+			XDeleteContext(dpy, r->wins.client, TarqContext);
 			XDestroyWindow(dpy, r->wins.client);
 		}
 		XSync(dpy, False);
@@ -633,4 +635,39 @@ TEST(Focus, SuccessorAfterAnUnmap)
 		EXPECT_EQ(get_focus_window(), want) << c.what;
 		EXPECT_EQ(x_focus(), want ? want->wins.client : Scr.NoFocusWin) << c.what;
 	}
+}
+
+// Whether a window being mapped takes the focus, and whether the focus is offered on when the focused window
+// goes away, by the transient relation and the policy.
+TEST(Focus, OpenAndCloseQueries)
+{
+	open_wm_display();
+	FocusRing ring;
+	TarqWindow *a = ring.client("A");
+	TarqWindow *b = ring.client("B");
+	TarqWindow *t = ring.client("T");
+	_SetFocusWindow(a, True, FOCUS_SET_FORCE, False);
+	ASSERT_EQ(get_focus_window(), a);
+	EXPECT_FALSE(focus_query_open_grab_focus(b, nullptr)) << "a plain window does not grab the focus";
+	b->flags.common.s.focus_policy.do_open_grabs_focus = 1;
+	EXPECT_TRUE(focus_query_open_grab_focus(b, nullptr));
+	a->flags.common.s.focus_policy.do_override_grab_focus = 1;
+	EXPECT_FALSE(focus_query_open_grab_focus(b, nullptr)) << "the focused window overrides it";
+	a->flags.common.s.focus_policy.do_override_grab_focus = 0;
+
+	make_transient(t, a);
+	EXPECT_TRUE(focus_query_open_grab_focus(t, nullptr)) << "a transient of the focused window";
+	make_transient(t, b);
+	EXPECT_FALSE(focus_query_open_grab_focus(t, nullptr)) << "a transient of another window";
+	EXPECT_FALSE(focus_query_close_release_focus(t)) << "not focused";
+
+	_SetFocusWindow(t, True, FOCUS_SET_FORCE, False);
+	EXPECT_TRUE(focus_query_close_release_focus(t)) << "a focused transient gives the focus back";
+	t->flags.common.s.focus_policy.do_close_releases_focus_transient = 0;
+	EXPECT_FALSE(focus_query_close_release_focus(t));
+	_SetFocusWindow(b, True, FOCUS_SET_FORCE, False);
+	b->wins.transientfor = None;
+	EXPECT_FALSE(focus_query_close_release_focus(b));
+	b->flags.common.s.focus_policy.do_close_releases_focus = 1;
+	EXPECT_TRUE(focus_query_close_release_focus(b));
 }
