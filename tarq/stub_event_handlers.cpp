@@ -11,7 +11,11 @@
 
 Window PressedW = None;
 
-void HandleButtonPress(const evh_args_t *) {}
+// The focus and raise click grabs freeze the pointer: the click is passed on to the client untouched.
+void HandleButtonPress(const evh_args_t *)
+{
+	XAllowEvents(dpy, ReplayPointer, CurrentTime);
+}
 void HandleButtonRelease(const evh_args_t *) {}
 void HandleMotionNotify(const evh_args_t *) {}
 void HandleEnterNotify(const evh_args_t *) {}

@@ -291,3 +291,9 @@ void GNOME_SetHints(TarqWindow *fw)
 	(void)fw;
 	STUB_NOT_AVAILABLE_ONCE("GNOME_SetHints");
 }
+
+void GNOME_SetLayer(TarqWindow *fw)
+{
+	(void)fw;
+	STUB_NOT_AVAILABLE_ONCE("GNOME_SetLayer");
+}
