@@ -1,7 +1,5 @@
 // Stand-ins for the services of later subsystems: redecorating a window after ChangeDecor, and colorsets.
 #include "screen.h"
-#include "Colorset.h"
-#include "colorset.h"
 #include "decor.h"
 #include "stub_common.h"
 
@@ -9,9 +7,4 @@ void apply_decor_change(TarqWindow *fw)
 {
 	(void)fw;
 	stub_not_available("apply_decor_change");
-}
-
-void alloc_colorset(int n)
-{
-	AllocColorset(n);
 }

@@ -1,0 +1,210 @@
+// Colorset options computed inside the window manager core on a private 24-bit X server: colours, flags, pixmap kinds, messages and the junk list.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+#include "ColorUtils.h"
+#include "PictureBase.h"
+#include "colorset.h"
+#include "screen.h"
+#include "wm_lines.h"
+#include "wm_screen.h"
+#include "xserver.h"
+
+namespace {
+
+void ensure_core()
+{
+	static bool done = false;
+	if (done)
+		return;
+	done = true;
+	dpy = XOpenDisplay(tarq_test::default_display().c_str());
+	ASSERT_NE(dpy, nullptr);
+	tarq_test::init_wm_screen(0);
+	InitVariables();
+	alloc_colorset(0);
+}
+
+std::string rgb(Pixel p)
+{
+	XColor c = {};
+	c.pixel = p;
+	XQueryColor(dpy, Pcmap, &c);
+	char buf[32];
+	snprintf(buf, sizeof(buf), "%04x/%04x/%04x", c.red, c.green, c.blue);
+	return buf;
+}
+
+// Runs parse_colorset on a copy of line; returns what it wrote to standard error.
+std::string parse(int n, const std::string &line)
+{
+	std::vector<char> buf(line.begin(), line.end());
+	buf.push_back(0);
+	testing::internal::CaptureStderr();
+	parse_colorset(n, buf.data());
+	fflush(stderr);
+	return testing::internal::GetCapturedStderr();
+}
+
+TEST(WmColorset, NewRecordsHaveTheDefaults)
+{
+	ensure_core();
+	int before = nColorsets;
+	alloc_colorset(before + 4);
+	ASSERT_EQ(nColorsets, before + 5);
+	for (int i = before; i < nColorsets; i++)
+	{
+		const colorset_t &cs = Colorset[i];
+		EXPECT_EQ(rgb(cs.fg), "0000/0000/0000");
+		EXPECT_EQ(rgb(cs.bg), "bebe/bebe/bebe");
+		EXPECT_EQ(cs.hilite, GetHilite(cs.bg));
+		EXPECT_EQ(cs.shadow, GetShadow(cs.bg));
+		EXPECT_EQ(cs.color_flags, 96u);
+		EXPECT_EQ(cs.fg_alpha_percent, 100u);
+		EXPECT_EQ(cs.icon_alpha_percent, 100u);
+		EXPECT_EQ(cs.image_alpha_percent, 100);
+		EXPECT_EQ(cs.pixmap, None);
+		EXPECT_EQ(cs.fg_saved, cs.fg);
+	}
+	// The library's colour lookup makes full records through the hook.
+	EXPECT_EQ(colorset_record_size, sizeof(colorset_t));
+	Pixel p = GetColor("$[bg.cs40]");
+	ASSERT_GE(nColorsets, 41);
+	EXPECT_EQ(rgb(p), "bebe/bebe/bebe");
+	EXPECT_EQ(Colorset[40].color_flags, 96u);
+}
+
+struct StepCase
+{
+	const char *name;
+	std::vector<std::string> lines; // applied in order to a fresh colorset
+	const char *fg;
+	const char *bg;
+	unsigned flags;
+	const char *message; // expected on standard error by the last line ("" for nothing)
+};
+
+TEST(WmColorset, ColourOptionsAndTheirDerivedColours)
+{
+	ensure_core();
+	const StepCase cases[] = {
+		{"bg alone makes fg contrast", {"bg blue"}, "ffff/ffff/0000", "0000/0000/ffff", 32 | 2, ""},
+		{"fg given stops the contrast", {"fg red, bg white"}, "ffff/0000/0000", "ffff/ffff/ffff", 1 | 2, ""},
+		{"fg without colour is black", {"fg red", "fg"}, "0000/0000/0000", "bebe/bebe/bebe", 64, ""},
+		{"bg without colour is white", {"bg"}, "0000/0000/0000", "ffff/ffff/ffff", 32, ""},
+		{"later bg recomputes the contrast", {"bg white", "bg black"}, "ffff/ffff/ffff", "0000/0000/0000", 32 | 2, ""},
+		{"fg contrast again", {"fg red, bg white", "fg contrast"}, "0000/0000/0000", "ffff/ffff/ffff", 32 | 2, ""},
+		{"empty option ends the list", {"bg blue, , fg red"}, "ffff/ffff/0000", "0000/0000/ffff", 32 | 2, ""},
+		{"bad keyword is reported, the rest applies", {"frob 1, bg red"}, "0000/ffff/ffff", "ffff/0000/0000",
+			32 | 2, "[tarq][parse_colorset]: <<WARNING>> bad colorset pixmap specifier frob bg red\n"},
+		{"tint needs a percent", {"Tint red"}, "0000/0000/0000", "bebe/bebe/bebe", 96 | 128,
+			"[tarq][parse_colorset (tint)]: <<WARNING>> tint must have two arguments a color and an integer\n"},
+		{"bgTint tints the background", {"bg black, bgTint white 50"}, "ffff/ffff/ffff", "7f7f/7f7f/7f7f",
+			32 | 2 | 512, ""},
+	};
+	int n = nColorsets + 10;
+	for (const StepCase &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		alloc_colorset(n);
+		std::string err;
+		for (const std::string &line : c.lines)
+			err = parse(n, line);
+		const colorset_t &cs = Colorset[n];
+		EXPECT_EQ(rgb(cs.fg), c.fg);
+		EXPECT_EQ(rgb(cs.bg), c.bg);
+		EXPECT_EQ(cs.color_flags, c.flags);
+		EXPECT_EQ(err, c.message);
+		EXPECT_EQ(cs.hilite, GetHilite(cs.bg));
+		EXPECT_EQ(cs.shadow, GetShadow(cs.bg));
+		EXPECT_EQ(cs.fgsh, GetForeShadow(cs.fg, cs.bg));
+		n++;
+	}
+}
+
+TEST(WmColorset, GivenReliefColoursSurviveBackgroundChanges)
+{
+	ensure_core();
+	int n = nColorsets + 3;
+	parse(n, "hi red, sh green, fgsh blue");
+	parse(n, "bg white");
+	EXPECT_EQ(rgb(Colorset[n].hilite), "ffff/0000/0000");
+	EXPECT_EQ(rgb(Colorset[n].shadow), "0000/ffff/0000");
+	EXPECT_EQ(rgb(Colorset[n].fgsh), "0000/0000/ffff");
+	parse(n, "hi");
+	EXPECT_EQ(Colorset[n].hilite, GetHilite(Colorset[n].bg));
+}
+
+TEST(WmColorset, BackgroundKinds)
+{
+	ensure_core();
+	struct
+	{
+		const char *line;
+		unsigned type;
+		bool has_pixmap;
+	} cases[] = {
+		{"VGradient 16 red blue", PIXMAP_STRETCH_Y, true},
+		{"HGradient 16 red blue", PIXMAP_STRETCH_X, true},
+		{"DGradient 16 red blue", PIXMAP_STRETCH, true},
+		{"Transparent", PIXMAP_STRETCH, true},
+		{"Plain", PIXMAP_TILED, false},
+		// no root background yet: a plain colorset
+		{"RootTransparent", PIXMAP_TILED, false},
+	};
+	int n = nColorsets + 2;
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.line);
+		EXPECT_EQ(parse(n, c.line), "");
+		EXPECT_EQ(Colorset[n].pixmap_type, c.type);
+		EXPECT_EQ(Colorset[n].pixmap != None, c.has_pixmap);
+	}
+	EXPECT_EQ(Colorset[n].is_maybe_root_transparent, 1);
+	cleanup_colorsets();
+}
+
+TEST(WmColorset, AveragedBackgroundOfAGradient)
+{
+	ensure_core();
+	int n = nColorsets + 2;
+	// two colours only: the average of black and white
+	parse(n, "HGradient 2 black white");
+	EXPECT_EQ(rgb(Colorset[n].bg), "7f7f/7f7f/7f7f");
+	EXPECT_EQ(rgb(Colorset[n].fg), "ffff/ffff/ffff");
+	cleanup_colorsets();
+}
+
+// A replaced pixmap is not freed at once but queued; CleanupColorsets frees it.
+TEST(WmColorset, ReplacedPixmapsWaitForTheCleanUp)
+{
+	ensure_core();
+	int n = nColorsets + 2;
+	parse(n, "VGradient 8 red blue");
+	Pixmap old = Colorset[n].pixmap;
+	ASSERT_NE(old, None);
+	parse(n, "VGradient 8 green blue");
+	EXPECT_NE(Colorset[n].pixmap, old);
+	Window root;
+	int x, y;
+	unsigned w, h, bw, depth;
+	EXPECT_TRUE(XGetGeometry(dpy, old, &root, &x, &y, &w, &h, &bw, &depth));
+	tarq_test::run_lines_of_type({"CleanupColorsets"}, EXCT_NULL);
+	XSync(dpy, False);
+	// The test build makes X errors fatal: ask a second connection whether the pixmap is gone.
+	Display *other = XOpenDisplay(tarq_test::default_display().c_str());
+	ASSERT_NE(other, nullptr);
+	auto *saved = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+	EXPECT_FALSE(XGetGeometry(other, old, &root, &x, &y, &w, &h, &bw, &depth));
+	XSetErrorHandler(saved);
+	XCloseDisplay(other);
+}
+
+} // namespace
