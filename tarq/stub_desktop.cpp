@@ -376,3 +376,40 @@ int placement_binding(int button, KeySym keysym, int modifier, char *action)
 	}
 	return 1;
 }
+
+// ---------------------------------------------------------------------------
+// Stickiness, layers and refreshing, called by the style-update pass.
+
+#include "functions.h"
+
+void handle_stick(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, int toggle_page, int toggle_desk,
+	int do_not_draw, int do_silently)
+{
+	(void)cond_rc;
+	(void)exc;
+	(void)action;
+	(void)toggle_page;
+	(void)toggle_desk;
+	(void)do_not_draw;
+	(void)do_silently;
+	STUB_NOT_AVAILABLE_ONCE("handle_stick");
+}
+
+void new_layer(TarqWindow *fw, int layer)
+{
+	(void)fw;
+	(void)layer;
+	STUB_NOT_AVAILABLE_ONCE("new_layer");
+}
+
+int get_layer(const TarqWindow *fw)
+{
+	return fw->layer;
+}
+
+void refresh_window(Window w, Bool window_update)
+{
+	(void)w;
+	(void)window_update;
+	STUB_NOT_AVAILABLE_ONCE("refresh_window");
+}

@@ -15,11 +15,6 @@
 #include "module_packets.h"
 #include "update.h"
 
-void flush_window_updates(void)
-{
-	Scr.flags.do_need_window_update = 0;
-}
-
 // ---------------------------------------------------------------------------
 // Colormaps.
 
