@@ -496,6 +496,13 @@ void CMD_DefaultFont(F_CMD_ARGS)
 	(void)exc;
 	char *name = PeekToken(action, nullptr);
 	TlocaleFont *font = TlocaleLoadFont(dpy, name, (char *)"tarq");
+	if (font != nullptr && Scr.DefaultFont != nullptr && name != nullptr && *name != 0 &&
+		(font->name == nullptr || strcmp(font->name, name) != 0))
+	{
+		// the library fell back to its own default font: the font asked for does not exist
+		TlocaleUnloadFont(dpy, font);
+		font = nullptr;
+	}
 	if (font == nullptr)
 	{
 		if (Scr.DefaultFont == nullptr)
