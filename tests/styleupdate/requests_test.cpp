@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Colorset.h"
+#include "colorset.h"
 #include "screen.h"
 #include "style.h"
 #include "style_change.h"
@@ -201,6 +203,64 @@ TEST(StyleRequests, ColorsetChangeMarksOnlyItsUsers)
 	remove_style_from_list(&c, 0);
 	Scr.flags.do_need_window_update = 0;
 	Scr.flags.do_need_style_list_update = 0;
+}
+
+// Colours from colorsets; with neither colours nor a colorset and no default colorset, the
+// screen's default colours (there is no colorset -1 to read).
+TEST(StyleRequests, WindowColoursFromColorsetsOrTheDefaults)
+{
+	alloc_colorset(4);
+	Colorset[2].fg = 21;
+	Colorset[2].bg = 22;
+	Colorset[2].hilite = 23;
+	Colorset[2].shadow = 24;
+	Colorset[4].fg = 41;
+	Colorset[4].bg = 42;
+	Colorset[4].hilite = 43;
+	Colorset[4].shadow = 44;
+	Scr.StdFore = 1;
+	Scr.StdBack = 2;
+	Scr.StdHilite = 3;
+	Scr.StdShadow = 4;
+	struct
+	{
+		const char *name;
+		int default_cs;
+		int use_cs; // -1: none
+		int border_cs;
+		color_quad colors;
+		color_quad border;
+		int cs;
+	} cases[] = {
+		{"no colours at all", -1, -1, -1, {1, 2, 3, 4}, {0, 2, 3, 4}, -1},
+		{"the default colorset", 4, -1, -1, {41, 42, 43, 44}, {0, 42, 43, 44}, -1},
+		{"the style's colorset", 4, 2, -1, {21, 22, 23, 24}, {0, 22, 23, 24}, 2},
+		{"a border colorset", -1, -1, 4, {1, 2, 3, 4}, {0, 42, 43, 44}, -1},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		window_style style;
+		TarqWindow fw;
+		memset(&style, 0, sizeof(style));
+		memset(&fw, 0, sizeof(fw));
+		Scr.DefaultColorset = c.default_cs;
+		style.flags.use_colorset_hi = c.use_cs >= 0;
+		style.colorset_hi = c.use_cs;
+		style.flags.use_border_colorset_hi = c.border_cs >= 0;
+		style.border_colorset_hi = c.border_cs;
+		update_window_color_hi_style(&fw, &style);
+		EXPECT_EQ(fw.cs_hi, c.cs);
+		EXPECT_EQ(fw.hicolors.fore, c.colors.fore);
+		EXPECT_EQ(fw.hicolors.back, c.colors.back);
+		EXPECT_EQ(fw.hicolors.hilight, c.colors.hilight);
+		EXPECT_EQ(fw.hicolors.shadow, c.colors.shadow);
+		EXPECT_EQ(fw.border_hicolors.back, c.border.back);
+		EXPECT_EQ(fw.border_hicolors.hilight, c.border.hilight);
+		EXPECT_EQ(fw.border_hicolors.shadow, c.border.shadow);
+		EXPECT_EQ(fw.border_cs_hi, c.border_cs);
+	}
+	Scr.DefaultColorset = -1;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <sys/wait.h>
 #include <time.h>
 
 #include <map>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include "wm_process.h"
@@ -108,6 +110,28 @@ TEST_F(WmColorsets, ReplacedPixmapLivesUntilTheScheduledCleanUp)
 		wm->wait_stderr("never printed", 100);
 	EXPECT_FALSE(pixmap_exists(old));
 	EXPECT_TRUE(pixmap_exists(fresh));
+	EXPECT_TRUE(wm->alive());
+}
+
+// Averaging a root background that can no longer be read lets go of the server grab it took.
+TEST_F(WmColorsets, AveragingAVanishedRootBackgroundReleasesTheServer)
+{
+	Pixmap root_pix = XCreatePixmap(display, DefaultRootWindow(display), 64, 64, DefaultDepth(display, 0));
+	Atom prop = XInternAtom(display, "_XROOTPMAP_ID", False);
+	XChangeProperty(display, DefaultRootWindow(display), prop, XA_PIXMAP, 32, PropModeReplace,
+		(unsigned char *)&root_pix, 1);
+	XSync(display, False);
+	home.write("script", "@wait 20000000\nColorset 5 bg average\nEcho averaged\n");
+	start("Colorset 5 RootTransparent\nModule " PKTLOG_PATH " Log " + home.path + "/script\n");
+	ASSERT_TRUE(wm->wait_stderr("Log: started")) << wm->err();
+	XFreePixmap(display, root_pix);
+	Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, 40, 40, 0, 0, 0);
+	XMapWindow(display, w);
+	XSync(display, False);
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: averaged")) << wm->err();
+	int status = -1;
+	tarq_test::run_capture("timeout 5 xprop -root -len 0 _XROOTPMAP_ID >/dev/null", &status);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a client still gets answers";
 	EXPECT_TRUE(wm->alive());
 }
 
