@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include "ColorUtils.h"
@@ -169,6 +170,25 @@ TEST(WmColorset, BackgroundKinds)
 	}
 	EXPECT_EQ(Colorset[n].is_maybe_root_transparent, 1);
 	cleanup_colorsets();
+
+	// The plain colorset takes the root background once _XROOTPMAP_ID names one.
+	Pixmap root_pix = XCreatePixmap(dpy, Scr.Root, 32, 16, Pdepth);
+	Atom prop = XInternAtom(dpy, "_XROOTPMAP_ID", False);
+	XChangeProperty(dpy, Scr.Root, prop, XA_PIXMAP, 32, PropModeReplace, (unsigned char *)&root_pix, 1);
+	update_root_transparent_colorset(prop);
+	EXPECT_EQ(Colorset[n].pixmap, root_pix);
+	EXPECT_EQ(Colorset[n].pixmap_type, (unsigned)PIXMAP_ROOT_TINTED);
+	EXPECT_EQ(Colorset[n].width, 32u);
+	EXPECT_EQ(Colorset[n].height, 16u);
+	// A tint renders a copy of it (the root pixmap itself is never freed here).
+	EXPECT_EQ(parse(n, "RootTransparent buffer, Tint red 50"), "");
+	EXPECT_NE(Colorset[n].pixmap, root_pix);
+	EXPECT_EQ(Colorset[n].pixmap_type, (unsigned)PIXMAP_ROOT_PLAIN);
+	cleanup_colorsets();
+	XDeleteProperty(dpy, Scr.Root, prop);
+	XFreePixmap(dpy, root_pix);
+	update_root_transparent_colorset(prop);
+	EXPECT_EQ(Colorset[n].pixmap_type, (unsigned)PIXMAP_TILED);
 }
 
 TEST(WmColorset, AveragedBackgroundOfAGradient)
