@@ -14,8 +14,10 @@
 #include "PictureBase.h"
 #include "colorset.h"
 #include "screen.h"
+#include "style.h"
 #include "wm_lines.h"
 #include "wm_screen.h"
+#include "wm_process.h"
 #include "xserver.h"
 
 namespace {
@@ -225,6 +227,122 @@ TEST(WmColorset, ReplacedPixmapsWaitForTheCleanUp)
 	EXPECT_FALSE(XGetGeometry(other, old, &root, &x, &y, &w, &h, &bw, &depth));
 	XSetErrorHandler(saved);
 	XCloseDisplay(other);
+}
+
+// A picture with no colours given: the background is its average, the foreground contrasts; a
+// replaced picture's pixmaps wait for the clean-up.
+TEST(WmColorset, PictureBackgrounds)
+{
+	ensure_core();
+	wmtest::TempDir dir;
+	dir.write("two.xpm", "/* XPM */\nstatic char *two[] = {\n\"2 1 2 1\",\n\"r c #ff0000\",\n\"b c #0000ff\",\n"
+						 "\"rb\"};\n");
+	{
+		static char bits[] = {0x01, 0x02};
+		Pixmap bm = XCreateBitmapFromData(dpy, Scr.Root, bits, 2, 2);
+		ASSERT_EQ(XWriteBitmapFile(dpy, (dir.path + "/dots.xbm").c_str(), bm, 2, 2, -1, -1), BitmapSuccess);
+		XFreePixmap(dpy, bm);
+	}
+	int n = nColorsets + 2;
+	EXPECT_EQ(parse(n, "Pixmap " + dir.path + "/two.xpm"), "");
+	const colorset_t &cs = Colorset[n];
+	EXPECT_EQ(cs.pixmap_type, (unsigned)PIXMAP_STRETCH);
+	EXPECT_EQ(cs.width, 2u);
+	EXPECT_EQ(cs.height, 1u);
+	ASSERT_NE(cs.pixmap, None);
+	EXPECT_EQ(rgb(cs.bg), "7f7f/0000/7f7f");
+	EXPECT_EQ(rgb(cs.fg), "ffff/ffff/ffff");
+	Pixmap old = cs.pixmap;
+
+	// A bitmap is drawn in the colorset's colours.
+	EXPECT_EQ(parse(n, "TiledPixmap " + dir.path + "/dots.xbm, fg red, bg blue"), "");
+	EXPECT_EQ(cs.pixmap_type, (unsigned)PIXMAP_TILED);
+	ASSERT_NE(cs.pixmap, None);
+	XImage *im = XGetImage(dpy, cs.pixmap, 0, 0, 2, 2, AllPlanes, ZPixmap);
+	ASSERT_NE(im, nullptr);
+	EXPECT_EQ(XGetPixel(im, 0, 0), cs.fg);
+	EXPECT_EQ(XGetPixel(im, 1, 0), cs.bg);
+	XDestroyImage(im);
+	Window root;
+	int x, y;
+	unsigned w, h, bw, depth;
+	EXPECT_TRUE(XGetGeometry(dpy, old, &root, &x, &y, &w, &h, &bw, &depth)) << "still in the junk list";
+
+	EXPECT_EQ(parse(n, "Pixmap " + dir.path + "/missing.xpm"),
+		"[tarq][parse_colorset(pixmap)]: <<ERROR>> can't load picture " + dir.path + "/missing.xpm\n");
+	EXPECT_EQ(cs.pixmap, None);
+	cleanup_colorsets();
+}
+
+TEST(WmColorset, DefaultColourCommands)
+{
+	ensure_core();
+	struct
+	{
+		const char *line;
+		const char *fore;
+		const char *back;
+		int default_cs;
+	} cases[] = {
+		{"DefaultColors", "0000/0000/0000", "bebe/bebe/bebe", -1},
+		{"DefaultColors red blue", "ffff/0000/0000", "0000/0000/ffff", -1},
+		{"DefaultColors - white", "ffff/0000/0000", "ffff/ffff/ffff", -1},
+		{"DefaultColorset 3", "ffff/0000/0000", "ffff/ffff/ffff", 3},
+		{"DefaultColors green -", "0000/ffff/0000", "ffff/ffff/ffff", -1},
+		{"DefaultColorset -7", "0000/ffff/0000", "ffff/ffff/ffff", -1},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.line);
+		Scr.flags.do_need_window_update = 0;
+		Scr.flags.has_default_color_changed = 0;
+		EXPECT_EQ(tarq_test::run_lines_of_type({c.line}, EXCT_NULL), "");
+		EXPECT_EQ(rgb(Scr.StdFore), c.fore);
+		EXPECT_EQ(rgb(Scr.StdBack), c.back);
+		EXPECT_EQ(Scr.StdHilite, GetHilite(Scr.StdBack));
+		EXPECT_EQ(Scr.StdShadow, GetShadow(Scr.StdBack));
+		EXPECT_EQ(Scr.DefaultColorset, c.default_cs);
+		EXPECT_TRUE(Scr.flags.do_need_window_update);
+		EXPECT_TRUE(Scr.flags.has_default_color_changed);
+	}
+}
+
+// The old font and colour commands are refused inside a named decor, with their messages.
+TEST(WmColorset, OldCommandsInsideADecor)
+{
+	ensure_core();
+	tarq_test::run_lines_of_type({"AddToDecor Named"}, EXCT_NULL);
+	struct
+	{
+		const char *line;
+		const char *message;
+	} cases[] = {
+		{"HilightColor red blue",
+			"[tarq][SetHiColor]: <<ERROR>> Decors do not support the HilightColor command anymore. Please use 'Style "
+			"<stylename> HilightFore <forecolor>' and 'Style <stylename> HilightBack <backcolor>' instead. Sorry for "
+			"the inconvenience.\n"},
+		{"HilightColorset 3",
+			"[tarq][SetHiColorset]: <<ERROR>> Decors do not support the HilightColorset command anymore. Please use "
+			"'Style <stylename> HilightColorset <colorset>' instead. Sorry for the inconvenience.\n"},
+		{"WindowFont fixed",
+			"[tarq][LoadWindowFont]: <<ERROR>> Decors do not support the WindowFont command anymore. Please use "
+			"'Style <stylename> Font <fontname>' instead.  Sorry for the inconvenience.\n"},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.line);
+		Scr.flags.do_need_window_update = 0;
+		std::string err = tarq_test::run_lines_of_type({std::string("+ ") + c.line}, EXCT_NULL);
+		EXPECT_NE(err.find(c.message), std::string::npos) << err;
+		EXPECT_FALSE(Scr.flags.do_need_window_update);
+	}
+	Scr.cur_decor = nullptr;
+	// Outside a decor they are styles for every window.
+	Scr.flags.do_need_window_update = 0;
+	EXPECT_EQ(tarq_test::run_lines_of_type({"HilightColorset 3"}, EXCT_NULL), "");
+	EXPECT_TRUE(Scr.flags.do_need_window_update);
+	EXPECT_EQ(style_list_last()->colorset_hi, 3);
+	EXPECT_TRUE(style_list_last()->flags.use_colorset_hi);
 }
 
 } // namespace
