@@ -84,7 +84,10 @@ TEST_F(WmColorsets, VariablesAndTheModulesLine)
 
 TEST_F(WmColorsets, ReplacedPixmapLivesUntilTheScheduledCleanUp)
 {
-	home.write("script", "Colorset 7 VGradient 8 red blue\nColorset 7 VGradient 8 green blue\nEcho replaced\n");
+	home.write("red.xpm", "/* XPM */\nstatic char *red[] = {\n\"2 2 1 1\",\n\"r c #ff0000\",\n\"rr\",\n\"rr\"};\n");
+	home.write("blue.xpm", "/* XPM */\nstatic char *blue[] = {\n\"2 2 1 1\",\n\"b c #0000ff\",\n\"bb\",\n\"bb\"};\n");
+	home.write("script", "Colorset 7 Pixmap " + home.path + "/red.xpm\nColorset 7 Pixmap " + home.path +
+			"/blue.xpm\nEcho replaced\n");
 	start("Module " PKTLOG_PATH " Log " + home.path + "/script\n");
 	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: replaced")) << wm->err();
 	ASSERT_TRUE(wm->wait_stderr("text=Colorset 7 ", 10000, 2)) << wm->err();
