@@ -98,7 +98,8 @@ TEST(WmStyleUpdate, StyleChangesReachOnlyTheirWindowsAndKeepDecors)
 	char win[32];
 	snprintf(win, sizeof(win), "%lx", xlogo);
 	home.write("script", std::string("@wait ") + add_window + "\n@wait " + add_window + "\nEcho framed\n@wait " +
-			add_window + "\nStyle xlogo BorderWidth 9, HandleWidth 9\nDefaultFont nosuchfont\nUpdateStyles\nUpdateStyles\n"
+			add_window + "\nStyle xlogo BorderWidth 9, HandleWidth 9\nDefaultFont nosuchfont\nColorset 3 bg red\n"
+			"Style xterm BorderColorset 3\nUpdateStyles\nUpdateStyles\n"
 			"Echo restyled\n@wait " + add_window + "\n@win " + win +
 			" ChangeDecor Tall\nStyle xlogo BorderWidth 7\nUpdateStyles\nEcho redecorated\n@wait " + add_window +
 			"\nDestroyStyle *\nUpdateStyles\nEcho destroyed\n");
@@ -135,6 +136,13 @@ TEST(WmStyleUpdate, StyleChangesReachOnlyTheirWindowsAndKeepDecors)
 	EXPECT_EQ(logo.w, 200 + 2 * 9);
 	EXPECT_EQ(logo.h - logo.w + 200 - 100, title);
 	EXPECT_EQ(configure_notifies(d, xterm_frame), 0);
+	// Only its colours changed: the border is drawn again in the colorset's background.
+	{
+		XImage *im = XGetImage(d, xterm_frame, 0, 0, term.w, term.h, AllPlanes, ZPixmap);
+		ASSERT_NE(im, nullptr);
+		EXPECT_EQ(XGetPixel(im, 3, term.h / 2) & 0xffffff, 0xff0000ul);
+		XDestroyImage(im);
+	}
 
 	// A decor given by ChangeDecor stays when a later style change redecorates the window.
 	Window trigger = make_client(d, 700, 400, 50, 50, "trigger");
