@@ -102,7 +102,7 @@ TEST(WmStyleUpdate, StyleChangesReachOnlyTheirWindowsAndKeepDecors)
 			"Style xterm BorderColorset 3\nUpdateStyles\nUpdateStyles\n"
 			"Echo restyled\n@wait " + add_window + "\n@win " + win +
 			" ChangeDecor Tall\nStyle xlogo BorderWidth 7\nUpdateStyles\nEcho redecorated\n@wait " + add_window +
-			"\nDestroyStyle *\nUpdateStyles\nEcho destroyed\n");
+			"\nStyle xlogo TitleAtLeft\nUpdateStyles\nEcho turned\n@wait " + add_window + "\nDestroyStyle *\nUpdateStyles\nEcho destroyed\n");
 	home.write("config", "DefaultFont 9x15\nStyle * BorderWidth 5, HandleWidth 5, NoTitle\nStyle * CascadePlacement\n"
 						 "Style xlogo Title\n"
 						 "AddToDecor Tall\n+ TitleStyle Height 40\n+ IconFont x\n"
@@ -151,6 +151,18 @@ TEST(WmStyleUpdate, StyleChangesReachOnlyTheirWindowsAndKeepDecors)
 	EXPECT_EQ(logo.h - logo.w, (100 + 40) - 200) << "the Tall decor's title of 40 pixels";
 	EXPECT_EQ(configure_notifies(d, xterm_frame), 0);
 	EXPECT_EQ(geometry_of(d, xterm_frame), term);
+
+	// The title moves to the left: the frame trades its height for width, the client keeps its size.
+	Geo client_before = geometry_of(d, xlogo);
+	make_client(d, 700, 450, 50, 50, "turn");
+	ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: turned")) << wm.err();
+	Geo turned = geometry_of(d, xlogo_frame);
+	EXPECT_EQ(turned.w, logo.w + 40);
+	EXPECT_EQ(turned.h, logo.h - 40);
+	Geo client_after = geometry_of(d, xlogo);
+	EXPECT_EQ(client_after.w, client_before.w);
+	EXPECT_EQ(client_after.h, client_before.h);
+	EXPECT_EQ(configure_notifies(d, xterm_frame), 0);
 
 	// Every window is redone after DestroyStyle *, and a window managed afterwards is framed.
 	make_client(d, 700, 500, 50, 50, "late");
