@@ -12,6 +12,7 @@
 
 #include "ColorUtils.h"
 #include "PictureBase.h"
+#include "builtins.h"
 #include "colorset.h"
 #include "screen.h"
 #include "style.h"
@@ -268,6 +269,16 @@ TEST(WmColorset, PictureBackgrounds)
 	unsigned w, h, bw, depth;
 	EXPECT_TRUE(XGetGeometry(dpy, old, &root, &x, &y, &w, &h, &bw, &depth)) << "still in the junk list";
 
+	// A depth-1 picture is a shape; a picture of the drawing depth without a mask is refused as one.
+	EXPECT_EQ(parse(n, "TiledShape " + dir.path + "/dots.xbm"), "");
+	EXPECT_NE(cs.shape_mask, None);
+	EXPECT_EQ(cs.shape_type, (unsigned)SHAPE_TILED);
+	EXPECT_EQ(cs.shape_width, 2u);
+	EXPECT_EQ(parse(n, "AspectShape " + dir.path + "/two.xpm"),
+		"[tarq][parse_colorset(shape)]: <<ERROR>> shape pixmap must be of depth 1\n");
+	EXPECT_EQ(cs.shape_mask, None);
+	EXPECT_EQ(cs.shape_type, (unsigned)SHAPE_STRETCH_ASPECT);
+
 	EXPECT_EQ(parse(n, "Pixmap " + dir.path + "/missing.xpm"),
 		"[tarq][parse_colorset(pixmap)]: <<ERROR>> can't load picture " + dir.path + "/missing.xpm\n");
 	EXPECT_EQ(cs.pixmap, None);
@@ -305,6 +316,23 @@ TEST(WmColorset, DefaultColourCommands)
 		EXPECT_TRUE(Scr.flags.do_need_window_update);
 		EXPECT_TRUE(Scr.flags.has_default_color_changed);
 	}
+	// The shared graphics contexts take the default colours.
+	ApplyDefaultFontAndColors();
+	ASSERT_NE(Scr.StdGC, nullptr);
+	XGCValues v;
+	XGetGCValues(dpy, Scr.StdGC, GCForeground | GCBackground, &v);
+	EXPECT_EQ(v.foreground, Scr.StdFore);
+	EXPECT_EQ(v.background, Scr.StdBack);
+	XGetGCValues(dpy, Scr.StdReliefGC, GCForeground, &v);
+	EXPECT_EQ(v.foreground, Scr.StdHilite);
+	XGetGCValues(dpy, Scr.StdShadowGC, GCForeground, &v);
+	EXPECT_EQ(v.foreground, Scr.StdShadow);
+	tarq_test::run_lines_of_type({"Colorset 6 fg red, bg white", "DefaultColorset 6"}, EXCT_NULL);
+	ApplyDefaultFontAndColors();
+	XGetGCValues(dpy, Scr.StdGC, GCForeground | GCBackground, &v);
+	EXPECT_EQ(rgb(v.foreground), "ffff/0000/0000");
+	EXPECT_EQ(rgb(v.background), "ffff/ffff/ffff");
+	tarq_test::run_lines_of_type({"DefaultColorset -1"}, EXCT_NULL);
 }
 
 // The old font and colour commands are refused inside a named decor, with their messages.
