@@ -787,6 +787,11 @@ void compute_colorset(int n, colorset_t *cs, cs_change_t *ch)
 		{
 			ch->do_reload = true;
 		}
+		else if (cs->picture != nullptr && cs->pixmap != None && cs->picture->depth != Pdepth)
+		{
+			// a bitmap is drawn again from its picture below
+			ch->has_pixmap_changed = true;
+		}
 		else if (cs->picture != nullptr && cs->pixmap != None)
 		{
 			XSetClipMask(dpy, gc, cs->picture->mask);

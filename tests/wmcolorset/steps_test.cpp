@@ -264,6 +264,16 @@ TEST(WmColorset, PictureBackgrounds)
 	EXPECT_EQ(XGetPixel(im, 0, 0), cs.fg);
 	EXPECT_EQ(XGetPixel(im, 1, 0), cs.bg);
 	XDestroyImage(im);
+	// A tint of a bitmap background draws the bitmap again (in the tinted colours).
+	static int errors;
+	errors = 0;
+	auto *saved = XSetErrorHandler([](Display *, XErrorEvent *) { errors++; return 0; });
+	EXPECT_EQ(parse(n, "Tint green 50"), "");
+	XSync(dpy, False);
+	XSetErrorHandler(saved);
+	EXPECT_EQ(errors, 0);
+	ASSERT_NE(cs.pixmap, None);
+	EXPECT_EQ(cs.pixmap_type, (unsigned)PIXMAP_TILED);
 	Window root;
 	int x, y;
 	unsigned w, h, bw, depth;
