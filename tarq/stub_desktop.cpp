@@ -211,3 +211,22 @@ int get_visible_icon_window_count(const TarqWindow *fw)
 	(void)fw;
 	return 0;
 }
+
+// ---------------------------------------------------------------------------
+// Stickiness, layers and refreshing, called by the style-update pass.
+
+#include "functions.h"
+
+void handle_stick(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, int toggle_page, int toggle_desk,
+	int do_not_draw, int do_silently)
+{
+	(void)cond_rc;
+	(void)exc;
+	(void)action;
+	(void)toggle_page;
+	(void)toggle_desk;
+	(void)do_not_draw;
+	(void)do_silently;
+	STUB_NOT_AVAILABLE_ONCE("handle_stick");
+}
+
