@@ -1,0 +1,207 @@
+// The built tarq on Xvfb answering configure requests of the windows it manages: frame geometry, merged bursts and synthetic answers.
+#include <gtest/gtest.h>
+
+#include "client_window.h"
+#include "test_files.h"
+#include "wm_process.h"
+#include "xserver.h"
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+using tarq_test::XServer;
+using wmtest::ClientWindow;
+using wmtest::ManagerWatch;
+using wmtest::TempDir;
+using wmtest::WmProcess;
+
+namespace {
+
+// Borders of the frames below: 5 on every side, and a title of 20 above.
+const int left_border = 5;
+const int top_border = 25;
+const char *const frame_config = "Style * BorderWidth 5, HandleWidth 5\n"
+                                 "TitleStyle Height 20\n"
+                                 "Style * CascadePlacement\n";
+
+struct Session {
+  XServer srv{{"-screen", "0", "800x600x24"}};
+  Display *d = nullptr;
+  TempDir home;
+  std::unique_ptr<WmProcess> wm;
+
+  explicit Session(const std::string &config)
+  {
+    d = XOpenDisplay(srv.display().c_str());
+    ManagerWatch watch{d, 0};
+    home.write("cfg", std::string(frame_config) + config + "AddToFunc StartFunction I Echo started\n");
+    wm = std::make_unique<WmProcess>(std::vector<std::string>{"-f", home.path + "/cfg"},
+                                     std::map<std::string, std::string>{{"HOME", home.path}});
+    started = watch.wait_manager() != None && wm->wait_stderr("started");
+  }
+  ~Session()
+  {
+    if (d)
+      XCloseDisplay(d);
+  }
+  bool started = false;
+};
+
+// Every ConfigureNotify that arrives until one for window `until` at (ux, uy) with the given
+// send_event flag has come (that one included).
+std::vector<XConfigureEvent> configures_until(Display *d, Window until, int ux, int uy, bool synthetic)
+{
+  std::vector<XConfigureEvent> seen;
+  struct Want {
+    Window w;
+    int x, y;
+    bool synthetic;
+    std::vector<XConfigureEvent> *seen;
+  } want{until, ux, uy, synthetic, &seen};
+  XEvent ev;
+  auto pred = [](const XEvent &e, void *arg) {
+    Want *wa = (Want *)arg;
+    if (e.type != ConfigureNotify)
+      return false;
+    wa->seen->push_back(e.xconfigure);
+    return e.xconfigure.window == wa->w && e.xconfigure.x == wa->x && e.xconfigure.y == wa->y &&
+           (bool)e.xconfigure.send_event == wa->synthetic;
+  };
+  if (!wmtest::wait_event(d, &ev, pred, &want, 5000))
+    seen.clear();
+  return seen;
+}
+
+int count_configures(const std::vector<XConfigureEvent> &v, Window w, int x, int y, bool synthetic)
+{
+  int n = 0;
+  for (const auto &c : v)
+    if (c.window == w && c.x == x && c.y == y && (bool)c.send_event == synthetic)
+      n++;
+  return n;
+}
+
+} // namespace
+
+// Under UseGravity a north-west client names its frame's corner: a move gets exactly one synthetic answer that
+// gives the client area (frame plus borders) and size; a resize changes the frame by the request and the client
+// sees its new size.
+TEST(ConfigureManaged, MovesAndResizesAreAnsweredWithTheClientGeometry)
+{
+  Session s("Style * MoveByProgramMethod UseGravity\n");
+  ASSERT_TRUE(s.started) << s.wm->err();
+  ClientWindow c(s.d, "mover", 40, 40, 200, 100, 0);
+  ASSERT_TRUE(c.ok()) << s.wm->err();
+
+  XSelectInput(s.d, c.frame, StructureNotifyMask);
+  XMoveResizeWindow(s.d, c.w, 100, 80, 200, 100);
+  XFlush(s.d);
+  ASSERT_FALSE(configures_until(s.d, c.w, 100 + left_border, 80 + top_border, true).empty()) << s.wm->err();
+  // The next request, answered after the first one's answers, ends the count.
+  XMoveWindow(s.d, c.w, 150, 90);
+  XFlush(s.d);
+  auto seen = configures_until(s.d, c.w, 150 + left_border, 90 + top_border, true);
+  ASSERT_FALSE(seen.empty()) << s.wm->err();
+  EXPECT_EQ(count_configures(seen, c.w, 100 + left_border, 80 + top_border, true), 0);
+  EXPECT_EQ(count_configures(seen, c.frame, 150, 90, false), 1);
+  for (const auto &e : seen)
+    if (e.send_event && e.window == c.w) {
+      EXPECT_EQ(e.width, 200);
+      EXPECT_EQ(e.height, 100);
+      EXPECT_EQ(e.above, c.frame);
+    }
+
+  // A request that changes nothing is still answered once, with the current geometry.
+  XMoveWindow(s.d, c.w, 150, 90);
+  XFlush(s.d);
+  ASSERT_FALSE(configures_until(s.d, c.w, 150 + left_border, 90 + top_border, true).empty()) << s.wm->err();
+
+  // A resize changes the frame around the client, which sees its new size from the server.
+  XResizeWindow(s.d, c.w, 300, 150);
+  XFlush(s.d);
+  seen = configures_until(s.d, c.frame, 150, 90, false);
+  ASSERT_FALSE(seen.empty()) << s.wm->err();
+  EXPECT_EQ(seen.back().width, 300 + 2 * left_border);
+  EXPECT_EQ(seen.back().height, 150 + top_border + 5);
+  wmtest::Geo cg = wmtest::geometry_of(s.d, c.w);
+  EXPECT_EQ(cg.w, 300);
+  EXPECT_EQ(cg.h, 150);
+  EXPECT_TRUE(s.wm->alive());
+}
+
+// Three moves queued at once are one frame move and three synthetic answers, all with the last position.
+TEST(ConfigureManaged, AQueuedBurstOfMovesIsOneFrameChange)
+{
+  Session s("Style * MoveByProgramMethod UseGravity\n");
+  ASSERT_TRUE(s.started) << s.wm->err();
+  ClientWindow c(s.d, "burst", 40, 40, 200, 100, 0);
+  ASSERT_TRUE(c.ok()) << s.wm->err();
+  XSelectInput(s.d, c.frame, StructureNotifyMask);
+
+  // Under the server grab the manager sees all three requests queued before it can answer the first.
+  XGrabServer(s.d);
+  XMoveWindow(s.d, c.w, 110, 60);
+  XMoveWindow(s.d, c.w, 120, 70);
+  XMoveWindow(s.d, c.w, 130, 80);
+  XSync(s.d, False);
+  XUngrabServer(s.d);
+  XFlush(s.d);
+  auto seen = configures_until(s.d, c.w, 130 + left_border, 80 + top_border, true);
+  ASSERT_FALSE(seen.empty()) << s.wm->err();
+  // The next request, answered after the burst's answers, ends the count.
+  XMoveWindow(s.d, c.w, 300, 200);
+  XFlush(s.d);
+  auto rest = configures_until(s.d, c.w, 300 + left_border, 200 + top_border, true);
+  ASSERT_FALSE(rest.empty()) << s.wm->err();
+  seen.insert(seen.end(), rest.begin(), rest.end());
+  EXPECT_EQ(count_configures(seen, c.frame, 130, 80, false), 1);
+  EXPECT_EQ(count_configures(seen, c.frame, 110, 60, false) + count_configures(seen, c.frame, 120, 70, false), 0);
+  EXPECT_EQ(count_configures(seen, c.w, 130 + left_border, 80 + top_border, true), 3);
+  EXPECT_TRUE(s.wm->alive());
+}
+
+// The motion method of AutoDetect: a client that asks for its frame's own position on both axes gives
+// positions by its gravity, one that asks for its client area's position gives its top-left corner.
+TEST(ConfigureManaged, AutoDetectReadsTheClientsFirstMove)
+{
+  Session s("BugOpts DebugCRMotionMethod on\n");
+  ASSERT_TRUE(s.started) << s.wm->err();
+  ClientWindow grav(s.d, "grav", 40, 40, 200, 100, 0);
+  ClientWindow trad(s.d, "trad", 300, 300, 200, 100, 0);
+  ASSERT_TRUE(grav.ok() && trad.ok()) << s.wm->err();
+  wmtest::Geo g1 = wmtest::geometry_of(s.d, grav.frame);
+  wmtest::Geo g2 = wmtest::geometry_of(s.d, trad.frame);
+
+  XMoveWindow(s.d, grav.w, g1.x, g1.y);
+  XMoveWindow(s.d, trad.w, g2.x + left_border, g2.y + top_border);
+  XFlush(s.d);
+  ASSERT_TRUE(s.wm->wait_stderr("+++ travelling traditional")) << s.wm->err();
+  ASSERT_TRUE(s.wm->wait_stderr("+++ travelling icccm")) << s.wm->err();
+  // From now on the traditional client's positions are its client area's.
+  XMoveWindow(s.d, trad.w, 410, 320);
+  XFlush(s.d);
+  ASSERT_FALSE(configures_until(s.d, trad.w, 410, 320, true).empty()) << s.wm->err();
+  wmtest::Geo now = wmtest::geometry_of(s.d, trad.frame);
+  EXPECT_EQ(now.x, 410 - left_border);
+  EXPECT_EQ(now.y, 320 - top_border);
+  EXPECT_TRUE(s.wm->alive());
+}
+
+// A window that the style leaves unmanaged is configured as asked, after it is mapped too.
+TEST(ConfigureManaged, StyleUnmanagedWindowsAreConfiguredAsAsked)
+{
+  Session s("Style xlogo Unmanaged\n");
+  ASSERT_TRUE(s.started) << s.wm->err();
+  ClientWindow c(s.d, "xlogo", 40, 40, 200, 100, 0, false);
+  ASSERT_TRUE(c.ok()) << s.wm->err();
+  ASSERT_EQ(c.frame, c.w);
+  XMoveResizeWindow(s.d, c.w, 70, 90, 150, 60);
+  XFlush(s.d);
+  auto seen = configures_until(s.d, c.w, 70, 90, false);
+  ASSERT_FALSE(seen.empty()) << s.wm->err();
+  EXPECT_EQ(seen.back().width, 150);
+  EXPECT_EQ(seen.back().height, 60);
+  EXPECT_TRUE(s.wm->alive());
+}
