@@ -4,6 +4,8 @@
 
 #include "screen.h"
 #include "stub_common.h"
+#include "bindings.h"
+#include "events.h"
 #include "focus.h"
 #include "icons.h"
 #include "move_resize.h"
@@ -299,13 +301,44 @@ void restore_focus_after_unmap(const TarqWindow *fw, Bool do_skip_marked_transie
 	}
 }
 
+// Without the focus policies, only the buttons of window-context mouse bindings are grabbed on the parent:
+// synchronously, so that the press handler decides whether the click reaches the application, once for
+// every combination of the ignored modifiers.
 void focus_grab_buttons(TarqWindow *fw)
 {
-	if (fw == nullptr)
+	if (fw == nullptr || fw->wins.parent == None)
 	{
 		return;
 	}
-	STUB_NOT_AVAILABLE_ONCE("focus_grab_buttons");
+	const int nr_buttons = 8;
+	unsigned int grab_buttons = Scr.buttons2grab & ((1u << nr_buttons) - 1);
+	if (grab_buttons == fw->grabbed_buttons)
+	{
+		return;
+	}
+	unsigned int ignored = GetUnusedModifiers();
+	for (int i = 0; i < nr_buttons; i++)
+	{
+		unsigned int bit = 1u << i;
+		if ((grab_buttons & bit) == (fw->grabbed_buttons & bit))
+		{
+			continue;
+		}
+		if (!(grab_buttons & bit))
+		{
+			XUngrabButton(dpy, (unsigned int)(i + 1), AnyModifier, fw->wins.parent);
+			continue;
+		}
+		// every subset of the ignored modifiers
+		unsigned int mods = 0;
+		do
+		{
+			XGrabButton(dpy, (unsigned int)(i + 1), mods, fw->wins.parent, True, ButtonPressMask, GrabModeSync,
+				GrabModeAsync, None, None);
+			mods = (mods - ignored) & ignored;
+		} while (mods != 0);
+	}
+	fw->grabbed_buttons = (unsigned char)grab_buttons;
 }
 
 void focus_grab_buttons_on_layer(int layer)
@@ -375,4 +408,10 @@ int placement_binding(int button, KeySym keysym, int modifier, char *action)
 		STUB_NOT_AVAILABLE_ONCE("placement_binding");
 	}
 	return 1;
+}
+
+// Root-transparent colorsets are not rebuilt yet when the root background changes.
+void update_root_transparent_colorset(void)
+{
+	STUB_NOT_AVAILABLE_ONCE("update_root_transparent_colorset");
 }

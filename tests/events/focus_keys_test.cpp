@@ -1,0 +1,73 @@
+// Key bindings by the focused window, and the focus packets that follow focus changes between clients.
+#include "events_fixture.h"
+
+#include <vector>
+
+using events_test::run;
+using events_test::Session;
+using wmtest::ClientWindow;
+
+namespace {
+
+const unsigned long M_FOCUS_CHANGE = 0x40;
+
+// Focuses w and waits until the module has heard a focus change to it (count times in all).
+bool focus_and_wait(Session &s, Window w, int count)
+{
+  run("xdotool windowfocus --sync " + std::to_string(w));
+  return s.wait_packet(M_FOCUS_CHANGE, w, count);
+}
+
+} // namespace
+
+// A key bound anywhere runs anywhere; a window-context key runs with the focus in the client, one restricted to
+// another window's name does not, and the marker pressed last shows that every earlier key was handled.
+TEST(EventsKeys, WindowBindingsFollowTheFocusedWindow)
+{
+  Session s("Key F12 A N Echo any\n"
+            "Key F11 W N Echo win\n"
+            "Key (NoSuch) F10 W N Echo no\n"
+            "Key F9 A N Echo marker\n");
+  ASSERT_TRUE(s.started()) << s.err();
+  ClientWindow c(s.d, "typed", 200, 150, 300, 200, KeyPressMask);
+  ASSERT_TRUE(c.ok()) << s.err();
+
+  run("xdotool key F12");
+  ASSERT_TRUE(focus_and_wait(s, c.w, 1)) << s.err();
+  run("xdotool key F11 F10 F12 F9");
+  ASSERT_TRUE(s.wm->wait_stderr("[tarq][Echo]: marker\n")) << s.err();
+  std::string err = s.err();
+  EXPECT_EQ(wmtest::count_of(err, "[tarq][Echo]: any\n"), 2) << err;
+  EXPECT_EQ(wmtest::count_of(err, "[tarq][Echo]: win\n"), 1) << err;
+  EXPECT_EQ(wmtest::count_of(err, "[tarq][Echo]: no\n"), 0) << err;
+  EXPECT_TRUE(s.wm->alive());
+}
+
+// Every change of the focused client is announced once with its client and frame; the focus coming back to a
+// client from its own subwindow is no change and announces nothing.
+TEST(EventsFocus, EachFocusChangeIsAnnouncedOnce)
+{
+  Session s("");
+  ASSERT_TRUE(s.started()) << s.err();
+  ClientWindow a(s.d, "first", 50, 50, 200, 150, 0);
+  ClientWindow b(s.d, "second", 400, 300, 200, 150, 0);
+  ASSERT_TRUE(a.ok() && b.ok()) << s.err();
+  Window inner = XCreateSimpleWindow(s.d, a.w, 10, 10, 50, 50, 0, 0, 0);
+  XMapWindow(s.d, inner);
+  XSync(s.d, False);
+
+  ASSERT_TRUE(focus_and_wait(s, a.w, 1)) << s.err();
+  ASSERT_TRUE(focus_and_wait(s, b.w, 1)) << s.err();
+  ASSERT_TRUE(focus_and_wait(s, a.w, 2)) << s.err();
+  run("xdotool windowfocus --sync " + std::to_string(inner));
+  run("xdotool windowfocus --sync " + std::to_string(a.w));
+  ASSERT_TRUE(focus_and_wait(s, b.w, 2)) << s.err();
+
+  std::vector<std::pair<Window, Window>> seen;
+  for (auto &p : s.packets_of(M_FOCUS_CHANGE))
+    if (p.body.size() >= 2 && (p.body[0] == a.w || p.body[0] == b.w))
+      seen.emplace_back(p.body[0], p.body[1]);
+  std::vector<std::pair<Window, Window>> want = {{a.w, a.frame}, {b.w, b.frame}, {a.w, a.frame}, {b.w, b.frame}};
+  EXPECT_EQ(seen, want) << s.err();
+  EXPECT_TRUE(s.wm->alive());
+}
