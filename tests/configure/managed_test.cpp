@@ -7,6 +7,7 @@
 #include "xserver.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <string>
 #include <vector>
@@ -160,6 +161,129 @@ TEST(ConfigureManaged, AQueuedBurstOfMovesIsOneFrameChange)
   EXPECT_EQ(count_configures(seen, c.frame, 110, 60, false) + count_configures(seen, c.frame, 120, 70, false), 0);
   EXPECT_EQ(count_configures(seen, c.w, 130 + left_border, 80 + top_border, true), 3);
   EXPECT_TRUE(s.wm->alive());
+}
+
+// New size hints queued between two requests end the merging: each request moves the frame.
+TEST(ConfigureManaged, QueuedSizeHintsEndTheMerging)
+{
+  Session s("Style * MoveByProgramMethod UseGravity\n");
+  ASSERT_TRUE(s.started) << s.wm->err();
+  ClientWindow c(s.d, "hinted", 40, 40, 200, 100, 0);
+  ASSERT_TRUE(c.ok()) << s.wm->err();
+  XSelectInput(s.d, c.frame, StructureNotifyMask);
+
+  XGrabServer(s.d);
+  XMoveWindow(s.d, c.w, 110, 60);
+  XSizeHints sh;
+  sh.flags = PMinSize;
+  sh.min_width = 20;
+  sh.min_height = 20;
+  XSetWMNormalHints(s.d, c.w, &sh);
+  XMoveWindow(s.d, c.w, 130, 80);
+  XSync(s.d, False);
+  XUngrabServer(s.d);
+  XFlush(s.d);
+  auto seen = configures_until(s.d, c.w, 130 + left_border, 80 + top_border, true);
+  ASSERT_FALSE(seen.empty()) << s.wm->err();
+  EXPECT_EQ(count_configures(seen, c.frame, 110, 60, false), 1);
+  EXPECT_EQ(count_configures(seen, c.frame, 130, 80, false), 1);
+  EXPECT_TRUE(s.wm->alive());
+}
+
+// A client whose size hints announce an absurd limit (a maximum of one pixel, a minimum of 30000) gets the
+// limit relaxed when it asks for a size, instead of being locked at it.
+TEST(ConfigureManaged, AbsurdSizeLimitsAreRelaxedOnRequest)
+{
+  Session s("Style * MoveByProgramMethod UseGravity\n");
+  ASSERT_TRUE(s.started) << s.wm->err();
+  struct Case {
+    const char *name;
+    long flags;
+    int min_w, min_h, max_w, max_h;
+  } cases[] = {
+      {"maximum of one", PMaxSize, 0, 0, 1, 1},
+      {"minimum of 30000", PMinSize, 30000, 30000, 0, 0},
+  };
+  for (const Case &k : cases) {
+    Window w = XCreateSimpleWindow(s.d, DefaultRootWindow(s.d), 40, 40, 100, 80, 0, 0, 0);
+    XSizeHints sh = {};
+    sh.flags = k.flags | USPosition;
+    sh.x = sh.y = 40;
+    sh.min_width = k.min_w;
+    sh.min_height = k.min_h;
+    sh.max_width = k.max_w;
+    sh.max_height = k.max_h;
+    XSetWMNormalHints(s.d, w, &sh);
+    XSelectInput(s.d, w, StructureNotifyMask);
+    XMapWindow(s.d, w);
+    XEvent ev;
+    auto is_mapped = [](const XEvent &e, void *arg) { return e.type == MapNotify && e.xmap.window == *(Window *)arg; };
+    ASSERT_TRUE(wmtest::wait_event(s.d, &ev, is_mapped, &w, 5000)) << k.name << s.wm->err();
+    Window frame = wmtest::top_of(s.d, w);
+    XSelectInput(s.d, frame, StructureNotifyMask);
+    XResizeWindow(s.d, w, 300, 200);
+    XFlush(s.d);
+    auto is_resized = [](const XEvent &e, void *arg) {
+      return e.type == ConfigureNotify && e.xconfigure.window == *(Window *)arg && !e.xconfigure.send_event &&
+             e.xconfigure.width == 300 + 2 * left_border;
+    };
+    ASSERT_TRUE(wmtest::wait_event(s.d, &ev, is_resized, &frame, 5000)) << k.name << s.wm->err();
+    EXPECT_EQ(ev.xconfigure.height, 200 + top_border + 5) << k.name;
+    XDestroyWindow(s.d, w);
+  }
+  EXPECT_TRUE(s.wm->alive());
+}
+
+// A request to stack a window above another one of its layer restacks the frames; under IgnoreRestack the
+// request is still answered, but nothing moves.
+TEST(ConfigureManaged, RestackingAboveASiblingFollowsTheStyle)
+{
+  struct Case {
+    const char *style;
+    bool restacks;
+  } cases[] = {{"", true}, {"Style * IgnoreRestack\n", false}};
+  for (const Case &k : cases) {
+    Session s(std::string("Style * MoveByProgramMethod UseGravity\n") + k.style);
+    ASSERT_TRUE(s.started) << s.wm->err();
+    ClientWindow low(s.d, "low", 40, 40, 200, 100, 0);
+    ClientWindow high(s.d, "high", 100, 80, 200, 100, 0);
+    ASSERT_TRUE(low.ok() && high.ok()) << s.wm->err();
+    // the frames in their stacking order, bottom first
+    auto below = [&](Window a, Window b) {
+      Window root, parent, *children = nullptr;
+      unsigned int n = 0;
+      XQueryTree(s.d, DefaultRootWindow(s.d), &root, &parent, &children, &n);
+      int ia = -1, ib = -1;
+      for (unsigned int i = 0; i < n; i++) {
+        if (children[i] == a)
+          ia = (int)i;
+        if (children[i] == b)
+          ib = (int)i;
+      }
+      if (children)
+        XFree(children);
+      return ia >= 0 && ib >= 0 && ia < ib;
+    };
+    ASSERT_TRUE(below(low.frame, high.frame)) << k.style;
+    XWindowChanges xwc;
+    xwc.sibling = high.w;
+    xwc.stack_mode = Above;
+    // the sibling is no sibling of the client: the request goes to the manager as a synthetic one
+    XReconfigureWMWindow(s.d, low.w, DefaultScreen(s.d), CWSibling | CWStackMode, &xwc);
+    XFlush(s.d);
+    wmtest::Geo g = wmtest::geometry_of(s.d, low.frame);
+    if (k.restacks) {
+      ASSERT_FALSE(configures_until(s.d, low.w, g.x + left_border, g.y + top_border, true).empty()) << k.style;
+      EXPECT_TRUE(below(high.frame, low.frame)) << k.style;
+    } else {
+      // the next request shows that the ignored one has been handled
+      XMoveWindow(s.d, low.w, g.x + 10, g.y);
+      XFlush(s.d);
+      ASSERT_FALSE(configures_until(s.d, low.w, g.x + 10 + left_border, g.y + top_border, true).empty());
+      EXPECT_TRUE(below(low.frame, high.frame)) << k.style;
+    }
+    EXPECT_TRUE(s.wm->alive());
+  }
 }
 
 // The motion method of AutoDetect: a client that asks for its frame's own position on both axes gives

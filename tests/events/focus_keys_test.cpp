@@ -1,6 +1,8 @@
 // Key bindings by the focused window, and the focus packets that follow focus changes between clients.
 #include "events_fixture.h"
 
+#include <X11/keysym.h>
+
 #include <vector>
 
 using events_test::run;
@@ -40,6 +42,18 @@ TEST(EventsKeys, WindowBindingsFollowTheFocusedWindow)
   EXPECT_EQ(wmtest::count_of(err, "[tarq][Echo]: any\n"), 2) << err;
   EXPECT_EQ(wmtest::count_of(err, "[tarq][Echo]: win\n"), 1) << err;
   EXPECT_EQ(wmtest::count_of(err, "[tarq][Echo]: no\n"), 0) << err;
+  // The unbound key reached the focused client, as a synthetic event; the bound ones did not.
+  XSync(s.d, False);
+  int f10 = 0, bound = 0;
+  for (XEvent ev; XCheckTypedWindowEvent(s.d, c.w, KeyPress, &ev);) {
+    KeySym ks = XLookupKeysym(&ev.xkey, 0);
+    if (ks == XK_F10 && ev.xkey.send_event)
+      f10++;
+    if (ks == XK_F11 || ks == XK_F12)
+      bound++;
+  }
+  EXPECT_EQ(f10, 1);
+  EXPECT_EQ(bound, 0);
   EXPECT_TRUE(s.wm->alive());
 }
 

@@ -47,15 +47,17 @@ TEST(EventsProperty, NameChangesAreAnnouncedCutAndOnce)
   ClientWindow c(s.d, "named", 100, 100, 200, 150, 0);
   ASSERT_TRUE(c.ok()) << s.err();
 
+  // the name announced when the window was mapped counts too
+  ASSERT_TRUE(s.wait_packet(M_VISIBLE_NAME, c.w, 1)) << s.err();
   run("xprop -id " + std::to_string(c.w) + " -set WM_NAME renamed");
-  ASSERT_TRUE(s.wait_packet(M_VISIBLE_NAME, c.w)) << s.err();
+  ASSERT_TRUE(s.wait_packet(M_VISIBLE_NAME, c.w, 2)) << s.err();
   run("xprop -id " + std::to_string(c.w) + " -set WM_NAME renamed");
   std::string long_name(300, 'x');
   run("xprop -id " + std::to_string(c.w) + " -set WM_NAME " + long_name);
-  ASSERT_TRUE(s.wait_packet(M_VISIBLE_NAME, c.w, 2)) << s.err();
+  ASSERT_TRUE(s.wait_packet(M_VISIBLE_NAME, c.w, 3)) << s.err();
   // 199 ASCII characters, then a two-byte one that a cut at 200 bytes would split
   set_utf8_name(s.d, c.w, std::string(199, 'a') + "\xc3\xa9" + std::string(50, 'b'));
-  ASSERT_TRUE(s.wait_packet(M_VISIBLE_NAME, c.w, 3)) << s.err();
+  ASSERT_TRUE(s.wait_packet(M_VISIBLE_NAME, c.w, 4)) << s.err();
 
   std::vector<std::string> want = {"renamed", std::string(200, 'x'), std::string(199, 'a') + "\\xc3\\xa9"};
   for (unsigned long type : {M_WINDOW_NAME, M_VISIBLE_NAME}) {
