@@ -11,6 +11,7 @@ using wmtest::ClientWindow;
 namespace {
 
 const unsigned long M_WINDOW_NAME = 0x400;
+const unsigned long M_ICON_NAME = 0x800;
 const unsigned long M_VISIBLE_NAME = 0x4000000;
 const unsigned long M_CONFIGURE_WINDOW = 0x40000000;
 const unsigned long MX_PROPERTY_CHANGE = 0x80000008;
@@ -78,6 +79,28 @@ TEST(EventsProperty, NameChangesAreAnnouncedCutAndOnce)
     EXPECT_EQ(order[i], M_WINDOW_NAME);
     EXPECT_EQ(order[i + 1], M_VISIBLE_NAME);
   }
+  EXPECT_TRUE(s.wm->alive());
+}
+
+// Until a client gives an icon name, its icon name follows every new window name; afterwards window names leave
+// it alone.
+TEST(EventsProperty, IconNameFollowsTheWindowNameUntilGiven)
+{
+  Session s("");
+  ASSERT_TRUE(s.started()) << s.err();
+  ClientWindow c(s.d, "named", 100, 100, 200, 150, 0);
+  ASSERT_TRUE(c.ok()) << s.err();
+  ASSERT_TRUE(s.wait_packet(M_ICON_NAME, c.w, 1)) << s.err();
+  struct Step {
+    const char *property;
+    const char *value;
+  } steps[] = {{"WM_NAME", "second"}, {"WM_ICON_NAME", "icon"}, {"WM_NAME", "third"}, {"WM_ICON_NAME", "last"}};
+  for (const Step &k : steps)
+    run("xprop -id " + std::to_string(c.w) + " -set " + k.property + " " + k.value);
+  ASSERT_TRUE(s.wait_packet(M_ICON_NAME, c.w, 4)) << s.err();
+  EXPECT_EQ(texts_of(s, M_ICON_NAME, c.w), (std::vector<std::string>{"named", "second", "icon", "last"}))
+      << s.err();
+  EXPECT_EQ(texts_of(s, M_WINDOW_NAME, c.w), (std::vector<std::string>{"named", "second", "third"})) << s.err();
   EXPECT_TRUE(s.wm->alive());
 }
 
