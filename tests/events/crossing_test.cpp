@@ -1,5 +1,7 @@
-// Pointer crossings and client messages as clients and modules see them: enter and leave packets, messages relayed to clients.
+// Pointer crossings, client messages and shape changes as clients and modules see them: enter and leave packets, relayed messages, shaped frames.
 #include "events_fixture.h"
+
+#include <X11/extensions/shape.h>
 
 using events_test::run;
 using events_test::Session;
@@ -88,5 +90,41 @@ TEST(EventsClientMessage, MessagesOnFramesAreRelayedToTheClient)
   ASSERT_TRUE(wmtest::wait_event(s.d, &ev, pred, &arg, 5000)) << s.err();
   EXPECT_EQ(got, (std::vector<Atom>{first, last}));
   EXPECT_EQ(ev.xclient.window, c.w);
+  EXPECT_TRUE(s.wm->alive());
+}
+
+// A client that shapes its window after it is managed gets a frame shaped around it.
+TEST(EventsShape, AClientsNewShapeShapesItsFrame)
+{
+  Session s("");
+  ASSERT_TRUE(s.started()) << s.err();
+  ClientWindow c(s.d, "shaped", 200, 150, 300, 200, 0);
+  ASSERT_TRUE(c.ok()) << s.err();
+  auto frame_is_shaped = [&] {
+    int b_shaped = 0, c_shaped, xb, yb, xc, yc;
+    unsigned int wb, hb, wc, hc;
+    XShapeQueryExtents(s.d, c.frame, &b_shaped, &xb, &yb, &wb, &hb, &c_shaped, &xc, &yc, &wc, &hc);
+    return b_shaped != 0;
+  };
+  ASSERT_FALSE(frame_is_shaped());
+  XSelectInput(s.d, c.frame, StructureNotifyMask);
+  XShapeSelectInput(s.d, c.frame, ShapeNotifyMask);
+  XRectangle r = {0, 0, 100, 100};
+  XShapeCombineRectangles(s.d, c.w, ShapeBounding, 0, 0, &r, 1, ShapeSet, Unsorted);
+  XFlush(s.d);
+  int shape_base, shape_error;
+  ASSERT_TRUE(XShapeQueryExtension(s.d, &shape_base, &shape_error));
+  XEvent ev;
+  struct Arg {
+    int type;
+    Window frame;
+  } arg{shape_base + ShapeNotify, c.frame};
+  auto pred = [](const XEvent &e, void *a) {
+    Arg *k = (Arg *)a;
+    return e.type == k->type && ((const XShapeEvent &)e).window == k->frame &&
+           ((const XShapeEvent &)e).kind == ShapeBounding;
+  };
+  ASSERT_TRUE(wmtest::wait_event(s.d, &ev, pred, &arg, 5000)) << s.err();
+  EXPECT_TRUE(frame_is_shaped());
   EXPECT_TRUE(s.wm->alive());
 }
