@@ -3,6 +3,7 @@
 
 #include <X11/keysym.h>
 
+#include <unistd.h>
 #include <vector>
 
 using events_test::run;
@@ -18,6 +19,20 @@ bool focus_and_wait(Session &s, Window w, int count)
 {
   run("xdotool windowfocus --sync " + std::to_string(w));
   return s.wait_packet(M_FOCUS_CHANGE, w, count);
+}
+
+// Asks the server (a round trip every 10 ms) until w has the input focus.
+bool wait_input_focus(Display *d, Window w)
+{
+  for (int i = 0; i < 500; i++) {
+    Window focus;
+    int revert;
+    XGetInputFocus(d, &focus, &revert);
+    if (focus == w)
+      return true;
+    usleep(10000);
+  }
+  return false;
 }
 
 } // namespace
@@ -84,4 +99,52 @@ TEST(EventsFocus, EachFocusChangeIsAnnouncedOnce)
   std::vector<std::pair<Window, Window>> want = {{a.w, a.frame}, {b.w, b.frame}, {a.w, a.frame}, {b.w, b.frame}};
   EXPECT_EQ(seen, want) << s.err();
   EXPECT_TRUE(s.wm->alive());
+}
+
+// An unmanaged window that takes the focus is announced with no frame (unless the workaround for flickering Qt
+// dialogs keeps quiet about it); when it loses the focus again, the focus goes back to the client that had it,
+// and that is announced.
+TEST(EventsFocus, AFocusStolenByAnUnmanagedWindowIsGivenBack)
+{
+  struct Case {
+    const char *option;
+    bool announces_popup;
+  } cases[] = {{"off", true}, {"on", false}};
+  for (const Case &k : cases) {
+    Session s(std::string("BugOpts FlickeringQtDialogsWorkaround ") + k.option + "\n");
+    ASSERT_TRUE(s.started()) << s.err();
+    // the pointer stays on the root, away from both windows
+    run("xdotool mousemove 5 5");
+    ClientWindow a(s.d, "owner", 50, 50, 200, 150, 0);
+    ASSERT_TRUE(a.ok()) << s.err();
+    XSetWindowAttributes attr;
+    attr.override_redirect = True;
+    Window popup = XCreateWindow(s.d, DefaultRootWindow(s.d), 600, 450, 80, 60, 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWOverrideRedirect, &attr);
+    XSelectInput(s.d, popup, StructureNotifyMask);
+    XMapWindow(s.d, popup);
+    XEvent ev;
+    auto is_mapped = [](const XEvent &e, void *arg) {
+      return e.type == MapNotify && e.xmap.window == *(Window *)arg;
+    };
+    ASSERT_TRUE(wmtest::wait_event(s.d, &ev, is_mapped, &popup, 5000));
+
+    // the manager has seen the popup mapped before it sees this focus change
+    ASSERT_TRUE(focus_and_wait(s, a.w, 1)) << s.err();
+    run("xdotool windowfocus --sync " + std::to_string(popup));
+    XUnmapWindow(s.d, popup);
+    XFlush(s.d);
+    ASSERT_TRUE(s.wait_packet(M_FOCUS_CHANGE, a.w, 2)) << k.option << "\n" << s.err();
+
+    std::vector<std::pair<Window, Window>> seen;
+    for (auto &p : s.packets_of(M_FOCUS_CHANGE))
+      if (p.body.size() >= 2 && (p.body[0] == a.w || p.body[0] == popup))
+        seen.emplace_back(p.body[0], p.body[1]);
+    std::vector<std::pair<Window, Window>> want = {{a.w, a.frame}, {a.w, a.frame}};
+    if (k.announces_popup)
+      want.insert(want.begin() + 1, {popup, None});
+    EXPECT_EQ(seen, want) << k.option << "\n" << s.err();
+    EXPECT_TRUE(wait_input_focus(s.d, a.w)) << k.option;
+    EXPECT_TRUE(s.wm->alive());
+  }
 }
