@@ -51,3 +51,21 @@ TEST(EventsButtons, BindingsRunByContextAndClientClicksAreReplayed)
   EXPECT_EQ(wmtest::count_of(err, "[tarq][Echo]: win\n"), 1) << err;
   EXPECT_TRUE(s.wm->alive());
 }
+
+// A stroke drawn with a button held on the root runs the stroke binding of its digit sequence on the release.
+TEST(EventsButtons, AStrokeOnTheRootRunsItsBinding)
+{
+  // without the built-in root menu, the press on the root runs nothing and records the stroke
+  Session s("Mouse 1 R A -\n"
+            "Stroke 456 1 R N Echo stroke-456\n"
+            "Stroke 258 1 R N Echo stroke-258\n");
+  ASSERT_TRUE(s.started()) << s.err();
+  std::string moves = "xdotool mousemove 100 300 mousedown 1";
+  for (int x = 104; x <= 700; x += 4)
+    moves += " mousemove " + std::to_string(x) + " 300";
+  run(moves + " mouseup 1");
+  ASSERT_TRUE(s.wm->wait_stderr("[tarq][Echo]: stroke-456\n")) << s.err();
+  EXPECT_EQ(wmtest::count_of(s.err(), "[tarq][Echo]: stroke-258\n"), 0);
+  EXPECT_TRUE(wmtest::wait_pointer_free(s.d));
+  EXPECT_TRUE(s.wm->alive());
+}
