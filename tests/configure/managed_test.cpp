@@ -40,7 +40,7 @@ struct Session {
     home.write("cfg", std::string(frame_config) + config + "AddToFunc StartFunction I Echo started\n");
     wm = std::make_unique<WmProcess>(std::vector<std::string>{"-f", home.path + "/cfg"},
                                      std::map<std::string, std::string>{{"HOME", home.path}});
-    started = watch.wait_manager() != None && wm->wait_stderr("started");
+    started = watch.wait_manager() != None && wm->wait_stderr("[tarq][Echo]: started\n");
   }
   ~Session()
   {

@@ -45,7 +45,7 @@ public:
     wm = std::make_unique<wmtest::WmProcess>(
         std::vector<std::string>{"-f", home.path + "/cfg"},
         std::map<std::string, std::string>{{"HOME", home.path}, {"PKTLOG_FD", "2"}, {"LC_ALL", "C.UTF-8"}});
-    started_ = watch.wait_manager() != None && wm->wait_stderr("started") && wm->wait_stderr("Log: argc");
+    started_ = watch.wait_manager() != None && wm->wait_stderr("[tarq][Echo]: started\n") && wm->wait_stderr("Log: started\n");
   }
   ~Session()
   {
