@@ -163,6 +163,34 @@ TEST(ConfigureManaged, AQueuedBurstOfMovesIsOneFrameChange)
   EXPECT_TRUE(s.wm->alive());
 }
 
+// A style that forbids programs to move or to resize a window drops that part of a request, and the client is
+// told the geometry it has.
+TEST(ConfigureManaged, ForbiddenPartsOfARequestAreDroppedAndAnswered)
+{
+  struct Case {
+    const char *style;
+    int want_x, want_w;
+  } cases[] = {
+      {"Style * FixedPPosition\n", 40, 300},
+      {"Style * FixedPSize\n", 150, 200},
+  };
+  for (const Case &k : cases) {
+    Session s(std::string("Style * MoveByProgramMethod UseGravity\n") + k.style);
+    ASSERT_TRUE(s.started) << s.wm->err();
+    ClientWindow c(s.d, "fixed", 40, 40, 200, 100, 0);
+    ASSERT_TRUE(c.ok()) << s.wm->err();
+    XMoveResizeWindow(s.d, c.w, 150, 40, 300, 100);
+    XFlush(s.d);
+    auto seen = configures_until(s.d, c.w, k.want_x + left_border, 40 + top_border, true);
+    ASSERT_FALSE(seen.empty()) << k.style << s.wm->err();
+    EXPECT_EQ(seen.back().width, k.want_w) << k.style;
+    wmtest::Geo fg = wmtest::geometry_of(s.d, c.frame);
+    EXPECT_EQ(fg.x, k.want_x) << k.style;
+    EXPECT_EQ(fg.w, k.want_w + 2 * left_border) << k.style;
+    EXPECT_TRUE(s.wm->alive());
+  }
+}
+
 // New size hints queued between two requests end the merging: each request moves the frame.
 TEST(ConfigureManaged, QueuedSizeHintsEndTheMerging)
 {
