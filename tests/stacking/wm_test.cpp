@@ -492,7 +492,6 @@ TEST_F(WmStacking, ClickGrabsFollowFocusAndStacking)
 // A click focuses and raises an unfocused window under click-to-focus and reaches the client unfrozen.
 TEST_F(WmStacking, ClickToFocusFocusesAndRaises)
 {
-	GTEST_SKIP() << "needs button handlers";
 	start("Style * ClickToFocus\n");
 	Client &a = xlogo(100, 100, "A");
 	Client &b = xlogo(150, 150, "B");
