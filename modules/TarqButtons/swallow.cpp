@@ -9,6 +9,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 
 #include <string>
@@ -89,6 +90,28 @@ void respawn(button_info *b)
 	}
 }
 
+// Puts w into the bar's save-set. Under a reparenting window manager the nearest ancestor the
+// bar did not create is the frame around the bar, which goes when the bar goes: where the server
+// can, the window returns to the root instead.
+void add_to_save_set(Window w)
+{
+	static int to_root = -1;
+	if (to_root < 0)
+	{
+		int event_base, error_base, major = 0, minor = 0;
+		to_root = XFixesQueryExtension(Dpy, &event_base, &error_base) && XFixesQueryVersion(Dpy, &major, &minor) &&
+			major >= 1;
+	}
+	if (to_root)
+	{
+		XFixesChangeSaveSet(Dpy, w, SetModeInsert, SaveSetRoot, SaveSetMap);
+	}
+	else
+	{
+		XAddToSaveSet(Dpy, w);
+	}
+}
+
 Window holder_window()
 {
 	return swallowed && swallower_win ? swallower_win : MyWindow;
@@ -130,7 +153,7 @@ void take_window(button_info *b, Window w)
 	XUnmapWindow(Dpy, w);
 	XReparentWindow(Dpy, w, MyWindow, -32768, -32768);
 	// In the save-set the window survives the bar: a killed or crashed bar gives it back to the root.
-	XAddToSaveSet(Dpy, w);
+	add_to_save_set(w);
 	tsm_proxy(Dpy, w, getenv("SESSION_MANAGER"));
 	XSync(Dpy, False);
 	MyXUngrabServer(Dpy);
@@ -175,10 +198,12 @@ void give_back(button_info *b, Window w)
 		SendText(fd, cmd, 0);
 	}
 	tsm_proxy(Dpy, w, nullptr);
-	XReparentWindow(Dpy, w, Root, b->x, b->y);
-	XMoveWindow(Dpy, w, b->x, b->y);
+	// Sized while it is still the bar's child: once on the root, its configure requests go to the
+	// window manager, which may take the window before it has answered them.
 	XResizeWindow(Dpy, w, b->w, b->h);
 	XSetWindowBorderWidth(Dpy, w, b->bw);
+	XReparentWindow(Dpy, w, Root, b->x, b->y);
+	XMoveWindow(Dpy, w, b->x, b->y);
 	if (b->flags.b_Panel)
 	{
 		XMapWindow(Dpy, w);

@@ -507,3 +507,56 @@ TEST_F(ButtonsModule, NoPacketDescriptorEndsTheBarAtStart)
 	EXPECT_EQ(out, "Bar: no packets to read from the window manager\n");
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
 }
+
+TEST_F(ButtonsModule, APanelIsShownAboveItsButtonByAClickAndHiddenByTheNext)
+{
+	// The panel's program, and the packets a window manager sends when its window appears.
+	pid_t clock_pid = fork();
+	if (clock_pid == 0)
+	{
+		execlp("xclock", "xclock", "-geometry", "100x100+0+0", (char *)nullptr);
+		_exit(127);
+	}
+	Bar bar({"*BarGeometry 100x50+500+500", "*Bar(Panel \"xclock\" 'Nop')"});
+	ASSERT_FALSE(bar.startup.empty());
+	EXPECT_EQ(bar.startup[0], "Nop") << "the program is started while the lines are read";
+	auto viewable = [&](Window w) {
+		XWindowAttributes wa;
+		return XGetWindowAttributes(bar.dpy, w, &wa) && wa.map_state == IsViewable;
+	};
+	Window clock = None;
+	ASSERT_TRUE(bar.wait_pixels([&] { return (clock = bar.find_viewable("xclock")) != None; }));
+	std::vector<unsigned long> name = {clock, 0, 0};
+	std::string text = "xclock";
+	text.resize(2 * sizeof(unsigned long), '\0');
+	name.resize(5);
+	memcpy(&name[3], text.data(), text.size());
+	bar.wm.send_words(M_WINDOW_NAME, name);
+	bar.wm.send_words(M_MAP, {clock, 0, 0});
+	EXPECT_TRUE(bar.wait_pixels([&] { return !viewable(clock); })) << "withdrawn when found";
+
+	Bar::xdotool("mousemove 550 525 click 1");
+	char move[96];
+	snprintf(move, sizeof(move), "Silent WindowId 0x%08x (!Sticky) MoveToDesk 0", (unsigned)clock);
+	EXPECT_EQ(bar.command(), move);
+	// Without a window manager the panel is a child of the root: its position is on the screen.
+	auto geometry = [&] {
+		Window root;
+		int x = -1, y = -1;
+		unsigned w = 0, h = 0, bw, depth;
+		XGetGeometry(bar.dpy, clock, &root, &x, &y, &w, &h, &bw, &depth);
+		return std::vector<int>{x, y, (int)w, (int)h};
+	};
+	EXPECT_TRUE(bar.wait_pixels([&] { return viewable(clock) && geometry() == std::vector<int>{500, 400, 100, 100}; }))
+		<< ::testing::PrintToString(geometry());
+	XSizeHints hints;
+	long supplied;
+	ASSERT_TRUE(XGetWMNormalHints(bar.dpy, clock, &hints, &supplied));
+	EXPECT_TRUE((hints.flags & PWinGravity) && hints.win_gravity == StaticGravity) << "kept where the bar puts it";
+
+	Bar::xdotool("mousemove 550 525 click 1");
+	EXPECT_EQ(bar.command(), move);
+	EXPECT_TRUE(bar.wait_pixels([&] { return !viewable(clock); }));
+	kill(clock_pid, SIGTERM);
+	waitpid(clock_pid, nullptr, 0);
+}
