@@ -449,12 +449,14 @@ TEST_F(ButtonsModule, ReliefsFollowPressesAndTheCurrentDesk)
 	Bar bar({"*BarGeometry 100x50+0+0", "*BarColumns 2", "*Bar(Frame -2, Title S, Action Nop)",
 		"*Bar(Frame 2, Title D3, Action 'GotoDesk 0 3')"});
 	ASSERT_NE(bar.win, None);
-	// Sunken: the top-left corner in the shadow colour, the bottom-right one lit.
+	// Sunken: the top-left corner in the shadow colour, the bottom-right one lit; the raised button
+	// beside it the other way round. Both buttons must be drawn before the colours are taken: a
+	// corner still in the background colour is neither.
 	unsigned long dark = 0, light = 0;
 	ASSERT_TRUE(bar.wait_pixels([&] {
 		dark = bar.pixel(0, 0);
 		light = bar.pixel(48, 48);
-		return dark != light && bar.pixel(50, 0) == light;
+		return dark != light && bar.pixel(50, 0) == light && bar.pixel(98, 48) == dark;
 	}));
 	Bar::xdotool("mousemove 25 25 mousedown 1");
 	EXPECT_TRUE(bar.wait_pixels([&] { return bar.pixel(0, 0) == light && bar.pixel(48, 48) == dark; }))
