@@ -562,3 +562,20 @@ TEST_F(ButtonsModule, APanelIsShownAboveItsButtonByAClickAndHiddenByTheNext)
 	kill(clock_pid, SIGTERM);
 	waitpid(clock_pid, nullptr, 0);
 }
+
+TEST_F(ButtonsModule, TheActiveColorsetShowsUnderThePointer)
+{
+	Bar bar({"*BarGeometry 100x50+0+0", "*BarColumns 2", "*Bar(Title A, ActiveColorset 3, Action Nop)",
+		"*Bar(Title B, Action Nop)"});
+	ASSERT_NE(bar.win, None);
+	// Colorset 3 with a red background, as the window manager sends it.
+	bar.wm.send_packet(M_CONFIG_INFO, "Colorset 3 0 ff0000 ffffff 5f5f5f 0 0 0 0 0 64 0 0 0 0 0 0 0 0 0 64");
+	Bar::xdotool("mousemove 75 25");
+	const unsigned long red = 0xff0000;
+	EXPECT_TRUE(bar.wait_pixels([&] { return bar.pixel(10, 10) != red && bar.pixel(10, 10) == bar.pixel(60, 10); }));
+	Bar::xdotool("mousemove 25 25");
+	EXPECT_TRUE(bar.wait_pixels([&] { return bar.pixel(10, 10) == red; })) << "under the pointer";
+	EXPECT_NE(bar.pixel(60, 10), red);
+	Bar::xdotool("mousemove 75 25");
+	EXPECT_TRUE(bar.wait_pixels([&] { return bar.pixel(10, 10) == bar.pixel(60, 10); })) << "left again";
+}
