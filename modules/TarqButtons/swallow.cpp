@@ -273,6 +273,14 @@ void CheckForHangon(unsigned long *body)
 		{
 			if (state_of(b) == 1)
 			{
+				unsigned depth;
+				Window parent = GetRealGeometry(Dpy, w, &b->x, &b->y, &b->w, &b->h, &b->bw, &depth);
+				if (parent == None)
+				{
+					// Gone already (a late notice about a destroyed window): no map packet
+					// will come for it, so the button goes on waiting for the next one.
+					return;
+				}
 				set_state(b, 2);
 				if (b->flags.b_Panel)
 				{
@@ -283,8 +291,7 @@ void CheckForHangon(unsigned long *body)
 					b->IconWin = w;
 				}
 				b->flags.b_Hangon = 0;
-				unsigned depth;
-				b->IconWinParent = GetRealGeometry(Dpy, w, &b->x, &b->y, &b->w, &b->h, &b->bw, &depth);
+				b->IconWinParent = parent;
 				// An already mapped window sends no map packet.
 				if (buttonSwallow(b) & SWALLOW_USE_OLD)
 				{

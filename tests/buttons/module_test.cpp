@@ -579,3 +579,37 @@ TEST_F(ButtonsModule, TheActiveColorsetShowsUnderThePointer)
 	Bar::xdotool("mousemove 75 25");
 	EXPECT_TRUE(bar.wait_pixels([&] { return bar.pixel(10, 10) == bar.pixel(60, 10); })) << "left again";
 }
+
+TEST_F(ButtonsModule, ANameNoticeAboutAWindowAlreadyGoneDoesNotStopTheWait)
+{
+	pid_t logo_pid = fork();
+	if (logo_pid == 0)
+	{
+		execlp("xlogo", "xlogo", "-geometry", "100x100+300+300", (char *)nullptr);
+		_exit(127);
+	}
+	Bar bar({"*BarGeometry 200x100+0+0", "*Bar(Swallow \"xlogo\" 'Nop')"});
+	Window logo = None;
+	ASSERT_TRUE(bar.wait_pixels([&] { return (logo = bar.find_viewable("xlogo")) != None; }));
+	auto name_packet = [&](Window w) {
+		std::vector<unsigned long> body = {w, 0, 0, 0, 0};
+		memcpy(&body[3], "xlogo", 6);
+		bar.wm.send_words(M_WINDOW_NAME, body);
+	};
+	// A late notice about a destroyed window of that name, then the real one.
+	name_packet(0x3fffff0);
+	name_packet(logo);
+	bar.wm.send_words(M_MAP, {logo, 0, 0});
+	auto parent = [&] {
+		Window root, p = None, *children = nullptr;
+		unsigned n;
+		if (XQueryTree(bar.dpy, logo, &root, &p, &children, &n) && children)
+		{
+			XFree(children);
+		}
+		return p;
+	};
+	EXPECT_TRUE(bar.wait_pixels([&] { return parent() == bar.win; }));
+	kill(logo_pid, SIGTERM);
+	waitpid(logo_pid, nullptr, 0);
+}
