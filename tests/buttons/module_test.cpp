@@ -580,7 +580,7 @@ TEST_F(ButtonsModule, TheActiveColorsetShowsUnderThePointer)
 	EXPECT_TRUE(bar.wait_pixels([&] { return bar.pixel(10, 10) == bar.pixel(60, 10); })) << "left again";
 }
 
-TEST_F(ButtonsModule, ANameNoticeAboutAWindowAlreadyGoneDoesNotStopTheWait)
+TEST_F(ButtonsModule, AWindowIsTakenOnlyWhenItCanBeHeld)
 {
 	pid_t logo_pid = fork();
 	if (logo_pid == 0)
@@ -596,10 +596,6 @@ TEST_F(ButtonsModule, ANameNoticeAboutAWindowAlreadyGoneDoesNotStopTheWait)
 		memcpy(&body[3], "xlogo", 6);
 		bar.wm.send_words(M_WINDOW_NAME, body);
 	};
-	// A late notice about a destroyed window of that name, then the real one.
-	name_packet(0x3fffff0);
-	name_packet(logo);
-	bar.wm.send_words(M_MAP, {logo, 0, 0});
 	auto parent = [&] {
 		Window root, p = None, *children = nullptr;
 		unsigned n;
@@ -609,6 +605,22 @@ TEST_F(ButtonsModule, ANameNoticeAboutAWindowAlreadyGoneDoesNotStopTheWait)
 		}
 		return p;
 	};
+
+	// Another client redirects the window's resizing: the bar cannot hold it and waits again.
+	XSelectInput(bar.dpy, logo, ResizeRedirectMask);
+	XSync(bar.dpy, False);
+	name_packet(logo);
+	bar.wm.send_words(M_MAP, {logo, 0, 0});
+	bar.message("ExpandButtonVars 0 Echo done");
+	EXPECT_EQ(bar.command(), "Echo done") << "a round trip through the bar";
+	EXPECT_EQ(parent(), DefaultRootWindow(bar.dpy));
+
+	// A late notice about a destroyed window of that name leaves the wait as it was.
+	XSelectInput(bar.dpy, logo, NoEventMask);
+	XSync(bar.dpy, False);
+	name_packet(0x3fffff0);
+	name_packet(logo);
+	bar.wm.send_words(M_MAP, {logo, 0, 0});
 	EXPECT_TRUE(bar.wait_pixels([&] { return parent() == bar.win; }));
 	kill(logo_pid, SIGTERM);
 	waitpid(logo_pid, nullptr, 0);
