@@ -430,3 +430,12 @@ TEST(SwallowUnderTarq, StartsGoThroughTheSessionProxyWhenASessionManagerIsNamed)
 		EXPECT_EQ(tsm_files(t.home.path), 0);
 	}
 }
+
+TEST(SwallowUnderTarq, AModulesWindowIsHeldLikeAProgramsWindow)
+{
+	BarUnderTarq t("*Bar: Geometry 200x100+0+0\n*Bar: (Swallow \"TarqPager\" 'Module TarqPager 0 1')\n");
+	Window pager = None;
+	ASSERT_TRUE(t.wait_held("TarqPager", &pager)) << t.wm->err();
+	EXPECT_TRUE(wait_until(t.dpy, [&] { return t.viewable(pager); }));
+	EXPECT_TRUE(t.wm->alive());
+}
