@@ -302,6 +302,7 @@ void HandlePanelPress(button_info *b)
 		steps = 0;
 	}
 	b->newflags.panel_mapped = !shown;
+	// The desk move is relative: 0 keeps a panel that is not sticky on the desk it is on.
 	char cmd[96];
 	snprintf(cmd, sizeof(cmd), "Silent WindowId 0x%08x (!Sticky) MoveToDesk 0", (unsigned)pw);
 	SendText(fd, cmd, pw);

@@ -216,6 +216,8 @@ void give_back(button_info *b, Window w)
 
 } // namespace
 
+// With a session manager named in the environment the command only reaches the user's complex
+// function TSMExecFuncWithSessionManagment: without that function nothing is started.
 void exec_swallow(char *action, button_info *b)
 {
 	(void)b;
@@ -261,6 +263,8 @@ Window GetRealGeometry(Display *dpy, Window win, int *x, int *y, unsigned *w, un
 	return parent;
 }
 
+// Any window whose name, class or resource name matches is taken (and closed or killed at exit),
+// so patterns should name the program's window specifically.
 void CheckForHangon(unsigned long *body)
 {
 	Window w = (Window)body[0];

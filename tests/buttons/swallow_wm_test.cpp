@@ -1,4 +1,4 @@
-// The built button bar under the built tarq: programs swallowed into the bar and given back, respawned, taken when already running, and starts through the session proxy.
+// The built button bar under the built tarq: programs swallowed into the bar and given back, respawned, taken when already running, a module's window held, and starts through the session proxy.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
