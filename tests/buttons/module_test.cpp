@@ -625,3 +625,69 @@ TEST_F(ButtonsModule, AWindowIsTakenOnlyWhenItCanBeHeld)
 	kill(logo_pid, SIGTERM);
 	waitpid(logo_pid, nullptr, 0);
 }
+
+TEST_F(ButtonsModule, AfterTheHeldWindowIsDestroyedTheButtonRestartsWaitsOrEmpties)
+{
+	struct
+	{
+		const char *option;
+		bool restarts, takes_next;
+	} cases[] = {
+		{"(Respawn) ", true, true},
+		{"(SwallowNew) ", false, true},
+		{"", false, false},
+	};
+	for (auto &c : cases)
+	{
+		SCOPED_TRACE(c.option);
+		Bar bar({"*BarGeometry 200x100+0+0", std::string("*Bar(Swallow ") + c.option + "\"xlogo\" 'Exec exec xlogo')"});
+		// The programs are the test's own: what the bar asks to start is only read back.
+		auto start = [&](Window *w) {
+			pid_t pid = fork();
+			if (pid == 0)
+			{
+				execlp("xlogo", "xlogo", (char *)nullptr);
+				_exit(127);
+			}
+			EXPECT_TRUE(bar.wait_pixels([&] { return (*w = bar.find_viewable("xlogo")) != None; }));
+			std::vector<unsigned long> body = {*w, 0, 0, 0, 0};
+			memcpy(&body[3], "xlogo", 6);
+			bar.wm.send_words(M_WINDOW_NAME, body);
+			bar.wm.send_words(M_MAP, {*w, 0, 0});
+			return pid;
+		};
+		auto parent = [&](Window w) {
+			Window root, p = None, *children = nullptr;
+			unsigned n;
+			if (XQueryTree(bar.dpy, w, &root, &p, &children, &n) && children)
+			{
+				XFree(children);
+			}
+			return p;
+		};
+		Window first = None, second = None;
+		pid_t first_pid = start(&first);
+		ASSERT_TRUE(bar.wait_pixels([&] { return parent(first) == bar.win; }));
+		kill(first_pid, SIGKILL);
+		waitpid(first_pid, nullptr, 0);
+		bar.message("ExpandButtonVars 0 Echo done");
+		if (c.restarts)
+		{
+			EXPECT_EQ(bar.command(), "Exec exec xlogo");
+		}
+		EXPECT_EQ(bar.command(), "Echo done");
+		pid_t second_pid = start(&second);
+		bar.message("ExpandButtonVars 0 Echo again");
+		EXPECT_EQ(bar.command(), "Echo again");
+		if (c.takes_next)
+		{
+			EXPECT_TRUE(bar.wait_pixels([&] { return parent(second) == bar.win; }));
+		}
+		else
+		{
+			EXPECT_EQ(parent(second), DefaultRootWindow(bar.dpy));
+		}
+		kill(second_pid, SIGKILL);
+		waitpid(second_pid, nullptr, 0);
+	}
+}
