@@ -691,3 +691,76 @@ TEST_F(ButtonsModule, AfterTheHeldWindowIsDestroyedTheButtonRestartsWaitsOrEmpti
 		waitpid(second_pid, nullptr, 0);
 	}
 }
+
+namespace {
+
+// An xlogo of the test's own, announced to the bar as a window manager would; its window in *w.
+pid_t announce_xlogo(Bar &bar, Window *w)
+{
+	pid_t pid = fork();
+	if (pid == 0)
+	{
+		// Without the bar's pipes: the bar sees the end of its packets when the test closes them.
+		close(bar.wm.packets);
+		close(bar.wm.commands);
+		close(bar.wm.err);
+		execlp("xlogo", "xlogo", (char *)nullptr);
+		_exit(127);
+	}
+	EXPECT_TRUE(bar.wait_pixels([&] { return (*w = bar.find_viewable("xlogo")) != None; }));
+	std::vector<unsigned long> body = {*w, 0, 0, 0, 0};
+	memcpy(&body[3], "xlogo", 6);
+	bar.wm.send_words(M_WINDOW_NAME, body);
+	bar.wm.send_words(M_MAP, {*w, 0, 0});
+	return pid;
+}
+
+} // namespace
+
+TEST_F(ButtonsModule, UseTitleTakesTheHeldWindowsNameAndFollowsIt)
+{
+	Bar bar({"*BarGeometry 200x100+0+0", "*Bar(Swallow (UseTitle) \"xlogo\" 'Nop')",
+		"*Bar(Title Dump, Action DumpButtons)"});
+	Window logo = None;
+	pid_t pid = announce_xlogo(bar, &logo);
+	bar.message("PressButton 1");
+	EXPECT_TRUE(bar.wm.wait_err("Title(xlogo)")) << bar.wm.err_text;
+	XStoreName(bar.dpy, logo, "renamed");
+	XSync(bar.dpy, False);
+	bar.message("ExpandButtonVars 0 Echo sync");
+	EXPECT_EQ(bar.command(), "Echo sync");
+	bar.message("PressButton 1");
+	EXPECT_TRUE(bar.wm.wait_err("Title(renamed)")) << bar.wm.err_text;
+	kill(pid, SIGKILL);
+	waitpid(pid, nullptr, 0);
+}
+
+TEST_F(ButtonsModule, AtTheEndHeldWindowsAreClosedOrKilled)
+{
+	struct
+	{
+		const char *option;
+		bool closed; // asked to close (the program ends normally), else its connection is killed
+	} cases[] = {{"", true}, {"(Kill) ", false}};
+	for (auto &c : cases)
+	{
+		SCOPED_TRACE(c.option);
+		Window logo = None;
+		pid_t pid;
+		{
+			Bar bar({"*BarGeometry 200x100+0+0", std::string("*Bar(Swallow ") + c.option + "\"xlogo\" 'Nop')"});
+			pid = announce_xlogo(bar, &logo);
+			bar.message("ExpandButtonVars 0 Echo held");
+			EXPECT_EQ(bar.command(), "Echo held");
+			// The window manager goes: the bar ends and lets go of what it holds.
+			close(bar.wm.packets);
+			bar.wm.packets = -1;
+			std::string err;
+			int status = bar.wm.wait_exit(&err);
+			EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << err;
+		}
+		int status = 0;
+		EXPECT_EQ(waitpid(pid, &status, 0), pid);
+		EXPECT_EQ(WIFEXITED(status) && WEXITSTATUS(status) == 0, c.closed) << status;
+	}
+}
