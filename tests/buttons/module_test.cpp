@@ -1,4 +1,4 @@
-// The built button bar module against a fake window manager (configuration, the bar window, clicks, run-time commands, reliefs) and its start-up messages under the built tarq.
+// The built button bar module against a fake window manager (configuration, the bar window, clicks, run-time commands, reliefs, swallowed windows and panels) and its start-up messages under the built tarq.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
