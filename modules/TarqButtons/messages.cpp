@@ -543,7 +543,6 @@ void send_bg_change_to_module(button_info *b, XEvent *event)
 	e.xconfigure.width = b->icon_w;
 	e.xconfigure.height = b->icon_h;
 	e.xconfigure.window = b->IconWin;
-	e.xconfigure.event = b->IconWin;
 	TSendEvent(Dpy, b->IconWin, False, NoEventMask, &e);
 }
 
