@@ -1,8 +1,10 @@
 // Icon manager logic without a display: filters, completeness, button order and selection, grid mapping, sizing, client areas and the configuration reader.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -634,6 +636,169 @@ TEST_F(IconManLogic, TheTableKeepsBucketsInIdOrder)
 	EXPECT_EQ(hash_bucket(0)->n, 2);
 	EXPECT_EQ(hash_bucket(0)->head->win_next, hash_bucket(0)->tail);
 	EXPECT_EQ(hash_bucket(0)->tail->win_prev, hash_bucket(0)->head);
+}
+
+// ---------------------------------------------------------------------------
+// Packets.
+
+// A configuration packet body for a frame on desk 0.
+std::vector<unsigned long> config_body(unsigned long id, long x, long y, long w, long h, bool sticky = false,
+	bool icon_suppressed = false)
+{
+	std::vector<unsigned long> body(CWP_BODY_BYTES / sizeof(unsigned long), 0);
+	char *p = (char *)body.data();
+	long v[] = {x, y, w, h};
+	memcpy(p + CWP_W, &id, 8);
+	memcpy(p + CWP_FRAME_X, &v[0], 8);
+	memcpy(p + CWP_FRAME_Y, &v[1], 8);
+	memcpy(p + CWP_FRAME_WIDTH, &v[2], 8);
+	memcpy(p + CWP_FRAME_HEIGHT, &v[3], 8);
+	uint32_t flags[CWF_WORDS] = {};
+	cwf_set(flags, CWF_IS_STICKY_ACROSS_PAGES, sticky);
+	cwf_set(flags, CWF_IS_ICON_SUPPRESSED, icon_suppressed);
+	memcpy(p + CWP_FLAGS, flags, sizeof(flags));
+	return body;
+}
+
+// A text packet body.
+std::vector<unsigned long> name_body(unsigned long id, const std::string &text)
+{
+	std::vector<unsigned long> body = {id, 0, 0};
+	std::string t = text + std::string(8, '\0');
+	for (size_t i = 0; i + 8 <= t.size(); i += 8)
+	{
+		unsigned long w;
+		memcpy(&w, t.data() + i, 8);
+		body.push_back(w);
+	}
+	return body;
+}
+
+class IconManPackets : public IconManLogic
+{
+protected:
+	void SetUp() override
+	{
+		IconManLogic::SetUp();
+		ASSERT_EQ(pipe(frames_), 0);
+		tarq_fd[0] = frames_[1];
+		one_manager();
+		man(0)->res = SHOW_PAGE;
+		globals.x = globals.y = 0;
+	}
+	void TearDown() override
+	{
+		tarq_fd[0] = -1;
+		close(frames_[0]);
+		close(frames_[1]);
+		IconManLogic::TearDown();
+	}
+	void packet(unsigned long type, std::vector<unsigned long> body)
+	{
+		ProcessMessage(type, body.data(), (int)body.size());
+	}
+	// A window known from its packets: frame, names and visible names.
+	WinData *window(unsigned long id, const char *name, long x, bool sticky = false)
+	{
+		packet(M_ADD_WINDOW, config_body(id, x, 10, 100, 100, sticky));
+		for (unsigned long t : {M_WINDOW_NAME, M_ICON_NAME, M_RES_CLASS, M_RES_NAME, M_VISIBLE_NAME})
+			packet(t, name_body(id, name));
+		packet(MX_VISIBLE_ICON_NAME, name_body(id, name));
+		return find_win_hashtab(id);
+	}
+	// The texts of the frames the module wrote so far.
+	std::vector<std::string> frames()
+	{
+		std::vector<std::string> out;
+		for (;;)
+		{
+			struct pollfd pfd = {frames_[0], POLLIN, 0};
+			if (poll(&pfd, 1, 0) != 1)
+				return out;
+			unsigned long head[2];
+			EXPECT_EQ(read(frames_[0], head, sizeof(head)), (ssize_t)sizeof(head));
+			std::string text(head[1], '\0');
+			EXPECT_EQ(read(frames_[0], &text[0], head[1]), (ssize_t)head[1]);
+			unsigned long cont;
+			EXPECT_EQ(read(frames_[0], &cont, sizeof(cont)), (ssize_t)sizeof(cont));
+			out.push_back(text);
+		}
+	}
+	int frames_[2] = {-1, -1};
+};
+
+TEST_F(IconManPackets, IconifyPacketsAreAnsweredAndKeepOrTakeTheIconRectangle)
+{
+	WinData *w = window(7, "aaa", 10);
+	ASSERT_NE(w->button, nullptr);
+	packet(M_ICONIFY, {7, 0, 0, 300, 400, 0, 64});
+	EXPECT_EQ(frames(), std::vector<std::string>{"NOP UNLOCK"});
+	EXPECT_EQ(w->iconified, 1);
+	EXPECT_EQ(std::vector<int>({w->icon_g.x, w->icon_g.y, w->icon_g.width, w->icon_g.height}),
+		std::vector<int>({300, 400, 1, 64})) << "a width of 0 is stored as 1";
+	packet(M_DEICONIFY, {7, 0, 0});
+	EXPECT_EQ(frames(), std::vector<std::string>{"NOP UNLOCK"});
+	EXPECT_EQ(w->iconified, 0);
+	EXPECT_EQ(w->icon_g.x, 300) << "a de-iconify without an icon rectangle keeps the old one";
+	EXPECT_EQ(w->icon_g.height, 64);
+}
+
+TEST_F(IconManPackets, APageChangeHoldsRedrawsUntilItsConfigurePackets)
+{
+	WinManager *m = man(0);
+	m->res = SHOW_DESKTOP;
+	window(1, "a", 10);
+	window(2, "b", 20);
+	window(3, "c", 30);
+	window(4, "s", 40, true);
+	EXPECT_EQ(m->buttons.num_windows, 4);
+
+	packet(M_NEW_PAGE, {0, 0, 0});
+	EXPECT_EQ(m->we_are_drawing, 1) << "the same desk and page: nothing changes";
+
+	packet(M_NEW_PAGE, {1280, 0, 0});
+	EXPECT_EQ(m->we_are_drawing, 0);
+	EXPECT_EQ(m->configures_expected, 3) << "the sticky window is not waited for";
+	packet(M_CONFIGURE_WINDOW, config_body(1, 10 - 1280, 10, 100, 100));
+	packet(M_CONFIGURE_WINDOW, config_body(2, 20 - 1280, 10, 100, 100));
+	EXPECT_EQ(m->we_are_drawing, 0);
+	packet(M_CONFIGURE_WINDOW, config_body(3, 30 - 1280, 10, 100, 100));
+	EXPECT_EQ(m->we_are_drawing, 1) << "the third configure packet ends the wait";
+
+	// By page, a window that leaves the manager ends the wait at once.
+	m->res = SHOW_PAGE;
+	remanage_winlist();
+	EXPECT_EQ(m->buttons.num_windows, 1);
+	packet(M_NEW_PAGE, {0, 0, 0});
+	EXPECT_EQ(m->we_are_drawing, 1) << "only the sticky window is on the page: drawn at once";
+	packet(M_CONFIGURE_WINDOW, config_body(1, 10, 10, 100, 100));
+	packet(M_NEW_PAGE, {1280, 0, 0});
+	EXPECT_EQ(m->we_are_drawing, 0);
+	packet(M_CONFIGURE_WINDOW, config_body(1, 10 - 1280, 10, 100, 100));
+	EXPECT_EQ(m->we_are_drawing, 1);
+	EXPECT_EQ(m->buttons.num_windows, 1);
+}
+
+TEST_F(IconManPackets, NamesDestroysAndTheTable)
+{
+	WinData *w = window(9, "x", 10);
+	char *before = w->titlename;
+	packet(M_WINDOW_NAME, name_body(9, "x"));
+	EXPECT_EQ(w->titlename, before) << "the same name is not replaced";
+	packet(M_VISIBLE_NAME, name_body(9, "zz"));
+	EXPECT_STREQ(w->display_string, "zz");
+
+	packet(M_DESTROY_WINDOW, {0x1234, 0, 0});
+	EXPECT_EQ(find_win_hashtab(0x1234), nullptr);
+	EXPECT_EQ(hash_bucket(0x34)->n, 0) << "a destroy of an unknown window leaves the table as it was";
+
+	packet(M_FOCUS_CHANGE, {9, 0, 0});
+	EXPECT_EQ(globals.focus_win, w);
+	EXPECT_EQ(w->state, FOCUS_CONTEXT);
+	packet(M_DESTROY_WINDOW, {9, 0, 0});
+	EXPECT_EQ(find_win_hashtab(9), nullptr);
+	EXPECT_EQ(globals.focus_win, nullptr);
+	EXPECT_EQ(man(0)->buttons.num_windows, 0);
 }
 
 // ---------------------------------------------------------------------------
