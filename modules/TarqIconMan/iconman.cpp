@@ -135,7 +135,8 @@ int IconManMain(int argc, char **argv)
 	init_globals();
 	init_winlists();
 
-	MyName = GetFileNameFromPath(argv[0]);
+	char *file_name = GetFileNameFromPath(argv[0]);
+	MyName = file_name;
 	if (argc > 6)
 	{
 		if (strcasecmp(argv[6], "Transient") == 0 || strcasecmp(argv[6], "-Transient") == 0)
@@ -149,6 +150,8 @@ int IconManMain(int argc, char **argv)
 			MyName = argv[6];
 		}
 	}
+	if (MyName != file_name)
+		free(file_name);
 	ModuleLen = (int)strlen(MyName) + 1;
 	Module = (char *)safemalloc(ModuleLen + 1);
 	Module[0] = '*';
