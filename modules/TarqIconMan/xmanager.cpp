@@ -338,8 +338,6 @@ void change_colorset(int n)
 	for (int m = 0; m < globals.num_managers; m++)
 	{
 		WinManager *man = &globals.managers[m];
-		if (!man->window_up)
-			continue;
 		bool touched = false;
 		for (int i = 0; i < NUM_CONTEXTS; i++)
 		{

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <string.h>
 #include <sys/wait.h>
@@ -403,6 +404,58 @@ TEST_F(IconManModule, TwoManagersShareTheWindowsByClass)
 			(b == std::vector<int>{1080, 0, 200, 60} && a == std::vector<int>{1080, 200, 200, 30});
 	}));
 	EXPECT_EQ(m.err(), "TarqIconMan: Bad line: *TarqIconMan 3 Title Bad\nTarqIconMan: This is not a valid manager: 3.\n");
+}
+
+TEST_F(IconManModule, TransientModeOpensAtThePointerAndEndsOnARelease)
+{
+	MiniWm wm;
+	XWarpPointer(wm.d, None, DefaultRootWindow(wm.d), 0, 0, 0, 0, 300, 400);
+	XSync(wm.d, False);
+	fakewm::Module m(iconman_path, {"Transient"}, dir + "/err");
+	start(m, {"*TarqIconMan Transient Resolution global", "*TarqIconMan Transient ButtonGeometry 200x30",
+				 "*TarqIconMan Transient Format %t"});
+	add_window(m, 0x100, "bbb", 10, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	EXPECT_TRUE(wm.wait_geometry(man, {300, 400, 200, 30}));
+	// The module holds the pointer once its window is mapped: a grab of the test's own then fails.
+	ASSERT_TRUE(wm.serve_until([&] {
+		int rc = XGrabPointer(wm.d, DefaultRootWindow(wm.d), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+			None, None, CurrentTime);
+		if (rc == GrabSuccess)
+			XUngrabPointer(wm.d, CurrentTime);
+		return rc == AlreadyGrabbed;
+	})) << m.err();
+	tarq_test::run_capture("xdotool mousemove 310 410 click 1");
+	EXPECT_EQ(m.wait_exit(), 0);
+	EXPECT_EQ(m.err(), "");
+}
+
+TEST_F(IconManModule, ATransientManagerWithoutThePointerFails)
+{
+	MiniWm wm;
+	ASSERT_EQ(XGrabPointer(wm.d, DefaultRootWindow(wm.d), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
+				  None, CurrentTime),
+		GrabSuccess);
+	XSync(wm.d, False);
+	fakewm::Module m(iconman_path, {"-transient"}, dir + "/err");
+	start(m, {"*TarqIconMan Transient Resolution global"});
+	add_window(m, 0x100, "bbb", 10, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	wm.serve_until([&] { return m.wait_exit(0) >= 0; });
+	EXPECT_EQ(m.wait_exit(), 1);
+	EXPECT_EQ(m.err(), "TarqIconMan: Couldn't grab pointer\n");
+	XUngrabPointer(wm.d, CurrentTime);
+}
+
+TEST_F(IconManModule, TerminationSignalsEndTheWaitInOrder)
+{
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, {});
+	kill(m.pid, SIGTERM);
+	EXPECT_EQ(m.wait_exit(), 0);
+	EXPECT_EQ(m.err(), "");
 }
 
 } // namespace
