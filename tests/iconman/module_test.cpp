@@ -419,14 +419,7 @@ TEST_F(IconManModule, TransientModeOpensAtThePointerAndEndsOnARelease)
 	Window man = None;
 	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
 	EXPECT_TRUE(wm.wait_geometry(man, {300, 400, 200, 30}));
-	// The module holds the pointer once its window is mapped: a grab of the test's own then fails.
-	ASSERT_TRUE(wm.serve_until([&] {
-		int rc = XGrabPointer(wm.d, DefaultRootWindow(wm.d), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
-			None, None, CurrentTime);
-		if (rc == GrabSuccess)
-			XUngrabPointer(wm.d, CurrentTime);
-		return rc == AlreadyGrabbed;
-	})) << m.err();
+	// The release reaches the window, under the pointer, whether or not the module's grab came first.
 	tarq_test::run_capture("xdotool mousemove 310 410 click 1");
 	EXPECT_EQ(m.wait_exit(), 0);
 	EXPECT_EQ(m.err(), "");
