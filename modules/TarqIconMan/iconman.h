@@ -349,7 +349,7 @@ int accumulate_walk_hashtab(int (*func)(WinData *));
 WinData *new_windata(void);
 void free_windata(WinData *win);
 WinData *id_to_win(unsigned long id);
-// The number of records of one bucket (for checks of the table's order).
+// One bucket of the table, for checks of its order.
 const WinList *hash_bucket(int i);
 void ReadTarqPipe(void);
 // body_words: the words of the body (a de-iconify of three words carries no icon rectangle).

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fake_wm.h"
+#include "pixels.h"
 #include "test_files.h"
 #include "vpacket.h"
 #include "xserver.h"
@@ -448,6 +449,36 @@ TEST_F(IconManModule, TerminationSignalsEndTheWaitInOrder)
 	start(m, {});
 	kill(m.pid, SIGTERM);
 	EXPECT_EQ(m.wait_exit(), 0);
+	EXPECT_EQ(m.err(), "");
+}
+
+TEST_F(IconManModule, ButtonsAreDrawnInTheContextOfTheirWindow)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, column_config);
+	add_window(m, 0x100, "aaa", 10, 10);
+	add_window(m, 0x200, "bbb", 120, 10);
+	add_window(m, 0x300, "ccc", 230, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 90}));
+	auto at = [&](int x, int y) { return tarq_test::pixel_at(wm.d, man, x, y) & 0xffffff; };
+	const unsigned long gray = 0xbebebe, black = 0;
+	// Right of the text, inside the relief: the background of each button's context.
+	EXPECT_TRUE(wm.serve_until([&] { return at(190, 15) == gray && at(190, 45) == gray && at(190, 75) == gray; }));
+	m.packet(M_FOCUS_CHANGE, {0x200, 0, 0});
+	EXPECT_TRUE(wm.serve_until([&] { return at(190, 45) == black; })) << "the focused window's button";
+	EXPECT_EQ(at(190, 15), gray);
+	// The icon mark of an iconified window: a relief square in the icon area, 4 pixels in.
+	EXPECT_EQ(at(5, 65), gray);
+	m.packet(M_ICONIFY, {0x300, 0, 0, 0, 0, 64, 64});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	EXPECT_TRUE(wm.serve_until([&] { return at(5, 65) != gray; }));
+	EXPECT_EQ(at(15, 75), gray) << "inside the square";
+	m.packet(M_FOCUS_CHANGE, {0x100, 0, 0});
+	EXPECT_TRUE(wm.serve_until([&] { return at(190, 15) == black && at(190, 45) == gray; })) << "the focus moved";
 	EXPECT_EQ(m.err(), "");
 }
 

@@ -214,6 +214,7 @@ TEST_F(IconManUnderTarq, ListsTheClientsInOneColumn)
 	end_client(ccc);
 	EXPECT_TRUE(wait_for([&] { return size(m) == std::vector<int>({200, 60}); })) << wm->err();
 	EXPECT_TRUE(wm->alive());
+	EXPECT_EQ(wm->err().find("TarqIconMan:"), std::string::npos) << wm->err();
 }
 
 TEST_F(IconManUnderTarq, ByPageUntilARunTimeLineShowsAll)
@@ -233,6 +234,7 @@ TEST_F(IconManUnderTarq, ByPageUntilARunTimeLineShowsAll)
 	tarq_test::run_capture("xdotool key F5");
 	EXPECT_TRUE(wait_for([&] { return size(m) == std::vector<int>({200, 60}); })) << wm->err();
 	EXPECT_TRUE(wm->alive());
+	EXPECT_EQ(wm->err().find("TarqIconMan:"), std::string::npos) << wm->err();
 }
 
 TEST_F(IconManUnderTarq, TwoManagersAndABadManagerNumber)
