@@ -657,7 +657,8 @@ static void configure_event(WinManager *man, XEvent *event)
 			man->geometry.rows = (unsigned)rows;
 			man->geometry.cols = (unsigned)((man->buttons.num_windows - 1) / rows + 1);
 		}
-		man->geometry.width = ce->width;
+		// The width is left to set_manager_width below, which also widens the buttons: stored here, it would
+		// make that a no-op and the next resize would shrink the window back to the old button width.
 		man->geometry.height = ce->height;
 		full_redraw = 1;
 	}

@@ -193,6 +193,17 @@ protected:
 		m.packet(MX_VISIBLE_ICON_NAME, fakewm::text_body(name, id));
 	}
 
+	// Waits until the module has handled the X events the test caused so far and the test has served the
+	// requests the module made for them: the events reach the module before a packet written after a round
+	// trip, and the module handles X events before a packet and flushes its requests before it answers.
+	void settle(fakewm::Module &m, MiniWm &wm)
+	{
+		wm.serve_until([] { return true; });
+		m.packet(M_DEICONIFY, {0x999, 0, 0});
+		EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+		wm.serve_until([] { return true; });
+	}
+
 	static tarq_test::XServer *server;
 	std::string dir;
 };
@@ -480,6 +491,39 @@ TEST_F(IconManModule, ButtonsAreDrawnInTheContextOfTheirWindow)
 	m.packet(M_FOCUS_CHANGE, {0x100, 0, 0});
 	EXPECT_TRUE(wm.serve_until([&] { return at(190, 15) == black && at(190, 45) == gray; })) << "the focus moved";
 	EXPECT_EQ(m.err(), "");
+}
+
+TEST_F(IconManModule, AWindowWidenedByTheUserKeepsItsWiderButtons)
+{
+	struct Case
+	{
+		const char *geometry;
+		std::vector<int> one, widened, two;
+	} cases[] = {
+		{"0x1+0+0", {0, 0, 200, 30}, {0, 0, 300, 30}, {0, 0, 600, 30}},
+		{"1x0+0+0", {0, 0, 200, 30}, {0, 0, 300, 30}, {0, 0, 300, 60}},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.geometry);
+		MiniWm wm;
+		fakewm::Module m(iconman_path, {}, dir + "/err");
+		start(m, {"*TarqIconMan Resolution global", "*TarqIconMan ButtonGeometry 200x30",
+					 std::string("*TarqIconMan ManagerGeometry ") + c.geometry});
+		add_window(m, 0x100, "aaa", 10, 10);
+		m.packet(M_END_WINDOWLIST, {});
+		Window man = None;
+		ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+		ASSERT_TRUE(wm.wait_geometry(man, c.one));
+		settle(m, wm);
+		XResizeWindow(wm.d, wm.frame_of[man], 300, 30);
+		XResizeWindow(wm.d, man, 300, 30);
+		settle(m, wm);
+		EXPECT_TRUE(wm.wait_geometry(man, c.widened)) << "the module fits its window to the new width";
+		add_window(m, 0x200, "bbb", 10, 10);
+		EXPECT_TRUE(wm.wait_geometry(man, c.two)) << "a further window has a button of the new width";
+		EXPECT_EQ(m.err(), "");
+	}
 }
 
 } // namespace
