@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <chrono>
 #include <map>
@@ -524,6 +525,70 @@ TEST_F(IconManModule, AWindowWidenedByTheUserKeepsItsWiderButtons)
 		EXPECT_TRUE(wm.wait_geometry(man, c.two)) << "a further window has a button of the new width";
 		EXPECT_EQ(m.err(), "");
 	}
+}
+
+TEST_F(IconManModule, AShapedManagerCoversOnlyItsButtons)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, {"*TarqIconMan Resolution global", "*TarqIconMan ButtonGeometry 200x30",
+				 "*TarqIconMan ManagerGeometry 3x0+0+0", "*TarqIconMan Shape true"});
+	for (unsigned long id = 1; id <= 4; id++)
+		add_window(m, id << 8, "w" + std::to_string(id), 10, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	ASSERT_TRUE(wm.wait_geometry(man, {0, 0, 600, 60}));
+	auto shape = [&] {
+		int count = 0, ordering;
+		std::vector<std::vector<int>> out;
+		XRectangle *r = XShapeGetRectangles(wm.d, man, ShapeBounding, &count, &ordering);
+		for (int i = 0; i < count; i++)
+			out.push_back({r[i].x, r[i].y, r[i].width, r[i].height});
+		if (r)
+			XFree(r);
+		return out;
+	};
+	// A full first row and one button in the second.
+	EXPECT_TRUE(wm.serve_until([&] {
+		return shape() == std::vector<std::vector<int>>{{0, 0, 600, 30}, {0, 30, 200, 30}};
+	})) << testing::PrintToString(shape());
+	m.packet(M_DESTROY_WINDOW, {4 << 8, 0, 0});
+	EXPECT_TRUE(wm.serve_until([&] { return shape() == std::vector<std::vector<int>>{{0, 0, 600, 30}}; }))
+		<< testing::PrintToString(shape());
+}
+
+TEST_F(IconManModule, MiniIconsAreDrawnWhenAsked)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	std::vector<std::string> config = column_config;
+	config.push_back("*TarqIconMan DrawIcons true");
+	start(m, config);
+	add_window(m, 0x100, "aaa", 10, 10);
+	add_window(m, 0x200, "bbb", 120, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 60}));
+	// The window manager's picture: a red 16x16 pixmap, owned by the test.
+	int depth = DefaultDepth(wm.d, DefaultScreen(wm.d));
+	Pixmap red = XCreatePixmap(wm.d, DefaultRootWindow(wm.d), 16, 16, (unsigned)depth);
+	GC gc = XCreateGC(wm.d, red, 0, nullptr);
+	XSetForeground(wm.d, gc, 0xff0000);
+	XFillRectangle(wm.d, red, gc, 0, 0, 16, 16);
+	XSync(wm.d, False);
+	for (unsigned long id : {0x100ul, 0x200ul})
+		m.packet(M_MINI_ICON, {id, 0, 0, 16, 16, (unsigned long)depth, red, 0, 0, 0});
+	auto at = [&](int x, int y) { return tarq_test::pixel_at(wm.d, man, x, y) & 0xffffff; };
+	// "true" shows the picture of iconified windows only: bbb (slot 1) gets it, aaa keeps its background.
+	m.packet(M_ICONIFY, {0x200, 0, 0, 0, 0, 64, 64});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	EXPECT_TRUE(wm.serve_until([&] { return at(4 + 8, 30 + 7 + 8) == 0xff0000; }));
+	EXPECT_EQ(at(4 + 8, 7 + 8), 0xbebebeul);
+	XFreeGC(wm.d, gc);
+	XFreePixmap(wm.d, red);
+	m.end();
 }
 
 } // namespace
