@@ -25,6 +25,8 @@ void init_winlists(void)
 		l.n = 0;
 		l.head = l.tail = nullptr;
 	}
+	// An empty table has no focused record either.
+	tarq_focus_win = nullptr;
 }
 
 const WinList *hash_bucket(int i)

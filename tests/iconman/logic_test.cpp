@@ -779,6 +779,56 @@ TEST_F(IconManPackets, APageChangeHoldsRedrawsUntilItsConfigurePackets)
 	EXPECT_EQ(m->buttons.num_windows, 1);
 }
 
+TEST_F(IconManPackets, FurtherFiltersOfAManager)
+{
+	WinManager *m = man(0);
+	window(1, "a", 10);
+	window(2, "b", 20);
+	EXPECT_EQ(m->buttons.num_windows, 2);
+
+	m->shownoiconic = 1;
+	packet(M_ICONIFY, {1, 0, 0, 10, 10, 64, 64});
+	EXPECT_EQ(find_win_hashtab(1)->button, nullptr) << "shownoicons: iconified, the button goes";
+	packet(M_DEICONIFY, {1, 0, 0, 10, 10, 64, 64});
+	EXPECT_NE(find_win_hashtab(1)->button, nullptr) << "and comes back with the window";
+	m->shownoiconic = 0;
+
+	m->showonlyiconic = 1;
+	remanage_winlist();
+	EXPECT_EQ(m->buttons.num_windows, 0);
+	m->showonlyiconic = 0;
+
+	m->showonlyfocused = 1;
+	remanage_winlist();
+	EXPECT_EQ(m->buttons.num_windows, 0);
+	packet(M_FOCUS_CHANGE, {2, 0, 0});
+	EXPECT_EQ(slots(m), std::vector<std::string>{"b"});
+	packet(M_FOCUS_CHANGE, {1, 0, 0});
+	EXPECT_EQ(slots(m), std::vector<std::string>{"a"}) << "only the focused window";
+	m->showonlyfocused = 0;
+
+	// A transient and a window left out of window lists.
+	std::vector<unsigned long> body = config_body(3, 30, 10, 100, 100);
+	uint32_t flags[CWF_WORDS] = {};
+	cwf_set(flags, CWF_IS_TRANSIENT, 1);
+	memcpy((char *)body.data() + CWP_FLAGS, flags, sizeof(flags));
+	packet(M_ADD_WINDOW, body);
+	for (unsigned long t : {M_WINDOW_NAME, M_ICON_NAME, M_RES_CLASS, M_RES_NAME, M_VISIBLE_NAME})
+		packet(t, name_body(3, "t"));
+	EXPECT_EQ(find_win_hashtab(3)->button, nullptr);
+	m->showtransient = 1;
+	remanage_winlist();
+	EXPECT_NE(find_win_hashtab(3)->button, nullptr);
+	cwf_set(flags, CWF_IS_TRANSIENT, 0);
+	cwf_set(flags, CWF_DO_WINDOW_LIST_SKIP, 1);
+	memcpy((char *)body.data() + CWP_FLAGS, flags, sizeof(flags));
+	packet(M_CONFIGURE_WINDOW, body);
+	EXPECT_EQ(find_win_hashtab(3)->button, nullptr) << "usewinlist leaves out what window lists skip";
+	m->usewinlist = 0;
+	remanage_winlist();
+	EXPECT_NE(find_win_hashtab(3)->button, nullptr);
+}
+
 TEST_F(IconManPackets, NamesDestroysAndTheTable)
 {
 	WinData *w = window(9, "x", 10);
