@@ -533,8 +533,8 @@ TEST_F(IconManModule, AShapedManagerCoversOnlyItsButtons)
 	fakewm::Module m(iconman_path, {}, dir + "/err");
 	start(m, {"*TarqIconMan Resolution global", "*TarqIconMan ButtonGeometry 200x30",
 				 "*TarqIconMan ManagerGeometry 3x0+0+0", "*TarqIconMan Shape true"});
-	for (unsigned long id = 1; id <= 4; id++)
-		add_window(m, id << 8, "w" + std::to_string(id), 10, 10);
+	for (const char *name : {"w1", "w2", "w3", "w4"})
+		add_window(m, (unsigned long)(name[1] - '0') << 8, name, 10, 10);
 	m.packet(M_END_WINDOWLIST, {});
 	Window man = None;
 	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
