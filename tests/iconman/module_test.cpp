@@ -69,7 +69,8 @@ struct MiniWm
 		{
 			Window w = ev.xmaprequest.window;
 			XWindowAttributes a;
-			XGetWindowAttributes(d, w, &a);
+			if (!XGetWindowAttributes(d, w, &a))
+				return; // gone already: its module ended
 			Window f = XCreateSimpleWindow(d, DefaultRootWindow(d), a.x, a.y, (unsigned)a.width, (unsigned)a.height, 0,
 				0, 0);
 			XSelectInput(d, f, SubstructureRedirectMask);
@@ -203,6 +204,15 @@ protected:
 		m.packet(M_DEICONIFY, {0x999, 0, 0});
 		EXPECT_EQ(m.next_text(), "NOP UNLOCK");
 		wm.serve_until([] { return true; });
+	}
+
+	// The same for a test that is no window manager: after a round trip of its own, a packet round trip.
+	void settle_display(fakewm::Module &m, Display *d)
+	{
+		XSync(d, False);
+		m.packet(M_DEICONIFY, {0x999, 0, 0});
+		EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+		XSync(d, False);
 	}
 
 	static tarq_test::XServer *server;
@@ -589,6 +599,45 @@ TEST_F(IconManModule, MiniIconsAreDrawnWhenAsked)
 	XFreeGC(wm.d, gc);
 	XFreePixmap(wm.d, red);
 	m.end();
+}
+
+TEST_F(IconManModule, NothingIsDrawnBeforeTheWindowIsReparented)
+{
+	Display *d = XOpenDisplay(nullptr);
+	ASSERT_NE(d, nullptr);
+	XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+	XSync(d, False);
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, column_config);
+	add_window(m, 0x100, "aaa", 10, 10);
+	m.packet(M_FOCUS_CHANGE, {0x100, 0, 0});
+	m.packet(M_END_WINDOWLIST, {});
+	// No window manager: the module maps its window itself.
+	Window man = None;
+	auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+	while (man == None && std::chrono::steady_clock::now() < end)
+	{
+		struct pollfd pfd = {ConnectionNumber(d), POLLIN, 0};
+		if (!XPending(d))
+			poll(&pfd, 1, 100);
+		while (XPending(d))
+		{
+			XEvent ev;
+			XNextEvent(d, &ev);
+			if (ev.type == MapNotify)
+				man = ev.xmap.window;
+		}
+	}
+	ASSERT_NE(man, None) << m.err();
+	settle_display(m, d);
+	auto at = [&](int x, int y) { return tarq_test::pixel_at(d, man, x, y) & 0xffffff; };
+	EXPECT_EQ(at(190, 15), 0xbebebeul) << "only the window background: the focused button is not drawn yet";
+	Window frame = XCreateSimpleWindow(d, DefaultRootWindow(d), 1080, 0, 200, 30, 0, 0, 0);
+	XReparentWindow(d, man, frame, 0, 0);
+	XMapWindow(d, frame);
+	settle_display(m, d);
+	EXPECT_EQ(at(190, 15), 0ul) << "drawn once reparented";
+	XCloseDisplay(d);
 }
 
 } // namespace
