@@ -31,6 +31,10 @@ typedef struct
   unsigned int tint_percent : 7;
   unsigned int icon_alpha_percent : 7;
   unsigned int icon_tint_percent : 7;
+#ifdef TARQ_COLORSET_PRIVATE
+  // The window manager's records carry its own members after the public ones.
+#include "colorset_private.h"
+#endif
 } colorset_t;
 
 // Values of pixmap_type: how the pixmap covers a window.

@@ -22,6 +22,7 @@
 #include "module_packets.h"
 #include "stack.h"
 #include "stub_common.h"
+#include "style_change.h"
 #include "style.h"
 #include "window_setup.h"
 #include "builtin_defaults.h"
@@ -176,6 +177,11 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 	}
 	fw->decor = nullptr;
 	setup_style_and_decor(fw, &style, &buttons);
+	update_window_color_style(fw, &style);
+	update_window_color_hi_style(fw, &style);
+	update_icon_title_cs_style(fw, &style);
+	update_icon_title_cs_hi_style(fw, &style);
+	update_icon_background_cs_style(fw, &style);
 	setup_window_font(fw, &style, False);
 	setup_icon_font(fw, &style, False);
 	setup_visible_name(fw, False);

@@ -13,6 +13,16 @@
 #include "misc.h"
 #include "module_delivery.h"
 #include "screen.h"
+#include "ColorUtils.h"
+#include "Colorset.h"
+#include "Graphics.h"
+#include "PictureBase.h"
+#include "PictureColor.h"
+#include "colorset.h"
+#include "menuroot.h"
+#include "move_resize.h"
+
+#include <vector>
 
 void cmd_not_available(cond_rc_t *cond_rc, const char *command)
 {
@@ -420,60 +430,253 @@ void CMD_ColorLimit(F_CMD_ARGS)
 	tarq_msg(WARN, "ColorLimit", "ColorLimit is obsolete,\n\tuse the tarq -color-limit option");
 }
 
-// Default font, colours and icon: not available yet.
+// Default font, colours and icon: the commands record the change; the update pass applies it.
 
 void CMD_DefaultFont(F_CMD_ARGS)
 {
+	(void)cond_rc;
 	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "DefaultFont");
+	char *name = PeekToken(action, nullptr);
+	TlocaleFont *font = TlocaleLoadFont(dpy, name, (char *)"tarq");
+	if (font != nullptr && Scr.DefaultFont != nullptr && name != nullptr && *name != 0 &&
+		(font->name == nullptr || strcmp(font->name, name) != 0))
+	{
+		// the library fell back to its own default font: the font asked for does not exist
+		TlocaleUnloadFont(dpy, font);
+		font = nullptr;
+	}
+	if (font == nullptr)
+	{
+		if (Scr.DefaultFont == nullptr)
+		{
+			// no font at all: nothing can be drawn
+			exit(1);
+		}
+		return;
+	}
+	TlocaleFont *old = Scr.DefaultFont;
+	Scr.DefaultFont = font;
+	for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
+	{
+		if (t->flags.using_default_icon_font)
+		{
+			t->icon_font = font;
+		}
+		if (t->flags.using_default_window_font)
+		{
+			t->title_font = font;
+		}
+	}
+	if (old != nullptr)
+	{
+		TlocaleUnloadFont(dpy, old);
+	}
+	Scr.flags.do_need_window_update = 1;
+	Scr.flags.has_default_font_changed = 1;
 }
 
 void CMD_DefaultColors(F_CMD_ARGS)
 {
+	(void)cond_rc;
 	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "DefaultColors");
+	char *fore = nullptr;
+	char *back = nullptr;
+	char *rest = GetNextToken(action, &fore);
+	GetNextToken(rest, &back);
+	const char *fg = fore != nullptr ? fore : "black";
+	const char *bg = back != nullptr ? back : "gray";
+	if (strcmp(fg, "-") != 0)
+	{
+		PictureFreeColors(dpy, Pcmap, &Scr.StdFore, 1, 0, True);
+		Scr.StdFore = GetColor(fg);
+	}
+	if (strcmp(bg, "-") != 0)
+	{
+		Pixel old[3] = {Scr.StdBack, Scr.StdHilite, Scr.StdShadow};
+		PictureFreeColors(dpy, Pcmap, old, 3, 0, True);
+		Scr.StdBack = GetColor(bg);
+		Scr.StdHilite = GetHilite(Scr.StdBack);
+		Scr.StdShadow = GetShadow(Scr.StdBack);
+	}
+	free(fore);
+	free(back);
+	Scr.DefaultColorset = -1;
+	Scr.flags.do_need_window_update = 1;
+	Scr.flags.has_default_color_changed = 1;
 }
 
 void CMD_DefaultColorset(F_CMD_ARGS)
 {
+	(void)cond_rc;
 	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "DefaultColorset");
+	int cset;
+	if (GetIntegerArguments(action, nullptr, &cset, 1) != 1)
+	{
+		return;
+	}
+	if (cset < 0)
+	{
+		Scr.DefaultColorset = -1;
+	}
+	else
+	{
+		alloc_colorset(cset);
+		Scr.DefaultColorset = cset < nColorsets ? cset : -1;
+	}
+	Scr.flags.do_need_window_update = 1;
+	Scr.flags.has_default_color_changed = 1;
 }
 
 void CMD_DefaultIcon(F_CMD_ARGS)
 {
+	(void)cond_rc;
 	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "DefaultIcon");
+	free(Scr.DefaultIcon);
+	Scr.DefaultIcon = nullptr;
+	GetNextToken(action, &Scr.DefaultIcon);
 }
+
+namespace
+{
+
+// True (after the message) while a named decor is being filled: the old commands no longer apply to decors.
+bool refused_in_decor(const char *func, const char *text)
+{
+	if (Scr.cur_decor != nullptr && Scr.cur_decor != &Scr.DefaultDecor)
+	{
+		tarq_msg(ERR, func, "%s", text);
+		return true;
+	}
+	return false;
+}
+
+void run_style_for_all(cond_rc_t *cond_rc, const exec_context_t *exc, const std::string &options)
+{
+	std::vector<char> line(options.begin(), options.end());
+	line.push_back(0);
+	CMD_Style(cond_rc, exc, line.data());
+}
+
+} // namespace
 
 void CMD_HilightColor(F_CMD_ARGS)
 {
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "HilightColor");
+	if (refused_in_decor("SetHiColor",
+			"Decors do not support the HilightColor command anymore. Please use 'Style <stylename> HilightFore "
+			"<forecolor>' and 'Style <stylename> HilightBack <backcolor>' instead. Sorry for the inconvenience."))
+	{
+		return;
+	}
+	char *fore = nullptr;
+	char *back = nullptr;
+	char *rest = GetNextToken(action, &fore);
+	GetNextToken(rest, &back);
+	if (fore != nullptr && back != nullptr)
+	{
+		run_style_for_all(cond_rc, exc, std::string("* HilightFore ") + fore + ", HilightBack " + back);
+	}
+	free(fore);
+	free(back);
 }
 
 void CMD_HilightColorset(F_CMD_ARGS)
 {
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "HilightColorset");
+	if (refused_in_decor("SetHiColorset",
+			"Decors do not support the HilightColorset command anymore. Please use 'Style <stylename> "
+			"HilightColorset <colorset>' instead. Sorry for the inconvenience."))
+	{
+		return;
+	}
+	if (action != nullptr && *action != 0)
+	{
+		run_style_for_all(cond_rc, exc, std::string("* HilightColorset ") + action);
+	}
 }
 
 void CMD_IconFont(F_CMD_ARGS)
 {
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "IconFont");
+	if (refused_in_decor("LoadIconFont",
+			"Decors do not support the IconFont command anymore. Please use 'Style <stylename> IconFont "
+			"<fontname>' instead.  Sorry for the inconvenience."))
+	{
+		return;
+	}
+	if (action != nullptr && *action != 0)
+	{
+		run_style_for_all(cond_rc, exc, std::string("* IconFont ") + action);
+	}
 }
 
 void CMD_WindowFont(F_CMD_ARGS)
 {
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "WindowFont");
+	if (refused_in_decor("LoadWindowFont",
+			"Decors do not support the WindowFont command anymore. Please use 'Style <stylename> Font "
+			"<fontname>' instead.  Sorry for the inconvenience."))
+	{
+		return;
+	}
+	if (action != nullptr && *action != 0)
+	{
+		run_style_for_all(cond_rc, exc, std::string("* Font ") + action);
+	}
+}
+
+namespace
+{
+
+// Changes gc in place, or makes it on the hidden focus window.
+void change_or_create_gc(GC *gc, unsigned long mask, XGCValues *values)
+{
+	if (*gc != nullptr)
+	{
+		XChangeGC(dpy, *gc, mask, values);
+	}
+	else
+	{
+		*gc = tarqlib_XCreateGC(dpy, Scr.NoFocusWin, mask, values);
+	}
+}
+
+} // namespace
+
+void ApplyDefaultFontAndColors(void)
+{
+	Pixel fore, back, hilite, shadow;
+	if (Scr.DefaultColorset >= 0 && Scr.DefaultColorset < nColorsets)
+	{
+		const colorset_t &cs = Colorset[Scr.DefaultColorset];
+		fore = cs.fg;
+		back = cs.bg;
+		hilite = cs.hilite;
+		shadow = cs.shadow;
+	}
+	else
+	{
+		fore = Scr.StdFore;
+		back = Scr.StdBack;
+		hilite = Scr.StdHilite;
+		shadow = Scr.StdShadow;
+	}
+	XGCValues gcv;
+	unsigned long mask = GCFunction | GCLineWidth | GCForeground | GCBackground;
+	gcv.function = GXcopy;
+	gcv.line_width = 0;
+	gcv.foreground = fore;
+	gcv.background = back;
+	if (Scr.DefaultFont != nullptr && Scr.DefaultFont->font != nullptr)
+	{
+		gcv.font = Scr.DefaultFont->font->fid;
+		mask |= GCFont;
+	}
+	change_or_create_gc(&Scr.StdGC, mask, &gcv);
+	mask = GCFunction | GCLineWidth | GCForeground;
+	gcv.foreground = hilite;
+	change_or_create_gc(&Scr.StdReliefGC, mask, &gcv);
+	gcv.foreground = shadow;
+	change_or_create_gc(&Scr.StdShadowGC, mask, &gcv);
+	if (Scr.SizeWindow != None)
+	{
+		resize_geometry_window();
+	}
+	UpdateAllMenuStyles();
 }

@@ -10,6 +10,8 @@ struct TarqDecor;
 // Reports at the error level that a command is not available yet; the command fails (cond_rc may be NULL).
 void cmd_not_available(cond_rc_t *cond_rc, const char *command);
 // Runs a command line while decor is the decor being defined.
+// Rebuilds the shared graphics contexts from the default font and colours (or the default colorset).
+void ApplyDefaultFontAndColors(void);
 void AddToDecor(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, struct TarqDecor *decor);
 
 // Entries of the default animation curve.

@@ -14,6 +14,8 @@
 #include "functions.h"
 #include "misc.h"
 #include "safemalloc.h"
+#include "menuroot.h"
+#include "style_change.h"
 
 namespace {
 
@@ -237,7 +239,8 @@ void update_tarq_colorset(int cset)
 		Scr.flags.do_need_window_update = 1;
 		Scr.flags.has_default_color_changed = 1;
 	}
-	// menus and the style list refresh their own colorset users once they track them
+	UpdateMenuColorset(cset);
+	update_style_colorset(cset);
 	update_decors_colorset(cset);
 }
 

@@ -55,6 +55,16 @@ void dispatch_event(XEvent *e);
 // caller found for the event window (or NULL).  *ret_fw (when given) gets the
 // record finally chosen, *w the X window finally chosen.
 int GetContext(TarqWindow **ret_fw, TarqWindow *t, const XEvent *e, Window *w);
+// Values of Scr.ColormapFocus.
+enum
+{
+	COLORMAP_FOLLOWS_MOUSE = 1,
+	COLORMAP_FOLLOWS_FOCUS = 2
+};
+
+// Gives the focus back to the client that had it when an unmanaged window took it (Scr.StolenFocusWin),
+// with the bookkeeping of a real FocusIn.
+void __refocus_stolen_focus_win(const evh_args_t *ea);
 // The ConfigureRequest handling for a request record built by the caller (extended hints).
 void events_handle_configure_request(XConfigureRequestEvent cre, struct TarqWindow *fw, Bool force, int force_gravity);
 

@@ -1,24 +1,730 @@
-// Input focus: the commands, which report that they are not available yet.
-#include "builtins.h"
-#include "functable.h"
+// Input focus: the one entry point that sets the focus under each window's policy, the window-list order, the focus after an unmap, the focus and raise click grabs, the focus queries and the Focus, FlipFocus and WarpToWindow commands.
+#include <stdlib.h>
 
-void CMD_FlipFocus(F_CMD_ARGS)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "Bindings.h"
+#include "Grab.h"
+#include "Parse.h"
+#include "TEvent.h"
+#include "XUtil.h"
+#include "borders.h"
+#include "focus.h"
+#include "frame.h"
+#include "functable.h"
+#include "geometry.h"
+#include "misc.h"
+#include "screen.h"
+#include "stack.h"
+#include "virtual.h"
+#include "window_setup.h"
+
+namespace {
+
+TarqWindow *ScreenFocus = nullptr;
+TarqWindow *LastScreenFocus = nullptr;
+int lastFocusType = 0;
+
+// The pointer grab context that commands bound to a click hold while they run.
+const int GRAB_NORMAL = 2;
+const int MOUSE_BUTTONS = 9;
+
+const focus_policy_t *fpol_of(const TarqWindow *fw)
 {
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "FlipFocus");
+	return &fw->flags.common.s.focus_policy;
+}
+
+// Puts fw at the front of the window list, or rotates the list so that fw comes first.
+void update_windowlist(TarqWindow *fw, fpol_set_focus_by_t set_by, bool is_focus_by_flip_focus_cmd)
+{
+	lastFocusType = is_focus_by_flip_focus_cmd ? 1 : 0;
+	if (fw == nullptr || fw == ScreenFocus || fw == &Scr.TarqRoot || fw->flags.is_scheduled_for_destroy)
+	{
+		return;
+	}
+	if (fw->prev == nullptr || Scr.TarqRoot.next == fw)
+	{
+		// not on the list, or already its first window
+		return;
+	}
+	TarqWindow *first = Scr.TarqRoot.next;
+	if (!is_focus_by_flip_focus_cmd && (fpol_of(fw)->do_sort_windowlist_by || set_by == FOCUS_SET_BY_FUNCTION))
+	{
+		TarqWindow *last = fw;
+		while (last->next != nullptr)
+		{
+			last = last->next;
+		}
+		fw->prev->next = nullptr;
+		Scr.TarqRoot.next = fw;
+		fw->prev = &Scr.TarqRoot;
+		last->next = first;
+		first->prev = last;
+		return;
+	}
+	fw->prev->next = fw->next;
+	if (fw->next != nullptr)
+	{
+		fw->next->prev = fw->prev;
+	}
+	fw->next = first;
+	first->prev = fw;
+	fw->prev = &Scr.TarqRoot;
+	Scr.TarqRoot.next = fw;
+}
+
+bool is_visible_for_focus(const TarqWindow *fw)
+{
+	if (!fw->flags.is_iconified)
+	{
+		return IsRectangleOnThisPage(&fw->g.frame, fw->Desk);
+	}
+	rectangle g;
+	return get_visible_icon_geometry(fw, &g) && IsRectangleOnThisPage(&g, fw->Desk);
+}
+
+void focus_no_window(void)
+{
+	XSetInputFocus(dpy, Scr.NoFocusWin, RevertToParent, CurrentTime);
+	ScreenFocus = nullptr;
+}
+
+void focus_managed(Window w, TarqWindow *fw, const sftfwin_args_t *args)
+{
+	XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
+	ScreenFocus = fw;
+	if (args->do_allow_force_broadcast)
+	{
+		fw->flags.is_focus_change_broadcast_pending = 1;
+	}
+	Scr.UnknownWinFocused = None;
+}
+
+void set_focus_work(Window w, TarqWindow *fw, const sftfwin_args_t *args)
+{
+	if (fw != nullptr && !fpol_query_allow_user_focus(fpol_of(fw)))
+	{
+		if (fw->flags.does_wm_take_focus)
+		{
+			if (fpol_of(fw)->do_focus_by_program)
+			{
+				send_clientmessage(dpy, w, _XA_WM_TAKE_FOCUS, tev_get_evtime());
+			}
+			XFlush(dpy);
+		}
+		else
+		{
+			border_draw_decorations(fw, PART_ALL, False, False, CLEAR_ALL, nullptr, nullptr);
+		}
+		return;
+	}
+	if (fw != nullptr && fw->flags.does_wm_take_focus && fpol_of(fw)->do_focus_by_program)
+	{
+		send_clientmessage(dpy, w, _XA_WM_TAKE_FOCUS, tev_get_evtime());
+	}
+	if (fw != nullptr && args->set_by != FOCUS_SET_FORCE)
+	{
+		// a window that takes no input never takes the focus from a window of the current desk
+		if (!fpol_of(fw)->is_lenient && !focus_does_accept_input_focus(fw) && ScreenFocus != nullptr &&
+			ScreenFocus->Desk == Scr.CurrentDesk)
+		{
+			return;
+		}
+		if (!fpol_query_allow_set_focus(fpol_of(fw), args->set_by))
+		{
+			return;
+		}
+	}
+	update_windowlist(fw, args->set_by, args->is_focus_by_flip_focus_cmd);
+	if (fw == nullptr && !Scr.flags.is_pointer_on_this_screen)
+	{
+		// another screen owns the X focus
+		TarqWindow *old = ScreenFocus;
+		ScreenFocus = nullptr;
+		focus_grab_buttons(old);
+		return;
+	}
+	if (fw != nullptr && !args->do_forbid_warp && !is_visible_for_focus(fw))
+	{
+		fw = nullptr;
+		w = Scr.NoFocusWin;
+	}
+	if (fw != nullptr && fw->flags.is_iconified)
+	{
+		if (fw->wins.icon_title_w != None)
+		{
+			w = fw->wins.icon_title_w;
+		}
+		if ((fw->wins.icon_title_w == None || fw->flags.was_icon_hint_provided) && fw->wins.icon_pixmap_w != None)
+		{
+			w = fw->wins.icon_pixmap_w;
+		}
+	}
+	if (fw != nullptr && fpol_of(fw)->is_lenient)
+	{
+		focus_managed(w, fw, args);
+	}
+	else if (fw != nullptr && focus_does_accept_input_focus(fw))
+	{
+		if (w == Scr.StolenFocusWin && Scr.UnknownWinFocused != None)
+		{
+			// focus the no-focus window first, so that the next focus change is seen
+			XSetInputFocus(dpy, Scr.NoFocusWin, RevertToParent, CurrentTime);
+		}
+		focus_managed(w, fw, args);
+	}
+	else if (fw != nullptr)
+	{
+		if (ScreenFocus == nullptr || ScreenFocus->Desk != Scr.CurrentDesk)
+		{
+			focus_no_window();
+		}
+	}
+	else
+	{
+		focus_no_window();
+		Scr.UnknownWinFocused = None;
+	}
+	XFlush(dpy);
+}
+
+unsigned wanted_buttons(TarqWindow *fw, bool client_entered)
+{
+	unsigned wanted = Scr.buttons2grab;
+	if (focus_query_grab_buttons(fw, client_entered))
+	{
+		wanted |= fpol_of(fw)->use_mouse_buttons;
+	}
+	return wanted & ((1u << MOUSE_BUTTONS) - 1);
+}
+
+void grab_buttons_work(TarqWindow *fw, bool client_entered)
+{
+	if (fw == nullptr || fw == &Scr.TarqRoot || fw->flags.is_scheduled_for_destroy || !fw->flags.is_mapped)
+	{
+		return;
+	}
+	unsigned wanted = wanted_buttons(fw, client_entered);
+	if (wanted == fw->grabbed_buttons)
+	{
+		return;
+	}
+	MyXGrabServer(dpy);
+	for (int b = 1; b <= MOUSE_BUTTONS; b++)
+	{
+		unsigned bit = 1u << (b - 1);
+		if ((wanted & bit) == (fw->grabbed_buttons & bit))
+		{
+			continue;
+		}
+		if (wanted & bit)
+		{
+			// the pointer freezes until the press handler decides whether the client sees the click
+			XGrabButton(dpy, (unsigned)b, AnyModifier, fw->wins.parent, True, ButtonPressMask, GrabModeSync,
+				GrabModeAsync, None, None);
+			fw->grabbed_buttons |= bit;
+		}
+		else
+		{
+			XUngrabButton(dpy, (unsigned)b, AnyModifier, fw->wins.parent);
+			fw->grabbed_buttons &= ~bit;
+		}
+	}
+	MyXUngrabServer(dpy);
+}
+
+// The centre of what shows a window: the icon title (or picture) when iconified, else the frame.
+bool window_centre(const TarqWindow *fw, int *x, int *y)
+{
+	rectangle g = fw->g.frame;
+	if (fw->flags.is_iconified)
+	{
+		if (!get_visible_icon_title_geometry(fw, &g) && !get_visible_icon_picture_geometry(fw, &g))
+		{
+			return false;
+		}
+	}
+	*x = g.x + g.width / 2;
+	*y = g.y + g.height / 2;
+	return true;
+}
+
+// The origin of the page that holds a point given relative to the viewport.
+int page_of(int point, int viewport, int size)
+{
+	return ((point + viewport) / size) * size;
+}
+
+void activate_window_by_command(const exec_context_t *exc, char *action, bool is_focus_by_flip_focus_cmd)
+{
+	TarqWindow *fw = exc->w.fw;
+	sftfwin_args_t args = {};
+	args.do_allow_force_broadcast = 1;
+	args.is_focus_by_flip_focus_cmd = is_focus_by_flip_focus_cmd ? 1 : 0;
+	args.set_by = FOCUS_SET_BY_FUNCTION;
+	if (fw == nullptr || !fpol_query_allow_set_focus(fpol_of(fw), FOCUS_SET_BY_FUNCTION))
+	{
+		UngrabEm(GRAB_NORMAL);
+		if (fw != nullptr)
+		{
+			args.do_forbid_warp = 1;
+			set_focus_to_fwin(FW_W(fw), fw, &args);
+		}
+		return;
+	}
+	bool do_not_warp = StrEquals(PeekToken(action, nullptr), "NoWarp");
+	if (!do_not_warp)
+	{
+		if (fw->Desk != Scr.CurrentDesk)
+		{
+			goto_desk(fw->Desk);
+		}
+		int cx;
+		int cy;
+		if (window_centre(fw, &cx, &cy) &&
+			(cx < 0 || cy < 0 || cx >= Scr.MyDisplayWidth || cy >= Scr.MyDisplayHeight))
+		{
+			MoveViewport(page_of(cx, Scr.Vx, Scr.MyDisplayWidth), page_of(cy, Scr.Vy, Scr.MyDisplayHeight), True);
+		}
+	}
+	UngrabEm(GRAB_NORMAL);
+	if (fw->Desk != Scr.CurrentDesk)
+	{
+		return;
+	}
+	TarqWindow *sf = ScreenFocus;
+	args.do_forbid_warp = do_not_warp ? 1 : 0;
+	set_focus_to_fwin(FW_W(fw), fw, &args);
+	if (sf != ScreenFocus)
+	{
+		Scr.focus_in_pending_window = sf;
+	}
+}
+
+void warp_to_tarq_window(const exec_context_t *exc, int warp_x, int x_unit, int warp_y, int y_unit)
+{
+	TarqWindow *fw = exc->w.fw;
+	if (fw == nullptr || (fw->flags.is_iconified && fw->wins.icon_title_w == None))
+	{
+		return;
+	}
+	if (fw->Desk != Scr.CurrentDesk)
+	{
+		goto_desk(fw->Desk);
+	}
+	int cx = 0;
+	int cy = 0;
+	bool has_centre = window_centre(fw, &cx, &cy);
+	if (has_centre)
+	{
+		int px = page_of(cx, Scr.Vx, Scr.MyDisplayWidth);
+		int py = page_of(cy, Scr.Vy, Scr.MyDisplayHeight);
+		if (px != Scr.Vx || py != Scr.Vy)
+		{
+			MoveViewport(px, py, True);
+		}
+	}
+	int x = fw->g.frame.x;
+	int y = fw->g.frame.y;
+	if (fw->flags.is_iconified)
+	{
+		window_centre(fw, &x, &y);
+	}
+	else
+	{
+		warp_target_in_frame(&fw->g.frame, warp_x, x_unit, warp_y, y_unit, &x, &y);
+	}
+	TWarpPointerUpdateEvpos(exc->x.elast, dpy, None, Scr.Root, 0, 0, 0, 0, x, y);
+	RaiseWindow(fw, False);
+	const rectangle &g = fw->g.frame;
+	if (g.x + g.width < 0 || g.y + g.height < 0 || g.x >= Scr.MyDisplayWidth || g.y >= Scr.MyDisplayHeight)
+	{
+		frame_setup_window(fw, 0, 0, g.width, g.height, False);
+		TWarpPointerUpdateEvpos(exc->x.elast, dpy, None, Scr.Root, 0, 0, 0, 0, 2, 2);
+	}
+}
+
+int warp_axis(int pos, int size, int value, int unit, int screen_size)
+{
+	if (unit == screen_size)
+	{
+		return (value >= 0) ? pos + value * (size - 1) / 100 : pos + (size - 1) * (value + 100) / 100;
+	}
+	return (value >= 0) ? pos + value : pos + size + value;
+}
+
+} // namespace
+
+void warp_target_in_frame(const rectangle *frame, int warp_x, int x_unit, int warp_y, int y_unit, int *ret_x,
+	int *ret_y)
+{
+	*ret_x = warp_axis(frame->x, frame->width, warp_x, x_unit, Scr.MyDisplayWidth);
+	*ret_y = warp_axis(frame->y, frame->height, warp_y, y_unit, Scr.MyDisplayHeight);
+}
+
+void set_focus_to_fwin(Window w, TarqWindow *fw, const sftfwin_args_t *args)
+{
+	if (!args->do_force && fw == ScreenFocus)
+	{
+		focus_grab_buttons(fw);
+		return;
+	}
+	TarqWindow *sf = ScreenFocus;
+	set_focus_work(w, fw, args);
+	focus_grab_buttons(fw);
+	if (ScreenFocus != fw)
+	{
+		focus_grab_buttons(ScreenFocus);
+	}
+	// The window that lost the focus wants its focusing clicks back; the FocusIn handler does not see the
+	// change any more, since the focus window is already the new one.
+	if (sf != ScreenFocus && sf != fw)
+	{
+		focus_grab_buttons(sf);
+	}
+}
+
+void _SetFocusWindow(TarqWindow *fw, Bool do_allow_force_broadcast, fpol_set_focus_by_t set_by,
+	Bool client_entered)
+{
+	sftfwin_args_t args = {};
+	args.do_allow_force_broadcast = do_allow_force_broadcast ? 1 : 0;
+	args.do_force = 1;
+	args.client_entered = client_entered ? 1 : 0;
+	args.set_by = set_by;
+	set_focus_to_fwin((fw != nullptr) ? FW_W(fw) : Scr.NoFocusWin, fw, &args);
+}
+
+void _ReturnFocusWindow(TarqWindow *fw)
+{
+	sftfwin_args_t args = {};
+	args.do_allow_force_broadcast = 1;
+	args.do_forbid_warp = 1;
+	args.set_by = FOCUS_SET_FORCE;
+	set_focus_to_fwin((fw != nullptr) ? FW_W(fw) : Scr.NoFocusWin, fw, &args);
+}
+
+void _DeleteFocus(Bool do_allow_force_broadcast)
+{
+	if (ScreenFocus == nullptr)
+	{
+		return;
+	}
+	sftfwin_args_t args = {};
+	args.do_allow_force_broadcast = do_allow_force_broadcast ? 1 : 0;
+	args.set_by = FOCUS_SET_FORCE;
+	set_focus_to_fwin(Scr.NoFocusWin, nullptr, &args);
+}
+
+void _ForceDeleteFocus(void)
+{
+	sftfwin_args_t args = {};
+	args.do_allow_force_broadcast = 1;
+	args.do_force = 1;
+	args.set_by = FOCUS_SET_FORCE;
+	set_focus_to_fwin(Scr.NoFocusWin, nullptr, &args);
+}
+
+void restore_focus_after_unmap(const TarqWindow *cfw, Bool do_skip_marked_transients)
+{
+	TarqWindow *fw = const_cast<TarqWindow *>(cfw);
+	if (focus_is_focused(fw))
+	{
+		TarqWindow *set_focus_to = nullptr;
+		TarqWindow *parent = get_transientfor_tarqwindow(fw);
+		const focus_policy_t *fp = fpol_of(fw);
+		if (parent != nullptr)
+		{
+			if (fp->do_close_releases_focus_transient && !fpol_of(parent)->do_override_release_focus &&
+				parent->Desk == fw->Desk && !(do_skip_marked_transients && parent->flags.is_in_transient_subtree))
+			{
+				set_focus_to = parent;
+			}
+		}
+		else if (fp->do_close_releases_focus)
+		{
+			for (TarqWindow *t = fw->next; t != nullptr; t = t->next)
+			{
+				const auto &s = t->flags.common.s;
+				if (fpol_of(t)->do_override_release_focus || t->Desk != fw->Desk || s.do_circulate_skip ||
+					(t->flags.is_iconified && (s.do_circulate_skip_icon || s.is_icon_suppressed)) ||
+					(do_skip_marked_transients && t->flags.is_in_transient_subtree))
+				{
+					continue;
+				}
+				set_focus_to = t;
+				break;
+			}
+		}
+		if (set_focus_to != nullptr && set_focus_to != fw && set_focus_to->Desk == fw->Desk)
+		{
+			_SetFocusWindow(set_focus_to, True, FOCUS_SET_FORCE, False);
+		}
+		if (focus_is_focused(fw))
+		{
+			_DeleteFocus(True);
+		}
+	}
+	if (Scr.pushed_window == fw)
+	{
+		Scr.pushed_window = &Scr.TarqRoot;
+	}
+}
+
+void refresh_focus(const TarqWindow *fw)
+{
+	if (focus_is_focused(fw) && fw->focus_model == 1)
+	{
+		focus_force_refresh_focus(fw);
+	}
+}
+
+void focus_force_refresh_focus(const TarqWindow *fw)
+{
+	XWindowAttributes wa;
+	MyXGrabServer(dpy);
+	if (XGetWindowAttributes(dpy, fw->wins.client, &wa))
+	{
+		XSelectInput(dpy, fw->wins.client, wa.your_event_mask & ~FocusChangeMask);
+		XSetInputFocus(dpy, fw->wins.client, RevertToParent, CurrentTime);
+		XSelectInput(dpy, fw->wins.client, wa.your_event_mask);
+	}
+	MyXUngrabServer(dpy);
+}
+
+Bool focus_does_accept_input_focus(const TarqWindow *fw)
+{
+	return (fw == nullptr || fw->wmhints == nullptr || !(fw->wmhints->flags & InputHint) || fw->wmhints->input)
+		? True
+		: False;
+}
+
+Bool focus_is_focused(const TarqWindow *fw)
+{
+	return (fw != nullptr && fw == ScreenFocus) ? True : False;
+}
+
+TarqWindow *get_focus_window(void)
+{
+	return ScreenFocus;
+}
+
+void set_focus_window(TarqWindow *fw)
+{
+	ScreenFocus = fw;
+}
+
+TarqWindow *get_last_screen_focus_window(void)
+{
+	return LastScreenFocus;
+}
+
+void set_last_screen_focus_window(TarqWindow *fw)
+{
+	LastScreenFocus = fw;
+}
+
+void update_last_screen_focus_window(TarqWindow *fw)
+{
+	if (fw == LastScreenFocus)
+	{
+		LastScreenFocus = nullptr;
+	}
+}
+
+Bool IsLastFocusSetByMouse(void)
+{
+	return lastFocusType ? True : False;
+}
+
+int focus_get_fpol_context_flag(const focus_policy_click_t *fpol_context, int context)
+{
+	if (context & (C_WINDOW | C_EWMH_DESKTOP))
+	{
+		return fpol_context->client;
+	}
+	if (context & C_ICON)
+	{
+		return fpol_context->icon;
+	}
+	return fpol_context->decor;
+}
+
+Bool focus_query_click_to_focus(TarqWindow *fw, int context)
+{
+	if (fw == nullptr)
+	{
+		return False;
+	}
+	return focus_get_fpol_context_flag(&fpol_of(fw)->do_focus_click, context) ? True : False;
+}
+
+Bool focus_query_click_to_raise(TarqWindow *fw, Bool is_focused, int context)
+{
+	if (fw == nullptr)
+	{
+		return False;
+	}
+	const focus_policy_t *fp = fpol_of(fw);
+	return focus_get_fpol_context_flag(is_focused ? &fp->do_raise_focused_click : &fp->do_raise_unfocused_click,
+		       context)
+		? True
+		: False;
+}
+
+Bool focus_query_open_grab_focus(TarqWindow *fw, TarqWindow *focus_win)
+{
+	focus_win = ScreenFocus;
+	if (fw == nullptr || (focus_win != nullptr && fpol_of(focus_win)->do_override_grab_focus))
+	{
+		return False;
+	}
+	validate_transientfor(fw);
+	if (fw->flags.is_transient && fw->wins.transientfor != Scr.Root)
+	{
+		return (focus_win != nullptr && fpol_of(fw)->do_open_grabs_focus_transient &&
+			       focus_win->wins.client == fw->wins.transientfor)
+			? True
+			: False;
+	}
+	return fpol_of(fw)->do_open_grabs_focus ? True : False;
+}
+
+Bool focus_query_close_release_focus(const TarqWindow *fw)
+{
+	if (!focus_is_focused(fw))
+	{
+		return False;
+	}
+	if (!fw->flags.is_transient)
+	{
+		return (fw->wins.transientfor == Scr.Root || fpol_of(fw)->do_close_releases_focus) ? True : False;
+	}
+	return fpol_of(fw)->do_close_releases_focus_transient ? True : False;
+}
+
+Bool focus_query_grab_buttons(TarqWindow *fw, Bool client_entered)
+{
+	(void)client_entered;
+	if (fw->Desk != Scr.CurrentDesk || fw->flags.is_iconified)
+	{
+		return False;
+	}
+	bool is_focused = focus_is_focused(fw);
+	if (!is_focused && focus_query_click_to_focus(fw, C_WINDOW))
+	{
+		return True;
+	}
+	return (!is_on_top_of_layer_and_above_unmanaged(fw) && focus_query_click_to_raise(fw, is_focused, C_WINDOW))
+		? True
+		: False;
+}
+
+void focus_grab_buttons(TarqWindow *fw)
+{
+	grab_buttons_work(fw, false);
+}
+
+void focus_grab_buttons_client_entered(TarqWindow *fw)
+{
+	grab_buttons_work(fw, true);
+}
+
+void focus_grab_buttons_on_layer(int layer)
+{
+	for (TarqWindow *t = Scr.TarqRoot.stack_next; t != nullptr && t != &Scr.TarqRoot; t = t->stack_next)
+	{
+		if (t->layer == layer)
+		{
+			focus_grab_buttons(t);
+		}
+	}
+}
+
+void focus_grab_buttons_all(void)
+{
+	for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
+	{
+		focus_grab_buttons(t);
+	}
+}
+
+void focus_grab_buttons_on_pointer_window(void)
+{
+	Window root;
+	Window child;
+	int rx, ry, wx, wy;
+	unsigned int mask;
+	if (!TQueryPointer(dpy, Scr.Root, &root, &child, &rx, &ry, &wx, &wy, &mask) || child == None)
+	{
+		return;
+	}
+	XPointer p = nullptr;
+	if (XFindContext(dpy, child, TarqContext, &p) != 0 || p == nullptr)
+	{
+		return;
+	}
+	TarqWindow *fw = (TarqWindow *)p;
+	if (fw->wins.frame == child)
+	{
+		focus_grab_buttons(fw);
+	}
 }
 
 void CMD_Focus(F_CMD_ARGS)
 {
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Focus");
+	(void)cond_rc;
+	activate_window_by_command(exc, action, false);
+}
+
+void CMD_FlipFocus(F_CMD_ARGS)
+{
+	(void)cond_rc;
+	activate_window_by_command(exc, action, true);
 }
 
 void CMD_WarpToWindow(F_CMD_ARGS)
 {
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "WarpToWindow");
+	(void)cond_rc;
+	int val1;
+	int val2;
+	int unit1;
+	int unit2;
+	int n = GetTwoArguments(action, &val1, &val2, &unit1, &unit2);
+	if (exc->w.wcontext & C_UNMANAGED)
+	{
+		int x = 0;
+		int y = 0;
+		if (n == 2)
+		{
+			Window root;
+			int wx, wy;
+			unsigned int ww, wh, bw, depth;
+			if (!XGetGeometry(dpy, exc->w.w, &root, &wx, &wy, &ww, &wh, &bw, &depth))
+			{
+				return;
+			}
+			x = (unit1 == Scr.MyDisplayWidth) ? val1 * ((int)ww - 1) / 100 : val1;
+			y = (unit2 == Scr.MyDisplayHeight) ? val2 * ((int)wh - 1) / 100 : val2;
+			if (x < 0)
+			{
+				x += (int)ww;
+			}
+			if (y < 0)
+			{
+				y += (int)wh;
+			}
+		}
+		TWarpPointerUpdateEvpos(exc->x.elast, dpy, None, exc->w.w, 0, 0, 0, 0, x, y);
+		return;
+	}
+	if (n == 2)
+	{
+		warp_to_tarq_window(exc, val1, unit1, val2, unit2);
+	}
+	else
+	{
+		warp_to_tarq_window(exc, 0, 0, 0, 0);
+	}
 }

@@ -24,7 +24,7 @@ int was_nothing_ever_focused = 1;
 
 void install_focus_colormaps(void)
 {
-	if (Scr.ColormapFocus != 2)
+	if (Scr.ColormapFocus != COLORMAP_FOLLOWS_FOCUS)
 		return;
 	if (Scr.Hilite != NULL && !Scr.Hilite->flags.is_iconified)
 		InstallWindowColormaps(Scr.Hilite);
@@ -32,9 +32,9 @@ void install_focus_colormaps(void)
 		InstallWindowColormaps(&Scr.TarqRoot);
 }
 
-// Gives the focus back to the client that had it before an unmanaged window took it, and lets the
-// focus handling do its bookkeeping as for a real FocusIn.
-void refocus_stolen_focus_win(const evh_args_t *ea)
+} // namespace
+
+void __refocus_stolen_focus_win(const evh_args_t *ea)
 {
 	Window w = Scr.StolenFocusWin;
 	XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
@@ -47,8 +47,6 @@ void refocus_stolen_focus_win(const evh_args_t *ea)
 	Scr.StolenFocusWin = None;
 	dispatch_event(&e);
 }
-
-} // namespace
 
 void HandleFocusIn(const evh_args_t *ea)
 {
@@ -145,5 +143,5 @@ void HandleFocusOut(const evh_args_t *ea)
 {
 	if (Scr.UnknownWinFocused != None && Scr.StolenFocusWin != None &&
 		ea->exc->x.etrigger->xfocus.window == Scr.UnknownWinFocused)
-		refocus_stolen_focus_win(ea);
+		__refocus_stolen_focus_win(ea);
 }

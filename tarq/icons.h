@@ -16,3 +16,5 @@ void DrawIconWindow(TarqWindow *fw, Bool draw_title, Bool draw_pixmap, Bool focu
 void clear_icon(TarqWindow *fw);
 // Chooses a new icon position for an iconified window from its icon boxes.
 void AutoPlaceIcon(TarqWindow *t, initial_window_options_t *win_opts, Bool do_move_immediately);
+// The number of icon windows (title, picture) an iconified window shows.
+int get_visible_icon_window_count(const TarqWindow *fw);

@@ -35,7 +35,7 @@ void forward_key(const XEvent *e, Window w, int is_press)
 	TSendEvent(dpy, w, False, is_press ? KeyPressMask : KeyReleaseMask, &copy);
 }
 
-void handle_key(const evh_args_t *ea, int is_press)
+void __handle_key(const evh_args_t *ea, int is_press)
 {
 	const exec_context_t *exc = ea->exc;
 	const XEvent *te = exc->x.etrigger;
@@ -96,10 +96,10 @@ void handle_key(const evh_args_t *ea, int is_press)
 
 void HandleKeyPress(const evh_args_t *ea)
 {
-	handle_key(ea, 1);
+	__handle_key(ea, 1);
 }
 
 void HandleKeyRelease(const evh_args_t *ea)
 {
-	handle_key(ea, 0);
+	__handle_key(ea, 0);
 }

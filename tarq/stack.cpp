@@ -1,45 +1,678 @@
-// Stacking and layers: the commands, which report that they are not available yet.
-#include "builtins.h"
-#include "functable.h"
+// Stacking ring and layers: the ring primitives, transient parents, the marking of transient subtrees, layer changes, the Layer and DefaultLayers commands and the ring's consistency check.
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
-void CMD_DefaultLayers(F_CMD_ARGS)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "Grab.h"
+#include "Parse.h"
+#include "borders.h"
+#include "ewmh.h"
+#include "focus.h"
+#include "functable.h"
+#include "gnome.h"
+#include "icons.h"
+#include "misc.h"
+#include "screen.h"
+#include "stack.h"
+#include "startup.h"
+#include "window_setup.h"
+
+namespace {
+
+const char *name_of(const TarqWindow *t)
 {
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "DefaultLayers");
+	return (t->name.name != nullptr) ? t->name.name : "";
+}
+
+bool is_in_ring(const TarqWindow *t)
+{
+	return t->stack_next != nullptr && t->stack_prev != nullptr;
+}
+
+// The group window a window of the iconify-window-groups style belongs to, or None.
+Window group_of_candidate(const TarqWindow *s, Bool use_window_group_hint)
+{
+	if (!use_window_group_hint || !s->flags.common.s.do_iconify_window_groups || s->wmhints == nullptr ||
+		!(s->wmhints->flags & WindowGroupHint))
+	{
+		return None;
+	}
+	Window g = s->wmhints->window_group;
+	if (g == None || g == s->wins.client || g == Scr.Root)
+	{
+		return None;
+	}
+	return g;
+}
+
+bool transients_follow(const TarqWindow *t, int mode)
+{
+	const auto &s = t->flags.common.s;
+	if (mode == MARK_ALL_TRANSIENTS)
+	{
+		return true;
+	}
+	if (s.do_raise_transient && (mode == SM_RAISE || mode == SM_RESTACK))
+	{
+		return true;
+	}
+	return s.do_lower_transient && (mode == SM_LOWER || mode == SM_RESTACK);
+}
+
+// s becomes marked when a marked window of [start, end) leads its group or shares it.
+bool mark_group_member(TarqWindow *s, Window group, TarqWindow *start, TarqWindow *end)
+{
+	for (TarqWindow *r = start; r != end && r != &Scr.TarqRoot; r = r->stack_next)
+	{
+		if (!r->flags.is_in_transient_subtree)
+		{
+			continue;
+		}
+		if (r->wins.client == group ||
+			(r->wmhints != nullptr && (r->wmhints->flags & WindowGroupHint) && r->wmhints->window_group == group))
+		{
+			s->flags.is_in_transient_subtree = 1;
+			return true;
+		}
+	}
+	return false;
+}
+
+} // namespace
+
+// Tests one window of a marking range; true when it was marked just now.
+static bool mark_transient_subtree_test(TarqWindow *s, int mark_mode, Bool do_ignore_icons,
+	Bool use_window_group_hint, TarqWindow *start, TarqWindow *end)
+{
+	if (s->flags.is_in_transient_subtree)
+	{
+		return false;
+	}
+	Window group = group_of_candidate(s, use_window_group_hint);
+	if (!s->flags.is_transient && group == None)
+	{
+		return false;
+	}
+	if (do_ignore_icons && s->flags.is_iconified)
+	{
+		return false;
+	}
+	TarqWindow *parent = (TarqWindow *)s->scratch.p;
+	if (s->flags.is_transient && parent != nullptr && parent->flags.is_in_transient_subtree &&
+		transients_follow(parent, mark_mode))
+	{
+		s->flags.is_in_transient_subtree = 1;
+		s->scratch.i += parent->scratch.i + 1;
+		return true;
+	}
+	if (group != None)
+	{
+		return mark_group_member(s, group, start, end);
+	}
+	return false;
+}
+
+// Clears every mark and caches each transient's parent (when it is in the layer looked at).
+static void prepare_marking(int layer)
+{
+	for (TarqWindow *s = Scr.TarqRoot.stack_next; s != &Scr.TarqRoot; s = s->stack_next)
+	{
+		s->flags.is_in_transient_subtree = 0;
+		if (s->flags.is_transient && (layer < 0 || layer == s->layer))
+		{
+			s->scratch.p = get_transientfor_tarqwindow(s);
+		}
+		else
+		{
+			s->scratch.p = nullptr;
+		}
+	}
+}
+
+void init_stack_and_layers(void)
+{
+	Scr.BottomLayer = 2;
+	Scr.DefaultLayer = 4;
+	Scr.TopLayer = 6;
+	Scr.TarqRoot.layer = -1;
+	Scr.TarqRoot.stack_next = &Scr.TarqRoot;
+	Scr.TarqRoot.stack_prev = &Scr.TarqRoot;
+}
+
+void remove_window_from_stack_ring(TarqWindow *t)
+{
+	if (t->flags.is_scheduled_for_destroy)
+	{
+		return;
+	}
+	if (is_in_ring(t))
+	{
+		t->stack_prev->stack_next = t->stack_next;
+		t->stack_next->stack_prev = t->stack_prev;
+	}
+	t->stack_next = nullptr;
+	t->stack_prev = nullptr;
+}
+
+void add_window_to_stack_ring_after(TarqWindow *t, TarqWindow *add_after_win)
+{
+	if (t->flags.is_scheduled_for_destroy)
+	{
+		return;
+	}
+	if (t == add_after_win || add_after_win->stack_next == t)
+	{
+		tarq_msg(ERR, "add_window_to_stack_ring_after", "BUG: tried to add window '%s' %s itself in stack ring\n",
+			name_of(t), (t == add_after_win) ? "after" : "before");
+		return;
+	}
+	t->stack_next = add_after_win->stack_next;
+	t->stack_prev = add_after_win;
+	add_after_win->stack_next->stack_prev = t;
+	add_after_win->stack_next = t;
+}
+
+void add_windowlist_to_stack_ring_after(TarqWindow *list_head, TarqWindow *add_after_win)
+{
+	TarqWindow *first = list_head->stack_next;
+	TarqWindow *last = list_head->stack_prev;
+	if (first == list_head)
+	{
+		return;
+	}
+	TarqWindow *below = add_after_win->stack_next;
+	add_after_win->stack_next = first;
+	first->stack_prev = add_after_win;
+	last->stack_next = below;
+	below->stack_prev = last;
+}
+
+TarqWindow *get_next_window_in_stack_ring(const TarqWindow *t)
+{
+	return t->stack_next;
+}
+
+TarqWindow *get_prev_window_in_stack_ring(const TarqWindow *t)
+{
+	return t->stack_prev;
+}
+
+int compare_window_layers(TarqWindow *t, TarqWindow *s)
+{
+	return t->layer - s->layer;
+}
+
+int get_layer(const TarqWindow *t)
+{
+	return t->layer;
+}
+
+void set_layer(TarqWindow *t, int layer)
+{
+	t->layer = layer;
+}
+
+void set_default_layer(TarqWindow *t, int layer)
+{
+	t->default_layer = layer;
+}
+
+TarqWindow *get_transientfor_tarqwindow(TarqWindow *t)
+{
+	if (t == nullptr || !t->flags.is_transient || t->wins.transientfor == None ||
+		t->wins.transientfor == Scr.Root || t->wins.transientfor == t->wins.client)
+	{
+		return nullptr;
+	}
+	for (TarqWindow *s = Scr.TarqRoot.next; s != nullptr; s = s->next)
+	{
+		if (s->wins.client == t->wins.transientfor)
+		{
+			return (s == t) ? nullptr : s;
+		}
+	}
+	return nullptr;
+}
+
+TarqWindow *get_transientfor_top_tarqwindow(TarqWindow *t)
+{
+	if (t == nullptr)
+	{
+		return nullptr;
+	}
+	TarqWindow *top = t;
+	// The chain is bounded by the number of windows, so that a cycle of transients cannot hold the climb.
+	int guard = 0;
+	for (TarqWindow *s = Scr.TarqRoot.next; s != nullptr; s = s->next)
+	{
+		guard++;
+	}
+	while (guard-- >= 0 && top->flags.is_transient && top->flags.common.s.do_stack_transient_parent)
+	{
+		TarqWindow *parent = get_transientfor_tarqwindow(top);
+		if (parent == nullptr)
+		{
+			break;
+		}
+		top = parent;
+	}
+	return top;
+}
+
+int position_new_window_in_stack_ring(TarqWindow *t, Bool do_lower)
+{
+	if (t->stack_prev != &Scr.TarqRoot)
+	{
+		return 0;
+	}
+	raise_or_lower_window(t, do_lower ? SM_LOWER : SM_RAISE, False, True, False);
+	return 1;
+}
+
+void mark_transient_subtree(TarqWindow *t, int layer, int mark_mode, Bool do_ignore_icons,
+	Bool use_window_group_hint)
+{
+	if (layer >= 0 && layer != t->layer)
+	{
+		return;
+	}
+	// The range examined: every window, or the windows of the layer (t aside) from the first to the last.
+	TarqWindow *start = Scr.TarqRoot.stack_next;
+	TarqWindow *end = &Scr.TarqRoot;
+	if (layer >= 0)
+	{
+		start = nullptr;
+		end = nullptr;
+		for (TarqWindow *s = Scr.TarqRoot.stack_next; s != &Scr.TarqRoot; s = s->stack_next)
+		{
+			if (s->layer < layer)
+			{
+				break;
+			}
+			if (s->layer == layer && s != t)
+			{
+				if (start == nullptr)
+				{
+					start = s;
+				}
+				end = s->stack_next;
+			}
+		}
+		if (start == nullptr)
+		{
+			start = end = &Scr.TarqRoot;
+		}
+	}
+	if (!Scr.TarqRoot.scratch.i)
+	{
+		prepare_marking(layer);
+	}
+	Scr.TarqRoot.scratch.i = 0;
+	t->flags.is_in_transient_subtree = 1;
+	bool is_changed;
+	do
+	{
+		is_changed = false;
+		for (TarqWindow *s = start; s != end && s != &Scr.TarqRoot; s = s->stack_next)
+		{
+			if (mark_transient_subtree_test(s, mark_mode, do_ignore_icons, use_window_group_hint, start, end))
+			{
+				is_changed = true;
+			}
+		}
+	} while (is_changed);
+}
+
+int collect_transients_recursive(TarqWindow *t, TarqWindow *list_head, int layer, stack_mode_t mode,
+	Bool do_include_target_window)
+{
+	int count = 0;
+	mark_transient_subtree(t, layer, mode, True, False);
+	TarqWindow *next;
+	for (TarqWindow *s = Scr.TarqRoot.stack_next; s != &Scr.TarqRoot; s = next)
+	{
+		next = s->stack_next;
+		if (!s->flags.is_in_transient_subtree || (s == t && !do_include_target_window))
+		{
+			continue;
+		}
+		remove_window_from_stack_ring(s);
+		add_window_to_stack_ring_after(s, list_head->stack_prev);
+		// Room for the window's own icon windows, which are restacked with it.
+		count += 1 + get_visible_icon_window_count(s);
+	}
+	return count;
+}
+
+Bool is_transient_subtree_straight(TarqWindow *t, int layer, stack_mode_t mode, Bool do_ignore_icons,
+	Bool use_window_group_hint)
+{
+	if (mode != SM_RAISE && mode != SM_LOWER)
+	{
+		return False;
+	}
+	if (layer != t->layer)
+	{
+		return True;
+	}
+	if (!is_in_ring(t))
+	{
+		return False;
+	}
+	// The layer's top and the window below its bottom.
+	TarqWindow *bottom = nullptr;
+	TarqWindow *top = nullptr;
+	for (TarqWindow *s = Scr.TarqRoot.stack_prev; s != &Scr.TarqRoot; s = s->stack_prev)
+	{
+		if (s->layer < layer)
+		{
+			continue;
+		}
+		if (s->layer > layer)
+		{
+			break;
+		}
+		if (bottom == nullptr)
+		{
+			bottom = s;
+		}
+		top = s;
+	}
+	TarqWindow *end = bottom->stack_next;
+	prepare_marking(layer);
+	Scr.TarqRoot.scratch.i = 1;
+	t->flags.is_in_transient_subtree = 1;
+	if (mode == SM_LOWER && t != bottom)
+	{
+		return False;
+	}
+	int mark_mode = (mode == SM_LOWER) ? SM_LOWER : SM_RAISE;
+	bool was_member_gap = false;
+	int last_key = t->scratch.i;
+	for (TarqWindow *s = t->stack_prev; s != top->stack_prev; s = s->stack_prev)
+	{
+		bool is_member = mark_transient_subtree_test(s, mark_mode, do_ignore_icons, use_window_group_hint, top,
+			end);
+		if (!is_member)
+		{
+			if (mode == SM_RAISE)
+			{
+				return False;
+			}
+			was_member_gap = true;
+			continue;
+		}
+		if (was_member_gap || s->scratch.i < last_key)
+		{
+			return False;
+		}
+		last_key = s->scratch.i;
+	}
+	for (TarqWindow *s = t->stack_next; s != end; s = s->stack_next)
+	{
+		if (mark_transient_subtree_test(s, mark_mode, do_ignore_icons, use_window_group_hint, top, end))
+		{
+			return False;
+		}
+	}
+	return True;
+}
+
+void new_layer(TarqWindow *fw, int layer)
+{
+	if (layer < 0)
+	{
+		layer = 0;
+	}
+	fw = get_transientfor_top_tarqwindow(fw);
+	if (layer == fw->layer)
+	{
+		return;
+	}
+	int old_layer = fw->layer;
+	bool do_lower = layer < old_layer;
+
+	TarqWindow list_head;
+	memset(&list_head, 0, sizeof(list_head));
+	list_head.stack_next = &list_head;
+	list_head.stack_prev = &list_head;
+	int count = collect_transients_recursive(fw, &list_head, fw->layer, do_lower ? SM_LOWER : SM_RAISE, True);
+	if (count == 0)
+	{
+		return;
+	}
+
+	// Below every window of at least the new layer, or above every window of at most it.
+	TarqWindow *after = &Scr.TarqRoot;
+	if (do_lower)
+	{
+		for (TarqWindow *s = Scr.TarqRoot.stack_next; s != &Scr.TarqRoot && s->layer >= layer; s = s->stack_next)
+		{
+			after = s;
+		}
+	}
+	else
+	{
+		TarqWindow *s = Scr.TarqRoot.stack_next;
+		while (s != &Scr.TarqRoot && s->layer > layer)
+		{
+			s = s->stack_next;
+		}
+		after = s->stack_prev;
+	}
+	TarqWindow *first = list_head.stack_next;
+	TarqWindow *last = list_head.stack_prev;
+	add_windowlist_to_stack_ring_after(&list_head, after);
+	TarqWindow *below = last->stack_next;
+
+	for (TarqWindow *s = first;; s = s->stack_next)
+	{
+		set_layer(s, layer);
+		border_draw_decorations(s, PART_TITLEBAR, s == Scr.Hilite, True, CLEAR_ALL, nullptr, nullptr);
+		GNOME_SetLayer(s);
+		EWMH_SetWMState(s, False);
+		if (s == last)
+		{
+			break;
+		}
+	}
+	restack_window_list(after, below, count, count > 1, do_lower);
+	focus_grab_buttons_on_layer(layer);
+	focus_grab_buttons_on_layer(old_layer);
 }
 
 void CMD_Layer(F_CMD_ARGS)
 {
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Layer");
+	(void)cond_rc;
+	TarqWindow *fw = exc->w.fw;
+	if (fw == nullptr)
+	{
+		return;
+	}
+	int layer;
+	char *token = PeekToken(action, nullptr);
+	if (StrEquals("default", token))
+	{
+		layer = fw->default_layer;
+	}
+	else
+	{
+		int val[2];
+		int n = GetIntegerArguments(action, nullptr, val, 2);
+		if (n == 1 || (n == 2 && val[0] != 0))
+		{
+			layer = fw->layer + val[0];
+		}
+		else if (n == 2)
+		{
+			layer = (val[1] >= 0) ? val[1] : fw->default_layer;
+		}
+		else
+		{
+			layer = fw->default_layer;
+		}
+	}
+	if (layer < 0)
+	{
+		layer = 0;
+	}
+	new_layer(fw, layer);
+	verify_stack_ring_consistency();
 }
 
-void CMD_Lower(F_CMD_ARGS)
+// A layer word: a whole decimal number of int range, else false.
+static bool parse_layer_word(const char *word, int *ret)
 {
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Lower");
+	char *end;
+	errno = 0;
+	long v = strtol(word, &end, 10);
+	if (end == word || *end != '\0' || errno != 0 || v < -2147483647L || v > 2147483647L)
+	{
+		return false;
+	}
+	*ret = (int)v;
+	return true;
 }
 
-void CMD_Raise(F_CMD_ARGS)
+void CMD_DefaultLayers(F_CMD_ARGS)
 {
+	(void)cond_rc;
 	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Raise");
+	int *layers[3] = {&Scr.BottomLayer, &Scr.DefaultLayer, &Scr.TopLayer};
+	char *rest = action;
+	for (int i = 0; i < 3; i++)
+	{
+		char *token = nullptr;
+		rest = GetNextToken(rest, &token);
+		if (token == nullptr)
+		{
+			break;
+		}
+		// A word that is no number is refused like a negative one: read as 0 it would sink the layer
+		// below every other.
+		int value;
+		if (!parse_layer_word(token, &value) || value < 0)
+		{
+			tarq_msg(ERR, "DefaultLayers", "Layer must be non-negative.");
+		}
+		else
+		{
+			*layers[i] = value;
+		}
+		free(token);
+	}
+	verify_stack_ring_consistency();
 }
 
-void CMD_RaiseLower(F_CMD_ARGS)
+void dump_stack_ring(void)
 {
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "RaiseLower");
+	if (!debugging_stack_ring)
+	{
+		return;
+	}
+	XBell(dpy, 0);
+	fprintf(stderr, "dumping stack ring:\n");
+	for (TarqWindow *t = Scr.TarqRoot.stack_next; t != &Scr.TarqRoot; t = t->stack_next)
+	{
+		fprintf(stderr, "    l=%d fw=%p f=0x%08x '%s'\n", t->layer, (void *)t, (unsigned)t->wins.frame, name_of(t));
+	}
 }
 
-void CMD_RestackTransients(F_CMD_ARGS)
+void verify_stack_ring_consistency(void)
 {
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "RestackTransients");
+	if (!debugging_stack_ring)
+	{
+		return;
+	}
+	XFlush(dpy);
+	if (Scr.TarqRoot.stack_next == &Scr.TarqRoot)
+	{
+		return;
+	}
+	int last_layer = Scr.TarqRoot.stack_next->layer;
+	for (TarqWindow *t = Scr.TarqRoot.stack_next->stack_next; t != &Scr.TarqRoot; t = t->stack_next)
+	{
+		if (t->layer > last_layer)
+		{
+			fprintf(stderr, "vsrc: stack ring is corrupt! '%s' (layer %d) is above '%s' (layer %d/%d)\n",
+				name_of(t), t->layer, name_of(t->stack_prev), t->stack_prev->layer, last_layer);
+			dump_stack_ring();
+			return;
+		}
+		last_layer = t->layer;
+	}
+	for (TarqWindow *t = &Scr.TarqRoot;;)
+	{
+		TarqWindow *n = t->stack_next;
+		if (n == nullptr || n->stack_prev != t)
+		{
+			fprintf(stderr, "vsrc: stack ring is corrupt - tarq will probably crash! %p -> %p but %p <- %p",
+				(void *)t, (void *)n, (void *)(n ? n->stack_prev : nullptr), (void *)n);
+			dump_stack_ring();
+			return;
+		}
+		t = n;
+		if (t == &Scr.TarqRoot)
+		{
+			break;
+		}
+	}
+
+	Window root;
+	Window parent;
+	Window *children = nullptr;
+	unsigned int nchildren = 0;
+	MyXGrabServer(dpy);
+	if (XQueryTree(dpy, Scr.Root, &root, &parent, &children, &nchildren))
+	{
+		// children run bottom to top; each ring window from the top must be found lower than the one before
+		int last_index = (int)nchildren;
+		for (TarqWindow *t = Scr.TarqRoot.stack_next; t != &Scr.TarqRoot; t = t->stack_next)
+		{
+			int i;
+			for (i = last_index - 1; i >= 0 && children[i] != t->wins.frame; i--)
+			{
+			}
+			if (i < 0)
+			{
+				bool exists = false;
+				for (unsigned int k = 0; k < nchildren; k++)
+				{
+					exists = exists || children[k] == t->wins.frame;
+				}
+				if (!exists)
+				{
+					fprintf(stderr, "vsrc: window already died: fw=%p w=0x%08x '%s'\n", (void *)t,
+						(unsigned)t->wins.frame, name_of(t));
+					continue;
+				}
+				fprintf(stderr, "vsrc: window is at wrong position in stack ring: fw=%p f=0x%08x '%s'\n",
+					(void *)t, (unsigned)t->wins.frame, name_of(t));
+				dump_stack_ring();
+				fprintf(stderr, "dumping X stacking order:\n");
+				for (int k = (int)nchildren - 1; k >= 0; k--)
+				{
+					for (TarqWindow *s = Scr.TarqRoot.stack_next; s != &Scr.TarqRoot; s = s->stack_next)
+					{
+						if (s->wins.frame == children[k])
+						{
+							fprintf(stderr, "  f=0x%08x\n", (unsigned)children[k]);
+							break;
+						}
+					}
+				}
+				break;
+			}
+			last_index = i;
+		}
+	}
+	MyXUngrabServer(dpy);
+	if (children != nullptr)
+	{
+		XFree(children);
+	}
 }

@@ -1,133 +1,12 @@
-// Stand-in for the interactive window operations and desktop services until that subsystem is built: layers, an empty stacking ring and no focus; operations on windows are reported as not available.
+// Stand-in for the interactive window operations and desktop services not built yet: icons, desks, the viewport, edge paging and pan frames; operations on windows are reported as not available.
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 
 #include "screen.h"
 #include "stub_common.h"
-#include "focus.h"
 #include "icons.h"
 #include "move_resize.h"
-#include "stack.h"
 #include "virtual.h"
-
-namespace {
-
-TarqWindow *focus_window = nullptr;
-TarqWindow *last_screen_focus_window = nullptr;
-
-} // namespace
-
-void init_stack_and_layers(void)
-{
-	Scr.BottomLayer = 2;
-	Scr.DefaultLayer = 4;
-	Scr.TopLayer = 6;
-	Scr.TarqRoot.stack_next = &Scr.TarqRoot;
-	Scr.TarqRoot.stack_prev = &Scr.TarqRoot;
-}
-
-void remove_window_from_stack_ring(TarqWindow *t)
-{
-	if (t->stack_next != nullptr && t->stack_prev != nullptr)
-	{
-		t->stack_prev->stack_next = t->stack_next;
-		t->stack_next->stack_prev = t->stack_prev;
-	}
-	t->stack_next = nullptr;
-	t->stack_prev = nullptr;
-}
-
-void add_window_to_stack_ring_after(TarqWindow *t, TarqWindow *add_after_win)
-{
-	t->stack_next = add_after_win->stack_next;
-	t->stack_prev = add_after_win;
-	add_after_win->stack_next->stack_prev = t;
-	add_after_win->stack_next = t;
-}
-
-TarqWindow *get_prev_window_in_stack_ring(const TarqWindow *t)
-{
-	return t->stack_prev;
-}
-
-TarqWindow *get_next_window_in_stack_ring(const TarqWindow *t)
-{
-	return t->stack_next;
-}
-
-int position_new_window_in_stack_ring(TarqWindow *t, Bool do_lower)
-{
-	if (t->stack_prev != &Scr.TarqRoot)
-	{
-		return 0;
-	}
-	// Layers are not built yet: the frame goes to the top or the bottom of everything.
-	if (do_lower)
-	{
-		remove_window_from_stack_ring(t);
-		add_window_to_stack_ring_after(t, Scr.TarqRoot.stack_prev);
-		XLowerWindow(dpy, t->wins.frame);
-	}
-	else
-	{
-		XRaiseWindow(dpy, t->wins.frame);
-	}
-	return 1;
-}
-
-void verify_stack_ring_consistency(void)
-{
-}
-
-void RaiseWindow(TarqWindow *t, Bool is_client_request)
-{
-	(void)t;
-	(void)is_client_request;
-	STUB_NOT_AVAILABLE_ONCE("RaiseWindow");
-}
-
-void LowerWindow(TarqWindow *t, Bool is_client_request)
-{
-	(void)t;
-	(void)is_client_request;
-	STUB_NOT_AVAILABLE_ONCE("LowerWindow");
-}
-
-Bool HandleUnusualStackmodes(unsigned int stack_mode, TarqWindow *r, Window rw, TarqWindow *t, Window tw)
-{
-	(void)stack_mode;
-	(void)r;
-	(void)rw;
-	(void)t;
-	(void)tw;
-	STUB_NOT_AVAILABLE_ONCE("HandleUnusualStackmodes");
-	return False;
-}
-
-int compare_window_layers(TarqWindow *t, TarqWindow *s)
-{
-	return t->layer - s->layer;
-}
-
-Bool is_on_top_of_layer_and_above_unmanaged(TarqWindow *fw)
-{
-	(void)fw;
-	STUB_NOT_AVAILABLE_ONCE("is_on_top_of_layer_and_above_unmanaged");
-	return True;
-}
-
-void BroadcastRestackThisWindow(TarqWindow *t)
-{
-	(void)t;
-	STUB_NOT_AVAILABLE_ONCE("BroadcastRestackThisWindow");
-}
-
-TarqWindow *get_transientfor_tarqwindow(TarqWindow *t)
-{
-	(void)t;
-	STUB_NOT_AVAILABLE_ONCE("get_transientfor_tarqwindow");
-	return nullptr;
-}
 
 void SetMapStateProp(const TarqWindow *fw, int state)
 {
@@ -188,130 +67,6 @@ void DrawIconWindow(TarqWindow *fw, Bool draw_title, Bool draw_pixmap, Bool focu
 	(void)reset_bg;
 	(void)pev;
 	STUB_NOT_AVAILABLE_ONCE("DrawIconWindow");
-}
-
-void _SetFocusWindow(TarqWindow *fw, Bool do_allow_force_broadcast, fpol_set_focus_by_t set_by,
-	Bool client_entered)
-{
-	(void)fw;
-	(void)do_allow_force_broadcast;
-	(void)set_by;
-	(void)client_entered;
-	STUB_NOT_AVAILABLE_ONCE("_SetFocusWindow");
-}
-
-void _DeleteFocus(Bool do_allow_force_broadcast)
-{
-	(void)do_allow_force_broadcast;
-	_ForceDeleteFocus();
-}
-
-void _ForceDeleteFocus(void)
-{
-	XSetInputFocus(dpy, Scr.NoFocusWin, RevertToParent, CurrentTime);
-	focus_window = nullptr;
-}
-
-void refresh_focus(const TarqWindow *fw)
-{
-	(void)fw;
-}
-
-void focus_force_refresh_focus(const TarqWindow *fw)
-{
-	(void)fw;
-	STUB_NOT_AVAILABLE_ONCE("focus_force_refresh_focus");
-}
-
-Bool focus_does_accept_input_focus(const TarqWindow *fw)
-{
-	return (fw->wmhints == nullptr || !(fw->wmhints->flags & InputHint) || fw->wmhints->input) ? True : False;
-}
-
-Bool focus_is_focused(const TarqWindow *fw)
-{
-	return fw != nullptr && fw == focus_window;
-}
-
-TarqWindow *get_focus_window(void)
-{
-	return focus_window;
-}
-
-void set_focus_window(TarqWindow *fw)
-{
-	focus_window = fw;
-}
-
-TarqWindow *get_last_screen_focus_window(void)
-{
-	return last_screen_focus_window;
-}
-
-void set_last_screen_focus_window(TarqWindow *fw)
-{
-	last_screen_focus_window = fw;
-}
-
-Bool IsLastFocusSetByMouse(void)
-{
-	return False;
-}
-
-Bool focus_query_click_to_focus(TarqWindow *fw, int context)
-{
-	(void)fw;
-	(void)context;
-	STUB_NOT_AVAILABLE_ONCE("focus_query_click_to_focus");
-	return False;
-}
-
-Bool focus_query_click_to_raise(TarqWindow *fw, Bool is_focused, int context)
-{
-	(void)fw;
-	(void)is_focused;
-	(void)context;
-	STUB_NOT_AVAILABLE_ONCE("focus_query_click_to_raise");
-	return False;
-}
-
-Bool focus_query_open_grab_focus(TarqWindow *fw, TarqWindow *focus_win)
-{
-	(void)fw;
-	(void)focus_win;
-	STUB_NOT_AVAILABLE_ONCE("focus_query_open_grab_focus");
-	return False;
-}
-
-Bool focus_query_close_release_focus(const TarqWindow *fw)
-{
-	(void)fw;
-	STUB_NOT_AVAILABLE_ONCE("focus_query_close_release_focus");
-	return False;
-}
-
-void restore_focus_after_unmap(const TarqWindow *fw, Bool do_skip_marked_transients)
-{
-	(void)do_skip_marked_transients;
-	if (focus_is_focused(fw))
-	{
-		_DeleteFocus(True);
-	}
-}
-
-void focus_grab_buttons(TarqWindow *fw)
-{
-	if (fw == nullptr)
-	{
-		return;
-	}
-	STUB_NOT_AVAILABLE_ONCE("focus_grab_buttons");
-}
-
-void focus_grab_buttons_on_layer(int layer)
-{
-	(void)layer;
-	STUB_NOT_AVAILABLE_ONCE("focus_grab_buttons_on_layer");
 }
 
 void MoveViewport(int newx, int newy, Bool grab)
@@ -445,9 +200,33 @@ void AnimatedMoveTarqWindow(TarqWindow *fw, Window w, int startX, int startY, in
 	frame_setup_window(fw, endX, endY, fw->g.frame.width, fw->g.frame.height, True);
 }
 
-Bool is_on_top_of_layer(TarqWindow *fw)
+// There are no pan frames yet: nothing to raise.
+void raisePanFrames(void)
+{
+}
+
+// There are no icon windows yet.
+int get_visible_icon_window_count(const TarqWindow *fw)
 {
 	(void)fw;
-	STUB_NOT_AVAILABLE_ONCE("is_on_top_of_layer");
-	return True;
+	return 0;
 }
+
+// ---------------------------------------------------------------------------
+// Stickiness, layers and refreshing, called by the style-update pass.
+
+#include "functions.h"
+
+void handle_stick(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, int toggle_page, int toggle_desk,
+	int do_not_draw, int do_silently)
+{
+	(void)cond_rc;
+	(void)exc;
+	(void)action;
+	(void)toggle_page;
+	(void)toggle_desk;
+	(void)do_not_draw;
+	(void)do_silently;
+	STUB_NOT_AVAILABLE_ONCE("handle_stick");
+}
+

@@ -291,3 +291,41 @@ void GNOME_SetHints(TarqWindow *fw)
 	(void)fw;
 	STUB_NOT_AVAILABLE_ONCE("GNOME_SetHints");
 }
+
+void GNOME_SetLayer(TarqWindow *fw)
+{
+	(void)fw;
+	STUB_NOT_AVAILABLE_ONCE("GNOME_SetLayer");
+}
+
+// ---------------------------------------------------------------------------
+// Extended-hints writers called by the style-update pass.
+
+int EWMH_SetIconFromWMIcon(TarqWindow *fw, unsigned long *list, int size, int is_mini_icon)
+{
+	(void)fw;
+	(void)list;
+	(void)size;
+	(void)is_mini_icon;
+	STUB_NOT_AVAILABLE_ONCE("EWMH_SetIconFromWMIcon");
+	return 0;
+}
+
+void EWMH_DoUpdateWmIcon(TarqWindow *fw, int mini_icon, int icon)
+{
+	(void)fw;
+	(void)mini_icon;
+	(void)icon;
+	STUB_NOT_AVAILABLE_ONCE("EWMH_DoUpdateWmIcon");
+}
+
+void EWMH_UpdateWorkArea(void)
+{
+	STUB_NOT_AVAILABLE_ONCE("EWMH_UpdateWorkArea");
+}
+
+void EWMH_SetAllowedActions(TarqWindow *fw)
+{
+	(void)fw;
+	STUB_NOT_AVAILABLE_ONCE("EWMH_SetAllowedActions");
+}

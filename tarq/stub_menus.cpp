@@ -1,4 +1,4 @@
-// Stand-ins for services menus use that are not built yet: torn-off menus, animated moves and colormap installs.
+// Stand-ins for services menus use that are not built yet: torn-off menus and animated moves.
 #include "screen.h"
 #include "stub_common.h"
 #include "menus.h"
@@ -37,25 +37,4 @@ void AnimatedMoveOfWindow(Window w, int startX, int startY, int endX, int endY, 
 		XWarpPointer(dpy, None, None, 0, 0, 0, 0, endX - startX, endY - startY);
 	}
 	XFlush(dpy);
-}
-
-namespace {
-int colormap_install_count = 0;
-}
-
-// Counted; the colormap is installed only when tarq draws with a colormap of its own.
-void InstallTarqColormap(void)
-{
-	if (colormap_install_count++ == 0 && !Pdefault)
-	{
-		XInstallColormap(dpy, Pcmap);
-	}
-}
-
-void UninstallTarqColormap(void)
-{
-	if (colormap_install_count > 0)
-	{
-		colormap_install_count--;
-	}
 }

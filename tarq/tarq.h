@@ -404,7 +404,7 @@ typedef struct TarqWindow
 	int max_window_width;
 	int max_window_height;
 	int shade_anim_steps;
-	unsigned char grabbed_buttons;
+	unsigned short grabbed_buttons;
 	snap_attraction_t snap_attraction;
 	int snap_grid_x;
 	int snap_grid_y;

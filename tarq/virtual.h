@@ -16,3 +16,7 @@ void goto_desk(int desk);
 struct TarqWindow;
 // Moves a window that is not sticky across desks to another desk.
 void do_move_window_to_desk(TarqWindow *fw, int desk);
+// Makes desk the current desk.
+void goto_desk(int desk);
+// Raises the pan frames above every other window.
+void raisePanFrames(void);

@@ -31,9 +31,6 @@ namespace {
 
 int x_fd;
 int fd_width;
-// Set while a window's event mask is changed to take it, and whether that was refused.
-int do_allow_bad_access = 0;
-int was_bad_access = 0;
 XErrorHandler oldErrorHandler;
 
 void TerminateHandler(int sig)
@@ -56,6 +53,7 @@ int myErrorHandler(Display *dpy, XErrorEvent *event)
 	{
 		return 0;
 	}
+	ending_on_x_error = 1;
 	PrintXErrorAndCoredump(dpy, event, MyName);
 }
 
@@ -232,8 +230,20 @@ void Loop()
 				DeadPipe(0);
 			}
 			break;
+		case PropertyNotify:
+			if (event.xany.window != None)
+			{
+				handle_swallowed_property(&event);
+			}
+			break;
+		case DestroyNotify:
+			handle_swallowed_destroy(&event);
+			break;
+		case MapNotify:
+		case UnmapNotify:
+			handle_panel_map(&event);
+			break;
 		default:
-			// Property, destroy, map and unmap events belong to swallowing and panels.
 			break;
 		}
 	}

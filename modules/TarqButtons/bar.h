@@ -69,6 +69,10 @@ void handle_config_info_packet(unsigned long *body);
 void change_colorset(int cs, XEvent *event);
 void recursive_change_colorset(button_info *c, int cs, XEvent *event);
 void update_root_transparency(XEvent *event);
+// Tells the module whose window b holds that its background changed.
+void send_bg_change_to_module(button_info *b, XEvent *event);
+// Paints b's held window (and its children of the same size) with b's colorset.
+void change_swallowed_window_colorset(button_info *b, int do_clear);
 
 // Run-time commands.
 void parse_message_line(char *line);
@@ -76,9 +80,5 @@ button_info *parse_button_id(char **line);
 char *expand_button_vars(button_info *b, char *line);
 void show_error(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
-// Stand-ins of the swallowing and panel code.
-void HandlePanelPress(button_info *b);
-void CheckForHangon(unsigned long *body);
-void SpawnSome();
-void swallow(unsigned long *body);
-void DeadPipeCleanup();
+#include "panel.h"
+#include "swallow.h"

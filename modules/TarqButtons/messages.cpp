@@ -10,12 +10,17 @@
 #include "Module.h"
 #include "Parse.h"
 #include "PictureBase.h"
+#include "SlideWindow.h"
+#include "TEvent.h"
 #include "TScreen.h"
 #include "bar.h"
 #include "button_tree.h"
 #include "Strings.h"
 #include "safemalloc.h"
 #include "swallow.h"
+#include "vpacket.h"
+
+#include <X11/Xutil.h>
 
 int button_lborder = 0, button_rborder = 0, button_tborder = 0, button_bborder = 0;
 int swallowed = 0;
@@ -38,6 +43,11 @@ bool is_root_transparent(int cs)
 {
 	return cs >= 0 && cs < nColorsets && Colorset[cs].pixmap &&
 		(Colorset[cs].pixmap_type == 5 || Colorset[cs].pixmap_type == 6);
+}
+
+bool is_transparent(int cs)
+{
+	return is_parent_relative(cs) || is_root_transparent(cs);
 }
 
 bool holds_window(button_info *b)
@@ -175,6 +185,77 @@ void press_button(button_info *b, char *line)
 	ButtonPressProcess(b, &act);
 	free(act);
 	CurrentButton = nullptr;
+}
+
+// The bar's own configure packet: the frame's border on every side, the title bar's height on its side.
+void take_frame_borders(unsigned long *body)
+{
+	if ((Window)body[0] != MyWindow || MyWindow == None)
+	{
+		return;
+	}
+	uint16_t title_height, border_width;
+	uint32_t flags[CWF_WORDS];
+	memcpy(&title_height, (const char *)body + CWP_TITLE_HEIGHT, sizeof(title_height));
+	memcpy(&border_width, (const char *)body + CWP_BORDER_WIDTH, sizeof(border_width));
+	memcpy(flags, (const char *)body + CWP_FLAGS, sizeof(flags));
+	button_lborder = button_rborder = button_tborder = button_bborder = border_width;
+	switch (cwf_get(flags, CWF_TITLE_DIR))
+	{
+	case 0:
+		button_tborder += title_height;
+		break;
+	case 1:
+		button_rborder += title_height;
+		break;
+	case 2:
+		button_bborder += title_height;
+		break;
+	default:
+		button_lborder += title_height;
+		break;
+	}
+}
+
+void handle_property_change(unsigned long *body)
+{
+	unsigned long kind = body[0], value = body[1];
+	Window w = (Window)body[2];
+	if (kind == PROPERTY_KIND_BACKGROUND)
+	{
+		bool mine = swallowed ? w == MyWindow : w == 0;
+		int cs = UberButton->c->colorset;
+		if (mine && cs >= 0 && is_parent_relative(cs))
+		{
+			update_root_transparency(nullptr);
+		}
+		return;
+	}
+	if (kind != PROPERTY_KIND_SWALLOWED || w != MyWindow)
+	{
+		return;
+	}
+	swallowed = (int)value;
+	unsigned long holder = 0;
+	if (!swallowed || sscanf(text_of(body), "%lu", &holder) != 1)
+	{
+		holder = 0;
+	}
+	swallower_win = (Window)holder;
+	button_info *u = UberButton, *b;
+	int i = -1;
+	while (NextButton(&u, &b, &i, 0))
+	{
+		Window held = SwallowedWindow(b);
+		if ((b->swallow & SWALLOW_STATE) != 3 || held == None)
+		{
+			continue;
+		}
+		char cmd[128];
+		snprintf(cmd, sizeof(cmd), "PropertyChange %u %u %lu %lu", 2u, 1u, (unsigned long)held,
+			(unsigned long)(swallowed && swallower_win ? swallower_win : MyWindow));
+		SendText(fd, cmd, 0);
+	}
 }
 
 } // namespace
@@ -363,6 +444,10 @@ void recursive_change_colorset(button_info *c, int cs, XEvent *event)
 		else if (holds_window(b))
 		{
 			RedrawButton(b, 2, nullptr);
+			if (b->flags.b_Colorset && !(b->swallow & SWALLOW_MODULE))
+			{
+				change_swallowed_window_colorset(b, 1);
+			}
 		}
 	}
 }
@@ -370,32 +455,111 @@ void recursive_change_colorset(button_info *c, int cs, XEvent *event)
 void change_colorset(int cs, XEvent *event)
 {
 	container_info *root = UberButton->c;
-	if (root->flags.b_Colorset && cs == root->colorset)
+	if (!(root->flags.b_Colorset && cs == root->colorset))
 	{
-		SetWindowBackground(Dpy, MyWindow, root->width, root->height, cs_of(cs), Pdepth, NormalGC, True);
+		recursive_change_colorset(UberButton, cs, event);
 		return;
 	}
-	recursive_change_colorset(UberButton, cs, event);
+	SetWindowBackground(Dpy, MyWindow, root->width, root->height, cs_of(cs), Pdepth, NormalGC, True);
+	button_info *u = UberButton, *b;
+	int i = -1;
+	while (NextButton(&u, &b, &i, 0))
+	{
+		if (!holds_window(b))
+		{
+			continue;
+		}
+		if (b->swallow & SWALLOW_MODULE)
+		{
+			XSync(Dpy, False);
+			send_bg_change_to_module(b, event);
+		}
+		else if (b->colorset >= 0 && is_parent_relative(b->colorset) && !buttonBackgroundButton(b->parent, nullptr))
+		{
+			change_swallowed_window_colorset(b, 1);
+		}
+	}
 }
 
 void update_root_transparency(XEvent *event)
 {
-	(void)event;
 	container_info *root = UberButton->c;
 	int cs = root->colorset;
-	if (cs >= 0 && (is_parent_relative(cs) || is_root_transparent(cs)))
-	{
-		SetWindowBackground(Dpy, MyWindow, root->width, root->height, cs_of(cs), Pdepth, NormalGC, True);
-		return;
-	}
+	bool transparent = cs >= 0 && is_transparent(cs);
 	button_info *u = UberButton, *b;
 	int i = -1;
-	while (NextButton(&u, &b, &i, 1))
+	if (transparent)
 	{
-		if (uses_colorset(b, is_root_transparent))
+		SetWindowBackground(Dpy, MyWindow, root->width, root->height, cs_of(cs), Pdepth, NormalGC, True);
+	}
+	else
+	{
+		while (NextButton(&u, &b, &i, 1))
 		{
-			RedrawButton(b, 2, nullptr);
+			if (uses_colorset(b, is_root_transparent))
+			{
+				RedrawButton(b, 2, nullptr);
+			}
 		}
+	}
+	u = UberButton;
+	i = -1;
+	while (NextButton(&u, &b, &i, 0))
+	{
+		if (!holds_window(b))
+		{
+			continue;
+		}
+		if (b->swallow & SWALLOW_MODULE)
+		{
+			if (transparent)
+			{
+				XSync(Dpy, False);
+				send_bg_change_to_module(b, event);
+			}
+		}
+		else if (b->flags.b_Colorset && b->colorset >= 0 && is_transparent(b->colorset))
+		{
+			change_swallowed_window_colorset(b, 1);
+		}
+	}
+}
+
+void send_bg_change_to_module(button_info *b, XEvent *event)
+{
+	if (!event)
+	{
+		char cmd[96];
+		snprintf(cmd, sizeof(cmd), "PropertyChange %u %u %lu", 1u, 0u, (unsigned long)b->IconWin);
+		SendText(fd, cmd, 0);
+		return;
+	}
+	// The held module learns its place on the screen as if it had been configured there itself.
+	int x, y, px, py, f;
+	buttonInfo(b, &x, &y, &px, &py, &f);
+	XEvent e = *event;
+	e.xconfigure.x = UberButton->x + x;
+	e.xconfigure.y = UberButton->y + y;
+	e.xconfigure.width = b->icon_w;
+	e.xconfigure.height = b->icon_h;
+	e.xconfigure.window = b->IconWin;
+	TSendEvent(Dpy, b->IconWin, False, NoEventMask, &e);
+}
+
+void change_swallowed_window_colorset(button_info *b, int do_clear)
+{
+	Window w = SwallowedWindow(b);
+	Window *children = nullptr;
+	int n = GetEqualSizeChildren(Dpy, w, (int)Pdepth, XVisualIDFromVisual(Pvisual), Pcmap, &children);
+	colorset_t *c = cs_of(b->colorset);
+	SetWindowBackground(Dpy, w, buttonWidth(b), buttonHeight(b), c, Pdepth, NormalGC, do_clear);
+	for (int k = n - 1; k >= 0; k--)
+	{
+		SetWindowBackground(Dpy, children[k], buttonWidth(b), buttonHeight(b), c, Pdepth, NormalGC, do_clear);
+	}
+	if (children)
+	{
+		XFree(children);
 	}
 }
 
@@ -450,7 +614,16 @@ void process_message(unsigned long type, unsigned long *body)
 	case M_STRING:
 		parse_message_line(text_of(body));
 		break;
+	case M_ADD_WINDOW:
+	case M_CONFIGURE_WINDOW:
+		take_frame_borders(body);
+		break;
 	default:
+		// The extended types are compared in their sign-extended form.
+		if ((unsigned long)(long)(int)type == (unsigned long)(long)(int)MX_PROPERTY_CHANGE)
+		{
+			handle_property_change(body);
+		}
 		break;
 	}
 }

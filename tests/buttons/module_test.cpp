@@ -1,4 +1,4 @@
-// The built button bar module against a fake window manager (configuration, the bar window, clicks, run-time commands, reliefs) and its start-up messages under the built tarq.
+// The built button bar module against a fake window manager (configuration, the bar window, clicks, run-time commands, reliefs, swallowed windows and panels) and its start-up messages under the built tarq.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -449,12 +449,13 @@ TEST_F(ButtonsModule, ReliefsFollowPressesAndTheCurrentDesk)
 	Bar bar({"*BarGeometry 100x50+0+0", "*BarColumns 2", "*Bar(Frame -2, Title S, Action Nop)",
 		"*Bar(Frame 2, Title D3, Action 'GotoDesk 0 3')"});
 	ASSERT_NE(bar.win, None);
-	// Sunken: the top-left corner in the shadow colour, the bottom-right one lit.
+	// Sunken: the top-left corner in the shadow colour, the bottom-right one lit; the raised button
+	// beside it the other way round. Both buttons must be drawn before the colours are taken: a
+	// corner still in the background colour is neither.
 	unsigned long dark = 0, light = 0;
 	ASSERT_TRUE(bar.wait_pixels([&] {
 		dark = bar.pixel(0, 0);
 		light = bar.pixel(48, 48);
-		// both buttons finished: the raised one's corners are the other way round
 		return dark != light && bar.pixel(50, 0) == light && bar.pixel(98, 48) == dark;
 	}));
 	Bar::xdotool("mousemove 25 25 mousedown 1");
@@ -507,4 +508,259 @@ TEST_F(ButtonsModule, NoPacketDescriptorEndsTheBarAtStart)
 	std::string out = tarq_test::run_capture("'" + buttons_path + "' 1 -1 none 0 0 Bar 2>&1", &status);
 	EXPECT_EQ(out, "Bar: no packets to read from the window manager\n");
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+}
+
+TEST_F(ButtonsModule, APanelIsShownAboveItsButtonByAClickAndHiddenByTheNext)
+{
+	// The panel's program, and the packets a window manager sends when its window appears.
+	pid_t clock_pid = fork();
+	if (clock_pid == 0)
+	{
+		execlp("xclock", "xclock", "-geometry", "100x100+0+0", (char *)nullptr);
+		_exit(127);
+	}
+	Bar bar({"*BarGeometry 100x50+500+500", "*Bar(Panel \"xclock\" 'Nop')"});
+	ASSERT_FALSE(bar.startup.empty());
+	EXPECT_EQ(bar.startup[0], "Nop") << "the program is started while the lines are read";
+	auto viewable = [&](Window w) {
+		XWindowAttributes wa;
+		return XGetWindowAttributes(bar.dpy, w, &wa) && wa.map_state == IsViewable;
+	};
+	Window clock = None;
+	ASSERT_TRUE(bar.wait_pixels([&] { return (clock = bar.find_viewable("xclock")) != None; }));
+	std::vector<unsigned long> name = {clock, 0, 0};
+	std::string text = "xclock";
+	text.resize(2 * sizeof(unsigned long), '\0');
+	name.resize(5);
+	memcpy(&name[3], text.data(), text.size());
+	bar.wm.send_words(M_WINDOW_NAME, name);
+	bar.wm.send_words(M_MAP, {clock, 0, 0});
+	EXPECT_TRUE(bar.wait_pixels([&] { return !viewable(clock); })) << "withdrawn when found";
+
+	Bar::xdotool("mousemove 550 525 click 1");
+	char move[96];
+	snprintf(move, sizeof(move), "Silent WindowId 0x%08x (!Sticky) MoveToDesk 0", (unsigned)clock);
+	EXPECT_EQ(bar.command(), move);
+	// Without a window manager the panel is a child of the root: its position is on the screen.
+	auto geometry = [&] {
+		Window root;
+		int x = -1, y = -1;
+		unsigned w = 0, h = 0, bw, depth;
+		XGetGeometry(bar.dpy, clock, &root, &x, &y, &w, &h, &bw, &depth);
+		return std::vector<int>{x, y, (int)w, (int)h};
+	};
+	EXPECT_TRUE(bar.wait_pixels([&] { return viewable(clock) && geometry() == std::vector<int>{500, 400, 100, 100}; }))
+		<< ::testing::PrintToString(geometry());
+	XSizeHints hints;
+	long supplied;
+	ASSERT_TRUE(XGetWMNormalHints(bar.dpy, clock, &hints, &supplied));
+	EXPECT_TRUE((hints.flags & PWinGravity) && hints.win_gravity == StaticGravity) << "kept where the bar puts it";
+
+	Bar::xdotool("mousemove 550 525 click 1");
+	EXPECT_EQ(bar.command(), move);
+	EXPECT_TRUE(bar.wait_pixels([&] { return !viewable(clock); }));
+	kill(clock_pid, SIGTERM);
+	waitpid(clock_pid, nullptr, 0);
+}
+
+TEST_F(ButtonsModule, TheActiveColorsetShowsUnderThePointer)
+{
+	Bar bar({"*BarGeometry 100x50+0+0", "*BarColumns 2", "*Bar(Title A, ActiveColorset 3, Action Nop)",
+		"*Bar(Title B, Action Nop)"});
+	ASSERT_NE(bar.win, None);
+	// Colorset 3 with a red background, as the window manager sends it.
+	bar.wm.send_packet(M_CONFIG_INFO, "Colorset 3 0 ff0000 ffffff 5f5f5f 0 0 0 0 0 64 0 0 0 0 0 0 0 0 0 64");
+	Bar::xdotool("mousemove 75 25");
+	const unsigned long red = 0xff0000;
+	EXPECT_TRUE(bar.wait_pixels([&] { return bar.pixel(10, 10) != red && bar.pixel(10, 10) == bar.pixel(60, 10); }));
+	Bar::xdotool("mousemove 25 25");
+	EXPECT_TRUE(bar.wait_pixels([&] { return bar.pixel(10, 10) == red; })) << "under the pointer";
+	EXPECT_NE(bar.pixel(60, 10), red);
+	Bar::xdotool("mousemove 75 25");
+	EXPECT_TRUE(bar.wait_pixels([&] { return bar.pixel(10, 10) == bar.pixel(60, 10); })) << "left again";
+}
+
+TEST_F(ButtonsModule, AWindowIsTakenOnlyWhenItCanBeHeld)
+{
+	pid_t logo_pid = fork();
+	if (logo_pid == 0)
+	{
+		execlp("xlogo", "xlogo", "-geometry", "100x100+300+300", (char *)nullptr);
+		_exit(127);
+	}
+	Bar bar({"*BarGeometry 200x100+0+0", "*Bar(Swallow \"xlogo\" 'Nop')"});
+	Window logo = None;
+	ASSERT_TRUE(bar.wait_pixels([&] { return (logo = bar.find_viewable("xlogo")) != None; }));
+	auto name_packet = [&](Window w) {
+		std::vector<unsigned long> body = {w, 0, 0, 0, 0};
+		memcpy(&body[3], "xlogo", 6);
+		bar.wm.send_words(M_WINDOW_NAME, body);
+	};
+	auto parent = [&] {
+		Window root, p = None, *children = nullptr;
+		unsigned n;
+		if (XQueryTree(bar.dpy, logo, &root, &p, &children, &n) && children)
+		{
+			XFree(children);
+		}
+		return p;
+	};
+
+	// Another client redirects the window's resizing: the bar cannot hold it and waits again.
+	XSelectInput(bar.dpy, logo, ResizeRedirectMask);
+	XSync(bar.dpy, False);
+	name_packet(logo);
+	bar.wm.send_words(M_MAP, {logo, 0, 0});
+	bar.message("ExpandButtonVars 0 Echo done");
+	EXPECT_EQ(bar.command(), "Echo done") << "a round trip through the bar";
+	EXPECT_EQ(parent(), DefaultRootWindow(bar.dpy));
+
+	// A late notice about a destroyed window of that name leaves the wait as it was.
+	XSelectInput(bar.dpy, logo, NoEventMask);
+	XSync(bar.dpy, False);
+	name_packet(0x3fffff0);
+	name_packet(logo);
+	bar.wm.send_words(M_MAP, {logo, 0, 0});
+	EXPECT_TRUE(bar.wait_pixels([&] { return parent() == bar.win; }));
+	kill(logo_pid, SIGTERM);
+	waitpid(logo_pid, nullptr, 0);
+}
+
+TEST_F(ButtonsModule, AfterTheHeldWindowIsDestroyedTheButtonRestartsWaitsOrEmpties)
+{
+	struct
+	{
+		const char *option;
+		bool restarts, takes_next;
+	} cases[] = {
+		{"(Respawn) ", true, true},
+		{"(SwallowNew) ", false, true},
+		{"", false, false},
+	};
+	for (auto &c : cases)
+	{
+		SCOPED_TRACE(c.option);
+		Bar bar({"*BarGeometry 200x100+0+0", std::string("*Bar(Swallow ") + c.option + "\"xlogo\" 'Exec exec xlogo')"});
+		// The programs are the test's own: what the bar asks to start is only read back.
+		auto start = [&](Window *w) {
+			pid_t pid = fork();
+			if (pid == 0)
+			{
+				execlp("xlogo", "xlogo", (char *)nullptr);
+				_exit(127);
+			}
+			EXPECT_TRUE(bar.wait_pixels([&] { return (*w = bar.find_viewable("xlogo")) != None; }));
+			std::vector<unsigned long> body = {*w, 0, 0, 0, 0};
+			memcpy(&body[3], "xlogo", 6);
+			bar.wm.send_words(M_WINDOW_NAME, body);
+			bar.wm.send_words(M_MAP, {*w, 0, 0});
+			return pid;
+		};
+		auto parent = [&](Window w) {
+			Window root, p = None, *children = nullptr;
+			unsigned n;
+			if (XQueryTree(bar.dpy, w, &root, &p, &children, &n) && children)
+			{
+				XFree(children);
+			}
+			return p;
+		};
+		Window first = None, second = None;
+		pid_t first_pid = start(&first);
+		ASSERT_TRUE(bar.wait_pixels([&] { return parent(first) == bar.win; }));
+		kill(first_pid, SIGKILL);
+		waitpid(first_pid, nullptr, 0);
+		bar.message("ExpandButtonVars 0 Echo done");
+		if (c.restarts)
+		{
+			EXPECT_EQ(bar.command(), "Exec exec xlogo");
+		}
+		EXPECT_EQ(bar.command(), "Echo done");
+		pid_t second_pid = start(&second);
+		bar.message("ExpandButtonVars 0 Echo again");
+		EXPECT_EQ(bar.command(), "Echo again");
+		if (c.takes_next)
+		{
+			EXPECT_TRUE(bar.wait_pixels([&] { return parent(second) == bar.win; }));
+		}
+		else
+		{
+			EXPECT_EQ(parent(second), DefaultRootWindow(bar.dpy));
+		}
+		kill(second_pid, SIGKILL);
+		waitpid(second_pid, nullptr, 0);
+	}
+}
+
+namespace {
+
+// An xlogo of the test's own, announced to the bar as a window manager would; its window in *w.
+pid_t announce_xlogo(Bar &bar, Window *w)
+{
+	pid_t pid = fork();
+	if (pid == 0)
+	{
+		// Without the bar's pipes: the bar sees the end of its packets when the test closes them.
+		close(bar.wm.packets);
+		close(bar.wm.commands);
+		close(bar.wm.err);
+		execlp("xlogo", "xlogo", (char *)nullptr);
+		_exit(127);
+	}
+	EXPECT_TRUE(bar.wait_pixels([&] { return (*w = bar.find_viewable("xlogo")) != None; }));
+	std::vector<unsigned long> body = {*w, 0, 0, 0, 0};
+	memcpy(&body[3], "xlogo", 6);
+	bar.wm.send_words(M_WINDOW_NAME, body);
+	bar.wm.send_words(M_MAP, {*w, 0, 0});
+	return pid;
+}
+
+} // namespace
+
+TEST_F(ButtonsModule, UseTitleTakesTheHeldWindowsNameAndFollowsIt)
+{
+	Bar bar({"*BarGeometry 200x100+0+0", "*Bar(Swallow (UseTitle) \"xlogo\" 'Nop')",
+		"*Bar(Title Dump, Action DumpButtons)"});
+	Window logo = None;
+	pid_t pid = announce_xlogo(bar, &logo);
+	bar.message("PressButton 1");
+	EXPECT_TRUE(bar.wm.wait_err("Title(xlogo)")) << bar.wm.err_text;
+	XStoreName(bar.dpy, logo, "renamed");
+	XSync(bar.dpy, False);
+	bar.message("ExpandButtonVars 0 Echo sync");
+	EXPECT_EQ(bar.command(), "Echo sync");
+	bar.message("PressButton 1");
+	EXPECT_TRUE(bar.wm.wait_err("Title(renamed)")) << bar.wm.err_text;
+	kill(pid, SIGKILL);
+	waitpid(pid, nullptr, 0);
+}
+
+TEST_F(ButtonsModule, AtTheEndHeldWindowsAreClosedOrKilled)
+{
+	struct
+	{
+		const char *option;
+		bool closed; // asked to close (the program ends normally), else its connection is killed
+	} cases[] = {{"", true}, {"(Kill) ", false}};
+	for (auto &c : cases)
+	{
+		SCOPED_TRACE(c.option);
+		Window logo = None;
+		pid_t pid;
+		{
+			Bar bar({"*BarGeometry 200x100+0+0", std::string("*Bar(Swallow ") + c.option + "\"xlogo\" 'Nop')"});
+			pid = announce_xlogo(bar, &logo);
+			bar.message("ExpandButtonVars 0 Echo held");
+			EXPECT_EQ(bar.command(), "Echo held");
+			// The window manager goes: the bar ends and lets go of what it holds.
+			close(bar.wm.packets);
+			bar.wm.packets = -1;
+			std::string err;
+			int status = bar.wm.wait_exit(&err);
+			EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << err;
+		}
+		int status = 0;
+		EXPECT_EQ(waitpid(pid, &status, 0), pid);
+		EXPECT_EQ(WIFEXITED(status) && WEXITSTATUS(status) == 0, c.closed) << status;
+	}
 }

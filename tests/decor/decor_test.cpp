@@ -511,8 +511,8 @@ TEST_F(Decor, DestroyedDecorLeavesNoWindowPointingAtIt)
 	EXPECT_EQ(windows[0].g.frame.height, 170);
 	EXPECT_EQ(windows[1].g.frame.height, 200);
 	EXPECT_EQ(windows[1].flags.is_decor_changed, 0u);
-	// the redecoration itself belongs to the update pass
-	EXPECT_EQ(err, "[tarq][apply_decor_change]: <<ERROR>> not available yet\n");
+	// records without frames have nothing to redecorate, and nothing is reported
+	EXPECT_EQ(err, "");
 }
 
 TEST_F(Decor, ColorsetChangeMarksOnlyUsers)

@@ -1,0 +1,250 @@
+// Colormaps of managed windows: the colormap focus, the client's colormap windows, counted pushes and ColormapNotify.
+#include "colormaps.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "PictureBase.h"
+#include "TEvent.h"
+#include "screen.h"
+#include "window_setup.h"
+
+const TarqWindow *colormap_win = nullptr;
+
+namespace
+{
+
+Colormap last_cmap = None;
+int client_controls_colormaps = 0;
+
+// The install rule: nothing when the colormap is the one installed last.
+void install(Colormap cmap)
+{
+	if (cmap != last_cmap)
+	{
+		last_cmap = cmap;
+		XInstallColormap(dpy, cmap);
+	}
+}
+
+// One ColormapNotify judged against its managed window; reinstall is the mark of the batch.
+void judge(const XColormapEvent &ev, TarqWindow *fw, bool *reinstall)
+{
+	if (ev.c_new)
+	{
+		XWindowAttributes attr;
+		if (XGetWindowAttributes(dpy, FW_W(fw), &attr))
+		{
+			fw->attr_backup.colormap = attr.colormap;
+			if (fw == colormap_win && fw->number_cmap_windows == 0)
+			{
+				last_cmap = attr.colormap;
+			}
+			*reinstall = true;
+		}
+	}
+	else if (ev.state == ColormapUninstalled && ev.colormap == last_cmap)
+	{
+		*reinstall = true;
+	}
+}
+
+} // namespace
+
+void set_client_controls_colormaps(Bool flag)
+{
+	client_controls_colormaps = flag;
+}
+
+void InstallWindowColormaps(const TarqWindow *fw)
+{
+	if (fw == nullptr)
+	{
+		fw = &Scr.TarqRoot;
+	}
+	colormap_win = fw;
+	Scr.pushed_window = fw;
+	if (Scr.root_pushes || Scr.tarq_pushes || client_controls_colormaps)
+	{
+		return;
+	}
+	bool client_listed = false;
+	for (int i = fw->number_cmap_windows - 1; i >= 0; i--)
+	{
+		Window w = fw->cmap_windows[i];
+		if (w == fw->wins.client)
+		{
+			client_listed = true;
+		}
+		XWindowAttributes attr;
+		// a window that is gone counts as installed already
+		Colormap cmap = XGetWindowAttributes(dpy, w, &attr) ? attr.colormap : last_cmap;
+		install(cmap);
+	}
+	if (!client_listed)
+	{
+		install(fw->attr_backup.colormap);
+	}
+}
+
+void ReInstallActiveColormap(void)
+{
+	InstallWindowColormaps(colormap_win);
+}
+
+void InstallRootColormap(void)
+{
+	install(DefaultColormap(dpy, Scr.screen));
+	Scr.root_pushes++;
+}
+
+void InstallTarqColormap(void)
+{
+	install(Pcmap);
+	Scr.tarq_pushes++;
+}
+
+void UninstallRootColormap(void)
+{
+	if (Scr.root_pushes > 0)
+	{
+		Scr.root_pushes--;
+	}
+	if (Scr.root_pushes > 0)
+	{
+		return;
+	}
+	if (Scr.tarq_pushes > 0)
+	{
+		install(Pcmap);
+	}
+	else
+	{
+		InstallWindowColormaps(Scr.pushed_window);
+	}
+}
+
+void UninstallTarqColormap(void)
+{
+	if (Scr.tarq_pushes > 0)
+	{
+		Scr.tarq_pushes--;
+	}
+	if (Scr.tarq_pushes > 0)
+	{
+		return;
+	}
+	if (Scr.root_pushes > 0)
+	{
+		install(DefaultColormap(dpy, Scr.screen));
+	}
+	else
+	{
+		InstallWindowColormaps(Scr.pushed_window);
+	}
+}
+
+void FetchWmColormapWindows(TarqWindow *fw)
+{
+	if (fw->cmap_windows != nullptr)
+	{
+		XFree(fw->cmap_windows);
+		fw->cmap_windows = nullptr;
+	}
+	if (!XGetWMColormapWindows(dpy, FW_W(fw), &fw->cmap_windows, &fw->number_cmap_windows))
+	{
+		fw->number_cmap_windows = 0;
+		fw->cmap_windows = nullptr;
+	}
+	for (int i = 0; i < fw->number_cmap_windows; i++)
+	{
+		XWindowAttributes attr;
+		if (XGetWindowAttributes(dpy, fw->cmap_windows[i], &attr))
+		{
+			XSetWindowAttributes sattr;
+			sattr.event_mask = attr.your_event_mask | EnterWindowMask | LeaveWindowMask;
+			XChangeWindowAttributes(dpy, fw->cmap_windows[i], CWEventMask, &sattr);
+		}
+	}
+}
+
+void EnterSubWindowColormap(Window win)
+{
+	for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
+	{
+		for (int i = 0; i < t->number_cmap_windows; i++)
+		{
+			if (t->cmap_windows[i] != win)
+			{
+				continue;
+			}
+			XWindowAttributes attr;
+			if (XGetWindowAttributes(dpy, win, &attr))
+			{
+				// installed even when it is the last one: the client may have uninstalled it
+				last_cmap = attr.colormap;
+				XInstallColormap(dpy, last_cmap);
+			}
+			return;
+		}
+	}
+}
+
+void LeaveSubWindowColormap(Window win)
+{
+	for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
+	{
+		bool has_win = false;
+		bool has_client = false;
+		for (int i = 0; i < t->number_cmap_windows; i++)
+		{
+			has_win = has_win || t->cmap_windows[i] == win;
+			has_client = has_client || t->cmap_windows[i] == t->wins.client;
+		}
+		if (has_win)
+		{
+			InstallWindowColormaps(has_client ? t : nullptr);
+			return;
+		}
+	}
+}
+
+void colormap_handle_colormap_notify(const evh_args_t *ea)
+{
+	TarqWindow *fw = ea->exc->w.fw;
+	if (fw == nullptr || ea->exc->x.etrigger == nullptr)
+	{
+		return;
+	}
+	bool reinstall = false;
+	judge(ea->exc->x.etrigger->xcolormap, fw, &reinstall);
+	XEvent ev;
+	while (TCheckTypedEvent(dpy, ColormapNotify, &ev))
+	{
+		TarqWindow *t = nullptr;
+		if (XFindContext(dpy, ev.xcolormap.window, TarqContext, (XPointer *)&t) == XCNOENT)
+		{
+			t = nullptr;
+		}
+		if (t == nullptr)
+		{
+			continue;
+		}
+		if (ev.xcolormap.c_new)
+		{
+			judge(ev.xcolormap, t, &reinstall);
+		}
+		else if (ev.xcolormap.state == ColormapUninstalled && ev.xcolormap.colormap == last_cmap)
+		{
+			reinstall = true;
+		}
+		else if (ev.xcolormap.state == ColormapInstalled && ev.xcolormap.colormap == last_cmap)
+		{
+			reinstall = false;
+		}
+	}
+	if (reinstall && Scr.UnknownWinFocused == None && client_controls_colormaps == 0)
+	{
+		XInstallColormap(dpy, last_cmap);
+	}
+}

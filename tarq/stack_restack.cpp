@@ -1,0 +1,775 @@
+// Raise, lower and restack inside a layer: moving windows with their transients in the ring, one restack request per run in X, the raise, lower and restack packets, the on-top queries, the unusual client stack modes and the Raise, Lower, RaiseLower and RestackTransients commands.
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+#include "TEvent.h"
+#include "borders.h"
+#include "eventqueue.h"
+#include "ewmh.h"
+#include "focus.h"
+#include "frame.h"
+#include "functable.h"
+#include "geometry.h"
+#include "icons.h"
+#include "misc.h"
+#include "module_delivery.h"
+#include "module_list.h"
+#include "module_packets.h"
+#include "screen.h"
+#include "stack.h"
+#include "virtual.h"
+#include "vpacket.h"
+#include "window_setup.h"
+
+namespace {
+
+const int LOWER_KEY = -2000000000;
+const int RAISE_KEY = 200000;
+
+bool is_in_ring(const TarqWindow *t)
+{
+	return t->stack_next != nullptr && t->stack_prev != nullptr;
+}
+
+bool has_shown_icon(const TarqWindow *t)
+{
+	return t->flags.is_iconified && !t->flags.common.s.is_icon_suppressed;
+}
+
+// A frame followed by its visible icon windows (title first), as they stand in X.
+void push_frame_and_icons(std::vector<Window> &ids, const TarqWindow *t)
+{
+	ids.push_back(t->wins.frame);
+	if (has_shown_icon(t))
+	{
+		if (t->wins.icon_title_w != None)
+		{
+			ids.push_back(t->wins.icon_title_w);
+		}
+		if (t->wins.icon_pixmap_w != None)
+		{
+			ids.push_back(t->wins.icon_pixmap_w);
+		}
+	}
+}
+
+bool is_restack_transients_needed(const TarqWindow *t, stack_mode_t mode)
+{
+	const auto &s = t->flags.common.s;
+	if (s.do_raise_transient && (mode == SM_RAISE || mode == SM_RESTACK))
+	{
+		return true;
+	}
+	return s.do_lower_transient && (mode == SM_LOWER || mode == SM_RESTACK);
+}
+
+bool must_move_transients(const TarqWindow *t, stack_mode_t mode)
+{
+	if (t->flags.is_iconified || !is_restack_transients_needed(t, mode))
+	{
+		return false;
+	}
+	bool is_above_t = true;
+	for (TarqWindow *s = Scr.TarqRoot.stack_next; s != &Scr.TarqRoot; s = s->stack_next)
+	{
+		if (s->layer > t->layer)
+		{
+			continue;
+		}
+		if (s->layer < t->layer)
+		{
+			break;
+		}
+		if (s == t)
+		{
+			is_above_t = false;
+			continue;
+		}
+		if (s->flags.is_transient && s->wins.transientfor == t->wins.client)
+		{
+			return true;
+		}
+		if (mode == SM_RAISE && is_above_t)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+bool is_restack_needed(TarqWindow *t, stack_mode_t mode, bool do_restack_transients, bool is_new_window)
+{
+	if (is_new_window)
+	{
+		return true;
+	}
+	if (!is_in_ring(t))
+	{
+		return false;
+	}
+	if (mode == SM_RESTACK)
+	{
+		return true;
+	}
+	if (do_restack_transients)
+	{
+		return !is_transient_subtree_straight(t, t->layer, mode, True, False);
+	}
+	if (mode == SM_RAISE)
+	{
+		return t->stack_prev != &Scr.TarqRoot && t->stack_prev->layer == t->layer;
+	}
+	if (mode == SM_LOWER)
+	{
+		return t->stack_next != &Scr.TarqRoot && t->stack_next->layer == t->layer;
+	}
+	return false;
+}
+
+// The window that ends directly below t: the top of t's layer (raise) or the first window below it (lower).
+TarqWindow *get_window_to_insert_after(TarqWindow *t, stack_mode_t mode)
+{
+	int limit = (mode == SM_LOWER) ? t->layer - 1 : t->layer;
+	TarqWindow *s;
+	for (s = Scr.TarqRoot.stack_next; s != &Scr.TarqRoot; s = s->stack_next)
+	{
+		if (s != t && s->layer <= limit)
+		{
+			break;
+		}
+	}
+	return s;
+}
+
+// Sorts the temporary ring by key, greater first; equal keys keep their order.
+void sort_list_by_key(TarqWindow *list_head)
+{
+	std::vector<TarqWindow *> v;
+	for (TarqWindow *s = list_head->stack_next; s != list_head; s = s->stack_next)
+	{
+		v.push_back(s);
+	}
+	std::stable_sort(v.begin(), v.end(), [](const TarqWindow *a, const TarqWindow *b) {
+		return a->scratch.i > b->scratch.i;
+	});
+	TarqWindow *prev = list_head;
+	for (TarqWindow *s : v)
+	{
+		prev->stack_next = s;
+		s->stack_prev = prev;
+		prev = s;
+	}
+	prev->stack_next = list_head;
+	list_head->stack_prev = prev;
+}
+
+void raise_or_lower_work(TarqWindow *t, stack_mode_t mode, bool allow_recursion, bool is_new_window,
+	bool is_client_request);
+
+// Raises, lowers or restacks t's transient parent in t's place; 1 when that parent took its transients along.
+bool raise_lower_recursion(TarqWindow *t, stack_mode_t mode, bool is_client_request)
+{
+	for (TarqWindow *s = Scr.TarqRoot.stack_next; s != &Scr.TarqRoot; s = s->stack_next)
+	{
+		if (s->wins.client != t->wins.transientfor)
+		{
+			continue;
+		}
+		if (s == t)
+		{
+			return false;
+		}
+		if (s->flags.is_iconified || s->layer != t->layer)
+		{
+			break;
+		}
+		bool is_parent_stacking = s->flags.is_transient && s->flags.common.s.do_stack_transient_parent;
+		t->scratch.i = (mode == SM_LOWER && !is_parent_stacking) ? LOWER_KEY : RAISE_KEY;
+		raise_or_lower_work(s, mode, true, false, is_client_request);
+		if (is_restack_transients_needed(s, mode))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+// Moves t inside its layer; 1 when nothing more is to be done for the operation.
+bool restack_window(TarqWindow *t, stack_mode_t mode, bool do_restack_transients, bool is_new_window,
+	bool is_client_request)
+{
+	if (!is_restack_needed(t, mode, do_restack_transients, is_new_window))
+	{
+		// No marking follows the straightness test here: its preparation must not outlive this operation.
+		Scr.TarqRoot.scratch.i = 0;
+		if (do_restack_transients)
+		{
+			// The order stands; the modules still hear it, since a raise or lower packet went out.
+			TarqWindow *s = t->stack_next;
+			if (s == nullptr)
+			{
+				return true;
+			}
+			while (s != &Scr.TarqRoot && s->flags.is_in_transient_subtree)
+			{
+				s = s->stack_next;
+			}
+			BroadcastRestack(t->stack_prev, s);
+		}
+		return is_client_request;
+	}
+
+	TarqWindow list_head;
+	memset(&list_head, 0, sizeof(list_head));
+	list_head.stack_next = &list_head;
+	list_head.stack_prev = &list_head;
+	int count = 0;
+	if (do_restack_transients)
+	{
+		count = collect_transients_recursive(t, &list_head, t->layer, mode, False);
+		if (count == 0)
+		{
+			do_restack_transients = false;
+		}
+	}
+	count += 1 + get_visible_icon_window_count(t);
+
+	TarqWindow *s = (mode == SM_RESTACK) ? t->stack_next : get_window_to_insert_after(t, mode);
+	remove_window_from_stack_ring(t);
+	TarqWindow *r = s->stack_prev;
+	if (do_restack_transients)
+	{
+		sort_list_by_key(&list_head);
+		add_windowlist_to_stack_ring_after(&list_head, r);
+		add_window_to_stack_ring_after(t, s->stack_prev);
+	}
+	else
+	{
+		add_window_to_stack_ring_after(t, r);
+	}
+
+	if (is_new_window && t->flags.is_transient && t->flags.common.s.do_stack_transient_parent &&
+		!t->flags.is_iconified)
+	{
+		// A new transient that stacks with its parent: stacked again as an ordinary window.
+		raise_or_lower_work(t, mode, true, false, is_client_request);
+		ResyncXStackingOrder();
+		return t->stack_prev != &Scr.TarqRoot;
+	}
+	restack_window_list(r, s, count, do_restack_transients, mode == SM_LOWER);
+	return false;
+}
+
+void raise_or_lower_work(TarqWindow *t, stack_mode_t mode, bool allow_recursion, bool is_new_window,
+	bool is_client_request)
+{
+	t->flags.is_scheduled_for_raise = 0;
+	if (allow_recursion && !is_new_window && !t->flags.is_iconified && t->flags.is_transient &&
+		t->flags.common.s.do_stack_transient_parent)
+	{
+		if (raise_lower_recursion(t, mode, is_client_request))
+		{
+			return;
+		}
+	}
+	bool do_move_transients = is_new_window ? false : must_move_transients(t, mode);
+	if (restack_window(t, mode, do_move_transients, is_new_window, is_client_request) || mode != SM_RAISE)
+	{
+		return;
+	}
+	if (Scr.bo.do_raise_over_unmanaged)
+	{
+		raise_over_unmanaged(t);
+	}
+	if (Scr.bo.is_raise_hack_needed)
+	{
+		for (TarqWindow *s = t; s != &Scr.TarqRoot; s = s->stack_prev)
+		{
+			XRaiseWindow(dpy, s->wins.frame);
+		}
+	}
+	raisePanFrames();
+	XFlush(dpy);
+	handle_all_expose();
+}
+
+void send_restack_packets(const std::vector<std::vector<unsigned long>> &packets)
+{
+	for (const auto &p : packets)
+	{
+		tmodule_list_itr itr;
+		module_list_itr_init(&itr);
+		while (tmodule *m = module_list_itr_next(&itr))
+		{
+			PositiveWrite(m, (unsigned long *)p.data(), (int)(p.size() * sizeof(unsigned long)));
+		}
+	}
+}
+
+void broadcast_window(unsigned long type, const TarqWindow *t)
+{
+	BroadcastPacket(type, 3, (long)t->wins.client, (long)t->wins.frame, (long)t);
+}
+
+// 1 when something above (upwards) or below r overlaps it, or, with a sibling, when that sibling does.
+bool is_overlapped_in_direction(TarqWindow *r, TarqWindow *sib, bool is_upwards)
+{
+	for (TarqWindow *s = is_upwards ? r->stack_prev : r->stack_next; s != &Scr.TarqRoot;
+		 s = is_upwards ? s->stack_prev : s->stack_next)
+	{
+		if (sib != nullptr)
+		{
+			if (s == sib)
+			{
+				return overlap(r, s);
+			}
+		}
+		else if (overlap(r, s))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+bool matches_iconic_state(const TarqWindow *r, Window rw)
+{
+	return r->flags.is_iconified ? (rw != r->wins.client) : (rw == r->wins.client);
+}
+
+Bool is_on_top_of_layer_work(TarqWindow *fw, bool client_entered)
+{
+	if (!is_on_top_of_layer_ignore_rom(fw))
+	{
+		return False;
+	}
+	if (Scr.bo.do_raise_over_unmanaged && client_entered)
+	{
+		Window umtop;
+		return is_above_unmanaged(fw, &umtop);
+	}
+	return True;
+}
+
+} // namespace
+
+std::vector<std::vector<unsigned long>> make_restack_packets(TarqWindow *s1, int n, Time t)
+{
+	std::vector<std::vector<unsigned long>> packets;
+	TarqWindow *cur = s1;
+	while (n > 1)
+	{
+		int k = std::min(n, TARQ_MAX_RESTACK_WINDOWS);
+		std::vector<unsigned long> p = {START_FLAG, M_RESTACK, (unsigned long)(3 * k + TARQ_PACKET_HEADER_SIZE),
+			(unsigned long)t};
+		TarqWindow *w = cur;
+		for (int i = 0; i < k; i++)
+		{
+			p.push_back(w->wins.client);
+			p.push_back(w->wins.frame);
+			p.push_back((unsigned long)w);
+			if (i < k - 1)
+			{
+				w = w->stack_next;
+			}
+		}
+		packets.push_back(std::move(p));
+		cur = w;
+		n -= k - 1;
+	}
+	return packets;
+}
+
+void BroadcastRestack(TarqWindow *s1, TarqWindow *s2)
+{
+	if (s2 == &Scr.TarqRoot)
+	{
+		s2 = Scr.TarqRoot.stack_prev;
+		if (s2 == &Scr.TarqRoot)
+		{
+			return;
+		}
+	}
+	if (s1 == &Scr.TarqRoot)
+	{
+		s1 = Scr.TarqRoot.stack_next;
+		broadcast_window(M_RAISE_WINDOW, s1);
+		if (s1->stack_next == s2)
+		{
+			return;
+		}
+	}
+	if (s1 == s2)
+	{
+		return;
+	}
+	int n = 0;
+	for (TarqWindow *t = s1; t != &Scr.TarqRoot; t = t->stack_next)
+	{
+		n++;
+		if (t == s2)
+		{
+			break;
+		}
+	}
+	send_restack_packets(make_restack_packets(s1, n, tev_get_evtime()));
+	verify_stack_ring_consistency();
+}
+
+void BroadcastRestackAllWindows(void)
+{
+	BroadcastRestack(&Scr.TarqRoot, &Scr.TarqRoot);
+}
+
+void BroadcastRestackThisWindow(TarqWindow *t)
+{
+	BroadcastRestack(t->stack_prev, t->stack_next);
+}
+
+void restack_window_list(TarqWindow *r, TarqWindow *s, int count, Bool do_broadcast_all, Bool do_lower)
+{
+	if (r->stack_next == s)
+	{
+		return;
+	}
+	if (count < 1)
+	{
+		count = 0;
+		for (TarqWindow *t = r->stack_next; t != s; t = t->stack_next)
+		{
+			count += 1 + get_visible_icon_window_count(t);
+		}
+	}
+	std::vector<Window> ids;
+	ids.reserve((size_t)count + 3);
+	for (TarqWindow *t = r->stack_next; t != s; t = t->stack_next)
+	{
+		if ((int)ids.size() > count)
+		{
+			tarq_msg(ERR, "__restack_window_list", "more transients than expected");
+			break;
+		}
+		push_frame_and_icons(ids, t);
+	}
+
+	XWindowChanges xwc;
+	unsigned int mask = CWSibling | CWStackMode;
+	if (r != &Scr.TarqRoot)
+	{
+		xwc.sibling = r->wins.frame;
+		if (r->flags.is_iconified && r->wins.icon_pixmap_w != None)
+		{
+			xwc.sibling = r->wins.icon_pixmap_w;
+		}
+		else if (r->flags.is_iconified && r->wins.icon_title_w != None)
+		{
+			xwc.sibling = r->wins.icon_title_w;
+		}
+		xwc.stack_mode = Below;
+	}
+	else if (s != &Scr.TarqRoot)
+	{
+		xwc.sibling = s->wins.frame;
+		xwc.stack_mode = Above;
+	}
+	else
+	{
+		// The run is the whole ring: it goes to the top, or to the bottom for a lower.
+		mask = CWStackMode;
+		xwc.stack_mode = do_lower ? Below : Above;
+	}
+	XConfigureWindow(dpy, ids[0], mask, &xwc);
+	if (ids.size() > 1)
+	{
+		XRestackWindows(dpy, ids.data(), (int)ids.size());
+	}
+	EWMH_SetClientListStacking();
+	if (do_broadcast_all)
+	{
+		BroadcastRestackAllWindows();
+	}
+	else
+	{
+		BroadcastRestack(r, s);
+	}
+}
+
+void ResyncXStackingOrder(void)
+{
+	int n = 0;
+	for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
+	{
+		n++;
+	}
+	std::vector<Window> ids;
+	ids.reserve((size_t)n * 3);
+	for (TarqWindow *t = Scr.TarqRoot.stack_next; t != &Scr.TarqRoot; t = t->stack_next)
+	{
+		push_frame_and_icons(ids, t);
+	}
+	if (!ids.empty())
+	{
+		XRestackWindows(dpy, ids.data(), (int)ids.size());
+	}
+	BroadcastRestackAllWindows();
+}
+
+void raise_or_lower_window(TarqWindow *t, stack_mode_t mode, Bool allow_recursion, Bool is_new_window,
+	Bool is_client_request)
+{
+	for (TarqWindow *s = Scr.TarqRoot.next; s != nullptr; s = s->next)
+	{
+		s->scratch.i = 0;
+	}
+	raise_or_lower_work(t, mode, allow_recursion, is_new_window, is_client_request);
+}
+
+void RaiseWindow(TarqWindow *t, Bool is_client_request)
+{
+	broadcast_window(M_RAISE_WINDOW, t);
+	raise_or_lower_window(t, SM_RAISE, True, False, is_client_request);
+	focus_grab_buttons_on_layer(t->layer);
+	verify_stack_ring_consistency();
+}
+
+void LowerWindow(TarqWindow *t, Bool is_client_request)
+{
+	broadcast_window(M_LOWER_WINDOW, t);
+	raise_or_lower_window(t, SM_LOWER, True, False, is_client_request);
+	focus_grab_buttons_on_layer(t->layer);
+	verify_stack_ring_consistency();
+}
+
+void RestackWindow(TarqWindow *t, Bool is_client_request)
+{
+	raise_or_lower_window(t, SM_RESTACK, True, False, is_client_request);
+	focus_grab_buttons_on_layer(t->layer);
+	verify_stack_ring_consistency();
+}
+
+void raise_over_unmanaged(TarqWindow *t)
+{
+	Window umtop;
+	if (is_above_unmanaged(t, &umtop))
+	{
+		return;
+	}
+	std::vector<Window> ids;
+	for (TarqWindow *s = Scr.TarqRoot.stack_next; s != &Scr.TarqRoot; s = s->stack_next)
+	{
+		push_frame_and_icons(ids, s);
+		if (s == t)
+		{
+			break;
+		}
+	}
+	XWindowChanges xwc;
+	xwc.sibling = umtop;
+	xwc.stack_mode = Above;
+	XConfigureWindow(dpy, t->wins.frame, CWSibling | CWStackMode, &xwc);
+	if (ids.size() > 1)
+	{
+		XRestackWindows(dpy, ids.data(), (int)ids.size());
+	}
+}
+
+Bool is_above_unmanaged(TarqWindow *fw, Window *umtop)
+{
+	if (fw->Desk != Scr.CurrentDesk)
+	{
+		return True;
+	}
+	Window root;
+	Window parent;
+	Window *children = nullptr;
+	unsigned int n = 0;
+	if (!XQueryTree(dpy, Scr.Root, &root, &parent, &children, &n))
+	{
+		return True;
+	}
+	Bool answer = True;
+	bool is_above_frame = false;
+	for (unsigned int i = 0; i < n; i++)
+	{
+		if (children[i] == fw->wins.frame)
+		{
+			is_above_frame = true;
+			continue;
+		}
+		if (!is_above_frame)
+		{
+			continue;
+		}
+		XWindowAttributes wa;
+		if (XGetWindowAttributes(dpy, children[i], &wa) && wa.override_redirect && wa.c_class != InputOnly &&
+			children[i] != Scr.NoFocusWin && !is_frame_hide_window(children[i]))
+		{
+			*umtop = children[i];
+			answer = False;
+		}
+	}
+	if (children != nullptr)
+	{
+		XFree(children);
+	}
+	return answer;
+}
+
+Bool intersect(int x0, int y0, int w0, int h0, int x1, int y1, int w1, int h1)
+{
+	return (x0 < x1 + w1 && x1 < x0 + w0 && y0 < y1 + h1 && y1 < y0 + h0) ? True : False;
+}
+
+Bool overlap(const TarqWindow *r, const TarqWindow *s)
+{
+	if (r->Desk != s->Desk)
+	{
+		return False;
+	}
+	rectangle g1;
+	rectangle g2;
+	get_visible_window_or_icon_geometry(r, &g1);
+	get_visible_window_or_icon_geometry(s, &g2);
+	return intersect(g1.x, g1.y, g1.width, g1.height, g2.x, g2.y, g2.width, g2.height);
+}
+
+Bool is_on_top_of_layer_ignore_rom(TarqWindow *fw)
+{
+	if (fw->flags.is_scheduled_for_destroy)
+	{
+		return False;
+	}
+	bool with_transients = fw->flags.common.s.do_raise_transient;
+	if (with_transients)
+	{
+		mark_transient_subtree(fw, fw->layer, SM_RAISE, True, False);
+	}
+	for (TarqWindow *s = fw->stack_prev; s != nullptr && s != &Scr.TarqRoot && s->layer <= fw->layer;
+		 s = s->stack_prev)
+	{
+		if (s->Desk != fw->Desk)
+		{
+			continue;
+		}
+		if (!Scr.bo.do_raise_over_unmanaged && !overlap(fw, s))
+		{
+			continue;
+		}
+		if (with_transients && s->flags.is_in_transient_subtree)
+		{
+			continue;
+		}
+		return False;
+	}
+	return True;
+}
+
+Bool is_on_top_of_layer(TarqWindow *fw)
+{
+	return is_on_top_of_layer_work(fw, false);
+}
+
+Bool is_on_top_of_layer_and_above_unmanaged(TarqWindow *fw)
+{
+	return is_on_top_of_layer_work(fw, true);
+}
+
+Bool HandleUnusualStackmodes(unsigned int stack_mode, TarqWindow *r, Window rw, TarqWindow *t, Window tw)
+{
+	if (r == nullptr || !matches_iconic_state(r, rw))
+	{
+		return False;
+	}
+	if (t != nullptr && (!matches_iconic_state(t, tw) || t->Desk != r->Desk))
+	{
+		return False;
+	}
+	bool is_restacked = false;
+	switch (stack_mode)
+	{
+	case TopIf:
+		if (is_overlapped_in_direction(r, t, true))
+		{
+			RaiseWindow(r, True);
+			is_restacked = true;
+		}
+		break;
+	case BottomIf:
+		if (is_overlapped_in_direction(r, t, false))
+		{
+			LowerWindow(r, True);
+			is_restacked = true;
+		}
+		break;
+	case Opposite:
+		if (is_overlapped_in_direction(r, t, true))
+		{
+			RaiseWindow(r, True);
+			is_restacked = true;
+		}
+		else if (is_overlapped_in_direction(r, t, false))
+		{
+			LowerWindow(r, True);
+			is_restacked = true;
+		}
+		break;
+	default:
+		break;
+	}
+	verify_stack_ring_consistency();
+	return is_restacked ? True : False;
+}
+
+void CMD_Raise(F_CMD_ARGS)
+{
+	(void)cond_rc;
+	(void)action;
+	if (exc->w.fw != nullptr)
+	{
+		RaiseWindow(exc->w.fw, False);
+	}
+}
+
+void CMD_Lower(F_CMD_ARGS)
+{
+	(void)cond_rc;
+	(void)action;
+	if (exc->w.fw != nullptr)
+	{
+		LowerWindow(exc->w.fw, False);
+	}
+}
+
+void CMD_RaiseLower(F_CMD_ARGS)
+{
+	(void)cond_rc;
+	(void)action;
+	TarqWindow *t = exc->w.fw;
+	if (t == nullptr)
+	{
+		return;
+	}
+	if (is_on_top_of_layer_ignore_rom(t))
+	{
+		LowerWindow(t, False);
+	}
+	else
+	{
+		RaiseWindow(t, False);
+	}
+}
+
+void CMD_RestackTransients(F_CMD_ARGS)
+{
+	(void)cond_rc;
+	(void)action;
+	if (exc->w.fw != nullptr)
+	{
+		RestackWindow(exc->w.fw, False);
+	}
+}

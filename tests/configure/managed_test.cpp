@@ -1,0 +1,359 @@
+// The built tarq on Xvfb answering configure requests of the windows it manages: frame geometry, merged bursts and synthetic answers.
+#include <gtest/gtest.h>
+
+#include "client_window.h"
+#include "test_files.h"
+#include "wm_process.h"
+#include "xserver.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <string>
+#include <vector>
+
+using tarq_test::XServer;
+using wmtest::ClientWindow;
+using wmtest::ManagerWatch;
+using wmtest::TempDir;
+using wmtest::WmProcess;
+
+namespace {
+
+// Borders of the frames below: 5 on every side, and a title of 20 above.
+const int left_border = 5;
+const int top_border = 25;
+const char *const frame_config = "Style * BorderWidth 5, HandleWidth 5\n"
+                                 "TitleStyle Height 20\n"
+                                 "Style * CascadePlacement\n";
+
+struct Session {
+  XServer srv{{"-screen", "0", "800x600x24"}};
+  Display *d = nullptr;
+  TempDir home;
+  std::unique_ptr<WmProcess> wm;
+
+  explicit Session(const std::string &config)
+  {
+    d = XOpenDisplay(srv.display().c_str());
+    ManagerWatch watch{d, 0};
+    home.write("cfg", std::string(frame_config) + config + "AddToFunc StartFunction I Echo started\n");
+    wm = std::make_unique<WmProcess>(std::vector<std::string>{"-f", home.path + "/cfg"},
+                                     std::map<std::string, std::string>{{"HOME", home.path}});
+    started = watch.wait_manager() != None && wm->wait_stderr("[tarq][Echo]: started\n");
+  }
+  ~Session()
+  {
+    if (d)
+      XCloseDisplay(d);
+  }
+  bool started = false;
+};
+
+// Every ConfigureNotify that arrives until one for window `until` at (ux, uy) with the given
+// send_event flag has come (that one included).
+std::vector<XConfigureEvent> configures_until(Display *d, Window until, int ux, int uy, bool synthetic)
+{
+  std::vector<XConfigureEvent> seen;
+  struct Want {
+    Window w;
+    int x, y;
+    bool synthetic;
+    std::vector<XConfigureEvent> *seen;
+  } want{until, ux, uy, synthetic, &seen};
+  XEvent ev;
+  auto pred = [](const XEvent &e, void *arg) {
+    Want *wa = (Want *)arg;
+    if (e.type != ConfigureNotify)
+      return false;
+    wa->seen->push_back(e.xconfigure);
+    return e.xconfigure.window == wa->w && e.xconfigure.x == wa->x && e.xconfigure.y == wa->y &&
+           (bool)e.xconfigure.send_event == wa->synthetic;
+  };
+  if (!wmtest::wait_event(d, &ev, pred, &want, 5000))
+    seen.clear();
+  return seen;
+}
+
+int count_configures(const std::vector<XConfigureEvent> &v, Window w, int x, int y, bool synthetic)
+{
+  int n = 0;
+  for (const auto &c : v)
+    if (c.window == w && c.x == x && c.y == y && (bool)c.send_event == synthetic)
+      n++;
+  return n;
+}
+
+} // namespace
+
+// Under UseGravity a north-west client names its frame's corner: a move gets exactly one synthetic answer that
+// gives the client area (frame plus borders) and size; a resize changes the frame by the request and the client
+// sees its new size.
+TEST(ConfigureManaged, MovesAndResizesAreAnsweredWithTheClientGeometry)
+{
+  Session s("Style * MoveByProgramMethod UseGravity\n");
+  ASSERT_TRUE(s.started) << s.wm->err();
+  ClientWindow c(s.d, "mover", 40, 40, 200, 100, 0);
+  ASSERT_TRUE(c.ok()) << s.wm->err();
+
+  XSelectInput(s.d, c.frame, StructureNotifyMask);
+  XMoveResizeWindow(s.d, c.w, 100, 80, 200, 100);
+  XFlush(s.d);
+  ASSERT_FALSE(configures_until(s.d, c.w, 100 + left_border, 80 + top_border, true).empty()) << s.wm->err();
+  // The next request, answered after the first one's answers, ends the count.
+  XMoveWindow(s.d, c.w, 150, 90);
+  XFlush(s.d);
+  auto seen = configures_until(s.d, c.w, 150 + left_border, 90 + top_border, true);
+  ASSERT_FALSE(seen.empty()) << s.wm->err();
+  EXPECT_EQ(count_configures(seen, c.w, 100 + left_border, 80 + top_border, true), 0);
+  EXPECT_EQ(count_configures(seen, c.frame, 150, 90, false), 1);
+  for (const auto &e : seen)
+    if (e.send_event && e.window == c.w) {
+      EXPECT_EQ(e.width, 200);
+      EXPECT_EQ(e.height, 100);
+      EXPECT_EQ(e.above, c.frame);
+    }
+
+  // A request that changes nothing is still answered once, with the current geometry.
+  XMoveWindow(s.d, c.w, 150, 90);
+  XFlush(s.d);
+  ASSERT_FALSE(configures_until(s.d, c.w, 150 + left_border, 90 + top_border, true).empty()) << s.wm->err();
+
+  // A resize changes the frame around the client, which sees its new size from the server.
+  XResizeWindow(s.d, c.w, 300, 150);
+  XFlush(s.d);
+  seen = configures_until(s.d, c.frame, 150, 90, false);
+  ASSERT_FALSE(seen.empty()) << s.wm->err();
+  EXPECT_EQ(seen.back().width, 300 + 2 * left_border);
+  EXPECT_EQ(seen.back().height, 150 + top_border + 5);
+  wmtest::Geo cg = wmtest::geometry_of(s.d, c.w);
+  EXPECT_EQ(cg.w, 300);
+  EXPECT_EQ(cg.h, 150);
+  EXPECT_TRUE(s.wm->alive());
+}
+
+// Three moves queued at once are one frame move and three synthetic answers, all with the last position.
+TEST(ConfigureManaged, AQueuedBurstOfMovesIsOneFrameChange)
+{
+  Session s("Style * MoveByProgramMethod UseGravity\n");
+  ASSERT_TRUE(s.started) << s.wm->err();
+  ClientWindow c(s.d, "burst", 40, 40, 200, 100, 0);
+  ASSERT_TRUE(c.ok()) << s.wm->err();
+  XSelectInput(s.d, c.frame, StructureNotifyMask);
+
+  // Under the server grab the manager sees all three requests queued before it can answer the first.
+  XGrabServer(s.d);
+  XMoveWindow(s.d, c.w, 110, 60);
+  XMoveWindow(s.d, c.w, 120, 70);
+  XMoveWindow(s.d, c.w, 130, 80);
+  XSync(s.d, False);
+  XUngrabServer(s.d);
+  XFlush(s.d);
+  auto seen = configures_until(s.d, c.w, 130 + left_border, 80 + top_border, true);
+  ASSERT_FALSE(seen.empty()) << s.wm->err();
+  // The next request, answered after the burst's answers, ends the count.
+  XMoveWindow(s.d, c.w, 300, 200);
+  XFlush(s.d);
+  auto rest = configures_until(s.d, c.w, 300 + left_border, 200 + top_border, true);
+  ASSERT_FALSE(rest.empty()) << s.wm->err();
+  seen.insert(seen.end(), rest.begin(), rest.end());
+  EXPECT_EQ(count_configures(seen, c.frame, 130, 80, false), 1);
+  EXPECT_EQ(count_configures(seen, c.frame, 110, 60, false) + count_configures(seen, c.frame, 120, 70, false), 0);
+  EXPECT_EQ(count_configures(seen, c.w, 130 + left_border, 80 + top_border, true), 3);
+  EXPECT_TRUE(s.wm->alive());
+}
+
+// A style that forbids programs to move or to resize a window drops that part of a request, and the client is
+// told the geometry it has.
+TEST(ConfigureManaged, ForbiddenPartsOfARequestAreDroppedAndAnswered)
+{
+  struct Case {
+    const char *style;
+    int want_x, want_w;
+  } cases[] = {
+      {"Style * FixedPPosition\n", 40, 300},
+      {"Style * FixedPSize\n", 150, 200},
+  };
+  for (const Case &k : cases) {
+    Session s(std::string("Style * MoveByProgramMethod UseGravity\n") + k.style);
+    ASSERT_TRUE(s.started) << s.wm->err();
+    ClientWindow c(s.d, "fixed", 40, 40, 200, 100, 0);
+    ASSERT_TRUE(c.ok()) << s.wm->err();
+    XMoveResizeWindow(s.d, c.w, 150, 40, 300, 100);
+    XFlush(s.d);
+    auto seen = configures_until(s.d, c.w, k.want_x + left_border, 40 + top_border, true);
+    ASSERT_FALSE(seen.empty()) << k.style << s.wm->err();
+    EXPECT_EQ(seen.back().width, k.want_w) << k.style;
+    wmtest::Geo fg = wmtest::geometry_of(s.d, c.frame);
+    EXPECT_EQ(fg.x, k.want_x) << k.style;
+    EXPECT_EQ(fg.w, k.want_w + 2 * left_border) << k.style;
+    EXPECT_TRUE(s.wm->alive());
+  }
+}
+
+// New size hints queued between two requests end the merging: each request moves the frame.
+TEST(ConfigureManaged, QueuedSizeHintsEndTheMerging)
+{
+  Session s("Style * MoveByProgramMethod UseGravity\n");
+  ASSERT_TRUE(s.started) << s.wm->err();
+  ClientWindow c(s.d, "hinted", 40, 40, 200, 100, 0);
+  ASSERT_TRUE(c.ok()) << s.wm->err();
+  XSelectInput(s.d, c.frame, StructureNotifyMask);
+
+  XGrabServer(s.d);
+  XMoveWindow(s.d, c.w, 110, 60);
+  XSizeHints sh;
+  sh.flags = PMinSize;
+  sh.min_width = 20;
+  sh.min_height = 20;
+  XSetWMNormalHints(s.d, c.w, &sh);
+  XMoveWindow(s.d, c.w, 130, 80);
+  XSync(s.d, False);
+  XUngrabServer(s.d);
+  XFlush(s.d);
+  auto seen = configures_until(s.d, c.w, 130 + left_border, 80 + top_border, true);
+  ASSERT_FALSE(seen.empty()) << s.wm->err();
+  EXPECT_EQ(count_configures(seen, c.frame, 110, 60, false), 1);
+  EXPECT_EQ(count_configures(seen, c.frame, 130, 80, false), 1);
+  EXPECT_TRUE(s.wm->alive());
+}
+
+// A client whose size hints announce an absurd limit (a maximum of one pixel, a minimum of 30000) gets the
+// limit relaxed when it asks for a size, instead of being locked at it.
+TEST(ConfigureManaged, AbsurdSizeLimitsAreRelaxedOnRequest)
+{
+  Session s("Style * MoveByProgramMethod UseGravity\n");
+  ASSERT_TRUE(s.started) << s.wm->err();
+  struct Case {
+    const char *name;
+    long flags;
+    int min_w, min_h, max_w, max_h;
+  } cases[] = {
+      {"maximum of one", PMaxSize, 0, 0, 1, 1},
+      {"minimum of 30000", PMinSize, 30000, 30000, 0, 0},
+  };
+  for (const Case &k : cases) {
+    Window w = XCreateSimpleWindow(s.d, DefaultRootWindow(s.d), 40, 40, 100, 80, 0, 0, 0);
+    XSizeHints sh = {};
+    sh.flags = k.flags | USPosition;
+    sh.x = sh.y = 40;
+    sh.min_width = k.min_w;
+    sh.min_height = k.min_h;
+    sh.max_width = k.max_w;
+    sh.max_height = k.max_h;
+    XSetWMNormalHints(s.d, w, &sh);
+    XSelectInput(s.d, w, StructureNotifyMask);
+    XMapWindow(s.d, w);
+    XEvent ev;
+    auto is_mapped = [](const XEvent &e, void *arg) { return e.type == MapNotify && e.xmap.window == *(Window *)arg; };
+    ASSERT_TRUE(wmtest::wait_event(s.d, &ev, is_mapped, &w, 5000)) << k.name << s.wm->err();
+    Window frame = wmtest::top_of(s.d, w);
+    XSelectInput(s.d, frame, StructureNotifyMask);
+    XResizeWindow(s.d, w, 300, 200);
+    XFlush(s.d);
+    auto is_resized = [](const XEvent &e, void *arg) {
+      return e.type == ConfigureNotify && e.xconfigure.window == *(Window *)arg && !e.xconfigure.send_event &&
+             e.xconfigure.width == 300 + 2 * left_border;
+    };
+    ASSERT_TRUE(wmtest::wait_event(s.d, &ev, is_resized, &frame, 5000)) << k.name << s.wm->err();
+    EXPECT_EQ(ev.xconfigure.height, 200 + top_border + 5) << k.name;
+    XDestroyWindow(s.d, w);
+  }
+  EXPECT_TRUE(s.wm->alive());
+}
+
+// A request to stack a window above another one of its layer restacks the frames; under IgnoreRestack the
+// request is still answered, but nothing moves.
+TEST(ConfigureManaged, RestackingAboveASiblingFollowsTheStyle)
+{
+  struct Case {
+    const char *style;
+    bool restacks;
+  } cases[] = {{"", true}, {"Style * IgnoreRestack\n", false}};
+  for (const Case &k : cases) {
+    Session s(std::string("Style * MoveByProgramMethod UseGravity\n") + k.style);
+    ASSERT_TRUE(s.started) << s.wm->err();
+    ClientWindow low(s.d, "low", 40, 40, 200, 100, 0);
+    ClientWindow high(s.d, "high", 100, 80, 200, 100, 0);
+    ASSERT_TRUE(low.ok() && high.ok()) << s.wm->err();
+    // the frames in their stacking order, bottom first
+    auto below = [&](Window a, Window b) {
+      Window root, parent, *children = nullptr;
+      unsigned int n = 0;
+      XQueryTree(s.d, DefaultRootWindow(s.d), &root, &parent, &children, &n);
+      int ia = -1, ib = -1;
+      for (unsigned int i = 0; i < n; i++) {
+        if (children[i] == a)
+          ia = (int)i;
+        if (children[i] == b)
+          ib = (int)i;
+      }
+      if (children)
+        XFree(children);
+      return ia >= 0 && ib >= 0 && ia < ib;
+    };
+    ASSERT_TRUE(below(low.frame, high.frame)) << k.style;
+    XWindowChanges xwc;
+    xwc.sibling = high.w;
+    xwc.stack_mode = Above;
+    // the sibling is no sibling of the client: the request goes to the manager as a synthetic one
+    XReconfigureWMWindow(s.d, low.w, DefaultScreen(s.d), CWSibling | CWStackMode, &xwc);
+    XFlush(s.d);
+    wmtest::Geo g = wmtest::geometry_of(s.d, low.frame);
+    if (k.restacks) {
+      ASSERT_FALSE(configures_until(s.d, low.w, g.x + left_border, g.y + top_border, true).empty()) << k.style;
+      EXPECT_TRUE(below(high.frame, low.frame)) << k.style;
+    } else {
+      // the next request shows that the ignored one has been handled
+      XMoveWindow(s.d, low.w, g.x + 10, g.y);
+      XFlush(s.d);
+      ASSERT_FALSE(configures_until(s.d, low.w, g.x + 10 + left_border, g.y + top_border, true).empty());
+      EXPECT_TRUE(below(low.frame, high.frame)) << k.style;
+    }
+    EXPECT_TRUE(s.wm->alive());
+  }
+}
+
+// The motion method of AutoDetect: a client that asks for its frame's own position on both axes gives
+// positions by its gravity, one that asks for its client area's position gives its top-left corner.
+TEST(ConfigureManaged, AutoDetectReadsTheClientsFirstMove)
+{
+  Session s("BugOpts DebugCRMotionMethod on\n");
+  ASSERT_TRUE(s.started) << s.wm->err();
+  ClientWindow grav(s.d, "grav", 40, 40, 200, 100, 0);
+  ClientWindow trad(s.d, "trad", 300, 300, 200, 100, 0);
+  ASSERT_TRUE(grav.ok() && trad.ok()) << s.wm->err();
+  wmtest::Geo g1 = wmtest::geometry_of(s.d, grav.frame);
+  wmtest::Geo g2 = wmtest::geometry_of(s.d, trad.frame);
+
+  XMoveWindow(s.d, grav.w, g1.x, g1.y);
+  XMoveWindow(s.d, trad.w, g2.x + left_border, g2.y + top_border);
+  XFlush(s.d);
+  ASSERT_TRUE(s.wm->wait_stderr("+++ travelling traditional")) << s.wm->err();
+  ASSERT_TRUE(s.wm->wait_stderr("+++ travelling icccm")) << s.wm->err();
+  // From now on the traditional client's positions are its client area's.
+  XMoveWindow(s.d, trad.w, 410, 320);
+  XFlush(s.d);
+  ASSERT_FALSE(configures_until(s.d, trad.w, 410, 320, true).empty()) << s.wm->err();
+  wmtest::Geo now = wmtest::geometry_of(s.d, trad.frame);
+  EXPECT_EQ(now.x, 410 - left_border);
+  EXPECT_EQ(now.y, 320 - top_border);
+  EXPECT_TRUE(s.wm->alive());
+}
+
+// A window that the style leaves unmanaged is configured as asked, after it is mapped too.
+TEST(ConfigureManaged, StyleUnmanagedWindowsAreConfiguredAsAsked)
+{
+  Session s("Style xlogo Unmanaged\n");
+  ASSERT_TRUE(s.started) << s.wm->err();
+  ClientWindow c(s.d, "xlogo", 40, 40, 200, 100, 0, false);
+  ASSERT_TRUE(c.ok()) << s.wm->err();
+  ASSERT_EQ(c.frame, c.w);
+  XMoveResizeWindow(s.d, c.w, 70, 90, 150, 60);
+  XFlush(s.d);
+  auto seen = configures_until(s.d, c.w, 70, 90, false);
+  ASSERT_FALSE(seen.empty()) << s.wm->err();
+  EXPECT_EQ(seen.back().width, 150);
+  EXPECT_EQ(seen.back().height, 60);
+  EXPECT_TRUE(s.wm->alive());
+}

@@ -1,0 +1,643 @@
+// The built icon manager under a fake window manager: the test writes its packets, reads its frames and frames its windows on a private Xvfb.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <poll.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_wm.h"
+#include "pixels.h"
+#include "test_files.h"
+#include "vpacket.h"
+#include "xserver.h"
+
+namespace {
+
+const std::string iconman_path = ICONMAN_PATH;
+
+// A configuration packet body for a frame on desk 0.
+std::vector<unsigned long> config_body(unsigned long id, long x, long y, long w, long h, bool icon_suppressed = false)
+{
+	std::vector<unsigned long> body(CWP_BODY_BYTES / sizeof(unsigned long), 0);
+	char *p = (char *)body.data();
+	long v[] = {x, y, w, h};
+	memcpy(p + CWP_W, &id, 8);
+	memcpy(p + CWP_FRAME_X, &v[0], 8);
+	memcpy(p + CWP_FRAME_Y, &v[1], 8);
+	memcpy(p + CWP_FRAME_WIDTH, &v[2], 8);
+	memcpy(p + CWP_FRAME_HEIGHT, &v[3], 8);
+	uint32_t flags[CWF_WORDS] = {};
+	cwf_set(flags, CWF_IS_ICON_SUPPRESSED, icon_suppressed);
+	memcpy(p + CWP_FLAGS, flags, sizeof(flags));
+	return body;
+}
+
+// The test as the display's window manager for the module's windows: each mapped top-level window is put
+// into a frame of its own (reparented, as a window manager does), and configure requests move the frame to
+// the asked root position and resize frame and window.
+struct MiniWm
+{
+	Display *d = nullptr;
+	std::map<Window, Window> frame_of;
+
+	MiniWm()
+	{
+		d = XOpenDisplay(nullptr);
+		EXPECT_NE(d, nullptr);
+		XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask | SubstructureNotifyMask);
+		XSync(d, False);
+	}
+	~MiniWm()
+	{
+		XCloseDisplay(d);
+	}
+	void handle(const XEvent &ev)
+	{
+		if (ev.type == MapRequest)
+		{
+			Window w = ev.xmaprequest.window;
+			XWindowAttributes a;
+			if (!XGetWindowAttributes(d, w, &a))
+				return; // gone already: its module ended
+			Window f = XCreateSimpleWindow(d, DefaultRootWindow(d), a.x, a.y, (unsigned)a.width, (unsigned)a.height, 0,
+				0, 0);
+			XSelectInput(d, f, SubstructureRedirectMask);
+			XReparentWindow(d, w, f, 0, 0);
+			frame_of[w] = f;
+			XMapWindow(d, w);
+			XMapWindow(d, f);
+		}
+		else if (ev.type == ConfigureRequest)
+		{
+			const XConfigureRequestEvent &c = ev.xconfigurerequest;
+			auto it = frame_of.find(c.window);
+			XWindowChanges ch = {};
+			ch.x = c.x;
+			ch.y = c.y;
+			ch.width = c.width;
+			ch.height = c.height;
+			unsigned int mask = (unsigned)c.value_mask & (CWX | CWY | CWWidth | CWHeight);
+			if (it == frame_of.end())
+			{
+				XConfigureWindow(d, c.window, mask, &ch);
+				return;
+			}
+			XConfigureWindow(d, it->second, mask, &ch);
+			XConfigureWindow(d, c.window, mask & (CWWidth | CWHeight), &ch);
+		}
+	}
+	// Serves events until pred holds (checked after each round trip), at most timeout_ms.
+	template <class P> bool serve_until(P pred, int timeout_ms = 5000)
+	{
+		auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+		for (;;)
+		{
+			XSync(d, False);
+			while (XPending(d))
+			{
+				XEvent ev;
+				XNextEvent(d, &ev);
+				handle(ev);
+			}
+			XSync(d, False);
+			if (pred())
+				return true;
+			auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+			if (left.count() <= 0)
+				return false;
+			struct pollfd pfd = {ConnectionNumber(d), POLLIN, 0};
+			poll(&pfd, 1, (int)std::min<long>(left.count(), 100));
+		}
+	}
+	// The first framed window of the module whose WM_NAME is name, None when there is none yet.
+	Window framed(const std::string &name)
+	{
+		for (auto &kv : frame_of)
+		{
+			char *wn = nullptr;
+			bool same = XFetchName(d, kv.first, &wn) && wn && name == wn;
+			if (wn)
+				XFree(wn);
+			if (same)
+				return kv.first;
+		}
+		return None;
+	}
+	// Root geometry of w: x, y, width, height.
+	std::vector<int> geometry(Window w)
+	{
+		XWindowAttributes a;
+		Window child;
+		int x = 0, y = 0;
+		if (!XGetWindowAttributes(d, w, &a))
+			return {};
+		XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+		return {x, y, a.width, a.height};
+	}
+	bool wait_geometry(Window w, const std::vector<int> &g)
+	{
+		return serve_until([&] { return geometry(w) == g; });
+	}
+};
+
+class IconManModule : public ::testing::Test
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		server = new tarq_test::XServer();
+	}
+	static void TearDownTestSuite()
+	{
+		delete server;
+		server = nullptr;
+	}
+	void SetUp() override
+	{
+		server->make_current();
+		dir = tarq_test::make_temp_dir("iconman");
+	}
+
+	// Frames up to "Send_ConfigInfo ...", then the configuration, then the six start-up frames.
+	std::vector<std::string> start(fakewm::Module &m, const std::vector<std::string> &config)
+	{
+		std::vector<std::string> seen;
+		for (std::string t = m.next_text(); t != "(none)"; t = m.next_text())
+		{
+			seen.push_back(t);
+			if (t.rfind("Send_ConfigInfo", 0) == 0)
+				break;
+		}
+		m.config(config);
+		for (int i = 0; i < 6; i++)
+			seen.push_back(m.next_text());
+		return seen;
+	}
+	// A window known from its packets, named name in every name.
+	void add_window(fakewm::Module &m, unsigned long id, const std::string &name, long x, long y,
+		bool icon_suppressed = false)
+	{
+		m.packet(M_ADD_WINDOW, config_body(id, x, y, 100, 100, icon_suppressed));
+		for (unsigned long t : {M_WINDOW_NAME, M_ICON_NAME, M_RES_CLASS, M_RES_NAME, M_VISIBLE_NAME})
+			m.packet(t, fakewm::text_body(name, id));
+		m.packet(MX_VISIBLE_ICON_NAME, fakewm::text_body(name, id));
+	}
+
+	// Waits until the module has handled the X events the test caused so far and the test has served the
+	// requests the module made for them: the events reach the module before a packet written after a round
+	// trip, and the module handles X events before a packet and flushes its requests before it answers.
+	void settle(fakewm::Module &m, MiniWm &wm)
+	{
+		wm.serve_until([] { return true; });
+		m.packet(M_DEICONIFY, {0x999, 0, 0});
+		EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+		wm.serve_until([] { return true; });
+	}
+
+	// The same for a test that is no window manager: after a round trip of its own, a packet round trip.
+	void settle_display(fakewm::Module &m, Display *d)
+	{
+		XSync(d, False);
+		m.packet(M_DEICONIFY, {0x999, 0, 0});
+		EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+		XSync(d, False);
+	}
+
+	static tarq_test::XServer *server;
+	std::string dir;
+};
+
+tarq_test::XServer *IconManModule::server = nullptr;
+
+const std::vector<std::string> column_config = {"*TarqIconMan Resolution global", "*TarqIconMan ButtonGeometry 200x30",
+	"*TarqIconMan ManagerGeometry 1x0-0+0", "*TarqIconMan Format %t"};
+
+TEST_F(IconManModule, StartsInOrderWithItsPrefix)
+{
+	const std::vector<std::string> rest = {"SET_MASK 1875181507", "SET_MASK 18446744071562067977", "Send_WindowList",
+		"NOP FINISHED STARTUP", "SET_SYNC_MASK 768", "SET_NOGRAB_MASK 768"};
+	struct Case
+	{
+		std::vector<std::string> args;
+		std::string prefix;
+	} cases[] = {
+		{{}, "*TarqIconMan"},
+		{{"-TRANSIENT"}, "*TarqIconMan"},
+		{{"Transient", "IM2"}, "*IM2"},
+		{{"IM3"}, "*IM3"},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.prefix);
+		fakewm::Module m(iconman_path, c.args, dir + "/err");
+		std::vector<std::string> expect = {"Send_ConfigInfo " + c.prefix};
+		expect.insert(expect.end(), rest.begin(), rest.end());
+		EXPECT_EQ(start(m, {c.prefix + " Title Mine"}), expect);
+		EXPECT_EQ(m.end(), 0) << "a closed pipe is an orderly end";
+		EXPECT_EQ(m.err(), "");
+	}
+}
+
+TEST_F(IconManModule, StartUpFailuresEndWithStatusOne)
+{
+	int status = 0;
+	std::string out = tarq_test::run_capture("'" + iconman_path + "' 1 2 none 2>&1", &status);
+	EXPECT_EQ(out, "TarqIconMan version " TARQ_VERSION " should only be executed by tarq!\n");
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+
+	out = tarq_test::run_capture("'" + iconman_path + "' 1 -1 none 0 0 2>&1", &status);
+	EXPECT_EQ(out, "TarqIconMan: no packets to read from the window manager\n") << "a listen-only start";
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, {"*TarqIconMan ManagerGeometry 0x0"});
+	EXPECT_EQ(m.wait_exit(), 1);
+	EXPECT_EQ(m.err(), "TarqIconMan: You specified a 0x0 window\n");
+}
+
+TEST_F(IconManModule, TheColumnGrowsAndShrinksAnchoredAtItsFarEdge)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, column_config);
+	add_window(m, 0x100, "bbb", 10, 10);
+	add_window(m, 0x200, "aaa", 120, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	EXPECT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 60})) << "created for its two windows";
+	XClassHint ch;
+	ASSERT_TRUE(XGetClassHint(wm.d, man, &ch));
+	EXPECT_STREQ(ch.res_name, "TarqIconMan");
+	EXPECT_STREQ(ch.res_class, "TarqIconMan");
+	XFree(ch.res_name);
+	XFree(ch.res_class);
+
+	add_window(m, 0x300, "ccc", 230, 10);
+	EXPECT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 90}));
+	m.packet(M_DESTROY_WINDOW, {0x300, 0, 0});
+	EXPECT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 60}));
+	XSizeHints hints;
+	long supplied;
+	ASSERT_TRUE(XGetWMNormalHints(wm.d, man, &hints, &supplied));
+	EXPECT_EQ(hints.min_height, 60) << "the size is pinned for the window manager";
+	EXPECT_EQ(hints.max_height, 60);
+	EXPECT_EQ(hints.win_gravity, NorthEastGravity);
+	EXPECT_EQ(m.err(), "");
+}
+
+TEST_F(IconManModule, AColumnAnchoredAtTheBottomGrowsUp)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, {"*TarqIconMan Resolution global", "*TarqIconMan ButtonGeometry 200x30",
+				 "*TarqIconMan ManagerGeometry 1x0+10-10", "*TarqIconMan Format %t"});
+	add_window(m, 0x100, "bbb", 10, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	EXPECT_TRUE(wm.wait_geometry(man, {10, 1024 - 10 - 30, 200, 30}));
+	add_window(m, 0x200, "aaa", 120, 10);
+	EXPECT_TRUE(wm.wait_geometry(man, {10, 1024 - 10 - 60, 200, 60})) << "the bottom edge stays";
+}
+
+TEST_F(IconManModule, ANarrowButtonGeometryStillMakesAWindow)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, {"*TarqIconMan ButtonGeometry 0x30", "*TarqIconMan Resolution global"});
+	add_window(m, 0x100, "bbb", 10, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	EXPECT_TRUE(wm.wait_geometry(man, {0, 0, 1, 30}));
+	m.packet(M_ICONIFY, {0x100, 0, 0, 0, 0, 64, 64});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	m.packet(M_DEICONIFY, {0x100, 0, 0});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK") << "still running: " << m.err();
+	EXPECT_EQ(m.err(), "");
+}
+
+TEST_F(IconManModule, IconifyRunsTheNoIconActionAndUnlocks)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	std::vector<std::string> config = column_config;
+	config.push_back("*TarqIconMan NoIconAction \"Echo ANIM\"");
+	start(m, config);
+	add_window(m, 0x100, "bbb", 10, 10, true);
+	add_window(m, 0x200, "aaa", 120, 10, true);
+	add_window(m, 0x300, "ccc", 230, 10, true);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 90}));
+
+	m.packet(M_ICONIFY, {0x200, 0, 0, 0, 0, 0, 0});
+	EXPECT_EQ(m.next_text(), "Echo ANIM 120 10 100 100 1080 0 200 30") << "aaa sorts first";
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	m.packet(M_DEICONIFY, {0x200, 0, 0, 0, 0, 0, 0});
+	EXPECT_EQ(m.next_text(), "Echo ANIM 1080 0 200 30 120 10 100 100");
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	// A desk change right after an iconify is taken at once: nothing waits.
+	m.packet(M_ICONIFY, {0x100, 0, 0, 0, 0, 0, 0});
+	m.packet(M_NEW_DESK, {1});
+	EXPECT_EQ(m.next_text(), "Echo ANIM 10 10 100 100 1080 30 200 30");
+	EXPECT_EQ(m.next_text(1000), "NOP UNLOCK");
+	// a window whose icon is shown is not animated
+	add_window(m, 0x400, "ddd", 340, 10, false);
+	m.packet(M_ICONIFY, {0x400, 0, 0, 0, 0, 64, 64});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	EXPECT_EQ(m.err(), "");
+}
+
+TEST_F(IconManModule, APageChangeRefilesByPageAndARunTimeLineShowsAll)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, {"*TarqIconMan ButtonGeometry 200x30", "*TarqIconMan ManagerGeometry 1x0-0+0", "*TarqIconMan Format %t"});
+	m.packet(M_NEW_PAGE, {0, 0, 0});
+	add_window(m, 0x100, "aaa", 10, 10);
+	add_window(m, 0x200, "bbb", 1300, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	EXPECT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 30}));
+	char *name = nullptr;
+	ASSERT_TRUE(XFetchName(wm.d, man, &name));
+	EXPECT_STREQ(name, "TarqIconMan");
+	XFree(name);
+
+	// "GotoPage 1 0": the new page, then the moved windows.
+	m.packet(M_NEW_PAGE, {1280, 0, 0});
+	m.packet(M_CONFIGURE_WINDOW, config_body(0x100, 10 - 1280, 10, 100, 100));
+	m.packet(M_CONFIGURE_WINDOW, config_body(0x200, 1300 - 1280, 10, 100, 100));
+	EXPECT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 30}));
+	m.packet(M_CONFIG_INFO, fakewm::text_body("*TarqIconManResolution global"));
+	EXPECT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 60}));
+	m.packet(M_CONFIG_INFO, fakewm::text_body("*TarqIconManResolution nowhere"));
+	m.packet(M_DESTROY_WINDOW, {0x200, 0, 0});
+	EXPECT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 30}));
+	EXPECT_EQ(m.err(), "TarqIconMan: unknown resolution nowhere.\n");
+}
+
+TEST_F(IconManModule, TwoManagersShareTheWindowsByClass)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, {"*TarqIconMan NumManagers 2", "*TarqIconMan Resolution global", "*TarqIconMan ButtonGeometry 200x30",
+				 "*TarqIconMan 1 ManagerGeometry 1x0-0+0", "*TarqIconMan 2 ManagerGeometry 1x0-0+200",
+				 "*TarqIconMan 1 Show class=XLogo", "*TarqIconMan 2 Show class=XClock", "*TarqIconMan 3 Title Bad"});
+	unsigned long id = 0x100;
+	for (const char *cls : {"XLogo", "XLogo", "XClock"})
+	{
+		m.packet(M_ADD_WINDOW, config_body(id, 10, 10, 100, 100));
+		for (unsigned long t : {M_WINDOW_NAME, M_ICON_NAME, M_RES_NAME, M_VISIBLE_NAME})
+			m.packet(t, fakewm::text_body("w", id));
+		m.packet(M_RES_CLASS, fakewm::text_body(cls, id));
+		m.packet(MX_VISIBLE_ICON_NAME, fakewm::text_body("w", id));
+		id += 0x100;
+	}
+	m.packet(M_END_WINDOWLIST, {});
+	ASSERT_TRUE(wm.serve_until([&] { return wm.frame_of.size() == 2; })) << m.err();
+	std::vector<std::vector<int>> seen;
+	for (auto &kv : wm.frame_of)
+	{
+		char *name = nullptr;
+		ASSERT_TRUE(XFetchName(wm.d, kv.first, &name));
+		EXPECT_STREQ(name, "Bad");
+		XFree(name);
+	}
+	Window first = wm.frame_of.begin()->first, second = std::next(wm.frame_of.begin())->first;
+	EXPECT_TRUE(wm.serve_until([&] {
+		std::vector<int> a = wm.geometry(first), b = wm.geometry(second);
+		return (a == std::vector<int>{1080, 0, 200, 60} && b == std::vector<int>{1080, 200, 200, 30}) ||
+			(b == std::vector<int>{1080, 0, 200, 60} && a == std::vector<int>{1080, 200, 200, 30});
+	}));
+	EXPECT_EQ(m.err(), "TarqIconMan: Bad line: *TarqIconMan 3 Title Bad\nTarqIconMan: This is not a valid manager: 3.\n");
+}
+
+TEST_F(IconManModule, TransientModeOpensAtThePointerAndEndsOnARelease)
+{
+	MiniWm wm;
+	XWarpPointer(wm.d, None, DefaultRootWindow(wm.d), 0, 0, 0, 0, 300, 400);
+	XSync(wm.d, False);
+	fakewm::Module m(iconman_path, {"Transient"}, dir + "/err");
+	start(m, {"*TarqIconMan Transient Resolution global", "*TarqIconMan Transient ButtonGeometry 200x30",
+				 "*TarqIconMan Transient Format %t"});
+	add_window(m, 0x100, "bbb", 10, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	EXPECT_TRUE(wm.wait_geometry(man, {300, 400, 200, 30}));
+	// The release reaches the window, under the pointer, whether or not the module's grab came first.
+	tarq_test::run_capture("xdotool mousemove 310 410 click 1");
+	EXPECT_EQ(m.wait_exit(), 0);
+	EXPECT_EQ(m.err(), "");
+}
+
+TEST_F(IconManModule, ATransientManagerWithoutThePointerFails)
+{
+	MiniWm wm;
+	ASSERT_EQ(XGrabPointer(wm.d, DefaultRootWindow(wm.d), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
+				  None, CurrentTime),
+		GrabSuccess);
+	XSync(wm.d, False);
+	fakewm::Module m(iconman_path, {"-transient"}, dir + "/err");
+	start(m, {"*TarqIconMan Transient Resolution global"});
+	add_window(m, 0x100, "bbb", 10, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	wm.serve_until([&] { return m.wait_exit(0) >= 0; });
+	EXPECT_EQ(m.wait_exit(), 1);
+	EXPECT_EQ(m.err(), "TarqIconMan: Couldn't grab pointer\n");
+	XUngrabPointer(wm.d, CurrentTime);
+}
+
+TEST_F(IconManModule, TerminationSignalsEndTheWaitInOrder)
+{
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, {});
+	kill(m.pid, SIGTERM);
+	EXPECT_EQ(m.wait_exit(), 0);
+	EXPECT_EQ(m.err(), "");
+}
+
+TEST_F(IconManModule, ButtonsAreDrawnInTheContextOfTheirWindow)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, column_config);
+	add_window(m, 0x100, "aaa", 10, 10);
+	add_window(m, 0x200, "bbb", 120, 10);
+	add_window(m, 0x300, "ccc", 230, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 90}));
+	auto at = [&](int x, int y) { return tarq_test::pixel_at(wm.d, man, x, y) & 0xffffff; };
+	const unsigned long gray = 0xbebebe, black = 0;
+	// Right of the text, inside the relief: the background of each button's context.
+	EXPECT_TRUE(wm.serve_until([&] { return at(190, 15) == gray && at(190, 45) == gray && at(190, 75) == gray; }));
+	m.packet(M_FOCUS_CHANGE, {0x200, 0, 0});
+	EXPECT_TRUE(wm.serve_until([&] { return at(190, 45) == black; })) << "the focused window's button";
+	EXPECT_EQ(at(190, 15), gray);
+	// The icon mark of an iconified window: a relief square in the icon area, 4 pixels in.
+	EXPECT_EQ(at(5, 65), gray);
+	m.packet(M_ICONIFY, {0x300, 0, 0, 0, 0, 64, 64});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	EXPECT_TRUE(wm.serve_until([&] { return at(5, 65) != gray; }));
+	EXPECT_EQ(at(15, 75), gray) << "inside the square";
+	m.packet(M_FOCUS_CHANGE, {0x100, 0, 0});
+	EXPECT_TRUE(wm.serve_until([&] { return at(190, 15) == black && at(190, 45) == gray; })) << "the focus moved";
+	EXPECT_EQ(m.err(), "");
+}
+
+TEST_F(IconManModule, AWindowWidenedByTheUserKeepsItsWiderButtons)
+{
+	struct Case
+	{
+		const char *geometry;
+		std::vector<int> one, widened, two;
+	} cases[] = {
+		{"0x1+0+0", {0, 0, 200, 30}, {0, 0, 300, 30}, {0, 0, 600, 30}},
+		{"1x0+0+0", {0, 0, 200, 30}, {0, 0, 300, 30}, {0, 0, 300, 60}},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.geometry);
+		MiniWm wm;
+		fakewm::Module m(iconman_path, {}, dir + "/err");
+		start(m, {"*TarqIconMan Resolution global", "*TarqIconMan ButtonGeometry 200x30",
+					 std::string("*TarqIconMan ManagerGeometry ") + c.geometry});
+		add_window(m, 0x100, "aaa", 10, 10);
+		m.packet(M_END_WINDOWLIST, {});
+		Window man = None;
+		ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+		ASSERT_TRUE(wm.wait_geometry(man, c.one));
+		settle(m, wm);
+		XResizeWindow(wm.d, wm.frame_of[man], 300, 30);
+		XResizeWindow(wm.d, man, 300, 30);
+		settle(m, wm);
+		EXPECT_TRUE(wm.wait_geometry(man, c.widened)) << "the module fits its window to the new width";
+		add_window(m, 0x200, "bbb", 10, 10);
+		EXPECT_TRUE(wm.wait_geometry(man, c.two)) << "a further window has a button of the new width";
+		EXPECT_EQ(m.err(), "");
+	}
+}
+
+TEST_F(IconManModule, AShapedManagerCoversOnlyItsButtons)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, {"*TarqIconMan Resolution global", "*TarqIconMan ButtonGeometry 200x30",
+				 "*TarqIconMan ManagerGeometry 3x0+0+0", "*TarqIconMan Shape true"});
+	for (const char *name : {"w1", "w2", "w3", "w4"})
+		add_window(m, (unsigned long)(name[1] - '0') << 8, name, 10, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	ASSERT_TRUE(wm.wait_geometry(man, {0, 0, 600, 60}));
+	auto shape = [&] {
+		int count = 0, ordering;
+		std::vector<std::vector<int>> out;
+		XRectangle *r = XShapeGetRectangles(wm.d, man, ShapeBounding, &count, &ordering);
+		for (int i = 0; i < count; i++)
+			out.push_back({r[i].x, r[i].y, r[i].width, r[i].height});
+		if (r)
+			XFree(r);
+		return out;
+	};
+	// A full first row and one button in the second.
+	EXPECT_TRUE(wm.serve_until([&] {
+		return shape() == std::vector<std::vector<int>>{{0, 0, 600, 30}, {0, 30, 200, 30}};
+	})) << testing::PrintToString(shape());
+	m.packet(M_DESTROY_WINDOW, {4 << 8, 0, 0});
+	EXPECT_TRUE(wm.serve_until([&] { return shape() == std::vector<std::vector<int>>{{0, 0, 600, 30}}; }))
+		<< testing::PrintToString(shape());
+}
+
+TEST_F(IconManModule, MiniIconsAreDrawnWhenAsked)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	std::vector<std::string> config = column_config;
+	config.push_back("*TarqIconMan DrawIcons true");
+	start(m, config);
+	add_window(m, 0x100, "aaa", 10, 10);
+	add_window(m, 0x200, "bbb", 120, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 60}));
+	// The window manager's picture: a red 16x16 pixmap, owned by the test.
+	int depth = DefaultDepth(wm.d, DefaultScreen(wm.d));
+	Pixmap red = XCreatePixmap(wm.d, DefaultRootWindow(wm.d), 16, 16, (unsigned)depth);
+	GC gc = XCreateGC(wm.d, red, 0, nullptr);
+	XSetForeground(wm.d, gc, 0xff0000);
+	XFillRectangle(wm.d, red, gc, 0, 0, 16, 16);
+	XSync(wm.d, False);
+	for (unsigned long id : {0x100ul, 0x200ul})
+		m.packet(M_MINI_ICON, {id, 0, 0, 16, 16, (unsigned long)depth, red, 0, 0, 0});
+	auto at = [&](int x, int y) { return tarq_test::pixel_at(wm.d, man, x, y) & 0xffffff; };
+	// "true" shows the picture of iconified windows only: bbb (slot 1) gets it, aaa keeps its background.
+	m.packet(M_ICONIFY, {0x200, 0, 0, 0, 0, 64, 64});
+	EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+	EXPECT_TRUE(wm.serve_until([&] { return at(4 + 8, 30 + 7 + 8) == 0xff0000; }));
+	EXPECT_EQ(at(4 + 8, 7 + 8), 0xbebebeul);
+	XFreeGC(wm.d, gc);
+	XFreePixmap(wm.d, red);
+	m.end();
+}
+
+TEST_F(IconManModule, NothingIsDrawnBeforeTheWindowIsReparented)
+{
+	Display *d = XOpenDisplay(nullptr);
+	ASSERT_NE(d, nullptr);
+	XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+	XSync(d, False);
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, column_config);
+	add_window(m, 0x100, "aaa", 10, 10);
+	m.packet(M_FOCUS_CHANGE, {0x100, 0, 0});
+	m.packet(M_END_WINDOWLIST, {});
+	// No window manager: the module maps its window itself.
+	Window man = None;
+	auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+	while (man == None && std::chrono::steady_clock::now() < end)
+	{
+		struct pollfd pfd = {ConnectionNumber(d), POLLIN, 0};
+		if (!XPending(d))
+			poll(&pfd, 1, 100);
+		while (XPending(d))
+		{
+			XEvent ev;
+			XNextEvent(d, &ev);
+			if (ev.type == MapNotify)
+				man = ev.xmap.window;
+		}
+	}
+	ASSERT_NE(man, None) << m.err();
+	settle_display(m, d);
+	auto at = [&](int x, int y) { return tarq_test::pixel_at(d, man, x, y) & 0xffffff; };
+	EXPECT_EQ(at(190, 15), 0xbebebeul) << "only the window background: the focused button is not drawn yet";
+	Window frame = XCreateSimpleWindow(d, DefaultRootWindow(d), 1080, 0, 200, 30, 0, 0, 0);
+	XReparentWindow(d, man, frame, 0, 0);
+	XMapWindow(d, frame);
+	settle_display(m, d);
+	EXPECT_EQ(at(190, 15), 0ul) << "drawn once reparented";
+	XCloseDisplay(d);
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+// The built icon manager under the built tarq on a private Xvfb, listing real clients.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "wm_process.h"
+#include "xserver.h"
+
+using wmtest::TempDir;
+using wmtest::WmProcess;
+
+namespace {
+
+const std::string common_styles = "Style * CascadePlacement, NoPPosition\n"
+								  "Style * !Title, !Borders, BorderWidth 0, HandleWidth 0\n"
+								  "Style TarqIconMan Sticky\n"
+								  "DesktopSize 3x3\n";
+
+class IconManUnderTarq : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		d = XOpenDisplay(srv.display().c_str());
+		ASSERT_NE(d, nullptr);
+		XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+	}
+	void TearDown() override
+	{
+		for (pid_t p : clients)
+		{
+			kill(p, SIGTERM);
+			waitpid(p, nullptr, 0);
+		}
+		if (wm)
+		{
+			EXPECT_EQ(wm->err().find("Failed to read descriptor from"), std::string::npos) << wm->err();
+		}
+		wm.reset();
+		XCloseDisplay(d);
+	}
+	void start(const std::string &config)
+	{
+		home.write("config", config);
+		wm = std::make_unique<WmProcess>(std::vector<std::string>{"-d", srv.display(), "-f", home.path + "/config"},
+			std::map<std::string, std::string>{{"HOME", home.path}});
+		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: configured")) << wm->err();
+	}
+	// Starts a client program with its arguments; its pid.
+	pid_t client(const std::vector<std::string> &argv)
+	{
+		pid_t pid = fork();
+		if (pid == 0)
+		{
+			std::vector<char *> a;
+			for (const std::string &s : argv)
+				a.push_back((char *)s.c_str());
+			a.push_back(nullptr);
+			execvp(a[0], a.data());
+			_exit(127);
+		}
+		clients.push_back(pid);
+		return pid;
+	}
+	void end_client(pid_t pid)
+	{
+		kill(pid, SIGTERM);
+		waitpid(pid, nullptr, 0);
+		clients.erase(std::find(clients.begin(), clients.end(), pid));
+	}
+	// Waits on X events (new, mapped, resized windows) until pred holds, at most 10 s.
+	bool wait_for(const std::function<bool()> &pred)
+	{
+		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+		for (;;)
+		{
+			XSync(d, False);
+			while (XPending(d))
+			{
+				XEvent ev;
+				XNextEvent(d, &ev);
+			}
+			if (pred())
+				return true;
+			if (std::chrono::steady_clock::now() > end)
+				return false;
+			struct pollfd pfd = {ConnectionNumber(d), POLLIN, 0};
+			poll(&pfd, 1, 50);
+		}
+	}
+	// Every window of the class under the root, frames searched too; StructureNotify is selected on each.
+	std::vector<Window> of_class(const std::string &cls, Window top = None)
+	{
+		std::vector<Window> found;
+		Window r, p, *kids = nullptr;
+		unsigned int n = 0;
+		if (top == None)
+			top = DefaultRootWindow(d);
+		if (!XQueryTree(d, top, &r, &p, &kids, &n))
+			return found;
+		for (unsigned int i = 0; i < n; i++)
+		{
+			XClassHint ch;
+			if (XGetClassHint(d, kids[i], &ch))
+			{
+				if (cls == ch.res_class)
+				{
+					XSelectInput(d, kids[i], StructureNotifyMask);
+					found.push_back(kids[i]);
+				}
+				XFree(ch.res_name);
+				XFree(ch.res_class);
+			}
+			for (Window w : of_class(cls, kids[i]))
+				found.push_back(w);
+		}
+		if (kids)
+			XFree(kids);
+		return found;
+	}
+	std::vector<int> size(Window w)
+	{
+		XWindowAttributes a;
+		if (!XGetWindowAttributes(d, w, &a))
+			return {};
+		return {a.width, a.height};
+	}
+	std::vector<int> root_geometry(Window w)
+	{
+		XWindowAttributes a;
+		Window child;
+		int x, y;
+		if (!XGetWindowAttributes(d, w, &a))
+			return {};
+		XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+		return {x, y, a.width, a.height};
+	}
+	// The root position of the top-level window holding w (its frame) and the size of w itself. The frame is
+	// what tarq places; where the window sits inside it after it asked to move follows tarq's handling of
+	// configure requests, which the fake window manager checks instead.
+	std::vector<int> framed_geometry(Window w)
+	{
+		Window top = w, r, p, *kids = nullptr;
+		unsigned int n;
+		while (XQueryTree(d, top, &r, &p, &kids, &n) && p != r)
+		{
+			if (kids)
+				XFree(kids);
+			kids = nullptr;
+			top = p;
+		}
+		if (kids)
+			XFree(kids);
+		std::vector<int> f = root_geometry(top), g = size(w);
+		if (f.size() != 4 || g.size() != 2)
+			return {};
+		return {f[0], f[1], g[0], g[1]};
+	}
+	std::string name(Window w)
+	{
+		char *n = nullptr;
+		std::string s = XFetchName(d, w, &n) && n ? n : "";
+		if (n)
+			XFree(n);
+		return s;
+	}
+
+	tarq_test::XServer srv;
+	Display *d = nullptr;
+	TempDir home;
+	std::unique_ptr<WmProcess> wm;
+	std::vector<pid_t> clients;
+};
+
+const std::string column_lines = "*TarqIconMan: ButtonGeometry 200x30\n"
+								 "*TarqIconMan: ManagerGeometry 1x0-0+0\n"
+								 "*TarqIconMan: Format %t\n"
+								 "*TarqIconMan: DontShow class=TarqIconMan\n";
+
+TEST_F(IconManUnderTarq, ListsTheClientsInOneColumn)
+{
+	start(common_styles + "*TarqIconMan: Resolution global\n" + column_lines +
+		"Key F6 A N Module TarqIconMan\nEcho configured\n");
+	client({"xlogo", "-title", "bbb", "-geometry", "100x100+10+10"});
+	client({"xlogo", "-title", "aaa", "-geometry", "100x100+120+10"});
+	pid_t ccc = client({"xlogo", "-title", "ccc", "-geometry", "100x100+230+10"});
+	ASSERT_TRUE(wait_for([&] { return of_class("XLogo").size() == 3; }));
+	// Started once the clients are there, the manager opens at its final size in its corner.
+	tarq_test::run_capture("xdotool key F6");
+	Window m = None;
+	ASSERT_TRUE(wait_for([&] {
+		std::vector<Window> w = of_class("TarqIconMan");
+		m = w.empty() ? None : w[0];
+		return m != None && framed_geometry(m) == std::vector<int>({1080, 0, 200, 90});
+	})) << wm->err() << testing::PrintToString(framed_geometry(m));
+	XClassHint ch;
+	ASSERT_TRUE(XGetClassHint(d, m, &ch));
+	EXPECT_STREQ(ch.res_name, "TarqIconMan");
+	XFree(ch.res_name);
+	XFree(ch.res_class);
+	EXPECT_EQ(name(m), "TarqIconMan");
+
+	end_client(ccc);
+	EXPECT_TRUE(wait_for([&] { return size(m) == std::vector<int>({200, 60}); })) << wm->err();
+	EXPECT_TRUE(wm->alive());
+	EXPECT_EQ(wm->err().find("TarqIconMan:"), std::string::npos) << wm->err();
+}
+
+TEST_F(IconManUnderTarq, ByPageUntilARunTimeLineShowsAll)
+{
+	start(common_styles + column_lines + "Module TarqIconMan\n" +
+		"Key F5 A N *TarqIconMan: Resolution global\nEcho configured\n");
+	Window m = None;
+	ASSERT_TRUE(wait_for([&] {
+		std::vector<Window> w = of_class("TarqIconMan");
+		m = w.empty() ? None : w[0];
+		return m != None;
+	})) << wm->err();
+	client({"xlogo", "-title", "aaa", "-geometry", "100x100+10+10"});
+	client({"xlogo", "-title", "bbb", "-geometry", "100x100+1300+10"});
+	ASSERT_TRUE(wait_for([&] { return of_class("XLogo").size() == 2; }));
+	EXPECT_TRUE(wait_for([&] { return size(m) == std::vector<int>({200, 30}); })) << "bbb is on another page";
+	tarq_test::run_capture("xdotool key F5");
+	EXPECT_TRUE(wait_for([&] { return size(m) == std::vector<int>({200, 60}); })) << wm->err();
+	EXPECT_TRUE(wm->alive());
+	EXPECT_EQ(wm->err().find("TarqIconMan:"), std::string::npos) << wm->err();
+}
+
+TEST_F(IconManUnderTarq, TwoManagersAndABadManagerNumber)
+{
+	start(common_styles +
+		"*TarqIconMan: NumManagers 2\n"
+		"*TarqIconMan: Resolution global\n"
+		"*TarqIconMan: ButtonGeometry 200x30\n"
+		"*TarqIconMan: 1 ManagerGeometry 1x0-0+0\n"
+		"*TarqIconMan: 2 ManagerGeometry 1x0-0+200\n"
+		"*TarqIconMan: 1 Show class=XLogo\n"
+		"*TarqIconMan: 2 Show class=XClock\n"
+		"*TarqIconMan: 3 Title Bad\n"
+		"Key F6 A N Module TarqIconMan\nEcho configured\n");
+	client({"xlogo", "-geometry", "100x100+10+10"});
+	client({"xlogo", "-geometry", "100x100+120+10"});
+	client({"xclock", "-geometry", "100x100+230+10"});
+	ASSERT_TRUE(wait_for([&] { return of_class("XLogo").size() == 2 && of_class("XClock").size() == 1; }));
+	tarq_test::run_capture("xdotool key F6");
+	std::vector<Window> ms;
+	ASSERT_TRUE(wait_for([&] {
+		ms = of_class("TarqIconMan");
+		if (ms.size() != 2)
+			return false;
+		std::vector<int> a = framed_geometry(ms[0]), b = framed_geometry(ms[1]);
+		if (a[1] > b[1])
+			std::swap(a, b);
+		return a == std::vector<int>({1080, 0, 200, 60}) && b == std::vector<int>({1080, 200, 200, 30});
+	})) << wm->err() << testing::PrintToString(framed_geometry(ms[0])) << testing::PrintToString(framed_geometry(ms[1]));
+	for (Window w : ms)
+		EXPECT_EQ(name(w), "Bad");
+	EXPECT_TRUE(wm->wait_stderr("TarqIconMan: This is not a valid manager: 3.")) << wm->err();
+	EXPECT_TRUE(wm->alive());
+}
+
+} // namespace

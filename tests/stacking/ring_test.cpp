@@ -1,0 +1,673 @@
+// The stacking ring driven directly: transients moving with their parents, the X order that follows the ring, restack packets split into chunks, transient parents and the pointer target of WarpToWindow.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "wm_screen.h"
+#include "xserver.h"
+
+#include "focus.h"
+#include "screen.h"
+#include "stack.h"
+#include "startup.h"
+
+namespace {
+
+struct Ring
+{
+	std::vector<std::unique_ptr<TarqWindow>> records;
+
+	// A record linked at the bottom of the ring and at the end of the window list.
+	TarqWindow *add(const char *name, int layer, Window frame = None, Window client = None)
+	{
+		records.push_back(std::make_unique<TarqWindow>());
+		TarqWindow *t = records.back().get();
+		t->name.name = (char *)name;
+		t->layer = layer;
+		t->wins.frame = frame;
+		t->wins.client = client;
+		TarqWindow *last = &Scr.TarqRoot;
+		while (last->next != nullptr)
+		{
+			last = last->next;
+		}
+		last->next = t;
+		t->prev = last;
+		add_window_to_stack_ring_after(t, Scr.TarqRoot.stack_prev);
+		return t;
+	}
+
+	Ring()
+	{
+		init_stack_and_layers();
+		Scr.TarqRoot.next = nullptr;
+	}
+	~Ring()
+	{
+		init_stack_and_layers();
+		Scr.TarqRoot.next = nullptr;
+	}
+
+	static std::string order()
+	{
+		std::string s;
+		for (TarqWindow *t = Scr.TarqRoot.stack_next; t != &Scr.TarqRoot; t = t->stack_next)
+		{
+			s += std::string(s.empty() ? "" : " ") + t->name.name;
+		}
+		return s;
+	}
+};
+
+void make_transient(TarqWindow *t, const TarqWindow *parent)
+{
+	t->flags.is_transient = 1;
+	t->wins.transientfor = parent->wins.client;
+}
+
+// The frames of the ring as the server stacks them, top first, by name.
+std::string x_order(const Ring &ring)
+{
+	Window root, parent, *children = nullptr;
+	unsigned int n = 0;
+	XQueryTree(dpy, Scr.Root, &root, &parent, &children, &n);
+	std::string s;
+	for (int i = (int)n - 1; i >= 0; i--)
+	{
+		for (const auto &r : ring.records)
+		{
+			if (r->wins.frame == children[i])
+			{
+				s += std::string(s.empty() ? "" : " ") + r->name.name;
+			}
+		}
+	}
+	if (children != nullptr)
+	{
+		XFree(children);
+	}
+	return s;
+}
+
+void open_wm_display()
+{
+	static bool done = false;
+	if (done)
+	{
+		return;
+	}
+	done = true;
+	tarq_test::default_display();
+	dpy = XOpenDisplay(nullptr);
+	ASSERT_NE(dpy, nullptr);
+	tarq_test::init_wm_screen(0);
+	InitVariables();
+	Scr.MyDisplayWidth = DisplayWidth(dpy, 0);
+	Scr.MyDisplayHeight = DisplayHeight(dpy, 0);
+}
+
+} // namespace
+
+// A run of 200 windows goes out as 84, 84 and 34 windows, each packet starting with the last window of the one
+// before; the header is the start marker, the type, 3 words per window plus 4, the time.
+TEST(RestackPackets, LongRunsAreSplitIntoOverlappingChunks)
+{
+	Ring ring;
+	static char names[200][16];
+	for (int i = 0; i < 200; i++)
+	{
+		snprintf(names[i], sizeof(names[i]), "w%d", i + 1);
+		TarqWindow *t = ring.add(names[i], 4);
+		t->wins.client = (Window)(i + 1);
+		t->wins.frame = (Window)(1000 + i + 1);
+	}
+	auto packets = make_restack_packets(Scr.TarqRoot.stack_next, 200, 4242);
+	ASSERT_EQ(packets.size(), 3u);
+	const int counts[] = {84, 84, 34};
+	const unsigned long firsts[] = {1, 84, 167};
+	for (int i = 0; i < 3; i++)
+	{
+		const auto &p = packets[i];
+		ASSERT_EQ(p.size(), (size_t)(4 + 3 * counts[i])) << "packet " << i;
+		EXPECT_EQ(p[0], 0xffffffffUL);
+		EXPECT_EQ(p[1], 0x10000000UL);
+		EXPECT_EQ(p[2], (unsigned long)(3 * counts[i] + 4));
+		EXPECT_EQ(p[3], 4242UL);
+		EXPECT_EQ(p[4], firsts[i]) << "first client of packet " << i;
+		EXPECT_EQ(p[5], 1000 + firsts[i]) << "first frame of packet " << i;
+		EXPECT_EQ(p[6], (unsigned long)ring.records[firsts[i] - 1].get());
+	}
+	EXPECT_EQ(packets[2].back(), (unsigned long)ring.records[199].get());
+	// a single window has no order to announce; two windows make one packet
+	EXPECT_TRUE(make_restack_packets(Scr.TarqRoot.stack_next, 1, 0).empty());
+	EXPECT_EQ(make_restack_packets(Scr.TarqRoot.stack_next, 2, 0).size(), 1u);
+}
+
+// Self-links are refused and leave the ring as it was.
+TEST(StackRing, LinkingAWindowNextToItselfIsRefused)
+{
+	Ring ring;
+	TarqWindow *a = ring.add("a", 4);
+	TarqWindow *b = ring.add("b", 4);
+	add_window_to_stack_ring_after(a, a);
+	add_window_to_stack_ring_after(b, a);
+	EXPECT_EQ(Ring::order(), "a b");
+	EXPECT_EQ(get_next_window_in_stack_ring(b), &Scr.TarqRoot);
+	EXPECT_EQ(get_prev_window_in_stack_ring(a), &Scr.TarqRoot);
+}
+
+// A window transient for itself, for the root or for a window nobody manages has no transient parent; a chain
+// of stack-transient-parent windows is climbed to its top.
+TEST(StackRing, TransientParents)
+{
+	open_wm_display();
+	Ring ring;
+	TarqWindow *p = ring.add("p", 4, None, 0x100);
+	TarqWindow *t = ring.add("t", 4, None, 0x101);
+	TarqWindow *tt = ring.add("tt", 4, None, 0x102);
+	make_transient(t, p);
+	make_transient(tt, t);
+	EXPECT_EQ(get_transientfor_tarqwindow(t), p);
+	EXPECT_EQ(get_transientfor_tarqwindow(p), nullptr);
+	EXPECT_EQ(get_transientfor_tarqwindow(nullptr), nullptr);
+
+	struct
+	{
+		const char *what;
+		Window transientfor;
+	} nobody[] = {{"itself", 0x102}, {"the root", Scr.Root}, {"an unmanaged window", 0x999}, {"None", None}};
+	for (const auto &c : nobody)
+	{
+		tt->wins.transientfor = c.transientfor;
+		EXPECT_EQ(get_transientfor_tarqwindow(tt), nullptr) << c.what;
+		EXPECT_EQ(get_transientfor_top_tarqwindow(tt), tt) << c.what;
+	}
+
+	make_transient(tt, t);
+	EXPECT_EQ(get_transientfor_top_tarqwindow(tt), tt) << "without the style the window stacks alone";
+	tt->flags.common.s.do_stack_transient_parent = 1;
+	EXPECT_EQ(get_transientfor_top_tarqwindow(tt), t) << "the climb stops at a parent without the style";
+	t->flags.common.s.do_stack_transient_parent = 1;
+	EXPECT_EQ(get_transientfor_top_tarqwindow(tt), p);
+}
+
+// A transient that stacks with its parent raises the parent with its transients and ends above its siblings;
+// lowered, it ends below them and above the parent; the layers around stay where they are, X follows the ring,
+// and an order that already stands costs no request.
+TEST(StackRing, TransientsMoveWithTheirParent)
+{
+	open_wm_display();
+	Ring ring;
+	int client = 0x500;
+	auto add = [&](const char *name, int layer) {
+		Window f = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 10, 10, 0, 0, 0);
+		return ring.add(name, layer, f, (Window)client++);
+	};
+	TarqWindow *h = add("H", 6);
+	TarqWindow *t2 = add("T2", 4);
+	add("O", 4);
+	TarqWindow *t1 = add("T1", 4);
+	TarqWindow *p = add("P", 4);
+	add("L", 2);
+	p->flags.common.s.do_raise_transient = 1;
+	p->flags.common.s.do_lower_transient = 1;
+	for (TarqWindow *t : {t1, t2})
+	{
+		make_transient(t, p);
+		t->flags.common.s.do_stack_transient_parent = 1;
+	}
+	ResyncXStackingOrder();
+	ASSERT_EQ(x_order(ring), "H T2 O T1 P L");
+
+	RaiseWindow(t1, False);
+	EXPECT_EQ(Ring::order(), "H T1 T2 P O L");
+	EXPECT_EQ(x_order(ring), Ring::order());
+
+	LowerWindow(t1, False);
+	EXPECT_EQ(Ring::order(), "H O T2 T1 P L");
+	EXPECT_EQ(x_order(ring), Ring::order());
+
+	RaiseWindow(p, False);
+	ASSERT_EQ(Ring::order(), "H T2 T1 P O L");
+	ASSERT_EQ(x_order(ring), Ring::order());
+
+	struct
+	{
+		const char *what;
+		TarqWindow *t;
+		bool is_raise;
+	} standing[] = {
+		{"raising the top window of a layer", h, true},
+		{"raising a parent whose transients stand above it", p, true},
+		{"lowering the bottom window of the ring", ring.records.back().get(), false},
+	};
+	for (const auto &c : standing)
+	{
+		XSync(dpy, False);
+		unsigned long before = NextRequest(dpy);
+		if (c.is_raise)
+		{
+			RaiseWindow(c.t, False);
+		}
+		else
+		{
+			LowerWindow(c.t, False);
+		}
+		EXPECT_EQ(NextRequest(dpy), before) << c.what;
+		EXPECT_EQ(Ring::order(), "H T2 T1 P O L") << c.what;
+	}
+
+	// restacking gathers the transients directly above the parent without moving it
+	RaiseWindow(ring.records[2].get(), False);
+	ASSERT_EQ(Ring::order(), "H O T2 T1 P L");
+	t1->flags.common.s.do_stack_transient_parent = 0;
+	t2->flags.common.s.do_stack_transient_parent = 0;
+	LowerWindow(t2, False);
+	ASSERT_EQ(Ring::order(), "H O T1 P T2 L");
+	RestackWindow(p, False);
+	EXPECT_EQ(Ring::order(), "H O T1 T2 P L");
+	EXPECT_EQ(x_order(ring), Ring::order());
+	for (const auto &r : ring.records)
+	{
+		XDestroyWindow(dpy, r->wins.frame);
+	}
+	XSync(dpy, False);
+}
+
+// The pointer target inside a frame: percent of the size less one, pixels from the left or, negative, from the
+// right edge.
+TEST(WarpToWindow, TargetInsideTheFrame)
+{
+	open_wm_display();
+	const int W = Scr.MyDisplayWidth;
+	const int H = Scr.MyDisplayHeight;
+	const rectangle frame = {100, 50, 401, 201};
+	struct
+	{
+		const char *what;
+		int x, x_unit, y, y_unit;
+		int want_x, want_y;
+	} cases[] = {
+		{"50 50 percent", 50, W, 50, H, 300, 150},
+		{"-10p 0", -10, 100, 0, H, 100 + 401 - 10, 50},
+		{"-50 percent from the right", -50, W, -25, H, 300, 50 + 150},
+		{"20p 30p", 20, 100, 30, 100, 120, 80},
+		{"nothing given", 0, 0, 0, 0, 100, 50},
+		{"100 percent", 100, W, 100, H, 500, 250},
+	};
+	for (const auto &c : cases)
+	{
+		int x = -1;
+		int y = -1;
+		warp_target_in_frame(&frame, c.x, c.x_unit, c.y, c.y_unit, &x, &y);
+		EXPECT_EQ(x, c.want_x) << c.what;
+		EXPECT_EQ(y, c.want_y) << c.what;
+	}
+}
+
+// Client requests to restack when something overlaps: TopIf raises, BottomIf lowers, Opposite does whichever
+// applies; a request from the wrong window or without an overlapping window changes nothing.
+TEST(StackRing, UnusualClientStackModes)
+{
+	open_wm_display();
+	struct
+	{
+		const char *what;
+		int mode;
+		int who;
+		bool with_sibling;
+		bool is_client_window;
+		Bool want;
+		const char *want_order;
+	} cases[] = {
+		{"TopIf under an overlapping window", TopIf, 1, false, true, True, "B A C"},
+		{"TopIf from the top", TopIf, 0, false, true, False, "A B C"},
+		{"TopIf from a window nothing overlaps", TopIf, 2, false, true, False, "A B C"},
+		{"TopIf with the overlapping sibling above", TopIf, 1, true, true, True, "B A C"},
+		{"TopIf from another window than the client", TopIf, 1, false, false, False, "A B C"},
+		{"BottomIf over an overlapping window", BottomIf, 0, false, true, True, "B C A"},
+		{"BottomIf with nothing overlapping below", BottomIf, 1, false, true, False, "A B C"},
+		{"Opposite above an overlapping window", Opposite, 0, false, true, True, "B C A"},
+		{"Opposite below an overlapping window", Opposite, 1, false, true, True, "B A C"},
+		{"Above is no unusual mode", Above, 1, false, true, False, "A B C"},
+	};
+	for (const auto &c : cases)
+	{
+		Ring ring;
+		TarqWindow *w[3];
+		const char *names[] = {"A", "B", "C"};
+		const rectangle places[] = {{100, 100, 300, 190}, {150, 150, 300, 190}, {900, 700, 100, 100}};
+		for (int i = 0; i < 3; i++)
+		{
+			Window f = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 10, 10, 0, 0, 0);
+			w[i] = ring.add(names[i], 4, f, (Window)(0x700 + i));
+			w[i]->g.frame = places[i];
+		}
+		ResyncXStackingOrder();
+		TarqWindow *r = w[c.who];
+		TarqWindow *sib = c.with_sibling ? w[0] : nullptr;
+		Bool rc = HandleUnusualStackmodes((unsigned)c.mode, r, c.is_client_window ? r->wins.client : 0x999, sib,
+			sib ? sib->wins.client : None);
+		EXPECT_EQ(rc, c.want) << c.what;
+		EXPECT_EQ(Ring::order(), c.want_order) << c.what;
+		EXPECT_EQ(x_order(ring), Ring::order()) << c.what;
+		for (TarqWindow *t : w)
+		{
+			XDestroyWindow(dpy, t->wins.frame);
+		}
+	}
+}
+
+// A window counts as on top of its layer when the only windows above it in its layer do not overlap it or are
+// on another desk; with the raise-over-unmanaged option any window above counts.
+TEST(StackRing, OnTopOfLayerIgnoresWindowsThatDoNotOverlap)
+{
+	open_wm_display();
+	Ring ring;
+	TarqWindow *top = ring.add("top", 6);
+	TarqWindow *far = ring.add("far", 4);
+	TarqWindow *t = ring.add("t", 4);
+	top->g.frame = {100, 100, 300, 200};
+	far->g.frame = {800, 600, 100, 100};
+	t->g.frame = {150, 150, 300, 200};
+	EXPECT_TRUE(is_on_top_of_layer_ignore_rom(t)) << "a higher layer and a window that does not overlap";
+	far->g.frame = {200, 200, 100, 100};
+	EXPECT_FALSE(is_on_top_of_layer_ignore_rom(t));
+	far->Desk = 1;
+	EXPECT_TRUE(is_on_top_of_layer_ignore_rom(t)) << "a window on another desk";
+	far->Desk = 0;
+	far->g.frame = {800, 600, 100, 100};
+	Scr.bo.do_raise_over_unmanaged = 1;
+	EXPECT_FALSE(is_on_top_of_layer_ignore_rom(t));
+	Scr.bo.do_raise_over_unmanaged = 0;
+	EXPECT_TRUE(is_on_top_of_layer_ignore_rom(far));
+	EXPECT_TRUE(intersect(0, 0, 10, 10, 9, 9, 5, 5));
+	EXPECT_FALSE(intersect(0, 0, 10, 10, 10, 0, 5, 5)) << "touching edges do not overlap";
+}
+
+// The ring check reports layers that grow downwards, and a ring whose X order differs, with the ring dump.
+TEST(StackRing, ConsistencyCheckReportsCorruptRings)
+{
+	open_wm_display();
+	struct
+	{
+		const char *what;
+		int layers[2];
+		bool swap_in_x;
+		const char *want;
+	} cases[] = {
+		{"sound", {6, 4}, false, nullptr},
+		{"layers growing downwards", {4, 6}, false,
+			"vsrc: stack ring is corrupt! 'b' (layer 6) is above 'a' (layer 4/4)\ndumping stack ring:\n    l=4 fw="},
+		{"frames in the wrong X order", {4, 4}, true,
+			"vsrc: window is at wrong position in stack ring: fw="},
+	};
+	debugging_stack_ring = 1;
+	for (const auto &c : cases)
+	{
+		Ring ring;
+		Window fa = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 10, 10, 0, 0, 0);
+		Window fb = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 10, 10, 0, 0, 0);
+		ring.add("a", c.layers[0], fa);
+		ring.add("b", c.layers[1], fb);
+		XRaiseWindow(dpy, c.swap_in_x ? fb : fa);
+		testing::internal::CaptureStderr();
+		verify_stack_ring_consistency();
+		std::string err = testing::internal::GetCapturedStderr();
+		if (c.want == nullptr)
+		{
+			EXPECT_EQ(err, "") << c.what;
+		}
+		else
+		{
+			EXPECT_EQ(err.rfind(c.want, 0), 0u) << c.what << ":\n" << err;
+		}
+		if (c.swap_in_x)
+		{
+			EXPECT_NE(err.find("dumping X stacking order:\n"), std::string::npos) << err;
+		}
+		XDestroyWindow(dpy, fa);
+		XDestroyWindow(dpy, fb);
+	}
+	debugging_stack_ring = 0;
+}
+
+// A raise that finds the transients already in place leaves no marks behind for the next question: a window
+// under the raised parent is not taken for a member of its own subtree.
+TEST(StackRing, MarksOfAStandingRaiseDoNotLeak)
+{
+	open_wm_display();
+	Ring ring;
+	TarqWindow *t = ring.add("T", 4, None, 0x801);
+	TarqWindow *p = ring.add("P", 4, None, 0x800);
+	TarqWindow *w = ring.add("W", 4, None, 0x802);
+	make_transient(t, p);
+	p->flags.common.s.do_raise_transient = 1;
+	w->flags.common.s.do_raise_transient = 1;
+	t->g.frame = {0, 0, 50, 50};
+	p->g.frame = {100, 100, 300, 200};
+	w->g.frame = {150, 150, 300, 200};
+	XSync(dpy, False);
+	unsigned long before = NextRequest(dpy);
+	RaiseWindow(p, False);
+	ASSERT_EQ(NextRequest(dpy), before) << "the order stood";
+	ASSERT_EQ(Ring::order(), "T P W");
+	EXPECT_FALSE(is_on_top_of_layer_ignore_rom(w)) << "P overlaps W from above";
+}
+
+namespace {
+
+// Mapped client windows of the window manager's own connection, with records that take the focus by default.
+struct FocusRing : Ring
+{
+	TarqWindow *client(const char *name, int x = 100)
+	{
+		Window w = XCreateSimpleWindow(dpy, Scr.Root, x, 100, 50, 50, 0, 0, 0);
+		XMapWindow(dpy, w);
+		TarqWindow *t = add(name, 4, w, w);
+		fpol_init_default_fp(&t->flags.common.s.focus_policy);
+		t->g.frame = {x, 100, 50, 50};
+		XSaveContext(dpy, w, TarqContext, (XPointer)t);
+		return t;
+	}
+	FocusRing()
+	{
+		XMapWindow(dpy, Scr.NoFocusWin);
+		Scr.flags.is_pointer_on_this_screen = 1;
+		set_focus_window(nullptr);
+	}
+	~FocusRing()
+	{
+		set_focus_window(nullptr);
+		for (const auto &r : records)
+		{
+			XDeleteContext(dpy, r->wins.client, TarqContext);
+			XDestroyWindow(dpy, r->wins.client);
+		}
+		XSync(dpy, False);
+	}
+	static std::string list()
+	{
+		std::string s;
+		for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
+		{
+			s += std::string(s.empty() ? "" : " ") + t->name.name;
+		}
+		return s;
+	}
+};
+
+Window x_focus()
+{
+	Window w;
+	int revert;
+	XSync(dpy, False);
+	XGetInputFocus(dpy, &w, &revert);
+	return w;
+}
+
+void focus_by_command(TarqWindow *fw, bool is_flip)
+{
+	sftfwin_args_t args = {};
+	args.do_allow_force_broadcast = 1;
+	args.is_focus_by_flip_focus_cmd = is_flip ? 1 : 0;
+	args.set_by = FOCUS_SET_BY_FUNCTION;
+	set_focus_to_fwin(fw->wins.client, fw, &args);
+}
+
+} // namespace
+
+// Flips bring a window to the front of the window list, so that two of them alternate; a focus by command
+// rotates the list; every change that passes the policy says whether it was a flip.
+TEST(Focus, WindowListOrder)
+{
+	open_wm_display();
+	FocusRing ring;
+	TarqWindow *a = ring.client("A");
+	TarqWindow *b = ring.client("B");
+	TarqWindow *c = ring.client("C");
+	TarqWindow *d = ring.client("D");
+	struct
+	{
+		TarqWindow *fw;
+		bool is_flip;
+		const char *want_list;
+	} steps[] = {
+		{c, true, "C A B D"},
+		{a, true, "A C B D"},
+		{c, true, "C A B D"},
+		{b, false, "B D C A"},
+		{d, true, "D B C A"},
+		{a, false, "A D B C"},
+	};
+	for (const auto &s : steps)
+	{
+		focus_by_command(s.fw, s.is_flip);
+		EXPECT_EQ(FocusRing::list(), s.want_list) << s.fw->name.name;
+		EXPECT_EQ(get_focus_window(), s.fw);
+		EXPECT_EQ(x_focus(), s.fw->wins.client);
+		EXPECT_EQ(IsLastFocusSetByMouse(), s.is_flip ? True : False);
+	}
+	// a window the policy keeps from commands is refused and changes nothing
+	b->flags.common.s.focus_policy.do_focus_by_function = 0;
+	focus_by_command(b, true);
+	EXPECT_EQ(get_focus_window(), a);
+	EXPECT_EQ(FocusRing::list(), "A D B C");
+	EXPECT_EQ(IsLastFocusSetByMouse(), False);
+}
+
+// A window off the current page is not focused unless the request forbids the visibility test; the no-focus
+// window takes the focus instead.
+TEST(Focus, WindowsOffThePageAreNotFocused)
+{
+	open_wm_display();
+	FocusRing ring;
+	TarqWindow *a = ring.client("A");
+	TarqWindow *off = ring.client("off", 100);
+	off->g.frame.x = Scr.MyDisplayWidth + 100;
+	focus_by_command(a, false);
+	ASSERT_EQ(x_focus(), a->wins.client);
+	focus_by_command(off, false);
+	EXPECT_EQ(get_focus_window(), nullptr);
+	EXPECT_EQ(x_focus(), Scr.NoFocusWin);
+	_ReturnFocusWindow(off);
+	EXPECT_EQ(get_focus_window(), off) << "the visibility test is skipped";
+	EXPECT_EQ(x_focus(), off->wins.client);
+}
+
+// When the focused window goes away, a transient hands the focus to its parent and a window that releases
+// the focus to the next suitable window of the list; without either the no-focus window takes it.
+TEST(Focus, SuccessorAfterAnUnmap)
+{
+	open_wm_display();
+	struct
+	{
+		const char *what;
+		void (*setup)(TarqWindow *gone, TarqWindow *skipped, TarqWindow *next, TarqWindow *parent);
+		int want; // 0 none, 1 next, 2 parent
+	} cases[] = {
+		{"a window that keeps the focus to itself", [](TarqWindow *, TarqWindow *, TarqWindow *, TarqWindow *) {},
+			0},
+		{"ReleaseFocus skips a window left out of cycling",
+			[](TarqWindow *g, TarqWindow *s, TarqWindow *, TarqWindow *) {
+				g->flags.common.s.focus_policy.do_close_releases_focus = 1;
+				s->flags.common.s.do_circulate_skip = 1;
+			},
+			1},
+		{"ReleaseFocus skips a window of another desk and one that refuses handed focus",
+			[](TarqWindow *g, TarqWindow *s, TarqWindow *n, TarqWindow *) {
+				g->flags.common.s.focus_policy.do_close_releases_focus = 1;
+				s->Desk = 1;
+				n->flags.common.s.focus_policy.do_override_release_focus = 1;
+			},
+			2},
+		{"a transient returns the focus to its parent",
+			[](TarqWindow *g, TarqWindow *, TarqWindow *, TarqWindow *p) {
+				g->flags.is_transient = 1;
+				g->wins.transientfor = p->wins.client;
+			},
+			2},
+		{"a transient whose parent refuses handed focus",
+			[](TarqWindow *g, TarqWindow *, TarqWindow *, TarqWindow *p) {
+				g->flags.is_transient = 1;
+				g->wins.transientfor = p->wins.client;
+				p->flags.common.s.focus_policy.do_override_release_focus = 1;
+			},
+			0},
+	};
+	for (const auto &c : cases)
+	{
+		FocusRing ring;
+		TarqWindow *gone = ring.client("gone");
+		TarqWindow *skipped = ring.client("skipped");
+		TarqWindow *next = ring.client("next");
+		TarqWindow *parent = ring.client("parent");
+		c.setup(gone, skipped, next, parent);
+		_SetFocusWindow(gone, True, FOCUS_SET_FORCE, False);
+		ASSERT_EQ(get_focus_window(), gone) << c.what;
+		restore_focus_after_unmap(gone, False);
+		TarqWindow *want = (c.want == 1) ? next : (c.want == 2) ? parent : nullptr;
+		EXPECT_EQ(get_focus_window(), want) << c.what;
+		EXPECT_EQ(x_focus(), want ? want->wins.client : Scr.NoFocusWin) << c.what;
+	}
+}
+
+// Whether a window being mapped takes the focus, and whether the focus is offered on when the focused window
+// goes away, by the transient relation and the policy.
+TEST(Focus, OpenAndCloseQueries)
+{
+	open_wm_display();
+	FocusRing ring;
+	TarqWindow *a = ring.client("A");
+	TarqWindow *b = ring.client("B");
+	TarqWindow *t = ring.client("T");
+	_SetFocusWindow(a, True, FOCUS_SET_FORCE, False);
+	ASSERT_EQ(get_focus_window(), a);
+	EXPECT_FALSE(focus_query_open_grab_focus(b, nullptr)) << "a plain window does not grab the focus";
+	b->flags.common.s.focus_policy.do_open_grabs_focus = 1;
+	EXPECT_TRUE(focus_query_open_grab_focus(b, nullptr));
+	a->flags.common.s.focus_policy.do_override_grab_focus = 1;
+	EXPECT_FALSE(focus_query_open_grab_focus(b, nullptr)) << "the focused window overrides it";
+	a->flags.common.s.focus_policy.do_override_grab_focus = 0;
+
+	make_transient(t, a);
+	EXPECT_TRUE(focus_query_open_grab_focus(t, nullptr)) << "a transient of the focused window";
+	make_transient(t, b);
+	EXPECT_FALSE(focus_query_open_grab_focus(t, nullptr)) << "a transient of another window";
+	EXPECT_FALSE(focus_query_close_release_focus(t)) << "not focused";
+
+	_SetFocusWindow(t, True, FOCUS_SET_FORCE, False);
+	EXPECT_TRUE(focus_query_close_release_focus(t)) << "a focused transient gives the focus back";
+	t->flags.common.s.focus_policy.do_close_releases_focus_transient = 0;
+	EXPECT_FALSE(focus_query_close_release_focus(t));
+	_SetFocusWindow(b, True, FOCUS_SET_FORCE, False);
+	b->wins.transientfor = None;
+	EXPECT_FALSE(focus_query_close_release_focus(b));
+	b->flags.common.s.focus_policy.do_close_releases_focus = 1;
+	EXPECT_TRUE(focus_query_close_release_focus(b));
+}

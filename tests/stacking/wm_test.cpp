@@ -1,0 +1,524 @@
+// Black-box runs of the built tarq on Xvfb with xlogo clients: layers and raises in the X order and the packets, DefaultLayers, the focus and raise click grabs and the focus packets of Focus and FlipFocus.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "../cmdserver/cmd_helpers.h"
+#include "test_files.h"
+#include "wm_process.h"
+#include "xserver.h"
+
+using wmtest::count_of;
+using wmtest::TempDir;
+using wmtest::WmProcess;
+
+namespace {
+
+const char *const base_config = "Style * BorderWidth 5, HandleWidth 5, NoPPosition, CascadePlacement\n"
+				"TitleStyle Height 20\n";
+
+std::string hex(unsigned long v)
+{
+	char buf[32];
+	snprintf(buf, sizeof(buf), "%lx", v);
+	return buf;
+}
+
+int probe_error = 0;
+
+int note_error(Display *, XErrorEvent *ev)
+{
+	probe_error = ev->error_code;
+	return 0;
+}
+
+// True when another client holds a passive grab of the button with any modifier on w.
+bool button_grabbed_elsewhere(Display *d, unsigned button, Window w)
+{
+	auto *old = XSetErrorHandler(note_error);
+	probe_error = 0;
+	XGrabButton(d, button, AnyModifier, w, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None);
+	XSync(d, False);
+	bool held = (probe_error == BadAccess);
+	if (!held)
+	{
+		XUngrabButton(d, button, AnyModifier, w);
+		XSync(d, False);
+	}
+	XSetErrorHandler(old);
+	return held;
+}
+
+Window parent_of(Display *d, Window w)
+{
+	Window root, parent, *children = nullptr;
+	unsigned int n;
+	if (!XQueryTree(d, w, &root, &parent, &children, &n))
+	{
+		return None;
+	}
+	if (children)
+	{
+		XFree(children);
+	}
+	return parent;
+}
+
+// The outermost ancestor below the root: the frame of a managed window.
+Window top_of(Display *d, Window w)
+{
+	Window root = DefaultRootWindow(d);
+	for (Window p = parent_of(d, w); p != None && p != root; p = parent_of(d, w))
+	{
+		w = p;
+	}
+	return w;
+}
+
+// The children of the root, bottom first.
+std::vector<Window> stacking(Display *d)
+{
+	Window root, parent, *children = nullptr;
+	unsigned int n = 0;
+	XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n);
+	std::vector<Window> v(children, children + n);
+	if (children)
+	{
+		XFree(children);
+	}
+	return v;
+}
+
+int index_of(const std::vector<Window> &v, Window w)
+{
+	for (size_t i = 0; i < v.size(); i++)
+	{
+		if (v[i] == w)
+		{
+			return (int)i;
+		}
+	}
+	return -1;
+}
+
+struct Client
+{
+	pid_t pid = -1;
+	Window client = None;
+	Window frame = None;
+	// the frame's inner window, where the click grabs are
+	Window parent = None;
+	std::string title;
+};
+
+class WmStacking : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		srv.make_current();
+		display = XOpenDisplay(srv.display().c_str());
+		ASSERT_NE(display, nullptr);
+		// parked away from every window, so that no window is entered
+		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1100, 900);
+		XSync(display, False);
+	}
+	void TearDown() override
+	{
+		stop_clients();
+		if (wm)
+		{
+			EXPECT_EQ(count_of(wm->err(), "vsrc:"), 0) << wm->err();
+			EXPECT_TRUE(wm->alive()) << wm->err();
+		}
+		wm.reset();
+		XCloseDisplay(display);
+	}
+	void stop_clients()
+	{
+		for (Client &c : clients)
+		{
+			if (c.pid > 0)
+			{
+				kill(c.pid, SIGTERM);
+				waitpid(c.pid, nullptr, 0);
+			}
+		}
+		clients.clear();
+	}
+	// A client window of the test's own connection, named title, set up by hints before it is mapped.
+	Client &own_window(const std::string &title, int x, int y, const std::function<void(Window)> &hints)
+	{
+		Client c;
+		c.title = title;
+		c.client = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, 290, 160, 0, 0, 0);
+		XStoreName(display, c.client, title.c_str());
+		XSizeHints size = {};
+		size.flags = USPosition;
+		size.x = x;
+		size.y = y;
+		XSetWMNormalHints(display, c.client, &size);
+		hints(c.client);
+		XMapWindow(display, c.client);
+		XSync(display, False);
+		clients.push_back(c);
+		Client &back = clients.back();
+		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(back.client) + " ")) << wm->err();
+		back.frame = top_of(display, back.client);
+		back.parent = parent_of(display, back.client);
+		return back;
+	}
+	Window focus() const
+	{
+		Window w;
+		int revert;
+		XGetInputFocus(display, &w, &revert);
+		return w;
+	}
+	// Starts tarq checking its stacking ring, with the command server and the packet log (on standard error).
+	void start(const std::string &config)
+	{
+		stem = home.path + "/fifo";
+		home.write("config", std::string(base_config) + config + "Module " PKTLOG_PATH " Log\n" +
+			"Module TarqCommandS " + stem + "\n");
+		wm = std::make_unique<WmProcess>(
+			std::vector<std::string>{"-debug_stack_ring", "-d", srv.display(), "-f", home.path + "/config"},
+			std::map<std::string, std::string>{
+				{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
+		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
+	}
+	// Runs command lines in tarq, each for the client it names ("A: Raise" runs Raise for the client titled A),
+	// through a packet-logging module started for them, and waits until they are done.
+	void run(const std::vector<std::string> &lines)
+	{
+		std::string mark = "done " + std::to_string(++runs);
+		std::string script;
+		for (const std::string &line : lines)
+		{
+			size_t colon = line.find(": ");
+			const Client *c = (colon == std::string::npos) ? nullptr : named(line.substr(0, colon));
+			script += (c != nullptr) ? "@win " + hex(c->client) + " " + line.substr(colon + 2) + "\n" : line + "\n";
+		}
+		script += "Echo " + mark + "\n";
+		std::string file = "script" + std::to_string(runs);
+		home.write(file, script);
+		cmdtest::Result r = cmdtest::run(home.path,
+			{cmdtest::client_path(), "-f", stem, "Module " PKTLOG_PATH " Run" + std::to_string(runs) + " " +
+				home.path + "/" + file});
+		ASSERT_EQ(r.status, 0);
+		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+	}
+	const Client *named(const std::string &title) const
+	{
+		for (const Client &c : clients)
+		{
+			if (c.title == title)
+			{
+				return &c;
+			}
+		}
+		return nullptr;
+	}
+	// An xlogo with a 290x160 client at x, y, named title; returns once the module heard it mapped.
+	Client &xlogo(int x, int y, const std::string &title)
+	{
+		Client c;
+		c.title = title;
+		std::string geometry = "290x160+" + std::to_string(x) + "+" + std::to_string(y);
+		c.pid = fork();
+		if (c.pid == 0)
+		{
+			execlp("xlogo", "xlogo", "-display", srv.display().c_str(), "-geometry", geometry.c_str(), "-title",
+				title.c_str(), (char *)nullptr);
+			_exit(127);
+		}
+		clients.push_back(c);
+		Client &back = clients.back();
+		std::string id = tarq_test::run_capture("xdotool search --sync --name '^" + title + "$' | head -1");
+		back.client = strtoul(id.c_str(), nullptr, 10);
+		EXPECT_NE(back.client, (Window)None) << title;
+		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(back.client) + " ")) << wm->err();
+		back.frame = top_of(display, back.client);
+		back.parent = parent_of(display, back.client);
+		return back;
+	}
+	// The logged packets of one type, in order.
+	std::vector<std::string> packets(unsigned long type)
+	{
+		std::vector<std::string> out;
+		std::string prefix = "Log: pkt type=" + hex(type) + " ";
+		const std::string &err = wm->err();
+		for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1))
+		{
+			size_t body = err.find("body=", at) + 5;
+			out.push_back(err.substr(body, err.find('\n', at) - body));
+		}
+		return out;
+	}
+	static std::string head_of(const Client &c)
+	{
+		return hex(c.client) + " " + hex(c.frame) + " ";
+	}
+
+	tarq_test::XServer srv;
+	Display *display = nullptr;
+	TempDir home;
+	std::string stem;
+	std::unique_ptr<WmProcess> wm;
+	std::deque<Client> clients;
+	int runs = 0;
+};
+
+// A window in a higher layer stays above a raised window of a lower one; the raise is announced with the
+// client, the frame and the record; Layer moves relatively, absolutely and to the default; DefaultLayers
+// refuses negative and non-numeric layers one by one.
+TEST_F(WmStacking, LayersAndRaises)
+{
+	start("");
+	Client &a = xlogo(100, 100, "A");
+	Client &b = xlogo(150, 150, "B");
+	std::vector<Window> order = stacking(display);
+	ASSERT_GT(index_of(order, b.frame), index_of(order, a.frame)) << "a new window is raised";
+
+	run({"A: Layer 0 6", "B: Raise"});
+	order = stacking(display);
+	EXPECT_GT(index_of(order, a.frame), index_of(order, b.frame));
+	ASSERT_TRUE(wm->wait_stderr("Log: pkt type=8 size=7 body=" + head_of(b))) << wm->err();
+
+	run({"A: Lower", "B: Raise"});
+	order = stacking(display);
+	EXPECT_GT(index_of(order, a.frame), index_of(order, b.frame)) << "a lowered window stays in its layer";
+
+	struct
+	{
+		const char *args;
+		const char *want;
+	} layers[] = {{"1", "7"}, {"-9", "0"}, {"2 7", "2"}, {"0 -1", "4"}, {"0 3", "3"}, {"default", "4"}, {"", "4"}};
+	for (const auto &c : layers)
+	{
+		run({std::string("A: Layer ") + c.args, "A: Echo layer=$[w.layer]"});
+		EXPECT_TRUE(wm->wait_stderr(std::string("[tarq][Echo]: layer=") + c.want + "\n", 10000, 1)) << c.args;
+		std::string err = wm->err();
+		std::string last = err.substr(err.rfind("[tarq][Echo]: layer="));
+		EXPECT_EQ(last.substr(0, last.find('\n')), std::string("[tarq][Echo]: layer=") + c.want) << c.args;
+	}
+	// layer 3 is below B's layer 4, layer 5 above it
+	run({"A: Layer 0 3"});
+	order = stacking(display);
+	EXPECT_LT(index_of(order, a.frame), index_of(order, b.frame));
+	run({"A: Layer 0 5"});
+	order = stacking(display);
+	EXPECT_GT(index_of(order, a.frame), index_of(order, b.frame));
+
+	const std::string refused = "[tarq][DefaultLayers]: <<ERROR>> Layer must be non-negative.\n";
+	run({"DefaultLayers 1 -3 8"});
+	EXPECT_EQ(count_of(wm->err(), refused), 1);
+	run({"DefaultLayers 2 x 6"});
+	EXPECT_EQ(count_of(wm->err(), refused), 2);
+	xlogo(600, 100, "C");
+	run({"C: Echo C layer=$[w.layer]"});
+	EXPECT_TRUE(wm->wait_stderr("[tarq][Echo]: C layer=4\n")) << wm->err();
+}
+
+// FlipFocus marks its focus change as a flip in the focus packet, Focus does not; the X focus follows.
+TEST_F(WmStacking, FocusPacketsTellAFlipFromAFocus)
+{
+	start("");
+	Client &a = xlogo(100, 100, "A");
+	Client &b = xlogo(150, 150, "B");
+	run({"A: FlipFocus NoWarp"});
+	ASSERT_TRUE(wm->wait_stderr("Log: pkt type=40 size=9 body=" + head_of(a) + "1 ")) << wm->err();
+	run({"B: Focus NoWarp"});
+	ASSERT_TRUE(wm->wait_stderr("Log: pkt type=40 size=9 body=" + head_of(b) + "0 ")) << wm->err();
+	std::vector<std::string> focus = packets(0x40);
+	ASSERT_GE(focus.size(), 2u);
+	EXPECT_EQ(focus[focus.size() - 2].rfind(head_of(a) + "1 ", 0), 0u) << focus[focus.size() - 2];
+	EXPECT_EQ(focus.back().rfind(head_of(b) + "0 ", 0), 0u) << focus.back();
+	Window w;
+	int revert;
+	XGetInputFocus(display, &w, &revert);
+	EXPECT_EQ(w, b.client);
+}
+
+// WarpToWindow puts the pointer at a percentage of the frame, at pixels from its edges or at its corner, and
+// raises the window.
+TEST_F(WmStacking, WarpToWindowMovesThePointerAndRaises)
+{
+	start("");
+	Client &a = xlogo(100, 100, "A");
+	Client &b = xlogo(150, 150, "B");
+	Window root;
+	int fx, fy;
+	unsigned fw, fh, bw, depth;
+	ASSERT_TRUE(XGetGeometry(display, a.frame, &root, &fx, &fy, &fw, &fh, &bw, &depth));
+	EXPECT_EQ(fw, 300u);
+	EXPECT_EQ(fh, 190u);
+	struct
+	{
+		const char *args;
+		int x, y;
+	} cases[] = {
+		{"50 50", fx + 50 * ((int)fw - 1) / 100, fy + 50 * ((int)fh - 1) / 100},
+		{"-10p 20p", fx + (int)fw - 10, fy + 20},
+		{"", fx, fy},
+	};
+	for (const auto &c : cases)
+	{
+		run({"B: Raise", std::string("A: WarpToWindow ") + c.args});
+		Window child;
+		int x, y, wx, wy;
+		unsigned mask;
+		XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+		EXPECT_EQ(x, c.x) << c.args;
+		EXPECT_EQ(y, c.y) << c.args;
+		std::vector<Window> order = stacking(display);
+		EXPECT_GT(index_of(order, a.frame), index_of(order, b.frame)) << c.args;
+	}
+}
+
+// A window that takes no input is offered the focus by WM_TAKE_FOCUS and never takes it from the focused
+// window; a transient that goes away gives the focus back to its parent.
+TEST_F(WmStacking, NoInputWindowsAndTransients)
+{
+	start("");
+	Client &a = xlogo(100, 100, "A");
+	Atom take_focus = XInternAtom(display, "WM_TAKE_FOCUS", False);
+	Client &n = own_window("N", 500, 100, [&](Window w) {
+		XWMHints wm_hints = {};
+		wm_hints.flags = InputHint;
+		wm_hints.input = False;
+		XSetWMHints(display, w, &wm_hints);
+		XSetWMProtocols(display, w, &take_focus, 1);
+	});
+	Client &t = own_window("T", 150, 400, [&](Window w) { XSetTransientForHint(display, w, a.client); });
+	run({"A: Focus NoWarp"});
+	EXPECT_EQ(focus(), a.client);
+
+	run({"N: Focus NoWarp"});
+	XEvent ev;
+	auto is_take_focus = [](const XEvent &e, void *atom) {
+		return e.type == ClientMessage && (Atom)e.xclient.data.l[0] == *(Atom *)atom;
+	};
+	ASSERT_TRUE(wmtest::wait_event(display, &ev, is_take_focus, &take_focus, 5000)) << wm->err();
+	EXPECT_EQ(ev.xclient.window, n.client);
+	EXPECT_EQ(focus(), a.client) << "the no-input window did not take the focus";
+
+	run({"T: Focus NoWarp"});
+	EXPECT_EQ(focus(), t.client);
+	XWithdrawWindow(display, t.client, DefaultScreen(display));
+	XSync(display, False);
+	ASSERT_TRUE(wm->wait_stderr("Log: pkt type=40 size=9 body=" + head_of(a), 10000, 2)) << wm->err();
+	EXPECT_EQ(focus(), a.client);
+}
+
+// The focusing and raising clicks are grabbed on a window's inner parent exactly while the window wants them:
+// click-to-focus while it is unfocused, click-to-raise while something in its layer overlaps it from above.
+TEST_F(WmStacking, ClickGrabsFollowFocusAndStacking)
+{
+	struct Step
+	{
+		const char *command;
+		bool a_grabbed;
+		bool b_grabbed;
+	};
+	const std::vector<Step> click_to_focus = {
+		// B took the focus when it was mapped; A wants its focusing click
+		{"Nop", true, false},
+		{"A: Focus NoWarp", true, true},
+		{"A: Raise", false, true},
+		{"B: Focus NoWarp", true, true},
+		{"B: Raise", true, false},
+	};
+	struct
+	{
+		const char *config;
+		std::vector<Step> steps;
+		// the buttons of focusing and raising clicks, and of window bindings
+		unsigned click_buttons;
+		unsigned bound_buttons;
+	} policies[] = {
+		{"",
+			{
+				// raise-on-click wanted by the unfocused window under B
+				{"Nop", true, false},
+				{"A: Raise", false, true},
+				{"B: Focus NoWarp", false, false},
+				{"B: Raise", true, false},
+			},
+			0x7, 0},
+		{"Style * ClickToFocus\nMouse 4 W A Nop\n", click_to_focus, 0x7, 0x8},
+		{"Style * ClickToFocus, FPFocusClickButtons 19\n", click_to_focus, 0x101, 0},
+	};
+	for (const auto &p : policies)
+	{
+		SCOPED_TRACE(p.config);
+		stop_clients();
+		wm.reset();
+		runs = 0;
+		start(p.config);
+		Client &a = xlogo(100, 100, "A");
+		Client &b = xlogo(150, 150, "B");
+		for (const Step &s : p.steps)
+		{
+			run({s.command});
+			for (unsigned button = 1; button <= 9; button++)
+			{
+				unsigned bit = 1u << (button - 1);
+				bool is_bound = (p.bound_buttons & bit) != 0;
+				bool is_click = (p.click_buttons & bit) != 0;
+				EXPECT_EQ(button_grabbed_elsewhere(display, button, a.parent), is_bound || (is_click && s.a_grabbed))
+					<< s.command << ": A, button " << button;
+				EXPECT_EQ(button_grabbed_elsewhere(display, button, b.parent), is_bound || (is_click && s.b_grabbed))
+					<< s.command << ": B, button " << button;
+			}
+		}
+		EXPECT_EQ(count_of(wm->err(), "vsrc:"), 0) << wm->err();
+	}
+}
+
+// A click focuses and raises an unfocused window under click-to-focus and reaches the client unfrozen.
+TEST_F(WmStacking, ClickToFocusFocusesAndRaises)
+{
+	start("Style * ClickToFocus\n");
+	Client &a = xlogo(100, 100, "A");
+	Client &b = xlogo(150, 150, "B");
+	struct
+	{
+		int x, y;
+		const Client *want;
+	} clicks[] = {{120, 200, &a}, {440, 300, &b}, {120, 200, &a}};
+	for (const auto &c : clicks)
+	{
+		tarq_test::run_capture("xdotool mousemove " + std::to_string(c.x) + " " + std::to_string(c.y) + " click 1");
+		run({"Nop"});
+		Window w;
+		int revert;
+		XGetInputFocus(display, &w, &revert);
+		EXPECT_EQ(w, c.want->client) << c.x << "," << c.y;
+		std::vector<Window> order = stacking(display);
+		const Client *other = (c.want == &a) ? &b : &a;
+		EXPECT_GT(index_of(order, c.want->frame), index_of(order, other->frame)) << c.x << "," << c.y;
+		EXPECT_TRUE(wmtest::wait_pointer_free(display)) << "the pointer is not left frozen";
+	}
+	tarq_test::run_capture("xdotool mousemove 1100 900");
+	run({"Nop"});
+	Window w;
+	int revert;
+	XGetInputFocus(display, &w, &revert);
+	EXPECT_EQ(w, a.client) << "leaving a click-to-focus window keeps its focus";
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// Black-box runs of the built tarq on Xvfb: colorset variables, the Colorset line a module receives, and the delayed freeing of replaced pixmaps.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <sys/wait.h>
+#include <time.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include "wm_process.h"
+#include "xserver.h"
+
+using wmtest::TempDir;
+using wmtest::WmProcess;
+
+namespace {
+
+class WmColorsets : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		display = XOpenDisplay(srv.display().c_str());
+		ASSERT_NE(display, nullptr);
+	}
+	void TearDown() override
+	{
+		XCloseDisplay(display);
+	}
+	void start(const std::string &config)
+	{
+		home.write("config", config);
+		wm = std::make_unique<WmProcess>(std::vector<std::string>{"-d", srv.display(), "-f", home.path + "/config"},
+			std::map<std::string, std::string>{{"HOME", home.path}, {"PKTLOG_FD", "2"}});
+	}
+	// Whether the pixmap still exists on the server (asked with one round trip).
+	bool pixmap_exists(Pixmap p)
+	{
+		auto *saved = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+		Window root;
+		int x, y;
+		unsigned w, h, bw, depth;
+		bool ok = XGetGeometry(display, p, &root, &x, &y, &w, &h, &bw, &depth) != 0;
+		XSetErrorHandler(saved);
+		return ok;
+	}
+
+	tarq_test::XServer srv;
+	Display *display = nullptr;
+	TempDir home;
+	std::unique_ptr<WmProcess> wm;
+};
+
+// The pixmap word of the last "Colorset <n> " line in the log text.
+Pixmap pixmap_of_last_line(const std::string &err, const std::string &n)
+{
+	size_t at = err.rfind("text=Colorset " + n + " ");
+	if (at == std::string::npos)
+		return None;
+	unsigned long v[9] = {};
+	unsigned num;
+	if (sscanf(err.c_str() + at, "text=Colorset %x %lx %lx %lx %lx %lx %lx %lx %lx", &num, &v[0], &v[1], &v[2], &v[3],
+			&v[4], &v[5], &v[6], &v[7]) != 9)
+		return None;
+	return (Pixmap)v[7];
+}
+
+TEST_F(WmColorsets, VariablesAndTheModulesLine)
+{
+	home.write("script", "Colorset 5 bg blue\nEcho $[fg.cs5] $[bg.cs5] $[bg.cs3] $[fg.cs05]\n");
+	start("Module " PKTLOG_PATH " Log " + home.path + "/script\n");
+	ASSERT_TRUE(wm->wait_stderr(
+		"[tarq][Echo]: rgb:ffff/ffff/0000 rgb:0000/0000/ffff rgb:bebe/bebe/bebe $[fg.cs05]"))
+		<< wm->err();
+	EXPECT_NE(wm->err().find("text=Colorset 5 "), std::string::npos) << wm->err();
+	EXPECT_TRUE(wm->alive());
+}
+
+TEST_F(WmColorsets, ReplacedPixmapLivesUntilTheScheduledCleanUp)
+{
+	home.write("red.xpm", "/* XPM */\nstatic char *red[] = {\n\"2 2 1 1\",\n\"r c #ff0000\",\n\"rr\",\n\"rr\"};\n");
+	home.write("blue.xpm", "/* XPM */\nstatic char *blue[] = {\n\"2 2 1 1\",\n\"b c #0000ff\",\n\"bb\",\n\"bb\"};\n");
+	home.write("script", "Colorset 7 Pixmap " + home.path + "/red.xpm\nColorset 7 Pixmap " + home.path +
+			"/blue.xpm\nEcho replaced\n");
+	start("Module " PKTLOG_PATH " Log " + home.path + "/script\n");
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: replaced")) << wm->err();
+	ASSERT_TRUE(wm->wait_stderr("text=Colorset 7 ", 10000, 2)) << wm->err();
+	std::string err = wm->err();
+	size_t second = err.rfind("text=Colorset 7 ");
+	Pixmap old = pixmap_of_last_line(err.substr(0, second), "7");
+	Pixmap fresh = pixmap_of_last_line(err, "7");
+	ASSERT_NE(old, None) << err;
+	ASSERT_NE(fresh, old);
+	timespec start_time;
+	clock_gettime(CLOCK_MONOTONIC, &start_time);
+	auto elapsed_ms = [&]() {
+		timespec now;
+		clock_gettime(CLOCK_MONOTONIC, &now);
+		return (now.tv_sec - start_time.tv_sec) * 1000 + (now.tv_nsec - start_time.tv_nsec) / 1000000;
+	};
+	// Still there a second later.
+	while (elapsed_ms() < 1000)
+		wm->wait_stderr("never printed", 100);
+	EXPECT_TRUE(pixmap_exists(old));
+	// Gone once the clean-up scheduled three seconds after the replacement has run.
+	while (elapsed_ms() < 4000)
+		wm->wait_stderr("never printed", 100);
+	EXPECT_FALSE(pixmap_exists(old));
+	EXPECT_TRUE(pixmap_exists(fresh));
+	EXPECT_TRUE(wm->alive());
+}
+
+// Averaging a root background that can no longer be read lets go of the server grab it took.
+TEST_F(WmColorsets, AveragingAVanishedRootBackgroundReleasesTheServer)
+{
+	Pixmap root_pix = XCreatePixmap(display, DefaultRootWindow(display), 64, 64, DefaultDepth(display, 0));
+	Atom prop = XInternAtom(display, "_XROOTPMAP_ID", False);
+	XChangeProperty(display, DefaultRootWindow(display), prop, XA_PIXMAP, 32, PropModeReplace,
+		(unsigned char *)&root_pix, 1);
+	XSync(display, False);
+	home.write("script", "@wait 20000000\nColorset 5 bg average\nEcho averaged\n");
+	start("Colorset 5 RootTransparent\nModule " PKTLOG_PATH " Log " + home.path + "/script\n");
+	ASSERT_TRUE(wm->wait_stderr("Log: started")) << wm->err();
+	XFreePixmap(display, root_pix);
+	Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, 40, 40, 0, 0, 0);
+	XMapWindow(display, w);
+	XSync(display, False);
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: averaged")) << wm->err();
+	int status = -1;
+	tarq_test::run_capture("timeout 5 xprop -root -len 0 _XROOTPMAP_ID >/dev/null", &status);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a client still gets answers";
+	EXPECT_TRUE(wm->alive());
+}
+
+} // namespace
