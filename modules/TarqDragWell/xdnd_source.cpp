@@ -110,17 +110,19 @@ void xdnd_release(DragSource *ds, int x, int y, Time t)
 		ds->done = true;
 		return;
 	}
-	if (!(ds->state & XDND_GOT_STATUS))
-	{
-		send_leave(ds);
-		ds->done = true;
-	}
-	else if (ds->state & XDND_STATUS_WAIT)
+	// A release while a status is on its way waits for it, also before the first one: a quick drag would
+	// otherwise always be abandoned.
+	if (ds->state & XDND_STATUS_WAIT)
 	{
 		ds->cachexRoot = (short)x;
 		ds->cacheyRoot = (short)y;
 		ds->lastTime = t;
 		ds->state |= XDND_DROP_PENDING;
+	}
+	else if (!(ds->state & XDND_GOT_STATUS))
+	{
+		send_leave(ds);
+		ds->done = true;
 	}
 	else if (ds->state & XDND_ACCEPTED)
 	{
@@ -259,10 +261,11 @@ void flush_outbox(DragSource *ds)
 }
 
 // The data request: the data with its final zero byte, under the requested type, into the property the requestor
-// named on its own window.
+// named on its own window. Toolkits ask from a selection window of their own, not from the drop window, so any
+// requestor is answered once the drop went out (before it, only the target under the pointer).
 void answer_selection_request(DragSource *ds, const XSelectionRequestEvent &req, const std::string &data)
 {
-	if (req.selection != ds->atomSel.xdndSelection || req.requestor != ds->dropTargWin)
+	if (req.selection != ds->atomSel.xdndSelection || (!ds->dropSent && req.requestor != ds->dropTargWin))
 	{
 		return;
 	}
@@ -423,10 +426,11 @@ void xdndSrcDoDrag(DragSource *ds, Window srcwin, Atom action, const Atom *typel
 	}
 	XGrabPointer(dpy, ds->rootWindow, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
 			ButtonMotionMask, GrabModeAsync, GrabModeAsync, None, ds->cursors[0].cursor, CurrentTime);
+	// The first motion seen decides the first target: when the pointer has already reached a target by the
+	// time the drag starts, taking the window under it as the last one seen would never enter that target.
 	Window root_r, last_child = None;
 	int rx, ry, wx, wy;
 	unsigned int mask;
-	XQueryPointer(dpy, DefaultRootWindow(dpy), &root_r, &last_child, &rx, &ry, &wx, &wy, &mask);
 	long long deadline = 0;
 	bool grabbed = true;
 	while (!ds->done && !xdnd_bad_window)
