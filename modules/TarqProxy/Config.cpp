@@ -356,7 +356,8 @@ void LinkAction(const char *value)
 {
 	const char *rest;
 	std::string word = first_word(value, &rest);
-	if (word.empty())
+	// A line without an action after its word (and modifiers) is ignored.
+	if (word.empty() || trimmed(rest).empty())
 	{
 		return;
 	}
@@ -373,7 +374,7 @@ void LinkAction(const char *value)
 	if (strcasecmp(word.c_str(), "ModifierRelease") == 0)
 	{
 		std::string mods = first_word(rest, &rest);
-		if (mods.empty())
+		if (mods.empty() || trimmed(rest).empty())
 		{
 			return;
 		}
@@ -404,7 +405,8 @@ void LinkSlotAction(const char *value)
 	}
 	std::string click = first_word(rest, &rest);
 	int b;
-	if (strncasecmp(click.c_str(), "Click", 5) != 0 || !read_int(click.c_str() + 5, &b) || b < 1 || b > 9)
+	if (strncasecmp(click.c_str(), "Click", 5) != 0 || !read_int(click.c_str() + 5, &b) || b < 1 || b > 9 ||
+		trimmed(rest).empty())
 	{
 		return;
 	}

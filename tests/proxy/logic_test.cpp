@@ -211,15 +211,19 @@ TEST_F(ProxyState, ActionAndSlotLines)
 	line("*TarqProxyAction Click10 Nothing");
 	line("*TarqProxyAction Bogus Nothing");
 	line("*TarqProxyAction");
+	line("*TarqProxyAction Click3");
+	line("*TarqProxyAction ModifierRelease M");
 	EXPECT_STREQ(action_list[PROXY_ACTION_CLICK], "Iconify");
 	EXPECT_STREQ(action_list[PROXY_ACTION_MARK], "Exec echo marked");
 	EXPECT_STREQ(action_list[PROXY_ACTION_SELECT], "WindowListFunc $[w.id]");
+	EXPECT_STREQ(action_list[PROXY_ACTION_CLICK + 2], "Lower");
+	EXPECT_EQ(watched_modifiers, 0);
 	line("*TarqProxySlotAction 2 Click3 Close");
 	EXPECT_EQ(numSlots, 3);
 	EXPECT_STREQ(slot_action_list[2][2], "Close");
 	// Negative slots, a missing Click word and short lines are rejected.
 	for (const char *bad : {"*TarqProxySlotAction -1 Click1 Close", "*TarqProxySlotAction 7 Press1 Close",
-		     "*TarqProxySlotAction 7", "*TarqProxySlotAction", "*TarqProxySlotStyle -2 MiniIcon",
+		     "*TarqProxySlotAction 7", "*TarqProxySlotAction 7 Click2", "*TarqProxySlotAction", "*TarqProxySlotStyle -2 MiniIcon",
 		     "*TarqProxySlotStyle 6 Pixmap nofile"})
 	{
 		line(bad);
