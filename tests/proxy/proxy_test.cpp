@@ -329,6 +329,56 @@ TEST(ProxyOnX, GroupMembersFollowRaiseAndIconify)
 	EXPECT_EQ(run.m.end(), 0);
 }
 
+TEST(ProxyOnX, GroupButtonPressesSetTheGroupAndBodyPressesRunClicks)
+{
+	GroupRun run("press.err", {});
+	ASSERT_TRUE(run.buttons_are(0xffcccc));
+	// ga's proxy lies at 210,220 (centred on its 400x300 frame at 100,100); its group-1 button at 24..40, 4..20.
+	auto click = [](int x, int y) {
+		std::string cmd = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+		ASSERT_EQ(system(cmd.c_str()), 0);
+	};
+	Screen &s = run.s;
+	auto ga_button = [&]() {
+		Window child;
+		int x, y;
+		XTranslateCoordinates(s.d, s.root, s.root, 210 + 32, 220 + 12, &x, &y, &child);
+		return child ? tarq_test::pixel_at(s.d, child, 32, 12) & 0xffffff : 0;
+	};
+	click(210 + 32, 220 + 12);
+	EXPECT_TRUE(s.wait_until([&] { return ga_button() == 0xff0000; }));
+	click(210 + 32, 220 + 12);
+	EXPECT_TRUE(s.wait_until([&] { return ga_button() == 0xffcccc; }));
+	// Below the slot row a press runs the Click action of its button with the window.
+	click(210 + 90, 220 + 40);
+	EXPECT_EQ(wait_text(run.m, "Raise"), run.ga);
+	EXPECT_EQ(run.m.end(), 0);
+}
+
+TEST(ProxyOnX, MovesOfAMemberAreFollowedAfterTheResolveEcho)
+{
+	GroupRun run("shift.err", {"*TarqProxyGroup \"G\" Include \"g*\""});
+	ASSERT_TRUE(run.buttons_are(0xff0000));
+	// While the proxies are shown nothing follows; after Abort a move of ga is passed on to gb.
+	text_packet(run.m, 0, "Abort");
+	run.m.packet(M_CONFIGURE_WINDOW, window_body(run.ga, 150, 130, 400, 300));
+	std::vector<std::string> skipped;
+	EXPECT_EQ(wait_text(run.m, "SendToModule TarqProxy Resolve", &skipped), run.gb);
+	for (const std::string &t : skipped)
+	{
+		EXPECT_EQ(t.find("ResizeMove"), std::string::npos) << t;
+	}
+	text_packet(run.m, run.gb, "Resolve");
+	EXPECT_EQ(wait_text(run.m, "ResizeMove frame 400p 300p +750p +130p"), run.gb);
+	// The packet answering that move is not taken for a move of gb: ga stays where it is.
+	run.m.packet(M_CONFIGURE_WINDOW, window_body(run.gb, 750, 130, 400, 300));
+	text_packet(run.m, 0, "Show");
+	skipped.clear();
+	EXPECT_NE(wait_text(run.m, "Nop", &skipped), 0u);
+	EXPECT_TRUE(skipped.empty()) << skipped[0];
+	EXPECT_EQ(run.m.end(), 0);
+}
+
 TEST(ProxyOnX, UndoAndRedoMoveTheFrameBackAndForth)
 {
 	Screen s;
