@@ -379,6 +379,32 @@ TEST(ProxyOnX, MovesOfAMemberAreFollowedAfterTheResolveEcho)
 	EXPECT_EQ(run.m.end(), 0);
 }
 
+TEST(ProxyOnX, EnteringAProxyMarksItWithEnterSelect)
+{
+	Screen s;
+	Window a = s.client(), b = s.client();
+	ASSERT_EQ(system("xdotool mousemove 0 0"), 0);
+	fakewm::Module m(PROXY_PATH, {}, err_file("enter.err"));
+	start(m, "TarqProxy", {"*TarqProxyEnterSelect on", "*TarqProxyAction Mark Marked", "*TarqProxyAction Unmark Unmarked"},
+		{window_body(a, 100, 100, 400, 300), window_body(b, 700, 100, 400, 300)});
+	text_packet(m, 0, "Show");
+	ASSERT_EQ(s.wait_maps(2).size(), 2u);
+	ASSERT_EQ(system("xdotool mousemove 300 250"), 0);
+	EXPECT_EQ(wait_text(m, "Marked"), a);
+	ASSERT_EQ(system("xdotool mousemove 900 250"), 0);
+	EXPECT_EQ(wait_text(m, "Unmarked"), a);
+	EXPECT_EQ(wait_text(m, "Marked"), b);
+	EXPECT_EQ(m.end(), 0);
+}
+
+TEST(ProxyOnX, WithoutTheProtocolArgumentsItRefusesToRun)
+{
+	int status = -1;
+	std::string out = tarq_test::run_capture(std::string(PROXY_PATH) + " 2>&1", &status);
+	EXPECT_EQ(out, "TarqProxy should only be executed by tarq!\n");
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+}
+
 TEST(ProxyOnX, UndoAndRedoMoveTheFrameBackAndForth)
 {
 	Screen s;
