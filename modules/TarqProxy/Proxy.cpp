@@ -17,6 +17,7 @@
 #include "Parse.h"
 #include "Proxy.h"
 #include "TEvent.h"
+#include "XError.h"
 #include "tarqsys.h"
 
 int fd[2] = {-1, -1};
@@ -45,6 +46,11 @@ int myXErrorHandler(Display *display, XErrorEvent *error)
 	XGetErrorDatabaseText(display, "XRequest", code, "UNKNOWN", name, sizeof(name));
 	fprintf(stderr, "non-fatal X error as follows, display %p op %d:%d \"%s\" serial %u error %d\n", (void *)display,
 		error->request_code, error->minor_code, name, (unsigned)error->serial, error->error_code);
+	// A client window that has just gone is a harmless race; anything else ends test builds.
+	if (error->error_code != BadWindow && error->error_code != BadDrawable)
+	{
+		terror_unexpected_error(display, error, MyName);
+	}
 	return 0;
 }
 
