@@ -61,6 +61,10 @@ struct ProxyState : ::testing::Test
 		{
 			firstProxy->prev = p;
 		}
+		else
+		{
+			lastProxy = p;
+		}
 		firstProxy = p;
 		return p;
 	}
@@ -69,10 +73,13 @@ struct ProxyState : ::testing::Test
 		std::string s = l;
 		parse_line(&s[0]);
 	}
+	// The windows of the frames last read by sent().
+	std::vector<Window> sent_windows;
 	// The texts of the command frames sent so far.
 	std::vector<std::string> sent()
 	{
 		std::vector<std::string> out;
+		sent_windows.clear();
 		unsigned long head[2];
 		while (read(pipe_fds[0], head, sizeof(head)) == (ssize_t)sizeof(head))
 		{
@@ -81,6 +88,7 @@ struct ProxyState : ::testing::Test
 			unsigned long cont;
 			EXPECT_EQ(read(pipe_fds[0], &cont, sizeof(cont)), (ssize_t)sizeof(cont));
 			out.push_back(t);
+			sent_windows.push_back(head[0]);
 		}
 		return out;
 	}
@@ -438,6 +446,62 @@ TEST_F(ProxyState, EdgeDragFollowsInWholeIncrements)
 	EXPECT_EQ(member->w, 113);
 	are_windows_shown = 0;
 	sent();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProxyState, IsolatedGroupsRotateAndKeepOneMemberVisible)
+{
+	// Three isolated members in list order w1, w2, w3; the visible one is given per row.
+	struct Case
+	{
+		int visible; // 1-based
+		int direction;
+		Window expect;
+	} cases[] = {
+		{2, 1, 3},
+		{3, 1, 1},
+		{1, 1, 2},
+		{2, -1, 1},
+		{1, -1, 3},
+	};
+	for (const Case &c : cases)
+	{
+		free_all();
+		ProxyWindow *w3 = add(3, 0, 0, 10, 10), *w2 = add(2, 0, 0, 10, 10), *w1 = add(1, 0, 0, 10, 10);
+		ProxyWindow *all[] = {w1, w2, w3};
+		for (int i = 0; i < 3; i++)
+		{
+			all[i]->group = 1;
+			all[i]->flags.is_isolated = 1;
+			all[i]->flags.is_iconified = i + 1 != c.visible;
+		}
+		sent();
+		RotateIsolated(all[c.visible - 1], c.direction);
+		std::vector<std::string> s = sent();
+		ASSERT_EQ(s.size(), 1u) << c.visible << " " << c.direction;
+		EXPECT_EQ(s[0], "Iconify Off");
+		EXPECT_EQ(sent_windows[0], c.expect) << c.visible << " " << c.direction;
+	}
+	free_all();
+	ProxyWindow *b = add(2, 0, 0, 10, 10), *a = add(1, 0, 0, 10, 10);
+	a->group = b->group = 1;
+	a->flags.is_isolated = b->flags.is_isolated = 1;
+	b->flags.is_iconified = 1;
+	startProxy = a;
+	selectProxy = a;
+	sent();
+	// The visible member closes: the other one is de-iconified, and no reference to the gone record stays.
+	DestroyWindow(1);
+	EXPECT_EQ(firstProxy, b);
+	EXPECT_EQ(b->prev, nullptr);
+	EXPECT_EQ(lastProxy, b);
+	EXPECT_EQ(startProxy, nullptr);
+	EXPECT_EQ(selectProxy, nullptr);
+	EXPECT_EQ(sent(), (std::vector<std::string>{"Iconify Off"}));
+	EXPECT_EQ(sent_windows, (std::vector<Window>{2}));
 }
 
 } // namespace
