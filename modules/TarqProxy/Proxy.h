@@ -189,7 +189,7 @@ WindowName *FindWindowName(WindowName *list, const char *name);
 int MatchWindowName(WindowName *list, const char *name);
 ProxyGroup *FindProxyGroup(const char *name);
 ProxyGroup *FindProxyGroupWithWindowName(const char *name);
-// Frees every option, action, slot, group and record (for the tests and the end of the run).
+// Frees every option, action, slot, group and record, leaving the module as before its configuration.
 void free_all(void);
 
 // Layout and drawing (Layout.cpp).
