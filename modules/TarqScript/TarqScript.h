@@ -149,3 +149,4 @@ int IsItDoubleClic(XObj *xobj);
 WIDGET_HANDLERS(PushButton)
 WIDGET_HANDLERS(RadioButton)
 WIDGET_HANDLERS(CheckBox)
+WIDGET_HANDLERS(Swallow)
