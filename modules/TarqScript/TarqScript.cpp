@@ -1088,17 +1088,18 @@ void choose_top_level_name(void)
   x11base->TabScriptId[0] = nullptr;
 }
 
-void ReadTarqScriptArg(int user_argc, char **user_argv)
+// A child's names come from its arguments, before the Init block runs, so that it can talk to its parent there.
+void take_child_names(char **user_argv)
 {
-  BuffSend.NbMsg = 0;
-  for (int i = 2; i < 999; i++)
-    x11base->TabScriptId[i] = nullptr;
-  if (user_argc >= 2 && (unsigned char)user_argv[1][0] == 0xA1) {
-    x11base->TabScriptId[1] = safestrdup(user_argv[1]);
-    size_t n = strlen(user_argv[1]);
-    std::string parent(user_argv[1], n >= 2 ? n - 2 : 0);
-    x11base->TabScriptId[0] = safestrdup(parent.c_str());
-  }
+  x11base->TabScriptId[1] = safestrdup(user_argv[1]);
+  size_t n = strlen(user_argv[1]);
+  std::string parent(user_argv[1], n >= 2 ? n - 2 : 0);
+  x11base->TabScriptId[0] = safestrdup(parent.c_str());
+}
+
+// Owns the own selection once the main window exists; the children and messages of the Init block are kept.
+void ReadTarqScriptArg(int, char **)
+{
   Atom a = XInternAtom(dpy, x11base->TabScriptId[1], False);
   XSetSelectionOwner(dpy, a, x11base->win, CurrentTime);
   if (name_holder) {
@@ -1885,6 +1886,8 @@ int main(int argc, char **argv)
   XSetErrorHandler(myErrorHandler);
   if (!is_child)
     choose_top_level_name();
+  else
+    take_child_names(args->user_argv);
   x11base->NbChild = 0;
   x_fd = XConnectionNumber(dpy);
   fcntl(x_fd, F_SETFD, FD_CLOEXEC);
