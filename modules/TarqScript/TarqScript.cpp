@@ -505,6 +505,9 @@ struct FuncArgs {
   const std::string &operator[](size_t i) const { return v[i]; }
 };
 
+// Starts a child script through the window manager. The text runs as written, values spliced into it (other
+// scripts' messages, pasted text, command output) included, as for Do and GetOutput: a script is a program of
+// its user.
 char *LaunchScript(int *Ix, int64_t *TabArg)
 {
   FuncArgs a(Ix, TabArg, 1);
@@ -573,6 +576,8 @@ void SendToScript(int NbArg, int64_t *TabArg)
   }
 }
 
+// Messages travel through selections: any client of the X server can ask for or answer one, as any module can
+// send texts, so what comes in is only data to the script.
 // Answers that came after their ReceivFromScript had given up, by the selection that sent them, oldest first.
 std::vector<std::pair<Atom, std::string>> late_answers;
 
