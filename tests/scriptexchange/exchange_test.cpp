@@ -217,6 +217,21 @@ TEST_F(Exchange, AChildScriptsMessageReachesItsParentOnce)
   EXPECT_EQ(child->err(), "");
 }
 
+TEST_F(Exchange, TheQueueHoldsFortyMessagesFetchedInOrderAndOnlyFromKnownScripts)
+{
+  auto m = start("c.tqs", window + "Init\nBegin\nFor $i = 1 To 41 Do\nSendToScript 1 {m} $i\n"
+                                   "SendToScript 7 {nobody}\nDo {first } (ReceivFromScript 1)\n"
+                                   "Do {second } (ReceivFromScript 1)\nFor $i = 3 To 40 Do\n"
+                                   "Set $r = (ReceivFromScript 1)\nDo {last } $r\n"
+                                   "Do {empty } (ReceivFromScript 1)\nDo {range } (ReceivFromScript 99)\n"
+                                   "Do {unset } (ReceivFromScript 5)\nEnd\n");
+  EXPECT_EQ(until_started(*m), (std::vector<std::string>{"first m1", "second m2", "last m40", "empty No message",
+                                                          "range No message", "unset No message"}));
+  EXPECT_EQ(m->end(), 0);
+  EXPECT_EQ(m->err(), "[c.tqs][SendToScript]: Too many messages sended\n"
+                      "[c.tqs][SendToScript]: Too many messages sended\n");
+}
+
 // An xclock of the test's own, its window found by its resource name.
 struct Clock {
   pid_t pid = -1;
