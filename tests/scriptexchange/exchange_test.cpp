@@ -176,7 +176,7 @@ TEST_F(Exchange, NamedPipesCarryTheMessageAndTheAnswerAndNothingElseIsWritten)
 TEST_F(Exchange, SectionFilesGrowWithinARunAndAreReplacedByTheNext)
 {
   const std::string script = window + "Init\nBegin\nWriteToFile f {one}\nWriteToFile /" + dir.substr(1) +
-                             "/link {in} { link}\nEnd\nQuitFunc\nBegin\nWriteToFile f {two}\nEnd\n";
+                             "/link {in} { link}\nWriteToFile nodir/f {x}\nEnd\nQuitFunc\nBegin\nWriteToFile f {two}\nEnd\n";
   std::string big(40000, 'x');
   tarq_test::write_file(dir + "/f", "keep me\n");
   tarq_test::write_file(dir + "/real", big + "\n");
@@ -188,9 +188,12 @@ TEST_F(Exchange, SectionFilesGrowWithinARunAndAreReplacedByTheNext)
     until_started(*m);
     pids[run] = std::to_string(m->pid);
     EXPECT_EQ(m->end(), 0);
-    EXPECT_EQ(m->err(), "");
+    EXPECT_EQ(m->err(), "[c.tqs][WriteToFile]: Unable to open file " + dir + "/nodir/f\n");
     EXPECT_EQ(slurp(dir + "/f"), "keep me\n\n#c.tqs," + pids[run] + "\none\ntwo\n#end\n\n") << "run " << run;
-    EXPECT_EQ(slurp(dir + "/real"), big + "\n\n#c.tqs," + pids[run] + "\nin link\n#end\n\n") << "run " << run;
+    // (compared whole, shown by its end: the file is large)
+    std::string real = slurp(dir + "/real");
+    EXPECT_TRUE(real == big + "\n\n#c.tqs," + pids[run] + "\nin link\n#end\n\n")
+        << "run " << run << ": " << real.size() << " bytes ending " << real.substr(real.size() > 60 ? real.size() - 60 : 0);
   }
   struct stat st;
   ASSERT_EQ(lstat((dir + "/link").c_str(), &st), 0);
@@ -292,7 +295,8 @@ TEST_F(Exchange, TheSwallowWidgetEmbedsANewWindowAndKillsItAtTheEnd)
     ASSERT_TRUE(old_clock.win);
     auto m = start("c.tqs", "WindowSize 100 100\nWindowPosition 0 0\nFont fixed\n"
                             "Widget 1\nProperty\nType SwallowExec\nTitle {swx}\nSwallowExec {Exec xclock -name swx}\n"
-                            "Position 20 20\nSize 10 10\nValue -1\nMain\nCase message of\n9 :\nBegin\nQuit\nEnd\nEnd\n");
+                            "Position 20 20\nSize 10 10\nValue -1\nMain\nCase message of\n9 :\nBegin\nQuit\nEnd\nEnd\n"
+                            "Widget 2\nProperty\nType SwallowExec\nTitle {nothing}\nPosition 60 60\nEnd\n");
     EXPECT_EQ(until_started(*m), (std::vector<std::string>{"Exec xclock -name swx"}));
     // The window existed before the script: named in the window list, it is left alone.
     m->packet(M_RES_NAME, fakewm::text_body("swx", old_clock.win));
@@ -328,7 +332,7 @@ TEST_F(Exchange, TheSwallowWidgetEmbedsANewWindowAndKillsItAtTheEnd)
     EXPECT_FALSE(old_clock.ended(200));
     ASSERT_TRUE(XGetWindowAttributes(d, old_clock.win, &a));
     EXPECT_EQ(a.map_state, IsViewable);
-    EXPECT_EQ(m->err(), "");
+    EXPECT_EQ(m->err(), "Error\n");
   }
   XCloseDisplay(d);
 }
