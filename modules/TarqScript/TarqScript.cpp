@@ -1762,6 +1762,7 @@ void handle_packet(TarqPacket *packet)
         if (end != text)
           x11base->swallower_win = w;
       }
+      SwallowParentChanged();
       UpdateRootTransparency(0);
     }
     break;

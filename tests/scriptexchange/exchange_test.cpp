@@ -326,6 +326,17 @@ TEST_F(Exchange, TheSwallowWidgetEmbedsANewWindowAndKillsItAtTheEnd)
       XFree(kids);
     EXPECT_EQ(old_parent, root);
     EXPECT_NE(parent, root);
+    // The script window swallowed in turn: the embedded window is announced with the new holder, then again
+    // with the script window when it is let go.
+    for (const char *holder : {"12345", ""}) {
+      std::vector<unsigned long> body = fakewm::text_body(holder);
+      body[0] = 2;
+      body[1] = *holder ? 1 : 0;
+      body[2] = parent;
+      m->packet(MX_PROPERTY_CHANGE, body);
+      EXPECT_EQ(m->next_text(), "PropertyChange 2 1 " + std::to_string(clock.win) + " " +
+                                    (*holder ? std::string(holder) : std::to_string(parent)));
+    }
     m->packet(M_STRING, fakewm::text_body("SendString 1 9"));
     EXPECT_EQ(m->wait_exit(), 0);
     EXPECT_TRUE(clock.ended(5000));

@@ -51,6 +51,15 @@ void CheckForHangon(XObj *xobj, unsigned long *body)
   XSetWindowBorderWidth(dpy, xobj->win, 0);
 }
 
+// Tells the window manager which window now holds an embedded window.
+void announce(Window win)
+{
+  Window parent = x11base->swallower_win ? x11base->swallower_win : x11base->win;
+  char text[128];
+  snprintf(text, sizeof(text), "PropertyChange %u %u %lu %lu", 2u, 1u, (unsigned long)win, (unsigned long)parent);
+  SendText(fd, text, 0);
+}
+
 void swallow(XObj *xobj, unsigned long *body)
 {
   if ((Window)body[0] != xobj->win)
@@ -58,11 +67,9 @@ void swallow(XObj *xobj, unsigned long *body)
   XReparentWindow(dpy, xobj->win, x11base->win, xobj->x, xobj->y);
   XResizeWindow(dpy, xobj->win, xobj->width, xobj->height);
   XMapWindow(dpy, xobj->win);
-  Window parent = x11base->swallower_win ? x11base->swallower_win : x11base->win;
-  char text[128];
-  snprintf(text, sizeof(text), "PropertyChange %u %u %lu %lu", 2u, 1u, (unsigned long)xobj->win,
-           (unsigned long)parent);
-  SendText(fd, text, 0);
+  // The window is in place before anyone hears of it.
+  XSync(dpy, False);
+  announce(xobj->win);
   tsm_proxy(dpy, xobj->win, getenv("SESSION_MANAGER"));
   auto it = std::find_if(embedded.begin(), embedded.end(), [&](auto &e) { return e.first == xobj; });
   if (it == embedded.end())
@@ -118,6 +125,12 @@ void DestroySwallow(XObj *xobj)
     embedded.erase(it);
   }
   xobj->win = 0;
+}
+
+void SwallowParentChanged(void)
+{
+  for (const auto &e : embedded)
+    announce(e.second);
 }
 
 void DrawSwallow(XObj *xobj, XEvent *) { DrawRelief(xobj); }
