@@ -617,6 +617,11 @@ void keep_late_answer(XEvent *event)
 
 void on_selection_request(XEvent *event);
 
+Bool selection_event(Display *, XEvent *ev, XPointer)
+{
+  return ev->type == SelectionRequest || ev->type == SelectionNotify;
+}
+
 char *ReceivFromScript(int *Ix, int64_t *TabArg)
 {
   FuncArgs a(Ix, TabArg, 1);
@@ -646,16 +651,15 @@ char *ReceivFromScript(int *Ix, int64_t *TabArg)
     }
   XConvertSelection(dpy, from, own, propriete, x11base->win, CurrentTime);
   XFlush(dpy);
-  // Waits up to a second for the answer, serving requests on the own selection meanwhile.
+  // Waits up to a second for the answer, serving requests on the own selection meanwhile. One search takes both
+  // kinds, so that nothing it reads stays queued while the wait below looks at the connection only.
   long long end_at = now_us() + 1000000;
   for (;;) {
-    while (TEventsQueued(dpy, QueuedAfterReading)) {
-      if (TCheckTypedEvent(dpy, SelectionRequest, &ev)) {
+    if (XCheckIfEvent(dpy, &ev, selection_event, nullptr)) {
+      if (ev.type == SelectionRequest) {
         on_selection_request(&ev);
         continue;
       }
-      if (!TCheckTypedEvent(dpy, SelectionNotify, &ev))
-        break;
       if (ev.xselection.selection == from && ev.xselection.target == own) {
         std::string text;
         if (take_answer(ev.xselection, &text))
@@ -663,12 +667,12 @@ char *ReceivFromScript(int *Ix, int64_t *TabArg)
         return safestrdup("No message");
       }
       keep_late_answer(&ev);
+      continue;
     }
     long long left = end_at - now_us();
     if (left <= 0)
       break;
     struct pollfd pfd = {x_fd, POLLIN, 0};
-    XFlush(dpy);
     poll(&pfd, 1, (int)(left / 1000) + 1);
   }
   return safestrdup("No message");
