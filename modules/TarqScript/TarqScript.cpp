@@ -27,18 +27,24 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
+#include <ctype.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <locale.h>
+#include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #ifndef TARQ_DATADIR
 #define TARQ_DATADIR "/usr/local/share/tarq"
@@ -184,6 +190,9 @@ void replace_text(char **place, const char *text)
   *place = safestrdup(text);
 }
 
+void send_frame(const std::string &text);
+long long now_us(void);
+
 void Exec(int NbArg, int64_t *TabArg)
 {
   Args a(NbArg, TabArg);
@@ -194,14 +203,7 @@ void Exec(int NbArg, int64_t *TabArg)
     fprintf(stderr, "[%s][Do]: too long command %i chars max 998\n", ScriptName, (int)text.size());
     return;
   }
-  unsigned long head[2] = {ref, text.size()};
-  unsigned long cont = 1;
-  std::string frame((const char *)head, sizeof(head));
-  frame += text;
-  frame.append((const char *)&cont, sizeof(cont));
-  if (write(fd[0], frame.data(), frame.size()) < 0) {
-    // a closed pipe ends the module through the main loop
-  }
+  send_frame(text);
 }
 
 void HideObj(int NbArg, int64_t *TabArg)
@@ -473,45 +475,490 @@ void ChangeWindowTitleFromArg(int NbArg, int64_t *TabArg)
   set_wm_name(arg ? arg : "");
 }
 
-// Exchanges with other scripts and programs not built yet: a warning once, then the failure answer.
-void not_yet(const char *name, int *warned)
+// ---- Exchanges with other scripts and programs.
+
+// Writes one command frame to the window manager, as Do does.
+void send_frame(const std::string &text)
 {
-  if (!*warned)
-    fprintf(stderr, "[%s][%s]: <<WARNING>> not available yet\n", ScriptName, name);
-  *warned = 1;
+  unsigned long head[2] = {ref, text.size()};
+  unsigned long cont = 1;
+  std::string frame((const char *)head, sizeof(head));
+  frame += text;
+  frame.append((const char *)&cont, sizeof(cont));
+  if (write(fd[0], frame.data(), frame.size()) < 0) {
+    // a closed pipe ends the module through the main loop
+  }
 }
-int warned_write, warned_send, warned_output, warned_launch, warned_father, warned_receive, warned_get;
-void WriteToFile(int NbArg, int64_t *TabArg)
+
+// Decodes the n arguments of the function whose code is at *Ix, leaving *Ix on the last code consumed.
+struct FuncArgs {
+  std::vector<std::string> v;
+  FuncArgs(int *Ix, int64_t *TabArg, int n)
+  {
+    for (int k = 0; k < n; k++) {
+      ++*Ix;
+      char *s = CalcArg(TabArg, Ix);
+      v.push_back(s ? s : "");
+      free(s);
+    }
+  }
+  const std::string &operator[](size_t i) const { return v[i]; }
+};
+
+// Starts a child script through the window manager. The text runs as written, values spliced into it (other
+// scripts' messages, pasted text, command output) included, as for Do and GetOutput: a script is a program of
+// its user.
+char *LaunchScript(int *Ix, int64_t *TabArg)
 {
-  Args a(NbArg, TabArg);
-  not_yet("WriteToFile", &warned_write);
+  FuncArgs a(Ix, TabArg, 1);
+  if (x11base->NbChild >= 98) {
+    fprintf(stderr, "[%s][LaunchScript]: Too many launched script\n", ScriptName);
+    return safestrdup("-1");
+  }
+  // A name no client owns and no earlier child holds (a child may not own its selection yet).
+  std::string name;
+  for (int counter = 16;; counter++) {
+    char buf[16];
+    snprintf(buf, sizeof(buf), "%x", counter);
+    name = std::string(x11base->TabScriptId[1]) + buf;
+    Atom at = XInternAtom(dpy, name.c_str(), False);
+    int held = 0;
+    for (int i = 2; i < x11base->NbChild + 2; i++)
+      if (x11base->TabScriptId[i] && name == x11base->TabScriptId[i])
+        held = 1;
+    if (!held && XGetSelectionOwner(dpy, at) == None)
+      break;
+  }
+  const std::string &text = a[0];
+  size_t b = text.find_first_not_of(' ');
+  b = b == std::string::npos ? text.size() : b;
+  size_t e = text.find(' ', b);
+  e = e == std::string::npos ? text.size() : e;
+  std::string file = text.substr(b, e - b);
+  size_t r = text.find_first_not_of(' ', e);
+  std::string rest = r == std::string::npos ? "" : text.substr(r);
+  std::string command = std::string(ModuleName) + " " + file + " " + name + " " + rest;
+  if (file.size() > 99 || command.size() > 1000) {
+    fprintf(stderr, "[%s][LaunchScript]: too long command %i chars max 1000\n", ScriptName, (int)command.size());
+    return safestrdup("-1");
+  }
+  x11base->TabScriptId[x11base->NbChild + 2] = safestrdup(name.c_str());
+  send_frame(command);
+  char *result = ScriptNumberText(x11base->NbChild + 2);
+  x11base->NbChild++;
+  return result;
 }
+
+char *GetScriptFather(int *Ix, int64_t *TabArg)
+{
+  FuncArgs a(Ix, TabArg, 0);
+  return safestrdup("0");
+}
+
 void SendToScript(int NbArg, int64_t *TabArg)
 {
   Args a(NbArg, TabArg);
-  not_yet("SendToScript", &warned_send);
-}
-char *function_failure(int *Ix, int64_t *TabArg, const char *name, int *warned, const char *answer)
-{
-  int k = (int)(TabArg[*Ix] - FUNCTION_BASE);
-  for (int n = ScriptFuncArity(k); n > 0; n--) {
-    ++*Ix;
-    free(CalcArg(TabArg, Ix));
+  int n = a.num(0);
+  std::string msg;
+  for (size_t i = 1; i < a.v.size(); i++)
+    msg += a.v[i];
+  const char *id = n >= 0 && n < 999 ? x11base->TabScriptId[n] : nullptr;
+  std::string name = id ? id : "";
+  Atom at = id ? XInternAtom(dpy, name.c_str(), True) : None;
+  if (BuffSend.NbMsg < 40 && at != None && XGetSelectionOwner(dpy, at) != None) {
+    BuffSend.TabMsg[BuffSend.NbMsg].Msg = safestrdup(msg.c_str());
+    BuffSend.TabMsg[BuffSend.NbMsg].R = safestrdup(name.c_str());
+    BuffSend.NbMsg++;
+    XConvertSelection(dpy, at, propriete, propriete, x11base->win, CurrentTime);
+    XFlush(dpy);
+  } else {
+    fprintf(stderr, "[%s][SendToScript]: Too many messages sended\n", ScriptName);
   }
-  not_yet(name, warned);
-  return safestrdup(answer);
 }
-char *GetOutput(int *Ix, int64_t *T) { return function_failure(Ix, T, "GetOutput", &warned_output, ""); }
-char *LaunchScript(int *Ix, int64_t *T) { return function_failure(Ix, T, "LaunchScript", &warned_launch, "-1"); }
-char *GetScriptFather(int *Ix, int64_t *T)
+
+// Messages travel through selections: any client of the X server can ask for or answer one, as any module can
+// send texts, so what comes in is only data to the script.
+// Answers that came after their ReceivFromScript had given up, by the selection that sent them, oldest first.
+std::vector<std::pair<Atom, std::string>> late_answers;
+
+// Reads the text an answer put on the main window and deletes the property; false when it holds nothing.
+bool take_answer(const XSelectionEvent &ev, std::string *text)
 {
-  return function_failure(Ix, T, "GetScriptFather", &warned_father, "0");
+  if (ev.property == None)
+    return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long nitems = 0, after = 0;
+  unsigned char *data = nullptr;
+  bool got = false;
+  if (XGetWindowProperty(dpy, ev.requestor, ev.property, 0, 8192, False, ev.target, &type, &format, &nitems, &after,
+                         &data) == Success &&
+      data && nitems > 0) {
+    size_t bytes = nitems * (size_t)(format / 8);
+    text->assign((const char *)data, strnlen((const char *)data, bytes));
+    got = true;
+  }
+  if (data)
+    XFree(data);
+  XDeleteProperty(dpy, ev.requestor, ev.property);
+  return got;
 }
-char *ReceivFromScript(int *Ix, int64_t *T)
+
+// A message answer that reached the main loop: kept for the next ReceivFromScript of its sender.
+void keep_late_answer(XEvent *event)
 {
-  return function_failure(Ix, T, "ReceivFromScript", &warned_receive, "No message");
+  XSelectionEvent &ev = event->xselection;
+  if (ev.requestor != x11base->win || ev.property != propriete || ev.target == propriete)
+    return;
+  std::string text;
+  if (take_answer(ev, &text))
+    late_answers.push_back({ev.selection, text});
 }
-char *SendMsgAndGet(int *Ix, int64_t *T) { return function_failure(Ix, T, "SendMsgAndGet", &warned_get, "0"); }
+
+void on_selection_request(XEvent *event);
+
+Bool selection_event(Display *, XEvent *ev, XPointer)
+{
+  return ev->type == SelectionRequest || ev->type == SelectionNotify;
+}
+
+char *ReceivFromScript(int *Ix, int64_t *TabArg)
+{
+  FuncArgs a(Ix, TabArg, 1);
+  int n = ScriptNumber(a[0].c_str());
+  Atom own = XInternAtom(dpy, x11base->TabScriptId[1], True);
+  if (own == None) {
+    fprintf(stderr, "[%s][ReceivFromScript]: <<WARNING>> Error with atome\n", ScriptName);
+    return safestrdup("No message");
+  }
+  if (n < 0 || n > 98 || !x11base->TabScriptId[n])
+    return safestrdup("No message");
+  Atom from = XInternAtom(dpy, x11base->TabScriptId[n], True);
+  if (from == None) {
+    fprintf(stderr, "[%s][ReceivFromScript]: <<WARNING>> Error with atome\n", ScriptName);
+    return safestrdup("No message");
+  }
+  // Answers already delivered come first, in order.
+  XSync(dpy, False);
+  XEvent ev;
+  while (TCheckTypedEvent(dpy, SelectionNotify, &ev))
+    keep_late_answer(&ev);
+  for (size_t i = 0; i < late_answers.size(); i++)
+    if (late_answers[i].first == from) {
+      std::string text = late_answers[i].second;
+      late_answers.erase(late_answers.begin() + (long)i);
+      return safestrdup(text.c_str());
+    }
+  XConvertSelection(dpy, from, own, propriete, x11base->win, CurrentTime);
+  XFlush(dpy);
+  // Waits up to a second for the answer, serving requests on the own selection meanwhile. One search takes both
+  // kinds, so that nothing it reads stays queued while the wait below looks at the connection only.
+  long long end_at = now_us() + 1000000;
+  for (;;) {
+    if (XCheckIfEvent(dpy, &ev, selection_event, nullptr)) {
+      if (ev.type == SelectionRequest) {
+        on_selection_request(&ev);
+        continue;
+      }
+      if (ev.xselection.selection == from && ev.xselection.target == own) {
+        std::string text;
+        if (take_answer(ev.xselection, &text))
+          return safestrdup(text.c_str());
+        return safestrdup("No message");
+      }
+      keep_late_answer(&ev);
+      continue;
+    }
+    long long left = end_at - now_us();
+    if (left <= 0)
+      break;
+    struct pollfd pfd = {x_fd, POLLIN, 0};
+    poll(&pfd, 1, (int)(left / 1000) + 1);
+  }
+  return safestrdup("No message");
+}
+
+// The output of the last command run and when it ran (0: nothing run yet).
+std::string LastCom;
+time_t TimeCom;
+std::string BufCom;
+
+char *GetOutput(int *Ix, int64_t *TabArg)
+{
+  FuncArgs a(Ix, TabArg, 3);
+  const std::string &cmd = a[0];
+  int line = ScriptNumber(a[1].c_str());
+  int word = ScriptNumber(a[2].c_str());
+  time_t now = time(nullptr);
+  if (cmd != LastCom || now - TimeCom > 1 || TimeCom == 0) {
+    fflush(nullptr);
+    FILE *f = popen(cmd.c_str(), "r");
+    if (!f) {
+      fprintf(stderr, "[%s][GetOutput]: can't run %s\n", ScriptName, cmd.c_str());
+      return safestrdup("");
+    }
+    BufCom.clear();
+    char buf[4096];
+    size_t got;
+    while (BufCom.size() < 32000 && (got = fread(buf, 1, std::min(sizeof(buf), 32000 - BufCom.size()), f)) > 0)
+      BufCom.append(buf, got);
+    pclose(f);
+    BufCom.resize(strnlen(BufCom.c_str(), BufCom.size()));
+    LastCom = cmd;
+    TimeCom = time(nullptr);
+  }
+  size_t start = 0;
+  for (int l = 1; l < line; l++) {
+    size_t nl = BufCom.find('\n', start);
+    if (nl == std::string::npos)
+      return safestrdup("");
+    start = nl + 1;
+  }
+  size_t end = BufCom.find('\n', start);
+  std::string text = BufCom.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  if (word == -1)
+    return safestrdup(text.c_str());
+  size_t p = 0;
+  for (int w = 1;; w++) {
+    p = text.find_first_not_of(' ', p);
+    if (p == std::string::npos)
+      return safestrdup("");
+    if (w >= word)
+      break;
+    p = text.find(' ', p);
+    if (p == std::string::npos)
+      return safestrdup("");
+  }
+  size_t q = p;
+  while (q < text.size() && q - p < 254 && !isspace((unsigned char)text[q]))
+    q++;
+  return safestrdup(text.substr(p, q - p).c_str());
+}
+
+// The user directory, fixed on first use.
+std::string TarqUserDir;
+void setTarqUserDir(void)
+{
+  if (!TarqUserDir.empty())
+    return;
+  if (const char *u = getenv("TARQ_USERDIR")) {
+    TarqUserDir = u;
+    return;
+  }
+  const char *home = getenv("HOME");
+  if (!home) {
+    struct passwd *pw = getpwuid(getuid());
+    home = pw && pw->pw_dir ? pw->pw_dir : "/";
+  }
+  TarqUserDir = std::string(home) + "/.tarq";
+}
+
+// Opens a named pipe of the user without following a link or waiting; -1 with errno set otherwise (ENXIO: no
+// reader on the other side yet).
+int open_own_fifo(const std::string &path, int mode)
+{
+  int f = open(path.c_str(), mode | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (f < 0)
+    return -1;
+  struct stat st;
+  if (fstat(f, &st) != 0 || !S_ISFIFO(st.st_mode) || st.st_uid != getuid()) {
+    close(f);
+    errno = EPERM;
+    return -1;
+  }
+  return f;
+}
+
+// Waits for an event on a descriptor until the deadline; false when it passed.
+bool wait_fd(int f, short events, long long deadline)
+{
+  for (;;) {
+    long long left = deadline - now_us();
+    if (left <= 0)
+      return false;
+    struct pollfd pfd = {f, events, 0};
+    int r = poll(&pfd, 1, (int)(left / 1000) + 1);
+    if (r > 0)
+      return true;
+    if (r < 0 && errno != EINTR)
+      return false;
+  }
+}
+
+void pause_ms(int ms)
+{
+  struct timespec ts = {0, ms * 1000000L};
+  nanosleep(&ts, nullptr);
+}
+
+char *SendMsgAndGet(int *Ix, int64_t *TabArg)
+{
+  FuncArgs a(Ix, TabArg, 3);
+  const std::string &pipe_name = a[0];
+  const std::string &msg = a[1];
+  int wait_answer = ScriptNumber(a[2].c_str());
+  if (pipe_name.empty() || pipe_name.find('/') != std::string::npos)
+    return safestrdup("0");
+  setTarqUserDir();
+  std::string in = TarqUserDir + "/.tmp-com-in-" + pipe_name;
+  long long deadline = now_us() + 201 * 100000LL;
+  int f = -1;
+  int tests = 0;
+  for (;;) {
+    if (access(in.c_str(), W_OK) == 0) {
+      f = open_own_fifo(in, O_WRONLY);
+      if (f >= 0 || errno != ENXIO) {
+        if (f < 0) {
+          fprintf(stderr, "[%s][GetMsgAndGet]: <<WARNING>> cannot open the in fifo %s\n", ScriptName, in.c_str());
+          return safestrdup("0");
+        }
+        break;
+      }
+    } else {
+      tests++;
+    }
+    pause_ms(100);
+    if (tests >= 201) {
+      fprintf(stderr, "[%s][GetMsgAndGet]: <<WARNING>> No in fifo %s for comunication %s\n", ScriptName, in.c_str(),
+              pipe_name.c_str());
+      return safestrdup("0");
+    }
+    if (now_us() > deadline) {
+      fprintf(stderr, "[%s][GetMsgAndGet]: <<WARNING>> cannot open the in fifo %s\n", ScriptName, in.c_str());
+      return safestrdup("0");
+    }
+  }
+  int failed = 0;
+  size_t done = 0;
+  long long write_deadline = now_us() + 201 * 100000LL;
+  while (done < msg.size()) {
+    ssize_t w = write(f, msg.data() + done, msg.size() - done);
+    if (w > 0) {
+      done += (size_t)w;
+    } else if (w < 0 && (errno == EAGAIN || errno == EINTR) && wait_fd(f, POLLOUT, write_deadline)) {
+      continue;
+    } else {
+      fprintf(stderr, "[%s][GetMsgAndGet]: <<WARNING>> write error on %s\n", ScriptName, in.c_str());
+      failed = 1;
+      break;
+    }
+  }
+  close(f);
+  if (wait_answer == 0 || failed)
+    return safestrdup(failed ? "0" : "1");
+  std::string out = TarqUserDir + "/.tmp-com-out-" + pipe_name;
+  for (tests = 0; access(out.c_str(), R_OK) != 0;) {
+    pause_ms(50);
+    if (++tests >= 401) {
+      fprintf(stderr, "[%s][GetMsgAndGet]: <<WARNING>>: No out fifo %s for comunication %s\n", ScriptName,
+              out.c_str(), pipe_name.c_str());
+      return safestrdup("0");
+    }
+  }
+  f = open_own_fifo(out, O_RDONLY);
+  if (f < 0) {
+    fprintf(stderr, "[%s][GetMsgAndGet]: <<WARNING>> cannot open the out fifo %s\n", ScriptName, out.c_str());
+    return safestrdup("0");
+  }
+  // The answer ends when its writer closes the pipe (a pipe that never had a writer reports nothing).
+  std::string answer;
+  long long read_deadline = now_us() + 401 * 50000LL;
+  char buf[4096];
+  while (answer.size() < 32000 && wait_fd(f, POLLIN, read_deadline)) {
+    ssize_t r = read(f, buf, std::min(sizeof(buf), 32000 - answer.size()));
+    if (r > 0)
+      answer.append(buf, (size_t)r);
+    else if (r == 0 || (errno != EAGAIN && errno != EINTR))
+      break;
+  }
+  close(f);
+  return safestrdup(answer.c_str());
+}
+
+// Reads a whole file; false when it cannot be opened (a missing one is created, as "a+" does).
+bool read_section_file(const std::string &path, std::string *content)
+{
+  FILE *f = fopen(path.c_str(), "a+");
+  if (!f)
+    return false;
+  rewind(f);
+  char buf[4096];
+  size_t got;
+  while ((got = fread(buf, 1, sizeof(buf), f)) > 0)
+    content->append(buf, got);
+  fclose(f);
+  return true;
+}
+
+// Replaces the file's content through a temporary file beside it (the link's target for a link), keeping its mode.
+bool replace_file(const std::string &path, const std::string &content)
+{
+  char *real = realpath(path.c_str(), nullptr);
+  std::string target = real ? real : path;
+  free(real);
+  struct stat st;
+  if (stat(target.c_str(), &st) != 0)
+    return false;
+  std::string tmp = target + ".XXXXXX";
+  int f = mkstemp(&tmp[0]);
+  if (f < 0)
+    return false;
+  bool ok = fchmod(f, st.st_mode & 07777) == 0;
+  for (size_t done = 0; ok && done < content.size();) {
+    ssize_t w = write(f, content.data() + done, content.size() - done);
+    if (w <= 0 && errno != EINTR)
+      ok = false;
+    else if (w > 0)
+      done += (size_t)w;
+  }
+  ok = close(f) == 0 && ok;
+  if (ok && rename(tmp.c_str(), target.c_str()) == 0)
+    return true;
+  unlink(tmp.c_str());
+  return false;
+}
+
+void WriteToFile(int NbArg, int64_t *TabArg)
+{
+  Args a(NbArg, TabArg);
+  std::string name = a[0];
+  std::string text;
+  for (size_t i = 1; i < a.v.size(); i++)
+    text += a.v[i];
+  if (text.size() > 255)
+    text.resize(255);
+  if (text.empty() || text.back() != '\n')
+    text += '\n';
+  std::string path = name;
+  if (name.empty() || name[0] != '/') {
+    const char *home = getenv("HOME");
+    path = std::string(home ? home : "") + "/" + name;
+  }
+  std::string content;
+  if (!read_section_file(path, &content)) {
+    fprintf(stderr, "[%s][WriteToFile]: Unable to open file %s\n", ScriptName, path.c_str());
+    return;
+  }
+  std::string header = std::string("#") + ScriptName + ",";
+  int pid = (int)getpid();
+  size_t h = content.find(header);
+  if (h == std::string::npos) {
+    content += "\n" + header + std::to_string(pid) + "\n" + text + "#end\n\n";
+  } else {
+    size_t after = h + header.size();
+    size_t end = content.find("#end\n", after);
+    end = end == std::string::npos ? content.size() : end;
+    const char *num = content.c_str() + after;
+    char *stop = nullptr;
+    long old = strtol(num, &stop, 10);
+    if (stop != num && old == pid)
+      content.insert(end, text);
+    else
+      content.replace(after, end - after, std::to_string(pid) + "\n" + text);
+  }
+  if (!replace_file(path, content))
+    fprintf(stderr, "[%s][WriteToFile]: Unable to open file %s\n", ScriptName, path.c_str());
+}
 
 const HostComRow host_commands[] = {
     {1, Exec},           {2, HideObj},          {3, ShowObj},         {4, ChangeValue},
@@ -650,17 +1097,18 @@ void choose_top_level_name(void)
   x11base->TabScriptId[0] = nullptr;
 }
 
-void ReadTarqScriptArg(int user_argc, char **user_argv)
+// A child's names come from its arguments, before the Init block runs, so that it can talk to its parent there.
+void take_child_names(char **user_argv)
 {
-  BuffSend.NbMsg = 0;
-  for (int i = 2; i < 999; i++)
-    x11base->TabScriptId[i] = nullptr;
-  if (user_argc >= 2 && (unsigned char)user_argv[1][0] == 0xA1) {
-    x11base->TabScriptId[1] = safestrdup(user_argv[1]);
-    size_t n = strlen(user_argv[1]);
-    std::string parent(user_argv[1], n >= 2 ? n - 2 : 0);
-    x11base->TabScriptId[0] = safestrdup(parent.c_str());
-  }
+  x11base->TabScriptId[1] = safestrdup(user_argv[1]);
+  size_t n = strlen(user_argv[1]);
+  std::string parent(user_argv[1], n >= 2 ? n - 2 : 0);
+  x11base->TabScriptId[0] = safestrdup(parent.c_str());
+}
+
+// Owns the own selection once the main window exists; the children and messages of the Init block are kept.
+void ReadTarqScriptArg(int, char **)
+{
   Atom a = XInternAtom(dpy, x11base->TabScriptId[1], False);
   XSetSelectionOwner(dpy, a, x11base->win, CurrentTime);
   if (name_holder) {
@@ -823,6 +1271,9 @@ void ReadXServer(void)
       break;
     case SelectionRequest:
       on_selection_request(&event);
+      break;
+    case SelectionNotify:
+      keep_late_answer(&event);
       break;
     case SelectionClear:
       break;
@@ -1315,6 +1766,7 @@ void handle_packet(TarqPacket *packet)
         if (end != text)
           x11base->swallower_win = w;
       }
+      SwallowParentChanged();
       UpdateRootTransparency(0);
     }
     break;
@@ -1444,6 +1896,8 @@ int main(int argc, char **argv)
   XSetErrorHandler(myErrorHandler);
   if (!is_child)
     choose_top_level_name();
+  else
+    take_child_names(args->user_argv);
   x11base->NbChild = 0;
   x_fd = XConnectionNumber(dpy);
   fcntl(x_fd, F_SETFD, FD_CLOEXEC);

@@ -149,3 +149,6 @@ int IsItDoubleClic(XObj *xobj);
 WIDGET_HANDLERS(PushButton)
 WIDGET_HANDLERS(RadioButton)
 WIDGET_HANDLERS(CheckBox)
+WIDGET_HANDLERS(Swallow)
+// Every swallow widget holding a window names the main window's new parent to the window manager.
+void SwallowParentChanged(void);

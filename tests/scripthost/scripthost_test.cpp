@@ -348,17 +348,14 @@ TEST_F(ScriptHost, ValueCommandsAndBadSizes)
                            "Init\nBegin\nDo (GetFore 1) { } (GetBack 1)\nChangeMaxValue 1 50\nDo (GetValue 1)\n"
                            "ChangeMinValue 1 60\nDo (GetValue 1)\nChangeValue 1 1000\nDo (GetValue 1)\n"
                            "ChangeSize 1 0 0\nChangeValue 0 1\nChangeTitle 5 {x}\n"
-                           "Do (LaunchScript {child.tqs}) (LaunchScript {child.tqs}) (ReceivFromScript 2)\n"
                            "Do done\nEnd\n"
                            "Widget 1\nProperty\nType RadioButton\nPosition 0 0\nValue 80\nMinValue 0\n"
                            "MaxValue 100\nForeColor {red}\nTitle {R}\nEnd\n");
   configure(*m);
-  EXPECT_EQ(until_started(*m), (std::vector<std::string>{"ff0000 d9d9d9", "50", "60", "1000", "-1-1No message", "done"}));
+  EXPECT_EQ(until_started(*m), (std::vector<std::string>{"ff0000 d9d9d9", "50", "60", "1000", "done"}));
   EXPECT_EQ(m->end(), 0);
   EXPECT_EQ(m->err(), "[c9.tqs][ChangeValue]: <<WARNING>> Widget 0 doesn't exist\n"
-                      "[c9.tqs][ChangeTitle]: <<WARNING>> Widget 5 doesn't exist\n"
-                      "[c9.tqs][LaunchScript]: <<WARNING>> not available yet\n"
-                      "[c9.tqs][ReceivFromScript]: <<WARNING>> not available yet\n");
+                      "[c9.tqs][ChangeTitle]: <<WARNING>> Widget 5 doesn't exist\n");
 }
 
 TEST_F(ScriptHost, TheLastColourOptionDecidesAboutTheColorset)

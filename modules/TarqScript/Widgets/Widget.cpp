@@ -23,7 +23,9 @@ const KindRow kinds[] = {
     ROW(PushButton, KIND_PUSHBUTTON),   ROW(RadioButton, KIND_RADIOBUTTON), LATER(ItemDraw, KIND_ITEMDRAW),
     ROW(CheckBox, KIND_CHECKBOX),       LATER(TextField, KIND_TEXTFIELD),   LATER(HScrollBar, KIND_HSCROLLBAR),
     LATER(VScrollBar, KIND_VSCROLLBAR), LATER(PopupMenu, KIND_POPUPMENU),   LATER(Rectangle, KIND_RECTANGLE),
-    LATER(MiniScroll, KIND_MINISCROLL), LATER(SwallowExec, KIND_SWALLOWEXEC), LATER(HDipstick, KIND_HDIPSTICK),
+    LATER(MiniScroll, KIND_MINISCROLL), {"SwallowExec", KIND_SWALLOWEXEC, InitSwallow, DestroySwallow, DrawSwallow, EvtMouseSwallow, EvtKeySwallow,
+     ProcessMsgSwallow},
+    LATER(HDipstick, KIND_HDIPSTICK),
     LATER(VDipstick, KIND_VDIPSTICK),   LATER(List, KIND_LIST),             LATER(Menu, KIND_MENU),
 };
 
