@@ -217,10 +217,10 @@ TEST_F(ScriptHost, StartFailuresEndWithStatusOne)
   {
     // A widget built before the refused one is destroyed; the one never built is not touched.
     auto m = start("c4.tqs", "WindowSize 50 50\nWidget 1\nProperty\nType PushButton\nPosition 0 0\nEnd\n"
-                             "Widget 2\nProperty\nType List\nPosition 0 0\nEnd\n");
+                             "Widget 2\nProperty\nType SwallowExec\nPosition 0 0\nEnd\n");
     configure(*m);
     EXPECT_EQ(m->wait_exit(), 1);
-    EXPECT_EQ(m->err(), "[c4.tqs][ChooseFunction]: <<ERROR>> widget kind List not available yet\n");
+    EXPECT_EQ(m->err(), "[c4.tqs][ChooseFunction]: <<ERROR>> widget kind SwallowExec not available yet\n");
   }
 }
 

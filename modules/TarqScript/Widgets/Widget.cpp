@@ -1,5 +1,5 @@
 // The widget kind table: a kind's type name gives its number and its six handlers.
-#include "TarqScript.h"
+#include "Kinds.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,11 +20,11 @@ struct KindRow {
 #define ROW(N, K) {#N, K, Init##N, Destroy##N, Draw##N, EvtMouse##N, EvtKey##N, ProcessMsg##N}
 #define LATER(N, K) {#N, K, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}
 const KindRow kinds[] = {
-    ROW(PushButton, KIND_PUSHBUTTON),   ROW(RadioButton, KIND_RADIOBUTTON), LATER(ItemDraw, KIND_ITEMDRAW),
-    ROW(CheckBox, KIND_CHECKBOX),       LATER(TextField, KIND_TEXTFIELD),   LATER(HScrollBar, KIND_HSCROLLBAR),
-    LATER(VScrollBar, KIND_VSCROLLBAR), LATER(PopupMenu, KIND_POPUPMENU),   LATER(Rectangle, KIND_RECTANGLE),
-    LATER(MiniScroll, KIND_MINISCROLL), LATER(SwallowExec, KIND_SWALLOWEXEC), LATER(HDipstick, KIND_HDIPSTICK),
-    LATER(VDipstick, KIND_VDIPSTICK),   LATER(List, KIND_LIST),             LATER(Menu, KIND_MENU),
+    ROW(PushButton, KIND_PUSHBUTTON),   ROW(RadioButton, KIND_RADIOBUTTON), ROW(ItemDraw, KIND_ITEMDRAW),
+    ROW(CheckBox, KIND_CHECKBOX),       ROW(TextField, KIND_TEXTFIELD),   ROW(HScrollBar, KIND_HSCROLLBAR),
+    ROW(VScrollBar, KIND_VSCROLLBAR), ROW(PopupMenu, KIND_POPUPMENU),   ROW(Rectangle, KIND_RECTANGLE),
+    ROW(MiniScroll, KIND_MINISCROLL), LATER(SwallowExec, KIND_SWALLOWEXEC), ROW(HDipstick, KIND_HDIPSTICK),
+    ROW(VDipstick, KIND_VDIPSTICK),   ROW(List, KIND_LIST),             ROW(Menu, KIND_MENU),
 };
 
 } // namespace
