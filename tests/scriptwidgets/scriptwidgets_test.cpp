@@ -120,6 +120,35 @@ struct ScriptWidgets : ::testing::Test {
     });
     return w;
   }
+  // Makes a window of the test own PRIMARY (the server orders this before any later input).
+  Window own_primary()
+  {
+    Window owner = XCreateSimpleWindow(x.d, DefaultRootWindow(x.d), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(x.d, XA_PRIMARY, owner, CurrentTime);
+    XSync(x.d, False);
+    return owner;
+  }
+  // Answers the next request for PRIMARY with text as STRING.
+  bool serve_primary(const std::string &text)
+  {
+    return wait_event([&](XEvent &ev) {
+      if (ev.type != SelectionRequest)
+        return false;
+      XSelectionRequestEvent &req = ev.xselectionrequest;
+      XEvent reply = {};
+      reply.xselection.type = SelectionNotify;
+      reply.xselection.requestor = req.requestor;
+      reply.xselection.selection = req.selection;
+      reply.xselection.target = req.target;
+      reply.xselection.time = req.time;
+      reply.xselection.property = req.property;
+      XChangeProperty(x.d, req.requestor, req.property, XA_STRING, 8, PropModeReplace,
+                      (const unsigned char *)text.data(), (int)text.size());
+      XSendEvent(x.d, req.requestor, False, 0, &reply);
+      XFlush(x.d);
+      return true;
+    });
+  }
   static long cpu_ticks(pid_t pid)
   {
     std::string stat = tarq_test::run_capture("cat /proc/" + std::to_string(pid) + "/stat");
@@ -194,8 +223,9 @@ TEST_F(ScriptWidgets, TextFieldEditsPastesAndExportsSelections)
   Window w = find("text.tqs");
   ASSERT_NE(w, 0u);
   // Button 2 asks the owner of PRIMARY and pastes at the cursor.
-  sh("printf XY | xclip -selection primary -t STRING -l 1 >/dev/null 2>&1");
+  own_primary();
   sh("xdotool mousemove 50 20 click 2");
+  ASSERT_TRUE(serve_primary("XY"));
   EXPECT_EQ(m->next_text(), "XYabcdefg,2");
   // Typing at the end and deleting report every edit.
   sh("xdotool mousemove 200 20 click 1 key d");
@@ -230,8 +260,9 @@ TEST_F(ScriptWidgets, TextFieldEditsPastesAndExportsSelections)
   }));
   EXPECT_EQ(answer, (Atom)None);
   // Once another client owns PRIMARY, button 2 pastes its text, not the old selection.
-  sh("printf ZZ | xclip -selection primary -t STRING -l 1 >/dev/null 2>&1");
+  own_primary();
   sh("xdotool mousemove 200 20 click 1 click 2");
+  ASSERT_TRUE(serve_primary("ZZ"));
   EXPECT_EQ(m->next_text(), "XYabcdefgZZ,11");
   // Return edits nothing; Left then typing inserts before the last character.
   sh("xdotool key Return key Left key q");
@@ -249,9 +280,7 @@ TEST_F(ScriptWidgets, TextFieldTracesOnlyOnRequestAndPastesAfterASilentOwner)
                                        "(GetTitle 1) {,} (GetValue 1)"));
   ASSERT_NE(find("text2.tqs"), 0u);
   // An owner that never answers: the paste gives up after a second and pastes nothing (the clipboard is empty).
-  Window owner = XCreateSimpleWindow(x.d, DefaultRootWindow(x.d), 0, 0, 1, 1, 0, 0, 0);
-  XSetSelectionOwner(x.d, XA_PRIMARY, owner, CurrentTime);
-  XSync(x.d, False);
+  own_primary();
   auto t0 = Clock::now();
   sh("xdotool mousemove 50 20 click 2 key x");
   EXPECT_EQ(m->next_text(), "xab,1");
