@@ -331,7 +331,12 @@ TEST_F(ScriptWidgets, SlidersMapPressesAndKeysAndTheSpinnerWraps)
                                 widget(2, "MiniScroll", "Position 200 10\nMinValue 10\nMaxValue 1\nValue 10\n",
                                        "{m } (GetValue 2)") +
                                 widget(3, "VScrollBar", "Position 230 10\nSize 0 136\nMinValue 0\nMaxValue 100\n",
-                                       "{v } (GetValue 3)"));
+                                       "{v } (GetValue 3)") +
+                                "Init\nBegin\nChangeMaxValue 4 0\nChangeSize 5 30 56\nEnd\n" +
+                                widget(4, "HScrollBar", "Position 10 80\nSize 136 0\nMinValue 0\nMaxValue 100\n",
+                                       "{empty range } (GetValue 4)") +
+                                widget(5, "HScrollBar", "Position 160 80\nSize 60 0\nMinValue 0\nMaxValue 100\n",
+                                       "{no travel } (GetValue 5)"));
   ASSERT_NE(find("slide.tqs"), 0u);
   struct Press {
     int x, y;
@@ -358,6 +363,9 @@ TEST_F(ScriptWidgets, SlidersMapPressesAndKeysAndTheSpinnerWraps)
   sh("xdotool mousemove 20 38 mouseup 1");
   sh("xdotool key Left");
   EXPECT_TRUE(m->quiet_for(300)) << "Left at the minimum";
+  // A slider whose range or travel was made empty changes no value.
+  sh("xdotool mousemove 75 108 click 1 key Right mousemove 170 108 click 1");
+  EXPECT_TRUE(m->quiet_for(300));
   // The spinner runs 1..10 and wraps.
   sh("xdotool mousemove 209 27 key Up");
   EXPECT_EQ(m->next_text(), "m 1");
