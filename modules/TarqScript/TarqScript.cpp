@@ -1276,6 +1276,11 @@ void ReadXServer(void)
       keep_late_answer(&event);
       break;
     case SelectionClear:
+      // Another client took PRIMARY: pastes ask it from now on, and the field showing a selection drops it.
+      if (event.xselectionclear.selection == XA_PRIMARY) {
+        x11base->HaveXSelection = 0;
+        UnselectAllTextField(tabxobj);
+      }
       break;
     case PropertyNotify:
       if (event.xproperty.atom >= XA_CUT_BUFFER0 && event.xproperty.atom <= XA_CUT_BUFFER7) {

@@ -215,12 +215,12 @@ TEST_F(ScriptHost, StartFailuresEndWithStatusOne)
     EXPECT_EQ(m->err(), "Item Button unknow\n");
   }
   {
-    // A widget built before the refused one is destroyed; the one never built is not touched.
+    // An unknown kind after a good widget ends the module the same way.
     auto m = start("c4.tqs", "WindowSize 50 50\nWidget 1\nProperty\nType PushButton\nPosition 0 0\nEnd\n"
-                             "Widget 2\nProperty\nType List\nPosition 0 0\nEnd\n");
+                             "Widget 2\nProperty\nType Bogus\nPosition 0 0\nEnd\n");
     configure(*m);
     EXPECT_EQ(m->wait_exit(), 1);
-    EXPECT_EQ(m->err(), "[c4.tqs][ChooseFunction]: <<ERROR>> widget kind List not available yet\n");
+    EXPECT_EQ(m->err(), "Item Bogus unknow\n");
   }
 }
 

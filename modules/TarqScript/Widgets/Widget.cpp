@@ -1,5 +1,5 @@
 // The widget kind table: a kind's type name gives its number and its six handlers.
-#include "TarqScript.h"
+#include "Kinds.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -18,15 +18,12 @@ struct KindRow {
 };
 
 #define ROW(N, K) {#N, K, Init##N, Destroy##N, Draw##N, EvtMouse##N, EvtKey##N, ProcessMsg##N}
-#define LATER(N, K) {#N, K, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}
 const KindRow kinds[] = {
-    ROW(PushButton, KIND_PUSHBUTTON),   ROW(RadioButton, KIND_RADIOBUTTON), LATER(ItemDraw, KIND_ITEMDRAW),
-    ROW(CheckBox, KIND_CHECKBOX),       LATER(TextField, KIND_TEXTFIELD),   LATER(HScrollBar, KIND_HSCROLLBAR),
-    LATER(VScrollBar, KIND_VSCROLLBAR), LATER(PopupMenu, KIND_POPUPMENU),   LATER(Rectangle, KIND_RECTANGLE),
-    LATER(MiniScroll, KIND_MINISCROLL), {"SwallowExec", KIND_SWALLOWEXEC, InitSwallow, DestroySwallow, DrawSwallow, EvtMouseSwallow, EvtKeySwallow,
-     ProcessMsgSwallow},
-    LATER(HDipstick, KIND_HDIPSTICK),
-    LATER(VDipstick, KIND_VDIPSTICK),   LATER(List, KIND_LIST),             LATER(Menu, KIND_MENU),
+    ROW(PushButton, KIND_PUSHBUTTON),   ROW(RadioButton, KIND_RADIOBUTTON), ROW(ItemDraw, KIND_ITEMDRAW),
+    ROW(CheckBox, KIND_CHECKBOX),       ROW(TextField, KIND_TEXTFIELD),   ROW(HScrollBar, KIND_HSCROLLBAR),
+    ROW(VScrollBar, KIND_VSCROLLBAR), ROW(PopupMenu, KIND_POPUPMENU),   ROW(Rectangle, KIND_RECTANGLE),
+    ROW(MiniScroll, KIND_MINISCROLL), {"SwallowExec", KIND_SWALLOWEXEC, InitSwallow, DestroySwallow, DrawSwallow, EvtMouseSwallow, EvtKeySwallow, ProcessMsgSwallow}, ROW(HDipstick, KIND_HDIPSTICK),
+    ROW(VDipstick, KIND_VDIPSTICK),   ROW(List, KIND_LIST),             ROW(Menu, KIND_MENU),
 };
 
 } // namespace
@@ -35,10 +32,6 @@ void ChooseFunction(XObj *xobj, const char *type)
 {
   for (const KindRow &r : kinds) {
     if (type && strcmp(type, r.name) == 0) {
-      if (!r.init) {
-        fprintf(stderr, "[%s][ChooseFunction]: <<ERROR>> widget kind %s not available yet\n", ScriptName, r.name);
-        exit(1);
-      }
       xobj->TypeWidget = r.kind;
       xobj->InitObj = r.init;
       xobj->DestroyObj = r.destroy;
