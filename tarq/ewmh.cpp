@@ -347,7 +347,8 @@ int atom_size(int format)
 void ewmh_ChangeProperty(Window w, const char *atom_name, ewmh_atom_list_name list, unsigned char *data, int length)
 {
 	ewmh_atom *a = get_ewmh_atom_by_name(atom_name, list);
-	if (a == nullptr)
+	// before start-up interns the atoms there is nothing to write under
+	if (a == nullptr || a->atom == None)
 	{
 		return;
 	}
@@ -365,7 +366,7 @@ void ewmh_ChangeProperty(Window w, const char *atom_name, ewmh_atom_list_name li
 void ewmh_DeleteProperty(Window w, const char *atom_name, ewmh_atom_list_name list)
 {
 	ewmh_atom *a = get_ewmh_atom_by_name(atom_name, list);
-	if (a != nullptr)
+	if (a != nullptr && a->atom != None)
 	{
 		XDeleteProperty(dpy, w, a->atom);
 	}

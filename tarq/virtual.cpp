@@ -733,7 +733,8 @@ int get_page_arguments(char *action, int *page_x, int *page_y)
 
 	for (;;)
 	{
-		char *next = PeekToken(rest, &token);
+		char *next = nullptr;
+		token = PeekToken(rest, &next);
 		if (token == nullptr)
 		{
 			*page_x = Scr.Vx;
@@ -1141,6 +1142,11 @@ void checkPanFrames(void)
 	for (int i = 0; i < 4; i++)
 	{
 		PanFrame *p = pan_frames_lrtb[i];
+		if (p->win == None)
+		{
+			// not created (yet)
+			continue;
+		}
 		if (t != 0 && (p->command != nullptr || p->command_leave != nullptr))
 		{
 			show[i] = true;
@@ -1187,7 +1193,7 @@ void raisePanFrames(void)
 	int n = 0;
 	for (PanFrame *p : {&Scr.PanFrameTop, &Scr.PanFrameLeft, &Scr.PanFrameRight, &Scr.PanFrameBottom})
 	{
-		if (p->isMapped)
+		if (p->isMapped && p->win != None)
 		{
 			windows[n++] = p->win;
 		}
@@ -1351,11 +1357,7 @@ void CMD_EdgeScroll(F_CMD_ARGS)
 	token = nullptr;
 	rest = (rest != nullptr && PeekToken(rest, nullptr)) ? GetNextToken(rest, &token) : rest;
 	free(token);
-	token = nullptr;
-	if (rest != nullptr)
-	{
-		PeekToken(rest, &token);
-	}
+	token = PeekToken(rest, nullptr);
 	if (token != nullptr)
 	{
 		if (strcasecmp(token, "wrap") == 0)
