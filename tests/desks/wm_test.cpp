@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -118,7 +119,8 @@ protected:
 			const Client *c = (colon == std::string::npos) ? nullptr : named(line.substr(0, colon));
 			script += (c != nullptr) ? "@win " + hex(c->client) + " " + line.substr(colon + 2) + "\n" : line + "\n";
 		}
-		script += "Echo " + mark + "\n";
+		// the X requests of the lines reach the server before the mark is printed
+		script += "XSync\nEcho " + mark + "\n";
 		std::string file = "script" + std::to_string(runs);
 		home.write(file, script);
 		cmdtest::Result r = cmdtest::run(home.path,
@@ -158,6 +160,15 @@ protected:
 		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(back.client) + " ")) << wm->err();
 		back.frame = top_of(display, back.client);
 		return back;
+	}
+	// Waits until the packet-log module has logged the count-th packet of the type with this body; the module
+	// logs in the order tarq sent, so every packet before it is logged too.
+	bool logged(unsigned long type, const std::string &body, int count = 1)
+	{
+		size_t words = 1 + std::count(body.begin(), body.end(), ' ');
+		return wm->wait_stderr("Log: pkt type=" + hex(type) + " size=" + std::to_string(4 + words) + " body=" + body +
+				"\n",
+			10000, count);
 	}
 	// The bodies of the logged packets of one type, in order.
 	std::vector<std::string> packets(unsigned long type)
@@ -224,6 +235,13 @@ protected:
 		}
 		return out;
 	}
+	Window focus() const
+	{
+		Window w;
+		int revert;
+		XGetInputFocus(display, &w, &revert);
+		return w;
+	}
 	Window root() const
 	{
 		return DefaultRootWindow(display);
@@ -255,6 +273,7 @@ protected:
 TEST_F(WmDesks, IdentityAndDesktopProperties)
 {
 	start("DesktopName 0 Work\nDesktopName 1   Mail  \nDesktopName 3 Far\n");
+	run({"Nop"});
 	std::string m = tarq_test::run_capture("wmctrl -m");
 	EXPECT_NE(m.find("Name: TARQ\n"), std::string::npos) << m;
 
@@ -288,13 +307,18 @@ TEST_F(WmDesks, IdentityAndDesktopProperties)
 	// at run time the names are republished, from desk 0 up to the first gap
 	run({"DesktopName 2   Three  "});
 	EXPECT_EQ(bytes(root(), "_NET_DESKTOP_NAMES"), std::string("Work\0Mail\0Three\0Far\0", 20));
-	run({"DesktopName 1", "DesktopName 1 Mail", "DesktopName x"});
+	EXPECT_TRUE(wm->wait_stderr("text=DesktopName 2   Three  \n")) << "the modules get the untrimmed text";
+	run({"DesktopName 1"});
+	EXPECT_EQ(bytes(root(), "_NET_DESKTOP_NAMES"), std::string("Work\0", 5));
+	EXPECT_TRUE(wm->wait_stderr("text=DesktopName 1 Desk 1\n"));
+	run({"DesktopName 1 Mail", "DesktopName x"});
 	EXPECT_EQ(bytes(root(), "_NET_DESKTOP_NAMES"), std::string("Work\0Mail\0Three\0Far\0", 20));
 	EXPECT_EQ(count_of(wm->err(), "[tarq][CMD_DesktopName]: <<ERROR>> First argument to DesktopName must be an "
 				      "integer: x\n"),
 		1);
 	run({"DesktopSize 4x2"});
 	EXPECT_EQ(longs(root(), "_NET_DESKTOP_GEOMETRY"), (std::vector<long>{5120, 2048}));
+	ASSERT_TRUE(logged(1, "0 0 0 500 400 4 2"));
 	EXPECT_EQ(packets(1).back(), "0 0 0 500 400 4 2");
 	run({"DesktopSize 0 0", "DesktopSize 7"});
 	EXPECT_EQ(longs(root(), "_NET_DESKTOP_GEOMETRY"), (std::vector<long>{1280, 1024}));
@@ -305,11 +329,15 @@ TEST_F(WmDesks, IdentityAndDesktopProperties)
 // unmapping their frames with WM_STATE Iconic; the windows come back when their desk is shown again.
 TEST_F(WmDesks, DeskSwitchesAndMovesBetweenDesks)
 {
-	start("");
+	// a policy that keeps the focus when the pointer leaves, so that the focus memory of the desks shows
+	start("Style * SloppyFocus\n");
 	Client &a = xlogo(100, 100, "A");
 	Client &b = xlogo(200, 200, "B");
+	run({"A: Focus"});
+	ASSERT_EQ(focus(), a.client);
 	run({"GotoDesk 0 3", "GotoDesk 1 0 3", "GotoDesk -1 0 3", "GotoDesk 0 7 0 3", "GotoDesk prev", "GotoDesk 0 10",
 		"GotoDesk 1 0 3"});
+	ASSERT_TRUE(logged(2, "7"));
 	std::vector<std::string> desks = packets(2);
 	EXPECT_EQ(desks, (std::vector<std::string>{"3", "0", "3", "0", "a", "7"}));
 	EXPECT_EQ(longs(root(), "_NET_CURRENT_DESKTOP"), std::vector<long>{7});
@@ -320,9 +348,11 @@ TEST_F(WmDesks, DeskSwitchesAndMovesBetweenDesks)
 	EXPECT_EQ(state[0], IconicState);
 	EXPECT_TRUE(wm->alive()) << "tarq's own unmaps are not withdrawals";
 
+	EXPECT_NE(focus(), a.client);
 	run({"GotoDesk 0 0"});
 	EXPECT_EQ(map_state(a.frame), IsViewable);
 	EXPECT_EQ(longs(a.client, "WM_STATE")[0], NormalState);
+	EXPECT_EQ(focus(), a.client) << "the window focused when its desk was left gets the focus back";
 	EXPECT_EQ(longs(a.client, "_NET_WM_DESKTOP"), std::vector<long>{}) << "not yet written for a desk not moved";
 
 	run({"B: MoveToDesk 0 2"});
@@ -347,15 +377,21 @@ TEST_F(WmDesks, DeskSwitchesAndMovesBetweenDesks)
 // Scroll with large values wrap as the viewport moves.
 TEST_F(WmDesks, PagesAndScroll)
 {
-	start("");
+	start("Style S StickyAcrossPages\n");
 	Client &a = xlogo(100, 100, "A");
-	XWindowAttributes before;
+	Client &sticky = xlogo(300, 300, "S");
+	XWindowAttributes before, sticky_before;
 	XGetWindowAttributes(display, a.frame, &before);
+	XGetWindowAttributes(display, sticky.frame, &sticky_before);
 	run({"GotoPage 1 2"});
 	XWindowAttributes after;
 	XGetWindowAttributes(display, a.frame, &after);
 	EXPECT_EQ(after.x, before.x - 1280);
 	EXPECT_EQ(after.y, before.y - 2048);
+	XGetWindowAttributes(display, sticky.frame, &after);
+	EXPECT_EQ(after.x, sticky_before.x) << "a window sticky across pages keeps its place on the screen";
+	EXPECT_EQ(after.y, sticky_before.y);
+	ASSERT_TRUE(logged(1, "500 800 0 500 400 3 3"));
 	EXPECT_EQ(packets(1).back(), "500 800 0 500 400 3 3");
 	EXPECT_EQ(longs(root(), "_NET_DESKTOP_VIEWPORT"), (std::vector<long>{1280, 2048, 1280, 2048, 1280, 2048, 1280,
 								   2048}));
@@ -384,11 +420,14 @@ TEST_F(WmDesks, PagesAndScroll)
 	EXPECT_EQ(after.y, before.y);
 	run({"GotoPage 1", "GotoPage 0 0"});
 	EXPECT_EQ(count_of(wm->err(), "[tarq][goto_page_func]: <<ERROR>> GotoPage: invalid arguments: 1\n"), 1);
+	ASSERT_TRUE(logged(1, "0 0 0 500 400 3 3", 1));
 	size_t pages = packets(1).size();
-	run({"GotoPage 0 0"});
-	EXPECT_EQ(packets(1).size(), pages) << "no packet for the page already shown";
+	run({"GotoPage 0 0", "GotoPage 0 1", "GotoPage 0 0"});
+	ASSERT_TRUE(logged(1, "0 0 0 500 400 3 3", 2));
+	EXPECT_EQ(packets(1).size(), pages + 2) << "no packet for the page already shown";
 
 	run({"GotoDeskAndPage 1 1 1"});
+	ASSERT_TRUE(logged(2, "1"));
 	std::vector<std::string> p = packets(1);
 	EXPECT_EQ(p.back(), "500 400 0 500 400 3 3") << "the page changes before the desk";
 	EXPECT_EQ(packets(2).back(), "1");
@@ -477,6 +516,7 @@ TEST_F(WmDesks, ClientListsStateAndObsoleteEdgeResistance)
 	start("");
 	Client &a = xlogo(100, 100, "A");
 	Client &b = xlogo(200, 200, "B");
+	run({"Nop"});
 	std::vector<long> list = longs(root(), "_NET_CLIENT_LIST");
 	EXPECT_EQ(list, (std::vector<long>{(long)a.client, (long)b.client}));
 	run({"A: Layer 0 6", "B: Raise"});
