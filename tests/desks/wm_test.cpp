@@ -541,3 +541,76 @@ TEST_F(WmDesks, ClientListsStateAndObsoleteEdgeResistance)
 }
 
 } // namespace
+
+namespace {
+
+// The screen layout commands announce the new layout to the modules only when they change it (the primary screen
+// always), as a "XineramaConfig" line.
+TEST_F(WmDesks, ScreenLayoutCommandsAnnounceChanges)
+{
+	start("");
+	struct
+	{
+		const char *command;
+		int announced;
+		const char *line_end;
+	} steps[] = {
+		{"XineramaSls on", 1, nullptr},
+		{"XineramaSls on", 0, nullptr},
+		{"XineramaSlsSize 2x1", 1, nullptr},
+		{"XineramaSlsSize 2 1", 0, nullptr},
+		{"XineramaSlsScreens 2 0 0 640 480 640 0 640 480", 1, " 1 1 2 0 0 640 480 640 0 640 480"},
+		{"XineramaPrimaryScreen 1", 1, nullptr},
+		{"XineramaPrimaryScreen 1", 1, nullptr},
+		{"Xinerama", 1, nullptr},
+		{"Xinerama", 1, nullptr},
+		{"XineramaSls off", 1, nullptr},
+	};
+	const std::string prefix = "Log: pkt type=40000 ";
+	int mark = 0;
+	size_t seen = 0;
+	for (const auto &s : steps)
+	{
+		std::string marker = "mark" + std::to_string(++mark);
+		run({s.command, "DesktopName 9 " + marker});
+		// the packet-log module's own line of the marker: everything it logged before belongs to this step
+		std::string text = "text=DesktopName 9 " + marker + "\n";
+		auto log_line = [&]() {
+			const std::string &err = wm->err();
+			for (size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + 1))
+			{
+				if (err.compare(err.rfind('\n', at) + 1, prefix.size(), prefix) == 0)
+				{
+					return at;
+				}
+			}
+			return std::string::npos;
+		};
+		for (int n = 1; n < 64 && log_line() == std::string::npos; n++)
+		{
+			ASSERT_TRUE(wm->wait_stderr(text, 10000, n)) << s.command;
+		}
+		const std::string &err = wm->err();
+		size_t end = log_line();
+		ASSERT_NE(end, std::string::npos);
+		std::vector<std::string> lines;
+		for (size_t at = err.find("text=XineramaConfig ", seen); at != std::string::npos && at < end;
+			at = err.find("text=XineramaConfig ", at + 1))
+		{
+			if (err.compare(err.rfind('\n', at) + 1, prefix.size(), prefix) == 0)
+			{
+				lines.push_back(err.substr(at + 5, err.find('\n', at) - at - 5));
+			}
+		}
+		EXPECT_EQ((int)lines.size(), s.announced) << s.command;
+		if (s.line_end != nullptr && !lines.empty())
+		{
+			const std::string &l = lines.back();
+			std::string want = s.line_end;
+			EXPECT_EQ(l.substr(l.size() - std::min(l.size(), want.size())), want) << l;
+		}
+		seen = end;
+	}
+}
+
+} // namespace
