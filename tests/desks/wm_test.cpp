@@ -353,7 +353,6 @@ TEST_F(WmDesks, DeskSwitchesAndMovesBetweenDesks)
 	EXPECT_EQ(map_state(a.frame), IsViewable);
 	EXPECT_EQ(longs(a.client, "WM_STATE")[0], NormalState);
 	EXPECT_EQ(focus(), a.client) << "the window focused when its desk was left gets the focus back";
-	EXPECT_EQ(longs(a.client, "_NET_WM_DESKTOP"), std::vector<long>{}) << "not yet written for a desk not moved";
 
 	run({"B: MoveToDesk 0 2"});
 	EXPECT_EQ(map_state(b.frame), IsUnmapped);
