@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 
+#include "TEvent.h"
 #include "wm_display.h"
 
 #include "screen.h"
@@ -116,6 +117,37 @@ TEST(EdgePaging, CasesThatDoNotPage)
 	EXPECT_EQ(HandlePaging(&edge, 1280, 1024, &xl, &yt, &dx, &dy, True, True, False, 0), 0);
 	EXPECT_EQ(Scr.Vx, 0);
 	EXPECT_EQ(dx, 0);
+}
+
+// Makes t the last event time, as if an event of that time had been read.
+void read_event_of_time(Time t)
+{
+	XEvent e = {};
+	e.type = PropertyNotify;
+	e.xproperty.window = Scr.Root;
+	e.xproperty.time = t;
+	XPutBackEvent(dpy, &e);
+	XEvent got;
+	TNextEvent(dpy, &got);
+	ASSERT_EQ(tev_get_evtime(), t);
+}
+
+// A wait of a move loop (no polling inside the call) whose event time jumps back behind its start begins again
+// instead of taking the difference for a huge delay; it pages once the delay has passed from the new start.
+TEST(EdgePaging, AWaitWhoseEventTimeFallsBehindItsStartRestarts)
+{
+	desks_test::open_wm_display();
+	int xl, yt, dx, dy;
+	place(0, 0, 1279, 500);
+	XEvent edge = enter_at(1279, 500);
+	read_event_of_time(50000000);
+	EXPECT_EQ(HandlePaging(&edge, 1280, 1024, &xl, &yt, &dx, &dy, True, False, False, 1000), 0);
+	read_event_of_time(50000000 - 40000);
+	EXPECT_EQ(HandlePaging(nullptr, 1280, 1024, &xl, &yt, &dx, &dy, True, False, True, 1000), 0);
+	EXPECT_EQ(Scr.Vx, 0);
+	read_event_of_time(50000000 - 40000 + 1500);
+	EXPECT_EQ(HandlePaging(nullptr, 1280, 1024, &xl, &yt, &dx, &dy, True, False, True, 1000), 1);
+	EXPECT_EQ(Scr.Vx, 1280);
 }
 
 } // namespace
