@@ -38,3 +38,13 @@ void EWMH_GetWorkAreaIntersection(TarqWindow *fw, int *x, int *y, int *w, int *h
 float EWMH_GetStrutIntersection(int x11, int y11, int x12, int y12, Bool use_percent);
 // The same for the bands of the base struts.
 float EWMH_GetBaseStrutIntersection(int x11, int y11, int x12, int y12, Bool use_percent);
+void EWMH_SetCurrentDesktop(void);
+void EWMH_SetNumberOfDesktops(void);
+void EWMH_SetDesktopViewPort(void);
+void EWMH_SetDesktopGeometry(void);
+void EWMH_SetDesktopNames(void);
+// Writes _NET_WM_DESKTOP on the client: its desk, or 0xFFFFFFFF when it is sticky across desks.
+void EWMH_SetWMDesktop(TarqWindow *fw);
+void ewmh_AddToKdeSysTray(TarqWindow *fw);
+// Highest desk of the managed windows that are not sticky across desks, -1 when none.
+int check_desk(void);

@@ -22,3 +22,5 @@ void AnimatedMoveTarqWindow(TarqWindow *fw, Window w, int startX, int startY, in
 	Bool fWarpPointerToo, int cmsDelay, float *ppctMovement);
 // Moves the icon windows from the old to the new position.
 void __move_icon(TarqWindow *fw, int x, int y, int old_x, int old_y, Bool do_move_animated, Bool do_warp_pointer);
+// Hides (False) or shows again (True) the rubber-band outline of an interactive move or resize.
+void switch_move_resize_grid(Bool state);

@@ -1,4 +1,4 @@
-// Stand-in for the interactive window operations and desktop services not built yet: icons, desks, the viewport, edge paging and pan frames; operations on windows are reported as not available.
+// Stand-in for the interactive window operations and desktop services not built yet: icons, outlines and animation; operations on windows are reported as not available.
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 
@@ -69,47 +69,6 @@ void DrawIconWindow(TarqWindow *fw, Bool draw_title, Bool draw_pixmap, Bool focu
 	STUB_NOT_AVAILABLE_ONCE("DrawIconWindow");
 }
 
-void MoveViewport(int newx, int newy, Bool grab)
-{
-	(void)newx;
-	(void)newy;
-	(void)grab;
-	STUB_NOT_AVAILABLE_ONCE("MoveViewport");
-}
-
-int HandlePaging(XEvent *pev, int HorWarpSize, int VertWarpSize, int *xl, int *yt, int *delta_x, int *delta_y,
-	Bool Grab, Bool fLoop, Bool do_continue_previous, int delay)
-{
-	(void)pev;
-	(void)HorWarpSize;
-	(void)VertWarpSize;
-	(void)xl;
-	(void)yt;
-	(void)Grab;
-	(void)fLoop;
-	(void)do_continue_previous;
-	(void)delay;
-	*delta_x = 0;
-	*delta_y = 0;
-	STUB_NOT_AVAILABLE_ONCE("HandlePaging");
-	return 0;
-}
-
-void initPanFrames(void)
-{
-	STUB_NOT_AVAILABLE_ONCE("initPanFrames");
-}
-
-void checkPanFrames(void)
-{
-}
-
-Bool is_pan_frame(Window w)
-{
-	return w != None && (w == Scr.PanFrameTop.win || w == Scr.PanFrameLeft.win || w == Scr.PanFrameRight.win ||
-				    w == Scr.PanFrameBottom.win);
-}
-
 void resize_geometry_window(void)
 {
 	STUB_NOT_AVAILABLE_ONCE("resize_geometry_window");
@@ -149,28 +108,12 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 	return -1;
 }
 
-// Desks cannot be switched yet: the current desk stays.
-void goto_desk(int desk)
-{
-	if (desk != Scr.CurrentDesk)
-	{
-		STUB_NOT_AVAILABLE_ONCE("goto_desk");
-	}
-}
-
-void do_move_window_to_desk(TarqWindow *fw, int desk)
-{
-	(void)fw;
-	(void)desk;
-	STUB_NOT_AVAILABLE_ONCE("do_move_window_to_desk");
-}
-
+// There are no icon windows yet: nothing to place.
 void AutoPlaceIcon(TarqWindow *t, initial_window_options_t *win_opts, Bool do_move_immediately)
 {
 	(void)t;
 	(void)win_opts;
 	(void)do_move_immediately;
-	STUB_NOT_AVAILABLE_ONCE("AutoPlaceIcon");
 }
 
 void __move_icon(TarqWindow *fw, int x, int y, int old_x, int old_y, Bool do_move_animated, Bool do_warp_pointer)
@@ -200,11 +143,6 @@ void AnimatedMoveTarqWindow(TarqWindow *fw, Window w, int startX, int startY, in
 	frame_setup_window(fw, endX, endY, fw->g.frame.width, fw->g.frame.height, True);
 }
 
-// There are no pan frames yet: nothing to raise.
-void raisePanFrames(void)
-{
-}
-
 // There are no icon windows yet.
 int get_visible_icon_window_count(const TarqWindow *fw)
 {
@@ -230,3 +168,8 @@ void handle_stick(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, i
 	STUB_NOT_AVAILABLE_ONCE("handle_stick");
 }
 
+// There is no rubber-band outline yet: nothing to hide or show.
+void switch_move_resize_grid(Bool state)
+{
+	(void)state;
+}

@@ -9,15 +9,6 @@
 
 int sm_fd = -1;
 
-void EWMH_Init(void)
-{
-	STUB_NOT_AVAILABLE_ONCE("EWMH_Init");
-}
-
-void EWMH_ExitStuff(void)
-{
-}
-
 Bool EWMH_ProcessClientMessage(const exec_context_t *exc)
 {
 	(void)exc;
@@ -56,38 +47,10 @@ void EWMH_SetVisibleName(TarqWindow *fw, Bool is_icon_name)
 	STUB_NOT_AVAILABLE_ONCE("EWMH_SetVisibleName");
 }
 
-void EWMH_SetWMState(TarqWindow *fw, int do_restore)
-{
-	(void)fw;
-	(void)do_restore;
-	static bool reported = false;
-	if (!reported)
-	{
-		reported = true;
-		STUB_NOT_AVAILABLE_ONCE("EWMH_SetWMState");
-	}
-}
-
 void EWMH_SetFrameStrut(TarqWindow *fw)
 {
 	(void)fw;
 	STUB_NOT_AVAILABLE_ONCE("EWMH_SetFrameStrut");
-}
-
-void EWMH_SetActiveWindow(Window w)
-{
-	(void)w;
-	STUB_NOT_AVAILABLE_ONCE("EWMH_SetActiveWindow");
-}
-
-void EWMH_SetClientList(void)
-{
-	STUB_NOT_AVAILABLE_ONCE("EWMH_SetClientList");
-}
-
-void EWMH_SetClientListStacking(void)
-{
-	STUB_NOT_AVAILABLE_ONCE("EWMH_SetClientListStacking");
 }
 
 void EWMH_WindowDestroyed(void)
@@ -100,18 +63,6 @@ void EWMH_RestoreInitialStates(TarqWindow *fw, int event_type)
 	(void)fw;
 	(void)event_type;
 	STUB_NOT_AVAILABLE_ONCE("EWMH_RestoreInitialStates");
-}
-
-Bool EWMH_IsKdeSysTrayWindow(Window w)
-{
-	(void)w;
-	return False;
-}
-
-void EWMH_ManageKdeSysTray(Window w, int type)
-{
-	(void)w;
-	(void)type;
 }
 
 void GNOME_Init(void)

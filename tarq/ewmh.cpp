@@ -1,0 +1,516 @@
+// Extended window manager hints core: the nine atom tables, lookups, property routines, start-up and exit.
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include "ewmh.h"
+#include "ewmh_atoms.h"
+#include "screen.h"
+#include "safemalloc.h"
+
+Atom XA_UTF8_STRING = None;
+
+namespace {
+
+// The state rows answer questions about the window's current state (no event, no style); any = 1 asks
+// whether the client had set the state itself. Live requests are not handled here.
+bool is_query(XEvent *ev, window_style *style)
+{
+	return ev == nullptr && style == nullptr;
+}
+
+int state_on_top(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
+{
+	if (!is_query(ev, style))
+	{
+		return 0;
+	}
+	return any ? fw->ewmh_hint_layer == Scr.TopLayer : fw->layer >= Scr.TopLayer;
+}
+
+int state_on_bottom(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
+{
+	if (!is_query(ev, style))
+	{
+		return 0;
+	}
+	return any ? fw->ewmh_hint_layer == Scr.BottomLayer : fw->layer <= Scr.BottomLayer;
+}
+
+int state_full_screen(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long)
+{
+	return is_query(ev, style) && fw->flags.is_ewmh_fullscreen;
+}
+
+int state_hidden(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
+{
+	if (!is_query(ev, style))
+	{
+		return 0;
+	}
+	return any ? fw->flags.has_ewmh_init_hidden_state == 2 : fw->flags.is_iconified;
+}
+
+// The maximized states are never published.
+int state_never(TarqWindow *, XEvent *, window_style *, unsigned long)
+{
+	return 0;
+}
+
+int state_modal(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
+{
+	if (!is_query(ev, style))
+	{
+		return 0;
+	}
+	return any ? fw->flags.has_ewmh_init_modal_state == 2 : fw->flags.is_ewmh_modal;
+}
+
+int state_shaded(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
+{
+	if (!is_query(ev, style))
+	{
+		return 0;
+	}
+	return any ? fw->flags.has_ewmh_init_shaded_state == 2 : fw->flags.is_window_shaded;
+}
+
+int state_skip_pager(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
+{
+	if (!is_query(ev, style))
+	{
+		return 0;
+	}
+	return any ? fw->flags.has_ewmh_init_skip_pager_state == 2 : fw->flags.common.s.do_window_list_skip;
+}
+
+int state_skip_taskbar(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
+{
+	if (!is_query(ev, style))
+	{
+		return 0;
+	}
+	return any ? fw->flags.has_ewmh_init_skip_taskbar_state == 2 : fw->flags.common.s.do_window_list_skip;
+}
+
+int state_sticky(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
+{
+	if (!is_query(ev, style))
+	{
+		return 0;
+	}
+	return any ? fw->flags.has_ewmh_init_sticky_state == 2
+		   : (fw->flags.common.is_sticky_across_pages && fw->flags.common.is_sticky_across_desks);
+}
+
+// Atom types: 0 stands for UTF8_STRING until start-up interns it.
+#define CARD XA_CARDINAL
+#define WIN XA_WINDOW
+#define ATOM XA_ATOM
+#define UTF8 0
+
+ewmh_atom ewmh_atom_client_root[] = {
+	{"_NET_CURRENT_DESKTOP", None, CARD, nullptr},
+	{"_NET_DESKTOP_GEOMETRY", None, CARD, nullptr},
+	{"_NET_DESKTOP_NAMES", None, UTF8, nullptr},
+	{"_NET_DESKTOP_VIEWPORT", None, CARD, nullptr},
+	{"_NET_NUMBER_OF_DESKTOPS", None, CARD, nullptr},
+	{nullptr, 0, 0, nullptr},
+};
+
+ewmh_atom ewmh_atom_client_win[] = {
+	{"_NET_ACTIVE_WINDOW", None, WIN, nullptr},
+	{"_NET_CLOSE_WINDOW", None, WIN, nullptr},
+	{"_NET_MOVERESIZE_WINDOW", None, WIN, nullptr},
+	{"_NET_RESTACK_WINDOW", None, WIN, nullptr},
+	{"_NET_WM_DESKTOP", None, CARD, nullptr},
+	{"_NET_WM_MOVERESIZE", None, WIN, nullptr},
+	{"_NET_WM_STATE", None, ATOM, nullptr},
+	{nullptr, 0, 0, nullptr},
+};
+
+ewmh_atom ewmh_atom_wm_state[] = {
+	{"_NET_WM_STATE_ABOVE", None, ATOM, state_on_top},
+	{"_NET_WM_STATE_BELOW", None, ATOM, state_on_bottom},
+	{"_NET_WM_STATE_FULLSCREEN", None, ATOM, state_full_screen},
+	{"_NET_WM_STATE_HIDDEN", None, ATOM, state_hidden},
+	{"_NET_WM_STATE_MAXIMIZED_HORIZ", None, ATOM, state_never},
+	{"_NET_WM_STATE_MAXIMIZED_HORZ", None, ATOM, state_never},
+	{"_NET_WM_STATE_MAXIMIZED_VERT", None, ATOM, state_never},
+	{"_NET_WM_STATE_MODAL", None, ATOM, state_modal},
+	{"_NET_WM_STATE_SHADED", None, ATOM, state_shaded},
+	{"_NET_WM_STATE_SKIP_PAGER", None, ATOM, state_skip_pager},
+	{"_NET_WM_STATE_SKIP_TASKBAR", None, ATOM, state_skip_taskbar},
+	{"_NET_WM_STATE_STAYS_ON_TOP", None, ATOM, state_on_top},
+	{"_NET_WM_STATE_STICKY", None, ATOM, state_sticky},
+	{nullptr, 0, 0, nullptr},
+};
+
+ewmh_atom ewmh_atom_allowed_actions[] = {
+	{"_NET_WM_ACTION_CHANGE_DESKTOP", None, ATOM, nullptr},
+	{"_NET_WM_ACTION_CLOSE", None, ATOM, nullptr},
+	{"_NET_WM_ACTION_FULLSCREEN", None, ATOM, nullptr},
+	{"_NET_WM_ACTION_MAXIMIZE_HORZ", None, ATOM, nullptr},
+	{"_NET_WM_ACTION_MAXIMIZE_VERT", None, ATOM, nullptr},
+	{"_NET_WM_ACTION_MINIMIZE", None, ATOM, nullptr},
+	{"_NET_WM_ACTION_MOVE", None, ATOM, nullptr},
+	{"_NET_WM_ACTION_RESIZE", None, ATOM, nullptr},
+	{"_NET_WM_ACTION_SHADE", None, ATOM, nullptr},
+	{"_NET_WM_ACTION_STICK", None, ATOM, nullptr},
+	{nullptr, 0, 0, nullptr},
+};
+
+ewmh_atom ewmh_atom_window_type[] = {
+	{"_NET_WM_WINDOW_TYPE_DESKTOP", None, ATOM, nullptr},
+	{"_NET_WM_WINDOW_TYPE_DIALOG", None, ATOM, nullptr},
+	{"_NET_WM_WINDOW_TYPE_DOCK", None, ATOM, nullptr},
+	{"_NET_WM_WINDOW_TYPE_MENU", None, ATOM, nullptr},
+	{"_NET_WM_WINDOW_TYPE_NORMAL", None, ATOM, nullptr},
+	{"_NET_WM_WINDOW_TYPE_TOOLBAR", None, ATOM, nullptr},
+	{nullptr, 0, 0, nullptr},
+};
+
+// _NET_WM_PID is read with AnyPropertyType: clients write it as CARDINAL.
+ewmh_atom ewmh_atom_fixed_property[] = {
+	{"_KDE_NET_WM_SYSTEM_TRAY_WINDOW_FOR", None, WIN, nullptr},
+	{"_NET_WM_HANDLED_ICON", None, ATOM, nullptr},
+	{"_NET_WM_PID", None, ATOM, nullptr},
+	{"_NET_WM_WINDOW_TYPE", None, ATOM, nullptr},
+	{nullptr, 0, 0, nullptr},
+};
+
+ewmh_atom ewmh_atom_property_notify[] = {
+	{"_NET_WM_ICON", None, CARD, nullptr},
+	{"_NET_WM_ICON_GEOMETRY", None, CARD, nullptr},
+	{"_NET_WM_ICON_NAME", None, UTF8, nullptr},
+	{"_NET_WM_NAME", None, UTF8, nullptr},
+	{"_NET_WM_STRUT", None, CARD, nullptr},
+	{nullptr, 0, 0, nullptr},
+};
+
+ewmh_atom ewmh_atom_tarq_root[] = {
+	{"_KDE_NET_SYSTEM_TRAY_WINDOWS", None, WIN, nullptr},
+	{"_NET_CLIENT_LIST", None, WIN, nullptr},
+	{"_NET_CLIENT_LIST_STACKING", None, WIN, nullptr},
+	{"_NET_SUPPORTED", None, ATOM, nullptr},
+	{"_NET_SUPPORTING_WM_CHECK", None, WIN, nullptr},
+	{"_NET_VIRTUAL_ROOTS", None, WIN, nullptr},
+	{"_NET_WORKAREA", None, CARD, nullptr},
+	{nullptr, 0, 0, nullptr},
+};
+
+ewmh_atom ewmh_atom_tarq_win[] = {
+	{"_KDE_NET_WM_FRAME_STRUT", None, CARD, nullptr},
+	{"_NET_FRAME_EXTENTS", None, CARD, nullptr},
+	{"_NET_WM_ALLOWED_ACTIONS", None, ATOM, nullptr},
+	{"_NET_WM_ICON_VISIBLE_NAME", None, UTF8, nullptr},
+	{"_NET_WM_VISIBLE_NAME", None, UTF8, nullptr},
+	{nullptr, 0, 0, nullptr},
+};
+
+#undef CARD
+#undef WIN
+#undef ATOM
+#undef UTF8
+
+template <size_t N> constexpr int rows(const ewmh_atom (&)[N])
+{
+	return (int)N;
+}
+
+int set_all_atom_in_list(ewmh_atom *list)
+{
+	int n = 0;
+	for (ewmh_atom *a = list; a->name != nullptr; a++, n++)
+	{
+		a->atom = XInternAtom(dpy, a->name, False);
+		if (a->atom_type == 0)
+		{
+			a->atom_type = XA_UTF8_STRING;
+		}
+	}
+	return n;
+}
+
+void set_net_supported(int count)
+{
+	std::vector<long> atoms;
+	atoms.reserve(count);
+	for (ewmh_atom_list *l = atom_list; l->list != nullptr; l++)
+	{
+		for (ewmh_atom *a = l->list; a->name != nullptr; a++)
+		{
+			atoms.push_back((long)a->atom);
+		}
+	}
+	ewmh_ChangeProperty(Scr.Root, "_NET_SUPPORTED", EWMH_ATOM_LIST_TARQ_ROOT, (unsigned char *)atoms.data(),
+		(int)atoms.size());
+}
+
+void clean_up(void)
+{
+	ewmh_ChangeProperty(Scr.Root, "_KDE_NET_SYSTEM_TRAY_WINDOWS", EWMH_ATOM_LIST_TARQ_ROOT, nullptr, 0);
+}
+
+ewmh_atom *search_list(ewmh_atom_list *l, const char *name)
+{
+	int lo = 0;
+	int hi = l->size - 2;
+	while (lo <= hi)
+	{
+		int mid = (lo + hi) / 2;
+		int c = strcmp(name, l->list[mid].name);
+		if (c == 0)
+		{
+			return &l->list[mid];
+		}
+		if (c < 0)
+		{
+			hi = mid - 1;
+		}
+		else
+		{
+			lo = mid + 1;
+		}
+	}
+	return nullptr;
+}
+
+} // namespace
+
+ewmh_atom_list atom_list[] = {
+	{EWMH_ATOM_LIST_CLIENT_ROOT, ewmh_atom_client_root, rows(ewmh_atom_client_root)},
+	{EWMH_ATOM_LIST_CLIENT_WIN, ewmh_atom_client_win, rows(ewmh_atom_client_win)},
+	{EWMH_ATOM_LIST_WM_STATE, ewmh_atom_wm_state, rows(ewmh_atom_wm_state)},
+	{EWMH_ATOM_LIST_ALLOWED_ACTIONS, ewmh_atom_allowed_actions, rows(ewmh_atom_allowed_actions)},
+	{EWMH_ATOM_LIST_WINDOW_TYPE, ewmh_atom_window_type, rows(ewmh_atom_window_type)},
+	{EWMH_ATOM_LIST_FIXED_PROPERTY, ewmh_atom_fixed_property, rows(ewmh_atom_fixed_property)},
+	{EWMH_ATOM_LIST_PROPERTY_NOTIFY, ewmh_atom_property_notify, rows(ewmh_atom_property_notify)},
+	{EWMH_ATOM_LIST_TARQ_ROOT, ewmh_atom_tarq_root, rows(ewmh_atom_tarq_root)},
+	{EWMH_ATOM_LIST_TARQ_WIN, ewmh_atom_tarq_win, rows(ewmh_atom_tarq_win)},
+	{EWMH_ATOM_LIST_END, nullptr, 0},
+};
+
+ewmh_atom *get_ewmh_atom_by_name(const char *atom_name, ewmh_atom_list_name list_name)
+{
+	if (atom_name == nullptr)
+	{
+		return nullptr;
+	}
+	for (ewmh_atom_list *l = atom_list; l->list != nullptr; l++)
+	{
+		if (list_name != EWMH_ATOM_LIST_ALL && l->name != list_name)
+		{
+			continue;
+		}
+		ewmh_atom *a = search_list(l, atom_name);
+		if (a != nullptr || list_name != EWMH_ATOM_LIST_ALL)
+		{
+			return a;
+		}
+	}
+	return nullptr;
+}
+
+ewmh_atom *ewmh_GetEwmhAtomByAtom(Atom atom, ewmh_atom_list_name list_name)
+{
+	for (ewmh_atom_list *l = atom_list; l->list != nullptr; l++)
+	{
+		if (list_name != EWMH_ATOM_LIST_ALL && l->name != list_name)
+		{
+			continue;
+		}
+		for (ewmh_atom *a = l->list; a->name != nullptr; a++)
+		{
+			if (a->atom == atom)
+			{
+				return a;
+			}
+		}
+		if (list_name != EWMH_ATOM_LIST_ALL)
+		{
+			return nullptr;
+		}
+	}
+	return nullptr;
+}
+
+int atom_size(int format)
+{
+	return format == 32 ? (int)sizeof(long) : format >> 3;
+}
+
+void ewmh_ChangeProperty(Window w, const char *atom_name, ewmh_atom_list_name list, unsigned char *data, int length)
+{
+	ewmh_atom *a = get_ewmh_atom_by_name(atom_name, list);
+	// before start-up interns the atoms there is nothing to write under
+	if (a == nullptr || a->atom == None)
+	{
+		return;
+	}
+	int format = (a->atom_type == XA_UTF8_STRING) ? 8 : 32;
+	std::vector<long> wide;
+	if (format == 32 && sizeof(long) != sizeof(CARD32) && strcmp(atom_name, "_NET_WM_ICON") == 0)
+	{
+		const CARD32 *items = (const CARD32 *)data;
+		wide.assign(items, items + length);
+		data = (unsigned char *)wide.data();
+	}
+	XChangeProperty(dpy, w, a->atom, a->atom_type, format, PropModeReplace, data, length);
+}
+
+void ewmh_DeleteProperty(Window w, const char *atom_name, ewmh_atom_list_name list)
+{
+	ewmh_atom *a = get_ewmh_atom_by_name(atom_name, list);
+	if (a != nullptr && a->atom != None)
+	{
+		XDeleteProperty(dpy, w, a->atom);
+	}
+}
+
+long atom_get_limit(Atom to_get)
+{
+	ewmh_atom *a = ewmh_GetEwmhAtomByAtom(to_get, EWMH_ATOM_LIST_ALL);
+	if (a != nullptr && strcmp(a->name, "_NET_WM_ICON") == 0)
+	{
+		// the server counts lengths in 32-bit units
+		return 16L * 1024 * 1024 / 4;
+	}
+	if (a != nullptr && a->atom_type == XA_UTF8_STRING)
+	{
+		return 64L * 1024 / 4;
+	}
+	return 1024;
+}
+
+void *atom_get(Window win, Atom to_get, Atom type, int *size)
+{
+	Atom type_ret;
+	int format_ret;
+	unsigned long num_ret;
+	unsigned long bytes_after;
+	unsigned char *prop = nullptr;
+
+	*size = 0;
+	// A property longer than its bound counts as absent, so that a client cannot make tarq read without end.
+	if (XGetWindowProperty(dpy, win, to_get, 0, atom_get_limit(to_get), False, type, &type_ret, &format_ret,
+		    &num_ret, &bytes_after, &prop) != Success)
+	{
+		return nullptr;
+	}
+	void *data = nullptr;
+	if (prop != nullptr && num_ret > 0 && format_ret > 0 && bytes_after == 0)
+	{
+		if (format_ret == 32)
+		{
+			CARD32 *items = (CARD32 *)safemalloc((int)(num_ret * sizeof(CARD32)));
+			const long *longs = (const long *)prop;
+			for (unsigned long i = 0; i < num_ret; i++)
+			{
+				items[i] = (CARD32)longs[i];
+			}
+			data = items;
+		}
+		else
+		{
+			size_t bytes = num_ret * (format_ret / 8);
+			data = safemalloc((int)bytes);
+			memcpy(data, prop, bytes);
+		}
+		*size = (int)(num_ret * format_ret / 8);
+	}
+	if (prop != nullptr)
+	{
+		XFree(prop);
+	}
+	return data;
+}
+
+void *ewmh_AtomGetByName(Window win, const char *atom_name, ewmh_atom_list_name list, int *size)
+{
+	ewmh_atom *a = get_ewmh_atom_by_name(atom_name, list);
+	if (a == nullptr)
+	{
+		*size = 0;
+		return nullptr;
+	}
+	Atom type = a->atom_type;
+	if (strcmp(atom_name, "_NET_WM_PID") == 0)
+	{
+		type = AnyPropertyType;
+	}
+	return atom_get(win, a->atom, type, size);
+}
+
+void EWMH_Init(void)
+{
+	XA_UTF8_STRING = XInternAtom(dpy, "UTF8_STRING", False);
+	int count = 0;
+	for (ewmh_atom_list *l = atom_list; l->list != nullptr; l++)
+	{
+		count += set_all_atom_in_list(l->list);
+	}
+	set_net_supported(count);
+
+	long check = (long)Scr.NoFocusWin;
+	ewmh_ChangeProperty(Scr.Root, "_NET_SUPPORTING_WM_CHECK", EWMH_ATOM_LIST_TARQ_ROOT, (unsigned char *)&check, 1);
+	ewmh_ChangeProperty(
+		Scr.NoFocusWin, "_NET_SUPPORTING_WM_CHECK", EWMH_ATOM_LIST_TARQ_ROOT, (unsigned char *)&check, 1);
+
+	XClassHint class_hints;
+	char res_name[] = "tarq";
+	char res_class[] = "TARQ";
+	class_hints.res_name = res_name;
+	class_hints.res_class = res_class;
+	XSetClassHint(dpy, Scr.NoFocusWin, &class_hints);
+	XTextProperty text;
+	char *names[] = {res_name};
+	if (XStringListToTextProperty(names, 1, &text) != 0)
+	{
+		XSetWMName(dpy, Scr.NoFocusWin, &text);
+		XFree(text.value);
+	}
+	ewmh_ChangeProperty(
+		Scr.NoFocusWin, "_NET_WM_NAME", EWMH_ATOM_LIST_PROPERTY_NOTIFY, (unsigned char *)res_class, 4);
+
+	clean_up();
+
+	EWMH_SetDesktopNames();
+	EWMH_SetCurrentDesktop();
+	EWMH_SetNumberOfDesktops();
+	EWMH_SetDesktopViewPort();
+	EWMH_SetDesktopGeometry();
+	EWMH_SetClientList();
+	EWMH_SetClientListStacking();
+}
+
+void EWMH_ExitStuff(void)
+{
+	for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
+	{
+		EWMH_RestoreInitialStates(t, 0);
+	}
+}
+
+void ewmh_check_wm_pid(TarqWindow *fw)
+{
+	int size = 0;
+
+	fw->ewmh_window_type = 0;
+	void *pid = ewmh_AtomGetByName(fw->wins.client, "_NET_WM_PID", EWMH_ATOM_LIST_FIXED_PROPERTY, &size);
+	if (pid == nullptr)
+	{
+		return;
+	}
+	free(pid);
+	fw->flags.has_ewmh_wm_pid = 1;
+	if (fw->flags.cr_motion_method == 0)
+	{
+		fw->flags.cr_motion_method = 1;
+		fw->flags.was_cr_motion_method_detected = 1;
+	}
+}

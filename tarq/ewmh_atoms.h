@@ -1,0 +1,66 @@
+// Extended window manager hints core: the atom tables, lookups by name and atom, and the property routines.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xmd.h>
+
+#include "tarq.h"
+
+typedef struct ewmh_atom
+{
+	const char *name;
+	Atom atom;
+	Atom atom_type;
+	int (*action)(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any);
+} ewmh_atom;
+
+typedef enum
+{
+	EWMH_ATOM_LIST_ALL = 0,
+	EWMH_ATOM_LIST_CLIENT_ROOT,
+	EWMH_ATOM_LIST_CLIENT_WIN,
+	EWMH_ATOM_LIST_WM_STATE,
+	EWMH_ATOM_LIST_ALLOWED_ACTIONS,
+	EWMH_ATOM_LIST_WINDOW_TYPE,
+	EWMH_ATOM_LIST_FIXED_PROPERTY,
+	EWMH_ATOM_LIST_PROPERTY_NOTIFY,
+	EWMH_ATOM_LIST_TARQ_ROOT,
+	EWMH_ATOM_LIST_TARQ_WIN,
+	EWMH_ATOM_LIST_END
+} ewmh_atom_list_name;
+
+typedef struct ewmh_atom_list
+{
+	ewmh_atom_list_name name;
+	ewmh_atom *list;
+	int size;
+} ewmh_atom_list;
+
+// The desktop settings of the extended hints.
+typedef struct ewmhInfo
+{
+	CARD32 NumberOfDesktops;
+	CARD32 MaxDesktops;
+	CARD32 CurrentNumberOfDesktops;
+	int NeedsToCheckDesk;
+	ewmh_strut BaseStrut;
+} ewmhInfo;
+
+extern ewmhInfo ewmhc;
+extern Atom XA_UTF8_STRING;
+extern ewmh_atom_list atom_list[];
+
+ewmh_atom *get_ewmh_atom_by_name(const char *atom_name, ewmh_atom_list_name list_name);
+ewmh_atom *ewmh_GetEwmhAtomByAtom(Atom atom, ewmh_atom_list_name list_name);
+int atom_size(int format);
+// Writes the named property of the list on w: format 8 for UTF-8 rows, else 32 (data: longs, or CARD32 items
+// for _NET_WM_ICON); length counts items. Unknown names do nothing.
+void ewmh_ChangeProperty(Window w, const char *atom_name, ewmh_atom_list_name list, unsigned char *data, int length);
+void ewmh_DeleteProperty(Window w, const char *atom_name, ewmh_atom_list_name list);
+// A new array (CARD32 items for format 32, bytes for 8) of the property, *size its byte size; NULL when absent,
+// empty, unreadable or longer than the bound of its kind. The caller frees it.
+void *atom_get(Window win, Atom to_get, Atom type, int *size);
+void *ewmh_AtomGetByName(Window win, const char *atom_name, ewmh_atom_list_name list, int *size);
+// The most items atom_get reads of a property: icons 16 MiB of items, names 64 KiB, other hints 1024.
+long atom_get_limit(Atom to_get);
+void ewmh_check_wm_pid(TarqWindow *fw);

@@ -1,0 +1,615 @@
+// Black-box runs of the built tarq on Xvfb with xlogo clients: the extended-hint identity and desktop properties,
+// desk switches, pages and Scroll, edge paging, the client lists and the obsolete EdgeResistance form.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "../cmdserver/cmd_helpers.h"
+#include "test_files.h"
+#include "wm_process.h"
+#include "xserver.h"
+
+using wmtest::count_of;
+using wmtest::TempDir;
+using wmtest::WmProcess;
+
+namespace {
+
+const char *const base_config = "Style * BorderWidth 5, HandleWidth 5, NoPPosition, CascadePlacement\n"
+				"TitleStyle Height 20\n";
+
+std::string hex(unsigned long v)
+{
+	char buf[32];
+	snprintf(buf, sizeof(buf), "%lx", v);
+	return buf;
+}
+
+Window parent_of(Display *d, Window w)
+{
+	Window root, parent, *children = nullptr;
+	unsigned int n;
+	if (!XQueryTree(d, w, &root, &parent, &children, &n))
+	{
+		return None;
+	}
+	if (children)
+	{
+		XFree(children);
+	}
+	return parent;
+}
+
+Window top_of(Display *d, Window w)
+{
+	Window root = DefaultRootWindow(d);
+	for (Window p = parent_of(d, w); p != None && p != root; p = parent_of(d, w))
+	{
+		w = p;
+	}
+	return w;
+}
+
+struct Client
+{
+	pid_t pid = -1;
+	Window client = None;
+	Window frame = None;
+	std::string title;
+};
+
+class WmDesks : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		srv.make_current();
+		display = XOpenDisplay(srv.display().c_str());
+		ASSERT_NE(display, nullptr);
+		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 600, 500);
+		XSync(display, False);
+	}
+	void TearDown() override
+	{
+		for (Client &c : clients)
+		{
+			kill(c.pid, SIGTERM);
+			waitpid(c.pid, nullptr, 0);
+		}
+		if (wm)
+		{
+			EXPECT_EQ(count_of(wm->err(), "vsrc:"), 0) << wm->err();
+			EXPECT_TRUE(wm->alive()) << wm->err();
+		}
+		wm.reset();
+		XCloseDisplay(display);
+	}
+	void start(const std::string &config)
+	{
+		stem = home.path + "/fifo";
+		home.write("config", std::string(base_config) + config + "Module " PKTLOG_PATH " Log\n" +
+			"Module TarqCommandS " + stem + "\n");
+		wm = std::make_unique<WmProcess>(std::vector<std::string>{"-d", srv.display(), "-f", home.path + "/config"},
+			std::map<std::string, std::string>{
+				{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
+		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
+	}
+	// Runs command lines in tarq ("A: Raise" runs Raise for the client titled A) and waits until they are done.
+	void run(const std::vector<std::string> &lines)
+	{
+		std::string mark = "done " + std::to_string(++runs);
+		std::string script;
+		for (const std::string &line : lines)
+		{
+			size_t colon = line.find(": ");
+			const Client *c = (colon == std::string::npos) ? nullptr : named(line.substr(0, colon));
+			script += (c != nullptr) ? "@win " + hex(c->client) + " " + line.substr(colon + 2) + "\n" : line + "\n";
+		}
+		// the X requests of the lines reach the server before the mark is printed
+		script += "XSync\nEcho " + mark + "\n";
+		std::string file = "script" + std::to_string(runs);
+		home.write(file, script);
+		cmdtest::Result r = cmdtest::run(home.path,
+			{cmdtest::client_path(), "-f", stem, "Module " PKTLOG_PATH " Run" + std::to_string(runs) + " " +
+				home.path + "/" + file});
+		ASSERT_EQ(r.status, 0);
+		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+	}
+	const Client *named(const std::string &title) const
+	{
+		for (const Client &c : clients)
+		{
+			if (c.title == title)
+			{
+				return &c;
+			}
+		}
+		return nullptr;
+	}
+	Client &xlogo(int x, int y, const std::string &title)
+	{
+		Client c;
+		c.title = title;
+		std::string geometry = "290x160+" + std::to_string(x) + "+" + std::to_string(y);
+		c.pid = fork();
+		if (c.pid == 0)
+		{
+			execlp("xlogo", "xlogo", "-display", srv.display().c_str(), "-geometry", geometry.c_str(), "-title",
+				title.c_str(), (char *)nullptr);
+			_exit(127);
+		}
+		clients.push_back(c);
+		Client &back = clients.back();
+		std::string id = tarq_test::run_capture("xdotool search --sync --name '^" + title + "$' | head -1");
+		back.client = strtoul(id.c_str(), nullptr, 10);
+		EXPECT_NE(back.client, (Window)None) << title;
+		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(back.client) + " ")) << wm->err();
+		back.frame = top_of(display, back.client);
+		return back;
+	}
+	// Waits until the packet-log module has logged the count-th packet of the type with this body; the module
+	// logs in the order tarq sent, so every packet before it is logged too.
+	bool logged(unsigned long type, const std::string &body, int count = 1)
+	{
+		size_t words = 1 + std::count(body.begin(), body.end(), ' ');
+		return wm->wait_stderr("Log: pkt type=" + hex(type) + " size=" + std::to_string(4 + words) + " body=" + body +
+				"\n",
+			10000, count);
+	}
+	// The bodies of the logged packets of one type, in order.
+	std::vector<std::string> packets(unsigned long type)
+	{
+		std::vector<std::string> out;
+		std::string prefix = "Log: pkt type=" + hex(type) + " ";
+		const std::string &err = wm->err();
+		for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1))
+		{
+			size_t body = err.find("body=", at) + 5;
+			out.push_back(err.substr(body, err.find('\n', at) - body));
+		}
+		return out;
+	}
+	// A format-32 property as numbers (empty when absent).
+	std::vector<long> longs(Window w, const char *name)
+	{
+		Atom type;
+		int format;
+		unsigned long n, after;
+		unsigned char *data = nullptr;
+		std::vector<long> out;
+		if (XGetWindowProperty(display, w, XInternAtom(display, name, False), 0, 100000, False, AnyPropertyType,
+			    &type, &format, &n, &after, &data) == Success &&
+			data != nullptr)
+		{
+			if (format == 32)
+			{
+				out.assign((long *)data, (long *)data + n);
+			}
+			XFree(data);
+		}
+		return out;
+	}
+	// A format-8 property as bytes, with its type.
+	std::string bytes(Window w, const char *name, Atom *type_out = nullptr)
+	{
+		Atom type = None;
+		int format;
+		unsigned long n, after;
+		unsigned char *data = nullptr;
+		std::string out;
+		if (XGetWindowProperty(display, w, XInternAtom(display, name, False), 0, 100000, False, AnyPropertyType,
+			    &type, &format, &n, &after, &data) == Success &&
+			data != nullptr)
+		{
+			out.assign((char *)data, n);
+			XFree(data);
+		}
+		if (type_out)
+		{
+			*type_out = type;
+		}
+		return out;
+	}
+	std::vector<std::string> atom_names(const std::vector<long> &atoms)
+	{
+		std::vector<std::string> out;
+		for (long a : atoms)
+		{
+			char *n = XGetAtomName(display, (Atom)a);
+			out.push_back(n ? n : "?");
+			XFree(n);
+		}
+		return out;
+	}
+	Window focus() const
+	{
+		Window w;
+		int revert;
+		XGetInputFocus(display, &w, &revert);
+		return w;
+	}
+	Window root() const
+	{
+		return DefaultRootWindow(display);
+	}
+	std::vector<long> viewport()
+	{
+		std::vector<long> v = longs(root(), "_NET_DESKTOP_VIEWPORT");
+		v.resize(2);
+		return v;
+	}
+	int map_state(Window w)
+	{
+		XWindowAttributes wa;
+		XGetWindowAttributes(display, w, &wa);
+		return wa.map_state;
+	}
+
+	tarq_test::XServer srv;
+	Display *display = nullptr;
+	TempDir home;
+	std::string stem;
+	std::unique_ptr<WmProcess> wm;
+	std::deque<Client> clients;
+	int runs = 0;
+};
+
+// The check window names the window manager; the supported list, the desk count, the viewport and the desk
+// geometry are published at start-up; desk names set in the configuration reach the root up to the first gap.
+TEST_F(WmDesks, IdentityAndDesktopProperties)
+{
+	start("DesktopName 0 Work\nDesktopName 1   Mail  \nDesktopName 3 Far\n");
+	run({"Nop"});
+	std::string m = tarq_test::run_capture("wmctrl -m");
+	EXPECT_NE(m.find("Name: TARQ\n"), std::string::npos) << m;
+
+	std::vector<long> check = longs(root(), "_NET_SUPPORTING_WM_CHECK");
+	ASSERT_EQ(check.size(), 1u);
+	EXPECT_EQ(longs((Window)check[0], "_NET_SUPPORTING_WM_CHECK"), check) << "the check window names itself";
+	XClassHint ch;
+	ASSERT_TRUE(XGetClassHint(display, (Window)check[0], &ch));
+	EXPECT_STREQ(ch.res_name, "tarq");
+	EXPECT_STREQ(ch.res_class, "TARQ");
+	XFree(ch.res_name);
+	XFree(ch.res_class);
+	Atom type;
+	EXPECT_EQ(bytes((Window)check[0], "_NET_WM_NAME", &type), "TARQ");
+	EXPECT_EQ(type, XInternAtom(display, "UTF8_STRING", False));
+	EXPECT_EQ(bytes((Window)check[0], "WM_NAME"), "tarq");
+
+	std::vector<std::string> supported = atom_names(longs(root(), "_NET_SUPPORTED"));
+	ASSERT_EQ(supported.size(), 62u);
+	EXPECT_EQ(supported.front(), "_NET_CURRENT_DESKTOP");
+	EXPECT_EQ(supported.back(), "_NET_WM_VISIBLE_NAME");
+
+	EXPECT_EQ(longs(root(), "_NET_NUMBER_OF_DESKTOPS"), std::vector<long>{4});
+	EXPECT_EQ(longs(root(), "_NET_CURRENT_DESKTOP"), std::vector<long>{0});
+	EXPECT_EQ(longs(root(), "_NET_DESKTOP_VIEWPORT"), std::vector<long>(8, 0));
+	EXPECT_EQ(longs(root(), "_NET_DESKTOP_GEOMETRY"), (std::vector<long>{3840, 3072}));
+	EXPECT_EQ(bytes(root(), "_KDE_NET_SYSTEM_TRAY_WINDOWS", &type), "");
+	EXPECT_EQ(type, XA_WINDOW) << "the tray list is emptied at start-up";
+	EXPECT_EQ(bytes(root(), "_NET_DESKTOP_NAMES"), std::string("Work\0Mail\0", 10));
+
+	// at run time the names are republished, from desk 0 up to the first gap
+	run({"DesktopName 2   Three  "});
+	EXPECT_EQ(bytes(root(), "_NET_DESKTOP_NAMES"), std::string("Work\0Mail\0Three\0Far\0", 20));
+	EXPECT_TRUE(wm->wait_stderr("text=DesktopName 2   Three  \n")) << "the modules get the untrimmed text";
+	run({"DesktopName 1"});
+	EXPECT_EQ(bytes(root(), "_NET_DESKTOP_NAMES"), std::string("Work\0", 5));
+	EXPECT_TRUE(wm->wait_stderr("text=DesktopName 1 Desk 1\n"));
+	run({"DesktopName 1 Mail", "DesktopName x"});
+	EXPECT_EQ(bytes(root(), "_NET_DESKTOP_NAMES"), std::string("Work\0Mail\0Three\0Far\0", 20));
+	EXPECT_EQ(count_of(wm->err(), "[tarq][CMD_DesktopName]: <<ERROR>> First argument to DesktopName must be an "
+				      "integer: x\n"),
+		1);
+	run({"DesktopSize 4x2"});
+	EXPECT_EQ(longs(root(), "_NET_DESKTOP_GEOMETRY"), (std::vector<long>{5120, 2048}));
+	ASSERT_TRUE(logged(1, "0 0 0 500 400 4 2"));
+	EXPECT_EQ(packets(1).back(), "0 0 0 500 400 4 2");
+	run({"DesktopSize 0 0", "DesktopSize 7"});
+	EXPECT_EQ(longs(root(), "_NET_DESKTOP_GEOMETRY"), (std::vector<long>{1280, 1024}));
+	EXPECT_EQ(count_of(wm->err(), "[tarq][CMD_DesktopSize]: <<ERROR>> DesktopSize requires two arguments\n"), 1);
+}
+
+// Desk switches announce only real changes, raise the published count, and hide the windows of the old desk by
+// unmapping their frames with WM_STATE Iconic; the windows come back when their desk is shown again.
+TEST_F(WmDesks, DeskSwitchesAndMovesBetweenDesks)
+{
+	// a policy that keeps the focus when the pointer leaves, so that the focus memory of the desks shows
+	start("Style * SloppyFocus\n");
+	Client &a = xlogo(100, 100, "A");
+	Client &b = xlogo(200, 200, "B");
+	run({"A: Focus"});
+	ASSERT_EQ(focus(), a.client);
+	run({"GotoDesk 0 3", "GotoDesk 1 0 3", "GotoDesk -1 0 3", "GotoDesk 0 7 0 3", "GotoDesk prev", "GotoDesk 0 10",
+		"GotoDesk 1 0 3"});
+	ASSERT_TRUE(logged(2, "7"));
+	std::vector<std::string> desks = packets(2);
+	EXPECT_EQ(desks, (std::vector<std::string>{"3", "0", "3", "0", "a", "7"}));
+	EXPECT_EQ(longs(root(), "_NET_CURRENT_DESKTOP"), std::vector<long>{7});
+	EXPECT_EQ(longs(root(), "_NET_NUMBER_OF_DESKTOPS"), std::vector<long>{8});
+	EXPECT_EQ(map_state(a.frame), IsUnmapped);
+	std::vector<long> state = longs(a.client, "WM_STATE");
+	ASSERT_FALSE(state.empty());
+	EXPECT_EQ(state[0], IconicState);
+	EXPECT_TRUE(wm->alive()) << "tarq's own unmaps are not withdrawals";
+
+	EXPECT_NE(focus(), a.client);
+	run({"GotoDesk 0 0"});
+	EXPECT_EQ(map_state(a.frame), IsViewable);
+	EXPECT_EQ(longs(a.client, "WM_STATE")[0], NormalState);
+	EXPECT_EQ(focus(), a.client) << "the window focused when its desk was left gets the focus back";
+
+	run({"B: MoveToDesk 0 2"});
+	EXPECT_EQ(map_state(b.frame), IsUnmapped);
+	EXPECT_EQ(longs(b.client, "_NET_WM_DESKTOP"), std::vector<long>{2});
+	// back on desk 0 the count fell to the configured 4; a window on desk 6 raises it to 7
+	EXPECT_EQ(longs(root(), "_NET_NUMBER_OF_DESKTOPS"), std::vector<long>{4});
+	run({"B: MoveToDesk 0 6"});
+	EXPECT_EQ(longs(root(), "_NET_NUMBER_OF_DESKTOPS"), std::vector<long>{7});
+	run({"GotoDesk 0 6"});
+	EXPECT_EQ(map_state(b.frame), IsViewable);
+	EXPECT_EQ(map_state(a.frame), IsUnmapped);
+	run({"B: MoveToDesk 0 0"});
+	EXPECT_EQ(map_state(b.frame), IsUnmapped);
+	EXPECT_EQ(longs(b.client, "_NET_WM_DESKTOP"), std::vector<long>{0});
+	run({"GotoDesk 0 0"});
+	EXPECT_EQ(map_state(a.frame), IsViewable);
+	EXPECT_EQ(map_state(b.frame), IsViewable);
+}
+
+// GotoPage moves every window by the opposite amount and announces the page; the page grammar, GotoPage prev and
+// Scroll with large values wrap as the viewport moves.
+TEST_F(WmDesks, PagesAndScroll)
+{
+	start("Style S StickyAcrossPages\n");
+	Client &a = xlogo(100, 100, "A");
+	Client &sticky = xlogo(300, 300, "S");
+	XWindowAttributes before, sticky_before;
+	XGetWindowAttributes(display, a.frame, &before);
+	XGetWindowAttributes(display, sticky.frame, &sticky_before);
+	run({"GotoPage 1 2"});
+	XWindowAttributes after;
+	XGetWindowAttributes(display, a.frame, &after);
+	EXPECT_EQ(after.x, before.x - 1280);
+	EXPECT_EQ(after.y, before.y - 2048);
+	XGetWindowAttributes(display, sticky.frame, &after);
+	EXPECT_EQ(after.x, sticky_before.x) << "a window sticky across pages keeps its place on the screen";
+	EXPECT_EQ(after.y, sticky_before.y);
+	ASSERT_TRUE(logged(1, "500 800 0 500 400 3 3"));
+	EXPECT_EQ(packets(1).back(), "500 800 0 500 400 3 3");
+	EXPECT_EQ(longs(root(), "_NET_DESKTOP_VIEWPORT"), (std::vector<long>{1280, 2048, 1280, 2048, 1280, 2048, 1280,
+								   2048}));
+	struct
+	{
+		const char *command;
+		long x, y;
+	} steps[] = {
+		{"GotoPage -1 -1", 2560, 2048},
+		{"GotoPage wrapx 4 0", 1280, 0},
+		{"GotoPage 5 0", 2560, 0},
+		{"GotoPage prev", 1280, 0},
+		{"GotoPage 2 0", 2560, 0},
+		{"Scroll 100000 0", 0, 1024},
+		{"Scroll -100000 0", 2560, 0},
+		{"Scroll -10p 5p", 2550, 5},
+		{"GotoPage 0 0", 0, 0},
+	};
+	for (const auto &s : steps)
+	{
+		run({s.command});
+		EXPECT_EQ(viewport(), (std::vector<long>{s.x, s.y})) << s.command;
+	}
+	XGetWindowAttributes(display, a.frame, &after);
+	EXPECT_EQ(after.x, before.x) << "back on the first page, the window is where it was";
+	EXPECT_EQ(after.y, before.y);
+	run({"GotoPage 1", "GotoPage 0 0"});
+	EXPECT_EQ(count_of(wm->err(), "[tarq][goto_page_func]: <<ERROR>> GotoPage: invalid arguments: 1\n"), 1);
+	ASSERT_TRUE(logged(1, "0 0 0 500 400 3 3", 1));
+	size_t pages = packets(1).size();
+	run({"GotoPage 0 0", "GotoPage 0 1", "GotoPage 0 0"});
+	ASSERT_TRUE(logged(1, "0 0 0 500 400 3 3", 2));
+	EXPECT_EQ(packets(1).size(), pages + 2) << "no packet for the page already shown";
+
+	run({"GotoDeskAndPage 1 1 1"});
+	ASSERT_TRUE(logged(2, "1"));
+	std::vector<std::string> p = packets(1);
+	EXPECT_EQ(p.back(), "500 400 0 500 400 3 3") << "the page changes before the desk";
+	EXPECT_EQ(packets(2).back(), "1");
+	EXPECT_EQ(longs(root(), "_NET_CURRENT_DESKTOP"), std::vector<long>{1});
+	EXPECT_EQ(map_state(a.frame), IsUnmapped);
+	run({"GotoDeskAndPage prev"});
+	EXPECT_EQ(viewport(), (std::vector<long>{0, 0}));
+	EXPECT_EQ(map_state(a.frame), IsViewable);
+}
+
+// The pan frames along the edges are shown only where the viewport can page: not at the desk's own edges, not
+// with EdgeThickness 0 or a zero EdgeScroll, and always where an edge command waits.
+TEST_F(WmDesks, PanFramesFollowTheViewportAndTheEdgeSettings)
+{
+	start("");
+	xlogo(100, 100, "A");
+	// which of the left, right, top and bottom frames are mapped, as "LRTB" with '-' for an unmapped one
+	auto frames = [this]() {
+		struct
+		{
+			char letter;
+			int x, y, w, h;
+		} sides[] = {{'L', 0, 0, 2, 1024}, {'R', 1278, 0, 2, 1024}, {'T', 0, 0, 1280, 2}, {'B', 0, 1022, 1280, 2}};
+		std::string shown = "----";
+		Window r, p, *children = nullptr;
+		unsigned int n = 0;
+		XQueryTree(display, root(), &r, &p, &children, &n);
+		for (unsigned int i = 0; i < n; i++)
+		{
+			XWindowAttributes wa;
+			if (!XGetWindowAttributes(display, children[i], &wa) || wa.c_class != InputOnly)
+			{
+				continue;
+			}
+			for (int s = 0; s < 4; s++)
+			{
+				if (wa.x == sides[s].x && wa.y == sides[s].y && wa.width == sides[s].w &&
+					wa.height == sides[s].h && wa.map_state == IsViewable)
+				{
+					shown[s] = sides[s].letter;
+				}
+			}
+		}
+		XFree(children);
+		return shown;
+	};
+	EXPECT_EQ(frames(), "-R-B");
+	struct
+	{
+		const char *command;
+		const char *want;
+	} steps[] = {
+		{"GotoPage 1 1", "LRTB"},
+		{"GotoPage 2 2", "L-T-"},
+		{"EdgeScroll 100000 0", "LR--"},
+		{"EdgeScroll 0 100", "--T-"},
+		{"EdgeScroll 100 100", "L-T-"},
+		{"EdgeCommand East Nop", "LRT-"},
+		{"EdgeThickness 0", "----"},
+		{"EdgeThickness 2", "LRT-"},
+		{"EdgeLeaveCommand South Nop", "LRTB"},
+		{"EdgeCommand", "L-TB"},
+		{"EdgeLeaveCommand", "L-T-"},
+		{"DesktopSize 1 1", "----"},
+	};
+	for (const auto &s : steps)
+	{
+		run({s.command});
+		EXPECT_EQ(frames(), s.want) << s.command;
+	}
+	run({"EdgeThickness 3", "EdgeThickness", "EdgeScroll 5", "EdgeCommand Middle Nop"});
+	for (const char *refused : {"[tarq][setEdgeThickness]: <<ERROR>> EdgeThickness arg must be between 0 and 2, "
+				    "found 3\n",
+		     "[tarq][setEdgeThickness]: <<ERROR>> EdgeThickness requires 1 numeric argument, found 0 args\n",
+		     "[tarq][SetEdgeScroll]: <<ERROR>> EdgeScroll requires two arguments\n",
+		     "[tarq][EdgeCommand]: <<ERROR>> EdgeCommand [direction [function]]\n"})
+	{
+		EXPECT_EQ(count_of(wm->err(), refused), 1) << refused;
+	}
+}
+
+// The stacking client list lists the bottom window first; the state of a window in the top layer names both
+// above atoms; the obsolete EdgeResistance form is reported and rewritten.
+TEST_F(WmDesks, ClientListsStateAndObsoleteEdgeResistance)
+{
+	start("");
+	Client &a = xlogo(100, 100, "A");
+	Client &b = xlogo(200, 200, "B");
+	run({"Nop"});
+	std::vector<long> list = longs(root(), "_NET_CLIENT_LIST");
+	EXPECT_EQ(list, (std::vector<long>{(long)a.client, (long)b.client}));
+	run({"A: Layer 0 6", "B: Raise"});
+	EXPECT_EQ(longs(root(), "_NET_CLIENT_LIST_STACKING"), (std::vector<long>{(long)b.client, (long)a.client}));
+	EXPECT_EQ(atom_names(longs(a.client, "_NET_WM_STATE")),
+		(std::vector<std::string>{"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STAYS_ON_TOP"}));
+	run({"A: Layer 0 4"});
+	EXPECT_EQ(longs(a.client, "_NET_WM_STATE"), std::vector<long>{}) << "no state, no property";
+
+	run({"EdgeResistance 250 10", "Echo delay"});
+	const std::string &err = wm->err();
+	size_t at = err.find("[tarq][CMD_EdgeResistance]: <<DEPRECATED>> The command EdgeResistance with three "
+			     "arguments is obsolete. Please use the following commands instead:\n"
+			     "[tarq][]: <<DEPRECATED>> EdgeResistance 250\n"
+			     "[tarq][]: <<DEPRECATED>> Style * EdgeMoveDelay 250\n"
+			     "[tarq][]: <<DEPRECATED>> Style * EdgeMoveResistance 10\n");
+	EXPECT_NE(at, std::string::npos) << err;
+	run({"EdgeResistance"});
+	EXPECT_EQ(count_of(wm->err(), "[tarq][CMD_EdgeResistance]: <<ERROR>> EdgeResistance requires two or three "
+				      "arguments\n"),
+		1);
+}
+
+} // namespace
+
+namespace {
+
+// The screen layout commands announce the new layout to the modules only when they change it (the primary screen
+// always), as a "XineramaConfig" line.
+TEST_F(WmDesks, ScreenLayoutCommandsAnnounceChanges)
+{
+	start("");
+	struct
+	{
+		const char *command;
+		int announced;
+		const char *line_end;
+	} steps[] = {
+		{"XineramaSls on", 1, nullptr},
+		{"XineramaSls on", 0, nullptr},
+		{"XineramaSlsSize 2x1", 1, nullptr},
+		{"XineramaSlsSize 2 1", 0, nullptr},
+		{"XineramaSlsScreens 2 0 0 640 480 640 0 640 480", 1, " 1 1 2 0 0 640 480 640 0 640 480"},
+		{"XineramaPrimaryScreen 1", 1, nullptr},
+		{"XineramaPrimaryScreen 1", 1, nullptr},
+		{"Xinerama", 1, nullptr},
+		{"Xinerama", 1, nullptr},
+		{"XineramaSls off", 1, nullptr},
+	};
+	const std::string prefix = "Log: pkt type=40000 ";
+	int mark = 0;
+	size_t seen = 0;
+	for (const auto &s : steps)
+	{
+		std::string marker = "mark" + std::to_string(++mark);
+		run({s.command, "DesktopName 9 " + marker});
+		// the packet-log module's own line of the marker: everything it logged before belongs to this step
+		std::string text = "text=DesktopName 9 " + marker + "\n";
+		auto log_line = [&]() {
+			const std::string &err = wm->err();
+			for (size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + 1))
+			{
+				if (err.compare(err.rfind('\n', at) + 1, prefix.size(), prefix) == 0)
+				{
+					return at;
+				}
+			}
+			return std::string::npos;
+		};
+		for (int n = 1; n < 64 && log_line() == std::string::npos; n++)
+		{
+			ASSERT_TRUE(wm->wait_stderr(text, 10000, n)) << s.command;
+		}
+		const std::string &err = wm->err();
+		size_t end = log_line();
+		ASSERT_NE(end, std::string::npos);
+		std::vector<std::string> lines;
+		for (size_t at = err.find("text=XineramaConfig ", seen); at != std::string::npos && at < end;
+			at = err.find("text=XineramaConfig ", at + 1))
+		{
+			if (err.compare(err.rfind('\n', at) + 1, prefix.size(), prefix) == 0)
+			{
+				lines.push_back(err.substr(at + 5, err.find('\n', at) - at - 5));
+			}
+		}
+		EXPECT_EQ((int)lines.size(), s.announced) << s.command;
+		if (s.line_end != nullptr && !lines.empty())
+		{
+			const std::string &l = lines.back();
+			std::string want = s.line_end;
+			EXPECT_EQ(l.substr(l.size() - std::min(l.size(), want.size())), want) << l;
+		}
+		seen = end;
+	}
+}
+
+} // namespace
