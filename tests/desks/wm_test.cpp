@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -613,3 +615,40 @@ TEST_F(WmDesks, ScreenLayoutCommandsAnnounceChanges)
 }
 
 } // namespace
+
+// The pointer reaching a screen edge pages the viewport and comes back in just inside the opposite edge; the page
+// stays when the pointer rests there, and no paging happens without edge frames.
+TEST_F(WmDesks, PointerAtAnEdgePagesTheViewport)
+{
+	start("EdgeScroll 100 100\n");
+	auto pointer_x = [this]() {
+		Window r, c;
+		int rx = -1, ry = -1, wx, wy;
+		unsigned int mask;
+		XQueryPointer(display, root(), &r, &c, &rx, &ry, &wx, &wy, &mask);
+		return std::make_pair(rx, ry);
+	};
+	auto until = [this](const std::function<bool()> &cond) {
+		for (int i = 0; i < 300; i++)
+		{
+			XSync(display, False);
+			if (cond())
+				return true;
+			usleep(10000);
+		}
+		return false;
+	};
+	run({"Nop"});
+	tarq_test::run_capture("xdotool mousemove 640 500 mousemove 1279 500");
+	EXPECT_TRUE(until([&] { return viewport() == std::vector<long>{1280, 0}; }));
+	EXPECT_TRUE(until([&] { return pointer_x() == std::make_pair(2, 500); }));
+	run({"Nop"});
+	EXPECT_EQ(viewport(), (std::vector<long>{1280, 0})) << "resting inside the screen pages no further";
+	tarq_test::run_capture("xdotool mousemove 0 500");
+	EXPECT_TRUE(until([&] { return viewport() == std::vector<long>{0, 0}; }));
+	EXPECT_TRUE(until([&] { return pointer_x() == std::make_pair(1277, 500); }));
+	run({"EdgeThickness 0"});
+	tarq_test::run_capture("xdotool mousemove 640 500 mousemove 1279 500");
+	run({"Nop"});
+	EXPECT_EQ(viewport(), (std::vector<long>{0, 0}));
+}
