@@ -293,3 +293,82 @@ TEST(IdentRun, UnderTarqTheTableDescribesTheWindowItWasStartedFor)
 }
 
 } // namespace
+
+namespace {
+
+// The root's child (a frame) that holds w.
+Window top_of(Display *d, Window w)
+{
+	for (;;)
+	{
+		Window r, p, *kids = nullptr;
+		unsigned int n = 0;
+		if (!XQueryTree(d, w, &r, &p, &kids, &n))
+			return None;
+		XFree(kids);
+		if (p == r)
+			return w;
+		w = p;
+	}
+}
+
+// 1 when frame a stands above frame b among the root's children.
+bool above(Display *d, Window a, Window b)
+{
+	Window r, p, *kids = nullptr;
+	unsigned int n = 0;
+	XQueryTree(d, DefaultRootWindow(d), &r, &p, &kids, &n);
+	int ia = -1, ib = -1;
+	for (unsigned int i = 0; i < n; i++)
+	{
+		if (kids[i] == a)
+			ia = (int)i;
+		if (kids[i] == b)
+			ib = (int)i;
+	}
+	XFree(kids);
+	return ia > ib && ib >= 0;
+}
+
+TEST(IdentRun, TheTableAsksForTheLayerOfItsWindowUnlessToldNot)
+{
+	for (bool minimal_none : {false, true})
+	{
+		Display1 x;
+		std::string dir = tarq_test::make_temp_dir("tarq-ident-layer");
+		tarq_test::write_file(dir + "/cfg",
+			std::string("Style * CascadePlacement\nStyle xlogo Layer 6, InitialMapCommand Module TarqIdent\n") +
+				(minimal_none ? "*TarqIdentMinimalLayer none\n" : "") + "AddToFunc StartFunction I Echo started\n");
+		wmtest::WmProcess wm({"-f", dir + "/cfg"}, {{"TARQ_USERDIR", dir}, {"LC_ALL", "C"}});
+		ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started")) << wm.err();
+		pid_t logo = fork();
+		if (logo == 0)
+		{
+			execlp("xlogo", "xlogo", "-geometry", "100x100+300+300", (char *)nullptr);
+			_exit(127);
+		}
+		Window table = None, client = None;
+		ASSERT_TRUE(x.until([&] {
+			table = x.find_class("TarqIdent");
+			client = x.find_class("XLogo");
+			XWindowAttributes a;
+			return table != None && client != None && XGetWindowAttributes(x.d, table, &a) &&
+				a.map_state == IsViewable;
+		}, 10000)) << wm.err();
+		Window tf = top_of(x.d, table), lf = top_of(x.d, client);
+		if (minimal_none)
+		{
+			// only raised within its own layer, which is below the window's
+			EXPECT_TRUE(x.until([&] { return above(x.d, lf, tf); })) << "layer 6 stays above the table";
+		}
+		else
+		{
+			EXPECT_TRUE(x.until([&] { return above(x.d, tf, lf); })) << "the table joins layer 6 on top";
+		}
+		kill(logo, SIGTERM);
+		waitpid(logo, nullptr, 0);
+		EXPECT_TRUE(wm.alive()) << wm.err();
+	}
+}
+
+} // namespace
