@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <unistd.h>
 #include <string>
 
 #include "fake_wm.h"
@@ -269,6 +270,83 @@ TEST(ScrollRun, WithoutTheProtocolArgumentsItRefusesToRun)
 	EXPECT_NE(out.find("TarqScroll Version "), std::string::npos);
 	EXPECT_NE(out.find(" should only be executed by tarq!\n"), std::string::npos);
 	EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+} // namespace
+
+#include "test_files.h"
+#include "wm_process.h"
+
+namespace {
+
+// Under tarq: the window is taken from tarq into the scroll frame, which tarq manages, and given back to be managed
+// again when the module is stopped.
+TEST(ScrollUnderTarq, TheWindowMovesIntoTheFrameAndBackUnderTheWindowManager)
+{
+	tarq_test::default_display();
+	Display *d = XOpenDisplay(nullptr);
+	ASSERT_NE(d, nullptr);
+	std::string dir = tarq_test::make_temp_dir("tarq-scroll");
+	tarq_test::write_file(dir + "/cfg", "Style * CascadePlacement\nStyle scrolled InitialMapCommand Module TarqScroll 4 4\n"
+		"Key F7 A N KillModule TarqScroll\nAddToFunc StartFunction I Echo started\n");
+	wmtest::WmProcess wm({"-f", dir + "/cfg"}, {{"TARQ_USERDIR", dir}});
+	ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started")) << wm.err();
+	Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1000, 1000, 0, 0, 0);
+	XClassHint ch = {(char *)"scrolled", (char *)"Scrolled"};
+	XSetClassHint(d, w, &ch);
+	XStoreName(d, w, "scrolled");
+	XMapWindow(d, w);
+	XSync(d, False);
+	auto parent = [&](Window of) {
+		Window r, p = None, *kids = nullptr;
+		unsigned int n = 0;
+		if (XQueryTree(d, of, &r, &p, &kids, &n))
+			XFree(kids);
+		return p;
+	};
+	auto size = [&](Window of) {
+		XWindowAttributes a = {};
+		XGetWindowAttributes(d, of, &a);
+		return std::to_string(a.width) + "x" + std::to_string(a.height);
+	};
+	auto until = [&](const std::function<bool()> &cond) {
+		for (int i = 0; i < 500; i++)
+		{
+			XSync(d, False);
+			if (cond())
+				return true;
+			usleep(10000);
+		}
+		return false;
+	};
+	Window holder = None;
+	ASSERT_TRUE(until([&] {
+		holder = parent(w);
+		return holder != None && size(holder) == "250x250";
+	})) << wm.err();
+	Window frame = parent(holder);
+	EXPECT_EQ(size(frame), "276x276");
+	EXPECT_TRUE(until([&] { return parent(frame) != DefaultRootWindow(d); })) << "tarq frames the scroll frame";
+	tarq_test::run_capture("xdotool key F7");
+	// given back, and managed again: a frame of tarq's own around the full-size window
+	EXPECT_TRUE(until([&] {
+		Window p = parent(w);
+		return p != holder && p != DefaultRootWindow(d) && size(w) == "1000x1000";
+	})) << wm.err();
+	Atom wm_state = XInternAtom(d, "WM_STATE", False);
+	EXPECT_TRUE(until([&] {
+		Atom type;
+		int format;
+		unsigned long n = 0, after;
+		unsigned char *data = nullptr;
+		bool normal = XGetWindowProperty(d, w, wm_state, 0, 2, False, wm_state, &type, &format, &n, &after, &data) ==
+				Success && n >= 1 && ((long *)data)[0] == NormalState;
+		if (data)
+			XFree(data);
+		return normal;
+	}));
+	EXPECT_TRUE(wm.alive()) << wm.err();
+	XCloseDisplay(d);
 }
 
 } // namespace
