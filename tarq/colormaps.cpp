@@ -87,6 +87,18 @@ void InstallWindowColormaps(const TarqWindow *fw)
 	}
 }
 
+void colormap_forget_window(const TarqWindow *fw)
+{
+	if (colormap_win == fw)
+	{
+		colormap_win = &Scr.TarqRoot;
+	}
+	if (Scr.pushed_window == fw)
+	{
+		Scr.pushed_window = &Scr.TarqRoot;
+	}
+}
+
 void ReInstallActiveColormap(void)
 {
 	InstallWindowColormaps(colormap_win);

@@ -8,6 +8,8 @@
 
 // The window whose colormaps were last asked for (&Scr.TarqRoot for none); NULL before the first request.
 extern const TarqWindow *colormap_win;
+// A window going away is no longer the one whose colormaps are installed.
+void colormap_forget_window(const TarqWindow *fw);
 
 // Gives the colormap focus to fw (NULL: the root pseudo window) and installs its colormaps unless
 // a push or a client that installs colormaps itself prevents it.

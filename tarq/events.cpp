@@ -134,6 +134,9 @@ void HandleEvents(void)
 			flush_window_updates();
 		if (My_XNextEvent(dpy, &ev))
 			dispatch_event(&ev);
+		// a module killed by a command the event ran ends now, not at the next idle moment: until its pipes
+		// close it cannot know it is done
+		module_cleanup();
 		if (Scr.flags.do_need_style_list_update)
 			simplify_style_list();
 	}

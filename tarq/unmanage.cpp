@@ -175,6 +175,7 @@ void destroy_window(TarqWindow *fw)
 		XFree(fw->cmap_windows);
 		fw->cmap_windows = nullptr;
 	}
+	colormap_forget_window(fw);
 	if (!fw->flags.do_reuse_destroyed)
 	{
 		free(fw);

@@ -80,3 +80,62 @@ TEST(WmColormaps, ThePointerBringsTheClientsColormap)
 }
 
 } // namespace
+
+namespace {
+
+// A window whose colormaps were installed goes away while it has the focus; the next window mapped must not
+// reinstall the colormaps of the freed record.
+TEST(WmColormaps, AGoneWindowIsNotReinstalledForTheNextOne)
+{
+	tarq_test::XServer srv{{"-screen", "0", "1280x1024x8"}};
+	srv.make_current();
+	Display *d = XOpenDisplay(srv.display().c_str());
+	ASSERT_NE(d, nullptr);
+	std::string dir = tarq_test::make_temp_dir("tarq-cmap2");
+	tarq_test::write_file(dir + "/cfg", "Style * CascadePlacement, ClickToFocus\nAddToFunc StartFunction I Echo started\n");
+	wmtest::WmProcess wm({"-d", srv.display(), "-f", dir + "/cfg"}, {{"TARQ_USERDIR", dir}});
+	ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started")) << wm.err();
+	auto framed = [&](Window w) {
+		for (int i = 0; i < 300; i++)
+		{
+			Window r, p, *kids = nullptr;
+			unsigned int n = 0;
+			XQueryTree(d, w, &r, &p, &kids, &n);
+			XFree(kids);
+			if (p != r)
+				return true;
+			usleep(10000);
+		}
+		return false;
+	};
+	auto client = [&](int x) {
+		Colormap own = XCreateColormap(d, DefaultRootWindow(d), DefaultVisual(d, 0), AllocNone);
+		XSetWindowAttributes a;
+		a.colormap = own;
+		Window w = XCreateWindow(d, DefaultRootWindow(d), x, 300, 200, 200, 0, CopyFromParent, InputOutput,
+			CopyFromParent, CWColormap, &a);
+		XSizeHints h = {};
+		h.flags = USPosition;
+		h.x = x;
+		h.y = 300;
+		XSetWMNormalHints(d, w, &h);
+		XMapWindow(d, w);
+		XSync(d, False);
+		return w;
+	};
+	Window first = client(100);
+	ASSERT_TRUE(framed(first)) << wm.err();
+	tarq_test::run_capture("xdotool mousemove 200 400 click 1");
+	XSync(d, False);
+	XDestroyWindow(d, first);
+	XSync(d, False);
+	for (int i = 0; i < 5; i++)
+	{
+		Window next = client(500 + i * 10);
+		EXPECT_TRUE(framed(next)) << wm.err();
+	}
+	EXPECT_TRUE(wm.alive()) << wm.err();
+	XCloseDisplay(d);
+}
+
+} // namespace

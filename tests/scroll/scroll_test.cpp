@@ -288,7 +288,7 @@ TEST(ScrollUnderTarq, TheWindowMovesIntoTheFrameAndBackUnderTheWindowManager)
 	ASSERT_NE(d, nullptr);
 	std::string dir = tarq_test::make_temp_dir("tarq-scroll");
 	tarq_test::write_file(dir + "/cfg", "Style * CascadePlacement\nStyle scrolled InitialMapCommand Module TarqScroll 4 4\n"
-		"Key F7 A N KillModule TarqScroll\nAddToFunc StartFunction I Echo started\n");
+		"AddToFunc Stop I Echo stopping\n+ I KillModule TarqScroll\nKey F7 A N Stop\nAddToFunc StartFunction I Echo started\n");
 	wmtest::WmProcess wm({"-f", dir + "/cfg"}, {{"TARQ_USERDIR", dir}});
 	ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started")) << wm.err();
 	Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1000, 1000, 0, 0, 0);
@@ -332,7 +332,8 @@ TEST(ScrollUnderTarq, TheWindowMovesIntoTheFrameAndBackUnderTheWindowManager)
 	EXPECT_TRUE(until([&] {
 		Window p = parent(w);
 		return p != holder && p != DefaultRootWindow(d) && size(w) == "1000x1000";
-	})) << wm.err();
+	})) << "parent " << parent(w) << " (holder " << holder << ", root " << DefaultRootWindow(d) << ") size " << size(w)
+		<< wm.err();
 	Atom wm_state = XInternAtom(d, "WM_STATE", False);
 	EXPECT_TRUE(until([&] {
 		Atom type;
