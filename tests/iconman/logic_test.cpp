@@ -70,8 +70,14 @@ protected:
 		{
 			WinManager *m = &globals.managers[i];
 			for (char *s : {m->titlename, m->iconname, m->formatstring, m->fontname, m->geometry_str,
-					 m->button_geometry_str, m->AnimCommand})
+					 m->button_geometry_str, m->AnimCommand, m->tips_fontname, m->tips_formatstring})
 				free(s);
+			for (int j = 0; j < NUM_CONTEXTS; j++)
+			{
+				free(m->backColorName[j]);
+				free(m->foreColorName[j]);
+			}
+			free(m->tips_conf);
 			free_string_list(&m->show);
 			free_string_list(&m->dontshow);
 			for (int j = 0; j < m->weighted_sorts_len; j++)
@@ -998,11 +1004,12 @@ TEST_F(IconManLogic, OptionValuesAndTheirMessages)
 		{"*TarqIconMan showtitle true", bad + "*TarqIconMan showtitle true\nTarqIconMan: showtitle is no longer an "
 											  "option. Use format\n",
 			[](WinManager *) { return true; }},
-		{"*TarqIconMan Colorset 3", bad + "*TarqIconMan Colorset 3\nTarqIconMan: Unknown option: *TarqIconMan Colorset\n",
-			[](WinManager *m) { return m->colorsets[DEFAULT] == -1; }},
+		{"*TarqIconMan Colorset 3", "",
+			[](WinManager *m) { return m->colorsets[DEFAULT] == 3 && m->colorsets[TITLE_CONTEXT] == 3; }},
 		{"*TarqIconMan action mouse 1 N Iconify",
-			"TarqIconMan: Offending line: *TarqIconMan action mouse 1 N Iconify\nTarqIconMan: Bad action\n",
-			[](WinManager *m) { return m->bindings[MOUSE] == nullptr; }},
+			"TarqIconMan: Unknown function: Iconify\nTarqIconMan: No function defined\nTarqIconMan: Bad action: "
+			"Iconify\nTarqIconMan: Offending line: *TarqIconMan action mouse 1 N Iconify\nTarqIconMan: Bad action\n",
+			[](WinManager *m) { return m->bindings[MOUSE] && m->bindings[MOUSE]->NextBinding == nullptr; }},
 		{"*TarqIconMan action wheel 1", bad + "*TarqIconMan action wheel 1\nTarqIconMan: This isn't a valid action name: wheel\n",
 			[](WinManager *) { return true; }},
 		{"*TarqIconMan action key", bad + "*TarqIconMan action key\nTarqIconMan: Need an action\n",
