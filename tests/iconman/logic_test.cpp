@@ -1349,4 +1349,172 @@ TEST_F(IconManActions, SendcommandSendsForTheCurrentWindowCutAtEveryComma)
 	EXPECT_EQ(head[0], 0x30ul);
 }
 
+// ---------------------------------------------------------------------------
+// Looks of the button states and tooltip options.
+
+TEST_F(IconManLogic, ButtonStatesColoursAndColorsets)
+{
+	auto names = [](WinManager *m, char **field) {
+		std::string out;
+		for (int i = 0; i < NUM_CONTEXTS; i++)
+			out += std::string(i ? " " : "") + (m == nullptr || field[i] == nullptr ? "-" : field[i]);
+		return out;
+	};
+	struct Case
+	{
+		std::vector<std::string> lines;
+		std::string back, fore, messages;
+	} cases[] = {
+		{{"*TarqIconMan background red", "*TarqIconMan plainButton up black white"}, "red red red red white red red",
+			"- - - - black - -", ""},
+		{{"*TarqIconMan plainButton up black white", "*TarqIconMan background red"}, "red red red red white red red",
+			"- - - - black - -", ""},
+		{{"*TarqIconMan background red", "*TarqIconMan background blue", "*TarqIconMan foreground green"},
+			"red red red red red red red", "green green green green green green green", ""},
+		{{"*TarqIconMan focusButton sunkedge"}, "- - - - - - -", "- - - - - - -", ""},
+		{{"*TarqIconMan iconButton down yellow navy extra"}, "- - - - - - navy", "- - - - - - yellow", ""},
+		{{"*TarqIconMan plainButton wobbly black"}, "- - - - - - -", "- - - - - - -",
+			said({"Bad line: *TarqIconMan plainButton wobbly black\n", "This isn't a valid button state: wobbly\n"})},
+		{{"*TarqIconMan titlebutton"}, "- - - - - - -", "- - - - - - -",
+			said({"Bad line: *TarqIconMan titlebutton\n", "Need argument to titlebutton\n"})},
+	};
+	for (Case &c : cases)
+	{
+		std::string out = configure(c.lines);
+		EXPECT_EQ(out, c.messages) << c.lines[0];
+		EXPECT_EQ(names(man(0), man(0)->backColorName), c.back) << c.lines[0];
+		EXPECT_EQ(names(man(0), man(0)->foreColorName), c.fore) << c.lines[0];
+		TearDown();
+		SetUp();
+	}
+
+	configure({"*TarqIconMan focusButton sunkedge", "*TarqIconMan iconButton flat"});
+	EXPECT_EQ(man(0)->buttonState[FOCUS_CONTEXT], BUTTON_EDGEDOWN);
+	EXPECT_EQ(man(0)->buttonState[ICON_CONTEXT], BUTTON_FLAT);
+	EXPECT_EQ(man(0)->buttonState[PLAIN_CONTEXT], contextDefaults[PLAIN_CONTEXT].state);
+	TearDown();
+	SetUp();
+
+	configure({"*TarqIconMan colorset 5", "*TarqIconMan focuscolorset 7"});
+	EXPECT_EQ(std::vector<int>(man(0)->colorsets, man(0)->colorsets + NUM_CONTEXTS),
+		(std::vector<int>{5, 7, -2, -2, -2, 5, -2}));
+	EXPECT_GE(nColorsets, 8);
+	EXPECT_EQ(configure({"*TarqIconMan iconcolorset x"}),
+		said({"This is not a number: x\n", "Bad line: *TarqIconMan iconcolorset x\n"}));
+}
+
+TEST_F(IconManLogic, TooltipOptionsAndTheirMessages)
+{
+	const std::string bad = "TarqIconMan: Bad line: ";
+	struct Case
+	{
+		std::string line, messages;
+		bool (*check)(WinManager *);
+	} cases[] = {
+		{"*TarqIconMan tips needed", "", [](WinManager *m) { return m->tips == 2; }},
+		{"*TarqIconMan tips", bad + "*TarqIconMan tips\n", [](WinManager *m) { return m->tips == 0; }},
+		{"*TarqIconMan tips often", bad + "*TarqIconMan tips often\nTarqIconMan: What is this: often?\n",
+			[](WinManager *m) { return m->tips == 0; }},
+		{"*TarqIconMan tipsdelays 500", "",
+			[](WinManager *m) { return m->tips_conf->delay == 500 && m->tips_conf->mapped_delay == 500; }},
+		{"*TarqIconMan tipsdelays 500 -1", said({"No negative delay: -1\n"}) + bad + "*TarqIconMan tipsdelays 500 -1\n",
+			[](WinManager *m) { return m->tips_conf->delay == 500 && m->tips_conf->mapped_delay == 300; }},
+		{"*TarqIconMan tipsdelays -5 100", said({"No negative delay: -5\n"}) + bad + "*TarqIconMan tipsdelays -5 100\n",
+			[](WinManager *m) { return m->tips_conf->delay == 1000 && m->tips_conf->mapped_delay == 300; }},
+		{"*TarqIconMan tipsdelays 0 x", said({"This is not a number: x\n"}) + bad + "*TarqIconMan tipsdelays 0 x\n",
+			[](WinManager *m) { return m->tips_conf->delay == 0 && m->tips_conf->mapped_delay == 300; }},
+		{"*TarqIconMan tipsborderwidth -3", "", [](WinManager *m) { return m->tips_conf->border_width == 0; }},
+		{"*TarqIconMan tipsoffsets 0 5",
+			said({"A tips offset must be positive: 0\n"}) + bad + "*TarqIconMan tipsoffsets 0 5\n",
+			[](WinManager *m) {
+				return m->tips_conf->placement_offset == 3 && m->tips_conf->justification_offset == 2;
+			}},
+		{"*TarqIconMan tipsoffsets 4 -1",
+			said({"A tips offset must be positive: -1\n"}) + bad + "*TarqIconMan tipsoffsets 4 -1\n",
+			[](WinManager *m) {
+				return m->tips_conf->placement_offset == 4 && m->tips_conf->justification_offset == 2;
+			}},
+		{"*TarqIconMan tipscolorset -1", "", [](WinManager *m) { return m->tips_conf->colorset == -1; }},
+		{"*TarqIconMan tipsplacement LeftRight", "",
+			[](WinManager *m) { return m->tips_conf->placement == TTIPS_PLACEMENT_AUTO_LEFTRIGHT; }},
+		{"*TarqIconMan tipsplacement sideways",
+			bad + "*TarqIconMan tipsplacement sideways\nTarqIconMan: What is this: sideways?\n",
+			[](WinManager *m) { return m->tips_conf->placement == TTIPS_PLACEMENT_AUTO_UPDOWN; }},
+		{"*TarqIconMan tipsjustification rightdown", "",
+			[](WinManager *m) { return m->tips_conf->justification == TTIPS_JUSTIFICATION_RIGHT_DOWN; }},
+		{"*TarqIconMan tipsfont \"fixed\"  ", "", [](WinManager *m) { return !strcmp(m->tips_fontname, "fixed"); }},
+		{"*TarqIconMan tipsformat", "", [](WinManager *m) { return !strcmp(m->tips_formatstring, ""); }},
+		{"*TarqIconMan tipsformat \"%t (%c)\" x", "",
+			[](WinManager *m) { return !strcmp(m->tips_formatstring, "%t (%c)"); }},
+	};
+	for (Case &c : cases)
+	{
+		EXPECT_EQ(configure({c.line}), c.messages) << c.line;
+		EXPECT_TRUE(c.check(man(0))) << c.line;
+		TearDown();
+		SetUp();
+	}
+}
+
+TEST_F(IconManLogic, TipTextsComeFromTheFormatOrTheLabel)
+{
+	WinManager *m = one_manager();
+	m->window_up = 1;
+	add_window(1, "aaa");
+	Button *b = m->buttons.buttons[0];
+	EXPECT_EQ(get_tips(m, b), nullptr) << "tips off";
+	m->tips = 1;
+	EXPECT_STREQ(get_tips(m, b), "aaa");
+	EXPECT_EQ(get_tips(m, nullptr), nullptr);
+	copy_string(&m->tips_formatstring, "  %t of %c \n second");
+	EXPECT_STREQ(get_tips(m, b), "aaa of XLogo");
+	m->tips = 2;
+	EXPECT_STREQ(get_tips(m, b), "aaa of XLogo") << "needed: the format's text differs from the label";
+	copy_string(&m->tips_formatstring, "   ");
+	EXPECT_STREQ(get_tips(m, b), "") << "an empty text is still a tip";
+}
+
+TEST(TooltipPlacement, TipsStayNextToTheItemAndOnTheDisplay)
+{
+	struct Case
+	{
+		const char *what;
+		ttips_placement_t placement;
+		ttips_position_t justification;
+		int box_x, box_w, box_h, ox, oy, width;
+		int nx, ny;
+	} cases[] = {
+		{"upper half: below", TTIPS_PLACEMENT_AUTO_UPDOWN, TTIPS_JUSTIFICATION_LEFT_UP, 0, 200, 30, 1080, 0, 50,
+			1082, 33},
+		{"lower half: above", TTIPS_PLACEMENT_AUTO_UPDOWN, TTIPS_JUSTIFICATION_LEFT_UP, 0, 200, 30, 1080, 900, 50,
+			1082, 881},
+		{"left half: right", TTIPS_PLACEMENT_AUTO_LEFTRIGHT, TTIPS_JUSTIFICATION_LEFT_UP, 0, 200, 30, 100, 500, 50,
+			304, 502},
+		{"right side out: left", TTIPS_PLACEMENT_RIGHT, TTIPS_JUSTIFICATION_LEFT_UP, 0, 200, 30, 1080, 0, 50, 1024,
+			2},
+		{"right side out, left worse: stays", TTIPS_PLACEMENT_RIGHT, TTIPS_JUSTIFICATION_LEFT_UP, 0, 2200, 30, -1000,
+			0, 100, 1204, 2},
+		{"left side out: right", TTIPS_PLACEMENT_LEFT, TTIPS_JUSTIFICATION_LEFT_UP, 10, 100, 30, 0, 0, 50, 114, 2},
+		{"vertical clamp", TTIPS_PLACEMENT_RIGHT, TTIPS_JUSTIFICATION_CENTER, 0, 10, 10, 0, 0, 50, 14, 2},
+		{"above the top: below", TTIPS_PLACEMENT_UP, TTIPS_JUSTIFICATION_LEFT_UP, 0, 200, 30, 100, 0, 50, 102, 33},
+		{"below the bottom: above", TTIPS_PLACEMENT_DOWN, TTIPS_JUSTIFICATION_LEFT_UP, 0, 200, 30, 100, 1000, 50,
+			102, 981},
+		{"left clamp", TTIPS_PLACEMENT_DOWN, TTIPS_JUSTIFICATION_CENTER, 0, 10, 30, 0, 0, 50, 2, 33},
+		{"right clamp", TTIPS_PLACEMENT_DOWN, TTIPS_JUSTIFICATION_LEFT_UP, 0, 10, 30, 1270, 0, 50, 1226, 33},
+		{"right-down alignment", TTIPS_PLACEMENT_DOWN, TTIPS_JUSTIFICATION_RIGHT_DOWN, 0, 200, 30, 100, 0, 50, 246,
+			33},
+	};
+	for (const Case &c : cases)
+	{
+		ttips_config *conf = TTipsNewConfig();
+		conf->placement = c.placement;
+		conf->justification = c.justification;
+		int nx, ny;
+		TTipsComputePosition(conf, c.box_x, 0, c.box_w, c.box_h, c.ox, c.oy, c.width, 14, 1280, 1024, &nx, &ny);
+		EXPECT_EQ(nx, c.nx) << c.what;
+		EXPECT_EQ(ny, c.ny) << c.what;
+		free(conf);
+	}
+}
+
 } // namespace
