@@ -640,4 +640,53 @@ TEST_F(IconManModule, NothingIsDrawnBeforeTheWindowIsReparented)
 	XCloseDisplay(d);
 }
 
+TEST_F(IconManModule, ClicksRunTheBindingsOfTheirButton)
+{
+	struct Case
+	{
+		std::string line;
+	} cases[] = {
+		{"*TarqIconMan Action Mouse 3 N sendcommand \"Echo $left $top $width $height\""},
+		{"*TarqIconMan Action Mouse 1 N gotobutton next select"},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.line);
+		MiniWm wm;
+		fakewm::Module m(iconman_path, {}, dir + "/err");
+		std::vector<std::string> config = column_config;
+		config.push_back(c.line);
+		start(m, config);
+		add_window(m, 0x100, "bbb", 10, 10);
+		add_window(m, 0x200, "aaa", 120, 10);
+		add_window(m, 0x300, "ccc", 230, 10);
+		m.packet(M_END_WINDOWLIST, {});
+		Window man = None;
+		ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+		ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 90}));
+		settle(m, wm);
+		struct Click
+		{
+			int button, y;
+			unsigned long window;
+			std::string text;
+		} clicks[] = {
+			{1, 15, 0x200, "Silent Iconify"},
+			{3, 45, 0x100, "Echo 1080 30 200 30"},
+			{1, 45, 0x100, "Silent Iconify"},
+		};
+		for (const Click &k : clicks)
+		{
+			if (k.button == 3 && c.line.find("Mouse 3") == std::string::npos)
+				continue;
+			tarq_test::run_capture("xdotool mousemove 1180 " + std::to_string(k.y) + " click " +
+				std::to_string(k.button));
+			fakewm::Frame f;
+			ASSERT_TRUE(m.next(&f)) << m.err();
+			EXPECT_EQ(f.text, k.text);
+			EXPECT_EQ(f.window, k.window) << k.text;
+		}
+	}
+}
+
 } // namespace
