@@ -627,6 +627,8 @@ void run_binding(WinManager *man, Action action)
 		run_function_list((Function *)b->Action2);
 }
 
+// A text another module sends to the icon manager is an action of this language, run at once; it is not
+// handed to the window manager as a command.
 void execute_function(char *text)
 {
 	Function *f = parse_function_list(text);
