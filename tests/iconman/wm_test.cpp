@@ -277,11 +277,11 @@ TEST_F(IconManUnderTarq, TwoManagersAndABadManagerNumber)
 class IconManActionsUnderTarq : public IconManUnderTarq
 {
 protected:
-	Window start_listing(const std::string &extra)
+	Window start_listing(const std::string &extra, const std::string &third = "ccc")
 	{
 		start(common_styles + "*TarqIconMan: Resolution global\n" + column_lines + extra +
 			"Key F6 A N Module TarqIconMan\nEcho configured\n");
-		for (const char *t : {"bbb", "aaa", "ccc"})
+		for (const std::string &t : {std::string("bbb"), std::string("aaa"), third})
 			client({"xlogo", "-title", t, "-geometry", "100x100+10+10"});
 		if (!wait_for([&] { return of_class("XLogo").size() == 3; }))
 			return None;
@@ -406,6 +406,17 @@ TEST_F(IconManActionsUnderTarq, ANegativeColorsetDrawsWithTheDefaultColours)
 			<< k << " " << std::hex << tarq_test::pixel_at(d, m, 190, 15 + 30 * k);
 	EXPECT_TRUE(wm->alive());
 	EXPECT_EQ(wm->err().find("TarqIconMan:"), std::string::npos) << wm->err();
+}
+
+TEST_F(IconManActionsUnderTarq, NeededTipsShowOnlyForCutTexts)
+{
+	Window m = start_listing("*TarqIconMan: Tips needed\n*TarqIconMan: TipsDelays 0\n", "ccc" + std::string(60, 'x'));
+	ASSERT_NE(m, None) << wm->err();
+	tarq_test::run_capture("xdotool mousemove 1180 75");
+	EXPECT_TRUE(wait_for([&] { return shown_tips().size() == 1; })) << "the cut text of ccc... " << wm->err();
+	tarq_test::run_capture("xdotool mousemove 1180 15");
+	EXPECT_TRUE(wait_for([&] { return shown_tips().empty(); })) << "aaa fits: its request cancels the tip";
+	EXPECT_TRUE(wm->alive());
 }
 
 } // namespace
