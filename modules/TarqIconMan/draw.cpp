@@ -326,6 +326,14 @@ static void get_button_geometry(WinManager *man, Button *b, ButtonGeometry *g)
 	g->text_base = g->text_y + man->TButtonFont->ascent;
 }
 
+int button_text_room(WinManager *man, Button *b, int *text_x)
+{
+	ButtonGeometry g;
+	get_button_geometry(man, b, &g);
+	*text_x = g.text_x;
+	return g.button_x + g.button_w - 4;
+}
+
 static void get_title_geometry(WinManager *man, ButtonGeometry *g)
 {
 	memset(g, 0, sizeof(*g));

@@ -64,7 +64,7 @@ void init_win_manager(int id)
 	man->sort = SortName;
 	man->relief_thickness = 2;
 	man->tips = 0;
-	man->tips_conf.colorset = -1;
+	man->tips_conf = TTipsNewConfig();
 	man->we_are_drawing = 1;
 	init_button_array(&man->buttons);
 }

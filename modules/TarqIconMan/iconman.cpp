@@ -114,7 +114,7 @@ void main_loop(void)
 			if (FD_ISSET(tarq_fd[1], &ready))
 				ReadTarqPipe();
 		}
-		int ms = TTipsCheck();
+		int ms = (int)TTipsCheck(theDisplay);
 		if (ms != 0)
 		{
 			tv.tv_sec = ms / 1000;

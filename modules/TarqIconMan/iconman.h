@@ -11,6 +11,7 @@
 #include "Bindings.h"
 #include "Module.h"
 #include "Picture.h"
+#include "TTips.h"
 #include "Tlocale.h"
 #include "gravity.h"
 #include "vpacket.h"
@@ -192,12 +193,6 @@ typedef struct
 	XRectangle rects[2];
 } ShapeState;
 
-// The tooltip settings of a manager; the tooltips themselves are not drawn yet.
-typedef struct
-{
-	int colorset;
-	TlocaleFont *Tfont;
-} TipsConfig;
 
 typedef struct WinManager
 {
@@ -234,7 +229,7 @@ typedef struct WinManager
 	int relief_thickness;
 	int tips;
 	char *tips_fontname, *tips_formatstring;
-	TipsConfig tips_conf;
+	ttips_config *tips_conf;
 	Window theWindow, theFrame;
 	long sizehints_flags;
 	int gravity, fontheight, fontwidth, win_title, win_border, off_x, off_y;
@@ -403,23 +398,104 @@ int iswhite(char c);
 extern int (*config_line_source)(int *fd, char **line);
 
 // ---------------------------------------------------------------------------
-// Stand-ins of the action language and the tooltips (stub_actions.cpp).
+// Action language: parsed actions, bindings and their run time (actions.cpp).
 
-Binding *ParseMouseEntry(char *line);
-Binding *ParseKeyEntry(char *line);
-Binding *ParseSimpleEntry(char *line);
-void run_function_list(void *func);
+typedef enum
+{
+	NoArg = 0,
+	IntArg = 1,
+	StringArg = 2,
+	ButtonArg = 3,
+	WindowArg = 4,
+	ManagerArg = 5,
+	JmpArg = 6
+} BuiltinArgType;
+
+typedef enum
+{
+	NoButton = 0,
+	SelectButton = 1,
+	FocusButton = 2,
+	AbsoluteButton = 3,
+	UpButton = 4,
+	DownButton = 5,
+	LeftButton = 6,
+	RightButton = 7,
+	NextButton = 8,
+	PrevButton = 9
+} ButtonType;
+
+// A reference to a button; only AbsoluteButton uses offset (an index, negative from the end).
+typedef struct
+{
+	int offset;
+	ButtonType base;
+} ButtonValue;
+
+typedef struct
+{
+	BuiltinArgType type;
+	union
+	{
+		char *string_value;
+		ButtonValue button_value;
+		int int_value;
+	} value;
+} BuiltinArg;
+
+typedef int (*BuiltinEntry)(int numargs, BuiltinArg *args);
+
+// One function of a parsed action; an action is a doubly linked list in action order that owns its strings.
+typedef struct Function
+{
+	BuiltinEntry func;
+	int numargs;
+	BuiltinArg args[3];
+	struct Function *next, *prev;
+} Function;
+
+typedef struct
+{
+	const char *name;
+	BuiltinEntry func;
+	int numargs;
+	BuiltinArgType args[3];
+} FunctionType;
+
+extern FunctionType builtin_functions[];
+extern int num_builtins;
+
+int funccasecmp(const void *name, const void *row);
+Function *parse_function_list(char *line);
+Function *parse_function(char **line, char *pstop_char);
+char *parse_button(char *text, BuiltinArg *arg, int *ok, char *pstop_char);
+void free_function_list(Function *f);
+Binding *ParseMouseEntry(char *text);
+Binding *ParseKeyEntry(char *text);
+Binding *ParseSimpleEntry(char *text);
+void add_to_binding(Binding **list, Binding *binding);
+
+void run_function_list(Function *f);
+void init_function_context(Function *f);
+Button *get_select_button(void);
+Button *get_focus_button(void);
+Button *get_current_button(void);
+WinData *get_current_win(void);
+WinManager *get_current_man(void);
+Button *button_move(ButtonValue *bv);
+int eval_if(ButtonValue *bv);
+void do_jmp(int off);
 void run_binding(WinManager *man, Action action);
 void execute_function(char *text);
-// Options of the colour, button-state and tooltip group; 1 when the keyword is one of them and was applied.
-int handle_colour_option(const char *option, int manager);
-void tips_cancel(WinManager *man);
+
+// A button-state line: relief and optional colours of one context, for one manager or all (-1).
+void handle_button_config(int manager, int context, char *option);
+
+// Tooltips of the buttons (tips.cpp).
+char *get_tips(WinManager *man, Button *b);
 void tips_on(WinManager *man, Button *b);
+void tips_cancel(WinManager *man);
 void tips_update_label(WinManager *man);
-int TTipsCheck(void);
-int TTipsHandleEvents(XEvent *ev);
-void TTipsInit(Display *dpy);
-void TTipsColorsetChanged(int n);
 
 // ---------------------------------------------------------------------------
 // X side.
@@ -502,6 +578,8 @@ char *make_display_string(WinData *win, const char *format, int len);
 int change_windows_manager(WinData *win);
 void check_in_window(WinData *win);
 void draw_managers(void);
+// Where a button's text starts (*text_x) and the x its text must stay left of.
+int button_text_room(WinManager *man, Button *b, int *text_x);
 void draw_manager(WinManager *man);
 void force_manager_redraw(WinManager *man);
 void draw_button(WinManager *man, int button, int force);

@@ -352,13 +352,25 @@ static void opt_action(int manager, const char *)
 		ConsoleMessage("Bad action\n");
 		return;
 	}
+	// Each manager gets its own records (a key gives a chain of them); they share the parsed action.
 	for_managers(manager, [&](WinManager *man) {
-		Binding *copy = tarq_new(Binding);
-		*copy = *b;
-		copy->NextBinding = man->bindings[which];
-		man->bindings[which] = copy;
+		Binding *head = nullptr, **tail = &head;
+		for (Binding *r = b; r; r = r->NextBinding)
+		{
+			Binding *copy = tarq_new(Binding);
+			*copy = *r;
+			copy->NextBinding = nullptr;
+			*tail = copy;
+			tail = &copy->NextBinding;
+		}
+		add_to_binding(&man->bindings[which], head);
 	});
-	free(b);
+	while (b)
+	{
+		Binding *next = b->NextBinding;
+		free(b);
+		b = next;
+	}
 }
 
 static void opt_string_word(int manager, const char *option)
@@ -623,12 +635,293 @@ static void opt_showtitle(int, const char *)
 	ConsoleMessage("showtitle is no longer an option. Use format\n");
 }
 
+// ---------------------------------------------------------------------------
+// Colours, colorsets, reliefs and tooltips.
+
+void handle_button_config(int manager, int context, char *option)
+{
+	static const char *const states[] = {"flat", "up", "down", "raisededge", "sunkedge"};
+	char *p = read_next_cmd(READ_ARG);
+	if (p == nullptr)
+	{
+		bad_line();
+		ConsoleMessage("Need argument to %s\n", option);
+		return;
+	}
+	int state = -1;
+	for (int i = 0; i < 5; i++)
+		if (strcasecmp(p, states[i]) == 0)
+			state = i;
+	if (state < 0)
+	{
+		bad_line();
+		ConsoleMessage("This isn't a valid button state: %s\n", p);
+		return;
+	}
+	for_managers(manager, [&](WinManager *man) { man->buttonState[context] = (ButtonState)state; });
+	p = read_next_cmd(READ_ARG);
+	if (p == nullptr)
+		return;
+	for_managers(manager, [&](WinManager *man) { copy_string(&man->foreColorName[context], p); });
+	p = read_next_cmd(READ_ARG);
+	if (p == nullptr)
+		return;
+	for_managers(manager, [&](WinManager *man) { copy_string(&man->backColorName[context], p); });
+}
+
+static void opt_button_state(int manager, const char *option)
+{
+	static const struct
+	{
+		const char *keyword;
+		Contexts context;
+	} rows[] = {{"plainbutton", PLAIN_CONTEXT}, {"focusbutton", FOCUS_CONTEXT}, {"selectbutton", SELECT_CONTEXT},
+		{"focusandselectbutton", FOCUS_SELECT_CONTEXT}, {"titlebutton", TITLE_CONTEXT},
+		{"iconbutton", ICON_CONTEXT}};
+	for (const auto &r : rows)
+		if (strcasecmp(option, r.keyword) == 0)
+			handle_button_config(manager, r.context, (char *)option);
+}
+
+// "background" and "foreground" only fill the contexts that have no colour name yet.
+static void opt_fill_colour(int manager, const char *option)
+{
+	char *p = read_next_cmd(READ_ARG);
+	if (p == nullptr)
+	{
+		bad_line();
+		return;
+	}
+	bool back = strcasecmp(option, "background") == 0;
+	for_managers(manager, [&](WinManager *man) {
+		for (int i = 0; i < NUM_CONTEXTS; i++)
+		{
+			char **name = back ? &man->backColorName[i] : &man->foreColorName[i];
+			if (*name == nullptr)
+				copy_string(name, p);
+		}
+	});
+}
+
+// One number of an option; 0 after the messages.
+static int read_number(int *n)
+{
+	char *p = read_next_cmd(READ_ARG);
+	if (p == nullptr)
+	{
+		bad_line();
+		return 0;
+	}
+	if (!extract_int(p, n))
+	{
+		ConsoleMessage("This is not a number: %s\n", p);
+		bad_line();
+		return 0;
+	}
+	return 1;
+}
+
+static void opt_colorset(int manager, const char *option)
+{
+	static const struct
+	{
+		const char *keyword;
+		Contexts context;
+	} rows[] = {{"focuscolorset", FOCUS_CONTEXT}, {"selectcolorset", SELECT_CONTEXT},
+		{"focusandselectcolorset", FOCUS_SELECT_CONTEXT}, {"plaincolorset", PLAIN_CONTEXT},
+		{"titlecolorset", TITLE_CONTEXT}, {"iconcolorset", ICON_CONTEXT}};
+	int n;
+	if (!read_number(&n))
+		return;
+	if (strcasecmp(option, "colorset") == 0)
+	{
+		// The manager's colorset; the button contexts follow it until they get their own.
+		for_managers(manager, [&](WinManager *man) {
+			for (int i = 0; i < NUM_CONTEXTS; i++)
+				man->colorsets[i] = -2;
+			man->colorsets[DEFAULT] = n;
+			man->colorsets[TITLE_CONTEXT] = n;
+		});
+	}
+	else
+	{
+		for (const auto &r : rows)
+			if (strcasecmp(option, r.keyword) == 0)
+				for_managers(manager, [&](WinManager *man) { man->colorsets[r.context] = n; });
+	}
+	AllocColorset(n);
+}
+
+static const char *const tips_words[] = {"false", "always", "needed"};
+
+static void opt_tips(int manager, const char *)
+{
+	int v = read_choice(tips_words, 3, nullptr, nullptr);
+	if (v >= 0)
+		for_managers(manager, [&](WinManager *man) { man->tips = v; });
+}
+
+static void opt_tipsfont(int manager, const char *)
+{
+	char *rest = read_next_cmd(READ_REST_OF_LINE);
+	if (rest == nullptr)
+	{
+		bad_line();
+		return;
+	}
+	trim(rest);
+	for_managers(manager, [&](WinManager *man) {
+		Free(man->tips_fontname);
+		man->tips_fontname = nullptr;
+		CopyStringWithQuotes(&man->tips_fontname, rest);
+	});
+}
+
+static void opt_tipsformat(int manager, const char *)
+{
+	char *tok = read_token();
+	for_managers(manager, [&](WinManager *man) { copy_string(&man->tips_formatstring, tok); });
+	free(tok);
+}
+
+static void opt_tipscolorset(int manager, const char *)
+{
+	int n;
+	if (!read_number(&n))
+		return;
+	for_managers(manager, [&](WinManager *man) { man->tips_conf->colorset = n; });
+	if (n >= 0)
+		AllocColorset(n);
+}
+
+// A delay of tipsdelays: 1 with a number of 0 or more, else 0 after the messages.
+static int read_delay(int *n)
+{
+	char *p = read_next_cmd(READ_ARG);
+	if (p == nullptr)
+		return -1;
+	if (!extract_int(p, n))
+	{
+		ConsoleMessage("This is not a number: %s\n", p);
+		bad_line();
+		return 0;
+	}
+	if (*n < 0)
+	{
+		ConsoleMessage("No negative delay: %s\n", p);
+		bad_line();
+		return 0;
+	}
+	return 1;
+}
+
+static void opt_tipsdelays(int manager, const char *)
+{
+	int delay, mapped;
+	int got = read_delay(&delay);
+	if (got < 0)
+		bad_line();
+	if (got <= 0)
+		return;
+	got = read_delay(&mapped);
+	if (got < 0)
+		mapped = delay;
+	for_managers(manager, [&](WinManager *man) {
+		man->tips_conf->delay = (unsigned long)delay;
+		if (got != 0)
+			man->tips_conf->mapped_delay = (unsigned long)mapped;
+	});
+}
+
+static void opt_tipsborderwidth(int manager, const char *)
+{
+	int n;
+	if (!read_number(&n))
+		return;
+	for_managers(manager, [&](WinManager *man) { man->tips_conf->border_width = n < 0 ? 0 : n; });
+}
+
+// A tips offset: 1 with a number of 1 or more, else 0 after the messages.
+static int read_offset(int *n)
+{
+	char *p = read_next_cmd(READ_ARG);
+	if (p == nullptr)
+	{
+		bad_line();
+		return 0;
+	}
+	if (!extract_int(p, n))
+	{
+		ConsoleMessage("This is not a number: %s\n", p);
+		bad_line();
+		return 0;
+	}
+	if (*n < 1)
+	{
+		ConsoleMessage("A tips offset must be positive: %s\n", p);
+		bad_line();
+		return 0;
+	}
+	return 1;
+}
+
+static void opt_tipsoffsets(int manager, const char *)
+{
+	int n;
+	if (!read_offset(&n))
+		return;
+	for_managers(manager, [&](WinManager *man) { man->tips_conf->placement_offset = (unsigned)n; });
+	if (!read_offset(&n))
+		return;
+	for_managers(manager, [&](WinManager *man) { man->tips_conf->justification_offset = (unsigned)n; });
+}
+
+static void opt_tipsplacement(int manager, const char *)
+{
+	static const char *const words[] = {"up", "down", "left", "right", "updown", "leftright"};
+	int v = read_choice(words, 6, nullptr, nullptr);
+	if (v >= 0)
+		for_managers(manager, [&](WinManager *man) { man->tips_conf->placement = (ttips_placement_t)v; });
+}
+
+static void opt_tipsjustification(int manager, const char *)
+{
+	static const char *const words[] = {"center", "leftup", "rightdown"};
+	int v = read_choice(words, 3, nullptr, nullptr);
+	if (v >= 0)
+		for_managers(manager, [&](WinManager *man) { man->tips_conf->justification = (ttips_position_t)v; });
+}
+
 static const struct
 {
 	const char *keyword;
 	option_handler handler;
 } option_table[] = {
 	{"action", opt_action},
+	{"background", opt_fill_colour},
+	{"colorset", opt_colorset},
+	{"focusandselectButton", opt_button_state},
+	{"focusandselectcolorset", opt_colorset},
+	{"focusButton", opt_button_state},
+	{"focuscolorset", opt_colorset},
+	{"foreground", opt_fill_colour},
+	{"iconButton", opt_button_state},
+	{"iconcolorset", opt_colorset},
+	{"plainButton", opt_button_state},
+	{"plaincolorset", opt_colorset},
+	{"selectButton", opt_button_state},
+	{"selectcolorset", opt_colorset},
+	{"tips", opt_tips},
+	{"tipsborderwidth", opt_tipsborderwidth},
+	{"tipscolorset", opt_tipscolorset},
+	{"tipsdelays", opt_tipsdelays},
+	{"tipsfont", opt_tipsfont},
+	{"tipsformat", opt_tipsformat},
+	{"tipsjustification", opt_tipsjustification},
+	{"tipsoffsets", opt_tipsoffsets},
+	{"tipsplacement", opt_tipsplacement},
+	{"titlebutton", opt_button_state},
+	{"titlecolorset", opt_colorset},
 	{"buttongeometry", opt_string_word},
 	{"dontshow", opt_show},
 	{"drawicons", opt_drawicons},
@@ -746,7 +1039,7 @@ void read_in_resources(void)
 				break;
 			}
 		}
-		if (!found && !handle_colour_option(option, manager))
+		if (!found)
 		{
 			bad_line();
 			ConsoleMessage("Unknown option: %s\n", p);

@@ -118,7 +118,7 @@ void X_init_manager(int man_id)
 		ConsoleMessage("Can't get font, exiting\n");
 		ShutMeDown(1);
 	}
-	man->tips_conf.Tfont = TlocaleLoadFont(theDisplay, man->tips_fontname, MyName);
+	man->tips_conf->Tfont = TlocaleLoadFont(theDisplay, man->tips_fontname, MyName);
 
 	int bw = PictureUseBWOnly();
 	for (int i = 0; i < NUM_CONTEXTS; i++)
@@ -367,8 +367,8 @@ void change_colorset(int n)
 		}
 		if (touched)
 			force_manager_redraw(man);
-		if (man->tips_conf.colorset == n)
-			TTipsColorsetChanged(n);
+		if (man->tips_conf->colorset == n)
+			TTipsColorsetChanged(theDisplay, n);
 	}
 }
 
@@ -593,7 +593,7 @@ void handle_buttonevent(XEvent *event, WinManager *man)
 		{
 			if (bind->Action2)
 			{
-				run_function_list(bind->Action2);
+				run_function_list((Function *)bind->Action2);
 				draw_managers();
 			}
 			break;
@@ -612,7 +612,7 @@ static void handle_key(XEvent *event, WinManager *man)
 		{
 			if (bind->Action2)
 			{
-				run_function_list(bind->Action2);
+				run_function_list((Function *)bind->Action2);
 				draw_managers();
 			}
 			break;
@@ -695,7 +695,7 @@ void xevent_loop(void)
 		TNextEvent(theDisplay, &event);
 		if (event.type == MappingNotify)
 			continue;
-		if (TTipsHandleEvents(&event))
+		if (TTipsHandleEvents(theDisplay, &event))
 			continue;
 		WinManager *man = find_windows_manager(event.xany.window);
 		if (man == nullptr && event.type == ConfigureNotify)

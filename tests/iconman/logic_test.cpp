@@ -70,8 +70,14 @@ protected:
 		{
 			WinManager *m = &globals.managers[i];
 			for (char *s : {m->titlename, m->iconname, m->formatstring, m->fontname, m->geometry_str,
-					 m->button_geometry_str, m->AnimCommand})
+					 m->button_geometry_str, m->AnimCommand, m->tips_fontname, m->tips_formatstring})
 				free(s);
+			for (int j = 0; j < NUM_CONTEXTS; j++)
+			{
+				free(m->backColorName[j]);
+				free(m->foreColorName[j]);
+			}
+			free(m->tips_conf);
 			free_string_list(&m->show);
 			free_string_list(&m->dontshow);
 			for (int j = 0; j < m->weighted_sorts_len; j++)
@@ -998,11 +1004,12 @@ TEST_F(IconManLogic, OptionValuesAndTheirMessages)
 		{"*TarqIconMan showtitle true", bad + "*TarqIconMan showtitle true\nTarqIconMan: showtitle is no longer an "
 											  "option. Use format\n",
 			[](WinManager *) { return true; }},
-		{"*TarqIconMan Colorset 3", bad + "*TarqIconMan Colorset 3\nTarqIconMan: Unknown option: *TarqIconMan Colorset\n",
-			[](WinManager *m) { return m->colorsets[DEFAULT] == -1; }},
+		{"*TarqIconMan Colorset 3", "",
+			[](WinManager *m) { return m->colorsets[DEFAULT] == 3 && m->colorsets[TITLE_CONTEXT] == 3; }},
 		{"*TarqIconMan action mouse 1 N Iconify",
-			"TarqIconMan: Offending line: *TarqIconMan action mouse 1 N Iconify\nTarqIconMan: Bad action\n",
-			[](WinManager *m) { return m->bindings[MOUSE] == nullptr; }},
+			"TarqIconMan: Unknown function: Iconify\nTarqIconMan: No function defined\nTarqIconMan: Bad action: "
+			"Iconify\nTarqIconMan: Offending line: *TarqIconMan action mouse 1 N Iconify\nTarqIconMan: Bad action\n",
+			[](WinManager *m) { return m->bindings[MOUSE] && m->bindings[MOUSE]->NextBinding == nullptr; }},
 		{"*TarqIconMan action wheel 1", bad + "*TarqIconMan action wheel 1\nTarqIconMan: This isn't a valid action name: wheel\n",
 			[](WinManager *) { return true; }},
 		{"*TarqIconMan action key", bad + "*TarqIconMan action key\nTarqIconMan: Need an action\n",
@@ -1073,6 +1080,441 @@ TEST_F(IconManLogic, RunTimeLinesChangeResolutionAndTips)
 	EXPECT_EQ(man(0)->res, SHOW_GLOBAL);
 	EXPECT_EQ(man(1)->res, NO_SHOW_DESKTOP);
 	EXPECT_EQ(man(0)->fontname, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Action language.
+
+// The messages as the module prints them.
+std::string said(std::initializer_list<const char *> lines)
+{
+	std::string out;
+	for (const char *l : lines)
+		out += std::string("TarqIconMan: ") + l;
+	return out;
+}
+
+// A parsed action as text: each function's name with its arguments.
+std::string describe(Function *f)
+{
+	static const char *const bases[] = {"none", "select", "focus", "abs", "up", "down", "left", "right", "next",
+		"prev"};
+	std::string out;
+	for (; f; f = f->next)
+	{
+		const char *name = "?";
+		for (int i = 0; i < num_builtins; i++)
+			if (builtin_functions[i].func == f->func)
+				name = builtin_functions[i].name;
+		out += out.empty() ? "" : " ";
+		out += name;
+		for (int i = 0; i < f->numargs; i++)
+		{
+			BuiltinArg *a = &f->args[i];
+			out += i == 0 ? "(" : ",";
+			if (a->type == IntArg)
+				out += std::to_string(a->value.int_value);
+			else if (a->type == StringArg || a->type == JmpArg)
+				out += std::string(a->type == JmpArg ? "@" : "") + a->value.string_value;
+			else if (a->value.button_value.base == AbsoluteButton)
+				out += std::to_string(a->value.button_value.offset);
+			else
+				out += bases[a->value.button_value.base];
+		}
+		out += f->numargs ? ")" : "";
+	}
+	return out;
+}
+
+TEST_F(IconManLogic, ActionsParseIntoFunctionsWithForwardJumps)
+{
+	MyName = (char *)"TarqIconMan";
+	struct Case
+	{
+		std::string text, parsed, messages;
+	} cases[] = {
+		{"gotobutton next, select", "gotobutton(next) select", ""},
+		{"gotobutton next , select", "gotobutton(next) select", ""},
+		{"gotobutton next select", "", said({"Bad function list, comma expected\n"})},
+		{"gotobutton, select", "", said({"gotobutton: too few arguments\n", "No function defined\n"})},
+		{"select, gotobutton sideways, warp", "select",
+			said({"Bad button: sideways\n", "gotobutton: too few arguments\n"})},
+		{"bif select skip, sendcommand Iconify, label skip, warp", "bif(select,1) sendcommand(Iconify) warp", ""},
+		{"bif next end, bifn prev END, label end", "bif(next,1) bifn(prev,0)", ""},
+		{"label top, gotobutton up, jmp top", "",
+			said({"Attempt to jump to non-existant label top; aborting function list.\n"})},
+		{"jmp 2, quit, quit, refresh", "jmp(2) quit quit refresh", ""},
+		{"GotoButton 3", "gotobutton(3)", ""},
+		{"gotobutton -1, gotomanager Next", "gotobutton(-1) gotomanager(next)", ""},
+		{"sendcommand \"Echo a, b\", print x", "sendcommand(Echo a, b) print(x)", ""},
+		{"frobnicate, select", "", said({"Unknown function: frobnicate\n", "No function defined\n"})},
+		{"print", "", said({"print: too few arguments\n", "No function defined\n"})},
+		{"", "", said({"No function defined\n"})},
+	};
+	for (Case &c : cases)
+	{
+		testing::internal::CaptureStderr();
+		Function *f = parse_function_list(&c.text[0]);
+		EXPECT_EQ(testing::internal::GetCapturedStderr(), c.messages) << c.text;
+		EXPECT_EQ(describe(f), c.parsed) << c.text;
+		EXPECT_EQ(f == nullptr, c.parsed.empty()) << c.text;
+		free_function_list(f);
+	}
+}
+
+TEST_F(IconManLogic, MouseAndSelectEntriesMakeBindings)
+{
+	struct Case
+	{
+		std::string text;
+		int button, modifier; // button -1: no binding
+		std::string action, messages;
+	} cases[] = {
+		{"0 N sendcommand \"Silent Iconify\"", 0, 0, "sendcommand \"Silent Iconify\"", ""},
+		{"1 SA sendcommand Raise", 1, AnyModifier, "sendcommand Raise",
+			said({"Binding specified AnyModifier and other modifers too. Excess modifiers will be ignored."})},
+		{"3 CM select", 3, ControlMask | Mod1Mask, "select", ""},
+		{"x N select", -1, 0, "", said({"Mouse binding: Syntax error"})},
+		{"10 N select", -1, 0, "", said({"Mouse binding: Syntax error"})},
+		{"1", -1, 0, "", said({"Mouse binding: Syntax error"})},
+		{"2 C gotobutton next select", -1, 0, "",
+			said({"Bad function list, comma expected\n", "Bad action: gotobutton next select\n"})},
+	};
+	for (Case &c : cases)
+	{
+		testing::internal::CaptureStderr();
+		Binding *b = ParseMouseEntry(&c.text[0]);
+		std::string out = testing::internal::GetCapturedStderr();
+		EXPECT_NE(out.find(c.messages), std::string::npos) << c.text << ": " << out;
+		ASSERT_EQ(b == nullptr, c.button < 0) << c.text;
+		if (b == nullptr)
+			continue;
+		EXPECT_EQ(b->type, BIND_BUTTONPRESS);
+		EXPECT_EQ(b->Button_Key, c.button) << c.text;
+		EXPECT_EQ(b->Modifier, c.modifier) << c.text;
+		EXPECT_STREQ(b->Action, c.action.c_str());
+		EXPECT_NE(b->Action2, nullptr);
+		free(b);
+	}
+	std::string text = "gotobutton next, select";
+	Binding *s = ParseSimpleEntry(&text[0]);
+	ASSERT_NE(s, nullptr);
+	EXPECT_EQ(s->type, BIND_KEYPRESS);
+	EXPECT_STREQ(s->key_name, "select");
+	EXPECT_EQ(s->Button_Key, 0);
+	EXPECT_EQ(describe((Function *)s->Action2), "gotobutton(next) select");
+	free(s);
+}
+
+TEST_F(IconManLogic, ActionLinesGoInFrontOfEveryManagersOwnBindings)
+{
+	std::string out = configure({"*TarqIconMan nummanagers 3", "*TarqIconMan action mouse 1 N select",
+		"*TarqIconMan 2 action mouse 3 N print two", "*TarqIconMan action mouse 1 N gotobutton next select"});
+	EXPECT_EQ(out, said({"Bad function list, comma expected\n", "Bad action: gotobutton next select\n",
+					   "Offending line: *TarqIconMan action mouse 1 N gotobutton next select\n", "Bad action\n"}));
+	for (int i = 0; i < 3; i++)
+	{
+		Binding *b = man(i)->bindings[MOUSE];
+		if (i == 1)
+		{
+			ASSERT_NE(b, nullptr);
+			EXPECT_STREQ(b->Action, "print two");
+			b = b->NextBinding;
+		}
+		ASSERT_NE(b, nullptr);
+		EXPECT_STREQ(b->Action, "select") << "manager " << i;
+		ASSERT_NE(b->NextBinding, nullptr);
+		EXPECT_STREQ(b->NextBinding->Action, "sendcommand \"Silent Iconify\"") << "manager " << i;
+		EXPECT_EQ(b->NextBinding->NextBinding, nullptr);
+	}
+	EXPECT_EQ(man(0)->bindings[MOUSE]->Action2, man(2)->bindings[MOUSE]->Action2) << "one parsed action";
+	EXPECT_NE(man(0)->bindings[MOUSE], man(2)->bindings[MOUSE]) << "own records";
+}
+
+// Runs actions on one manager showing aaa, bbb, ccc; what was printed.
+class IconManActions : public IconManPackets
+{
+protected:
+	void SetUp() override
+	{
+		IconManPackets::SetUp();
+		man(0)->res = SHOW_GLOBAL;
+		man(0)->window_up = 1;
+		add_window(0x10, "aaa");
+		add_window(0x20, "bbb");
+		add_window(0x30, "ccc");
+		frames();
+	}
+	// Runs text with slot sel selected (-1: none); the slot selected afterwards (-1: none).
+	int run(std::string text, int sel, std::string *printed = nullptr)
+	{
+		move_highlight(man(0), sel < 0 ? nullptr : man(0)->buttons.buttons[sel]);
+		testing::internal::CaptureStderr();
+		execute_function(&text[0]);
+		std::string out = testing::internal::GetCapturedStderr();
+		if (printed)
+			*printed = out;
+		else
+			EXPECT_EQ(out, "") << text;
+		return globals.select_win ? globals.select_win->button->index : -1;
+	}
+};
+
+TEST_F(IconManActions, FunctionsMoveTestAndJumpOnTheCurrentButton)
+{
+	struct Case
+	{
+		std::string text;
+		int from, to;
+	} cases[] = {
+		{"gotobutton next, select", 0, 1},
+		{"gotobutton next, select", 2, 2},
+		{"gotobutton prev, select", 1, 0},
+		{"gotobutton 0, select", 2, 0},
+		{"gotobutton -1, select", 0, 2},
+		{"gotobutton 4, select", 0, 1},
+		{"gotobutton select, gotobutton next, select", 0, 1},
+		{"gotobutton focus, select", 1, 1},
+		{"bifn next end, gotobutton next, label end, select", 1, 2},
+		{"bifn next end, gotobutton next, label end, select", 2, 2},
+		{"bif prev 1, gotobutton 0, select", 2, 2},
+		{"bif 1 2, gotobutton next, gotobutton next, select", 0, 0},
+		{"bif 0 2, gotobutton next, gotobutton next, select", 0, 2},
+		{"bif select 1, gotobutton -1, select", -1, 2},
+		{"jmp 5, gotobutton next, select", 0, 0},
+		{"jmp 1, gotobutton next, gotobutton next, select", 0, 1},
+		{"gotobutton next, ret, select", 0, 0},
+		{"searchforward b*, select", 0, 1},
+		{"searchforward a*, select", 0, 0},
+		{"searchforward zzz, select", 1, 1},
+		{"searchback a*, select", 2, 0},
+		{"searchforward *, select", -1, -1},
+		{"gotomanager 0, select", 1, 1},
+	};
+	for (Case &c : cases)
+		EXPECT_EQ(run(c.text, c.from), c.to) << c.text << " from " << c.from;
+}
+
+TEST_F(IconManActions, PrintsAndTheirMessages)
+{
+	std::string printed;
+	struct Case
+	{
+		std::string text, messages;
+	} cases[] = {
+		{"print " + std::string(250, 'x'), said({(std::string(250, 'x') + "\n").c_str()})},
+		{"print " + std::string(251, 'x'), said({"String too long\n"})},
+		{"jmp -1, print after", said({"Can't have a negative relative jump offset\n", "after\n"})},
+		{"gotomanager select", said({"gotomanager: \"select\" or \"focus\" does not specify a manager\n"})},
+		{"gotomanager up", said({"gotomanager: bad argument\n"})},
+		{"printdebug, refresh", ""},
+		{"print one two", said({"Bad function list, comma expected\n"})},
+	};
+	for (Case &c : cases)
+	{
+		run(c.text, 0, &printed);
+		EXPECT_EQ(printed, c.messages) << c.text.substr(0, 40);
+	}
+}
+
+TEST_F(IconManActions, SelectRunsTheSelectBindingInsideTheAction)
+{
+	std::string out = configure({"*TarqIconMan action select print inner"});
+	EXPECT_EQ(out, "");
+	std::string printed;
+	EXPECT_EQ(run("gotobutton next, select, print after", 0, &printed), 1);
+	EXPECT_EQ(printed, said({"inner\n"})) << "the inner action ends the outer one";
+	EXPECT_EQ(run("print before, print again", 0, &printed), 0);
+	EXPECT_EQ(printed, said({"before\n", "again\n"}));
+}
+
+TEST_F(IconManActions, SendcommandSendsForTheCurrentWindowCutAtEveryComma)
+{
+	run("sendcommand Iconify", -1);
+	EXPECT_EQ(frames(), std::vector<std::string>{}) << "no current window";
+	Button **b = man(0)->buttons.buttons;
+	b[0]->w = 200;
+	b[0]->h = 30;
+	b[1]->w = 150;
+	b[1]->h = 20;
+	run("gotobutton next, sendcommand \"Echo $width $height, Raise\"", 0);
+	EXPECT_EQ(frames(), (std::vector<std::string>{"Echo 200 30", " Raise"})) << "the selected button's geometry";
+	run("gotobutton 1, sendcommand \"Echo $width $height\"", -1);
+	EXPECT_EQ(frames(), (std::vector<std::string>{"Echo 150 20"})) << "without a selection: the current button's";
+	// The window of the command is the current button's, the frame's first word.
+	std::string text = "gotobutton 2, sendcommand Iconify";
+	execute_function(&text[0]);
+	unsigned long head[2];
+	ASSERT_EQ(read(frames_[0], head, sizeof(head)), (ssize_t)sizeof(head));
+	EXPECT_EQ(head[0], 0x30ul);
+}
+
+// ---------------------------------------------------------------------------
+// Looks of the button states and tooltip options.
+
+TEST_F(IconManLogic, ButtonStatesColoursAndColorsets)
+{
+	auto names = [](WinManager *m, char **field) {
+		std::string out;
+		for (int i = 0; i < NUM_CONTEXTS; i++)
+			out += std::string(i ? " " : "") + (m == nullptr || field[i] == nullptr ? "-" : field[i]);
+		return out;
+	};
+	struct Case
+	{
+		std::vector<std::string> lines;
+		std::string back, fore, messages;
+	} cases[] = {
+		{{"*TarqIconMan background red", "*TarqIconMan plainButton up black white"}, "red red red red white red red",
+			"- - - - black - -", ""},
+		{{"*TarqIconMan plainButton up black white", "*TarqIconMan background red"}, "red red red red white red red",
+			"- - - - black - -", ""},
+		{{"*TarqIconMan background red", "*TarqIconMan background blue", "*TarqIconMan foreground green"},
+			"red red red red red red red", "green green green green green green green", ""},
+		{{"*TarqIconMan focusButton sunkedge"}, "- - - - - - -", "- - - - - - -", ""},
+		{{"*TarqIconMan iconButton down yellow navy extra"}, "- - - - - - navy", "- - - - - - yellow", ""},
+		{{"*TarqIconMan plainButton wobbly black"}, "- - - - - - -", "- - - - - - -",
+			said({"Bad line: *TarqIconMan plainButton wobbly black\n", "This isn't a valid button state: wobbly\n"})},
+		{{"*TarqIconMan titlebutton"}, "- - - - - - -", "- - - - - - -",
+			said({"Bad line: *TarqIconMan titlebutton\n", "Need argument to titlebutton\n"})},
+	};
+	for (Case &c : cases)
+	{
+		std::string out = configure(c.lines);
+		EXPECT_EQ(out, c.messages) << c.lines[0];
+		EXPECT_EQ(names(man(0), man(0)->backColorName), c.back) << c.lines[0];
+		EXPECT_EQ(names(man(0), man(0)->foreColorName), c.fore) << c.lines[0];
+		TearDown();
+		SetUp();
+	}
+
+	configure({"*TarqIconMan focusButton sunkedge", "*TarqIconMan iconButton flat"});
+	EXPECT_EQ(man(0)->buttonState[FOCUS_CONTEXT], BUTTON_EDGEDOWN);
+	EXPECT_EQ(man(0)->buttonState[ICON_CONTEXT], BUTTON_FLAT);
+	EXPECT_EQ(man(0)->buttonState[PLAIN_CONTEXT], contextDefaults[PLAIN_CONTEXT].state);
+	TearDown();
+	SetUp();
+
+	configure({"*TarqIconMan colorset 5", "*TarqIconMan focuscolorset 7"});
+	EXPECT_EQ(std::vector<int>(man(0)->colorsets, man(0)->colorsets + NUM_CONTEXTS),
+		(std::vector<int>{5, 7, -2, -2, -2, 5, -2}));
+	EXPECT_GE(nColorsets, 8);
+	EXPECT_EQ(configure({"*TarqIconMan iconcolorset x"}),
+		said({"This is not a number: x\n", "Bad line: *TarqIconMan iconcolorset x\n"}));
+}
+
+TEST_F(IconManLogic, TooltipOptionsAndTheirMessages)
+{
+	const std::string bad = "TarqIconMan: Bad line: ";
+	struct Case
+	{
+		std::string line, messages;
+		bool (*check)(WinManager *);
+	} cases[] = {
+		{"*TarqIconMan tips needed", "", [](WinManager *m) { return m->tips == 2; }},
+		{"*TarqIconMan tips", bad + "*TarqIconMan tips\n", [](WinManager *m) { return m->tips == 0; }},
+		{"*TarqIconMan tips often", bad + "*TarqIconMan tips often\nTarqIconMan: What is this: often?\n",
+			[](WinManager *m) { return m->tips == 0; }},
+		{"*TarqIconMan tipsdelays 500", "",
+			[](WinManager *m) { return m->tips_conf->delay == 500 && m->tips_conf->mapped_delay == 500; }},
+		{"*TarqIconMan tipsdelays 500 -1", said({"No negative delay: -1\n"}) + bad + "*TarqIconMan tipsdelays 500 -1\n",
+			[](WinManager *m) { return m->tips_conf->delay == 500 && m->tips_conf->mapped_delay == 300; }},
+		{"*TarqIconMan tipsdelays -5 100", said({"No negative delay: -5\n"}) + bad + "*TarqIconMan tipsdelays -5 100\n",
+			[](WinManager *m) { return m->tips_conf->delay == 1000 && m->tips_conf->mapped_delay == 300; }},
+		{"*TarqIconMan tipsdelays 0 x", said({"This is not a number: x\n"}) + bad + "*TarqIconMan tipsdelays 0 x\n",
+			[](WinManager *m) { return m->tips_conf->delay == 0 && m->tips_conf->mapped_delay == 300; }},
+		{"*TarqIconMan tipsborderwidth -3", "", [](WinManager *m) { return m->tips_conf->border_width == 0; }},
+		{"*TarqIconMan tipsoffsets 0 5",
+			said({"A tips offset must be positive: 0\n"}) + bad + "*TarqIconMan tipsoffsets 0 5\n",
+			[](WinManager *m) {
+				return m->tips_conf->placement_offset == 3 && m->tips_conf->justification_offset == 2;
+			}},
+		{"*TarqIconMan tipsoffsets 4 -1",
+			said({"A tips offset must be positive: -1\n"}) + bad + "*TarqIconMan tipsoffsets 4 -1\n",
+			[](WinManager *m) {
+				return m->tips_conf->placement_offset == 4 && m->tips_conf->justification_offset == 2;
+			}},
+		{"*TarqIconMan tipscolorset -1", "", [](WinManager *m) { return m->tips_conf->colorset == -1; }},
+		{"*TarqIconMan tipsplacement LeftRight", "",
+			[](WinManager *m) { return m->tips_conf->placement == TTIPS_PLACEMENT_AUTO_LEFTRIGHT; }},
+		{"*TarqIconMan tipsplacement sideways",
+			bad + "*TarqIconMan tipsplacement sideways\nTarqIconMan: What is this: sideways?\n",
+			[](WinManager *m) { return m->tips_conf->placement == TTIPS_PLACEMENT_AUTO_UPDOWN; }},
+		{"*TarqIconMan tipsjustification rightdown", "",
+			[](WinManager *m) { return m->tips_conf->justification == TTIPS_JUSTIFICATION_RIGHT_DOWN; }},
+		{"*TarqIconMan tipsfont \"fixed\"  ", "", [](WinManager *m) { return !strcmp(m->tips_fontname, "fixed"); }},
+		{"*TarqIconMan tipsformat", "", [](WinManager *m) { return !strcmp(m->tips_formatstring, ""); }},
+		{"*TarqIconMan tipsformat \"%t (%c)\" x", "",
+			[](WinManager *m) { return !strcmp(m->tips_formatstring, "%t (%c)"); }},
+	};
+	for (Case &c : cases)
+	{
+		EXPECT_EQ(configure({c.line}), c.messages) << c.line;
+		EXPECT_TRUE(c.check(man(0))) << c.line;
+		TearDown();
+		SetUp();
+	}
+}
+
+TEST_F(IconManLogic, TipTextsComeFromTheFormatOrTheLabel)
+{
+	WinManager *m = one_manager();
+	m->window_up = 1;
+	add_window(1, "aaa");
+	Button *b = m->buttons.buttons[0];
+	EXPECT_EQ(get_tips(m, b), nullptr) << "tips off";
+	m->tips = 1;
+	EXPECT_STREQ(get_tips(m, b), "aaa");
+	EXPECT_EQ(get_tips(m, nullptr), nullptr);
+	copy_string(&m->tips_formatstring, "  %t of %c \n second");
+	EXPECT_STREQ(get_tips(m, b), "aaa of XLogo");
+	m->tips = 2;
+	EXPECT_STREQ(get_tips(m, b), "aaa of XLogo") << "needed: the format's text differs from the label";
+	copy_string(&m->tips_formatstring, "   ");
+	EXPECT_STREQ(get_tips(m, b), "") << "an empty text is still a tip";
+}
+
+TEST(TooltipPlacement, TipsStayNextToTheItemAndOnTheDisplay)
+{
+	struct Case
+	{
+		const char *what;
+		ttips_placement_t placement;
+		ttips_position_t justification;
+		int box_x, box_w, box_h, ox, oy, width;
+		int nx, ny;
+	} cases[] = {
+		{"upper half: below", TTIPS_PLACEMENT_AUTO_UPDOWN, TTIPS_JUSTIFICATION_LEFT_UP, 0, 200, 30, 1080, 0, 50,
+			1082, 33},
+		{"lower half: above", TTIPS_PLACEMENT_AUTO_UPDOWN, TTIPS_JUSTIFICATION_LEFT_UP, 0, 200, 30, 1080, 900, 50,
+			1082, 881},
+		{"left half: right", TTIPS_PLACEMENT_AUTO_LEFTRIGHT, TTIPS_JUSTIFICATION_LEFT_UP, 0, 200, 30, 100, 500, 50,
+			304, 502},
+		{"right side out: left", TTIPS_PLACEMENT_RIGHT, TTIPS_JUSTIFICATION_LEFT_UP, 0, 200, 30, 1080, 0, 50, 1024,
+			2},
+		{"right side out, left worse: stays", TTIPS_PLACEMENT_RIGHT, TTIPS_JUSTIFICATION_LEFT_UP, 0, 2200, 30, -1000,
+			0, 100, 1204, 2},
+		{"left side out: right", TTIPS_PLACEMENT_LEFT, TTIPS_JUSTIFICATION_LEFT_UP, 10, 100, 30, 0, 0, 50, 114, 2},
+		{"vertical clamp", TTIPS_PLACEMENT_RIGHT, TTIPS_JUSTIFICATION_CENTER, 0, 10, 10, 0, 0, 50, 14, 2},
+		{"above the top: below", TTIPS_PLACEMENT_UP, TTIPS_JUSTIFICATION_LEFT_UP, 0, 200, 30, 100, 0, 50, 102, 33},
+		{"below the bottom: above", TTIPS_PLACEMENT_DOWN, TTIPS_JUSTIFICATION_LEFT_UP, 0, 200, 30, 100, 1000, 50,
+			102, 981},
+		{"left clamp", TTIPS_PLACEMENT_DOWN, TTIPS_JUSTIFICATION_CENTER, 0, 10, 30, 0, 0, 50, 2, 33},
+		{"right clamp", TTIPS_PLACEMENT_DOWN, TTIPS_JUSTIFICATION_LEFT_UP, 0, 10, 30, 1270, 0, 50, 1226, 33},
+		{"right-down alignment", TTIPS_PLACEMENT_DOWN, TTIPS_JUSTIFICATION_RIGHT_DOWN, 0, 200, 30, 100, 0, 50, 246,
+			33},
+	};
+	for (const Case &c : cases)
+	{
+		ttips_config *conf = TTipsNewConfig();
+		conf->placement = c.placement;
+		conf->justification = c.justification;
+		int nx, ny;
+		TTipsComputePosition(conf, c.box_x, 0, c.box_w, c.box_h, c.ox, c.oy, c.width, 14, 1280, 1024, &nx, &ny);
+		EXPECT_EQ(nx, c.nx) << c.what;
+		EXPECT_EQ(ny, c.ny) << c.what;
+		free(conf);
+	}
 }
 
 } // namespace

@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "PictureBase.h"
+#include "TTips.h"
 #include "fake_wm.h"
+#include "iconman.h"
 #include "pixels.h"
 #include "test_files.h"
 #include "vpacket.h"
@@ -638,6 +641,214 @@ TEST_F(IconManModule, NothingIsDrawnBeforeTheWindowIsReparented)
 	settle_display(m, d);
 	EXPECT_EQ(at(190, 15), 0ul) << "drawn once reparented";
 	XCloseDisplay(d);
+}
+
+TEST_F(IconManModule, ClicksRunTheBindingsOfTheirButton)
+{
+	struct Case
+	{
+		std::string line;
+	} cases[] = {
+		{"*TarqIconMan Action Mouse 3 N sendcommand \"Echo $left $top $width $height\""},
+		{"*TarqIconMan Action Mouse 1 N gotobutton next select"},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.line);
+		MiniWm wm;
+		fakewm::Module m(iconman_path, {}, dir + "/err");
+		std::vector<std::string> config = column_config;
+		config.push_back(c.line);
+		start(m, config);
+		add_window(m, 0x100, "bbb", 10, 10);
+		add_window(m, 0x200, "aaa", 120, 10);
+		add_window(m, 0x300, "ccc", 230, 10);
+		m.packet(M_END_WINDOWLIST, {});
+		Window man = None;
+		ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+		ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 90}));
+		settle(m, wm);
+		struct Click
+		{
+			int button, y;
+			unsigned long window;
+			std::string text;
+		} clicks[] = {
+			{1, 15, 0x200, "Silent Iconify"},
+			{3, 45, 0x100, "Echo 1080 30 200 30"},
+			{1, 45, 0x100, "Silent Iconify"},
+		};
+		for (const Click &k : clicks)
+		{
+			if (k.button == 3 && c.line.find("Mouse 3") == std::string::npos)
+				continue;
+			tarq_test::run_capture("xdotool mousemove 1180 " + std::to_string(k.y) + " click " +
+				std::to_string(k.button));
+			fakewm::Frame f;
+			ASSERT_TRUE(m.next(&f)) << m.err();
+			EXPECT_EQ(f.text, k.text);
+			EXPECT_EQ(f.window, k.window) << k.text;
+		}
+	}
+}
+
+// The viewable top-level windows carrying the tooltip window type.
+std::vector<Window> shown_tips(Display *d)
+{
+	std::vector<Window> out;
+	Atom type_atom = XInternAtom(d, "_NET_UM_WINDOW_TYPE", False);
+	Window r, p, *kids = nullptr;
+	unsigned int n = 0;
+	XQueryTree(d, DefaultRootWindow(d), &r, &p, &kids, &n);
+	for (unsigned int i = 0; i < n; i++)
+	{
+		XWindowAttributes a;
+		Atom type;
+		int format;
+		unsigned long cnt, after;
+		unsigned char *data = nullptr;
+		if (XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable &&
+			XGetWindowProperty(d, kids[i], type_atom, 0, 1, False, AnyPropertyType, &type, &format, &cnt, &after,
+				&data) == Success && data)
+			out.push_back(kids[i]);
+		if (data)
+			XFree(data);
+	}
+	if (kids)
+		XFree(kids);
+	return out;
+}
+
+TEST_F(IconManModule, TheTipLibraryWaitsShowsAndCancels)
+{
+	Display *d = XOpenDisplay(nullptr);
+	ASSERT_NE(d, nullptr);
+	PictureInitCMap(d);
+	ASSERT_EQ(TTipsInit(d), 1);
+	Window holder = XCreateSimpleWindow(d, DefaultRootWindow(d), 100, 200, 300, 100, 0, 0, 0);
+	XMapWindow(d, holder);
+	XSync(d, False);
+	ttips_config *c = TTipsNewConfig();
+	int a = 0, b = 0, e = 0;
+
+	c->delay = 0;
+	TTipsOn(d, holder, c, &a, (char *)"", 10, 10, 50, 20);
+	XSync(d, False);
+	std::vector<Window> tips = shown_tips(d);
+	ASSERT_EQ(tips.size(), 1u) << "a delay of 0 shows the tip at once";
+	Window tip = tips[0];
+	XWindowAttributes attr;
+	ASSERT_TRUE(XGetWindowAttributes(d, tip, &attr));
+	EXPECT_EQ(attr.width, 4) << "no label, no font";
+	EXPECT_EQ(attr.height, 1);
+	EXPECT_EQ(attr.x, 100 + 10 + 2);
+	EXPECT_EQ(attr.y, 200 + 10 + 20 + 3);
+	XEvent ev = {};
+	ev.type = ButtonPress;
+	ev.xany.window = tip;
+	EXPECT_EQ(TTipsHandleEvents(d, &ev), 1) << "the tip's own events are taken";
+	ev.xany.window = holder;
+	EXPECT_EQ(TTipsHandleEvents(d, &ev), 0);
+	TTipsCancel(d);
+	XSync(d, False);
+	EXPECT_TRUE(shown_tips(d).empty());
+	EXPECT_EQ(TTipsCheck(d), 0ul) << "nothing waits";
+
+	c->delay = 60000;
+	c->mapped_delay = 20000;
+	TTipsOn(d, holder, c, &a, (char *)"x", 10, 10, 50, 20);
+	unsigned long left = TTipsCheck(d);
+	EXPECT_GT(left, 50000ul);
+	EXPECT_LE(left, 60000ul);
+	TTipsOn(d, holder, c, &a, (char *)"x", 10, 10, 50, 20);
+	EXPECT_LE(TTipsCheck(d), left) << "the same item keeps its timer";
+	TTipsOn(d, holder, c, &b, (char *)"y", 10, 40, 50, 20);
+	EXPECT_GT(TTipsCheck(d), 50000ul) << "another item waits the full delay";
+	XSync(d, False);
+	EXPECT_TRUE(shown_tips(d).empty());
+
+	c->delay = 0;
+	TTipsOn(d, holder, c, &e, (char *)"z", 10, 10, 50, 20);
+	c->delay = 60000;
+	TTipsOn(d, holder, c, &a, (char *)"z", 10, 10, 50, 20);
+	left = TTipsCheck(d);
+	EXPECT_GT(left, 10000ul) << "after a shown tip: the mapped delay";
+	EXPECT_LE(left, 20000ul);
+	XSync(d, False);
+	EXPECT_TRUE(shown_tips(d).empty()) << "the shown tip went";
+	TTipsCancel(d);
+	free(c);
+	XCloseDisplay(d);
+}
+
+TEST_F(IconManModule, AKeyEntryBindsEveryKeyCodeOfItsSymbol)
+{
+	theDisplay = XOpenDisplay(nullptr);
+	ASSERT_NE(theDisplay, nullptr);
+	MyName = (char *)"TarqIconMan";
+	int min, max;
+	XDisplayKeycodes(theDisplay, &min, &max);
+	KeySym f7 = XStringToKeysym("F7");
+	// One more key code producing F7: a spare code at the top of the range.
+	KeySym syms[1] = {f7};
+	XChangeKeyboardMapping(theDisplay, max, 1, syms, 1);
+	XSync(theDisplay, False);
+	std::vector<int> codes;
+	for (int k = min; k <= max; k++)
+	{
+		int n;
+		KeySym *s = XGetKeyboardMapping(theDisplay, (KeyCode)k, 1, &n);
+		if (n > 0 && s[0] == f7)
+			codes.push_back(k);
+		XFree(s);
+	}
+	ASSERT_GE(codes.size(), 2u);
+
+	std::string text = "F7 C gotobutton next, select";
+	testing::internal::CaptureStderr();
+	Binding *b = ParseKeyEntry(&text[0]);
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+	std::vector<int> bound;
+	for (Binding *r = b; r; r = r->NextBinding)
+	{
+		bound.insert(bound.begin(), r->Button_Key);
+		EXPECT_EQ(r->type, BIND_KEYPRESS);
+		EXPECT_EQ(r->Modifier, ControlMask);
+		EXPECT_EQ(r->Action2, b->Action2) << "one shared action";
+	}
+	EXPECT_EQ(bound, codes);
+	ASSERT_NE(b, nullptr);
+	EXPECT_EQ(b->key_name, nullptr) << "only the first record keeps the name";
+	for (Binding *r = b, *next; r; r = next)
+	{
+		next = r->NextBinding;
+		if (next == nullptr)
+		{
+			EXPECT_STREQ(r->key_name, "F7");
+			EXPECT_STREQ(r->Action, "gotobutton next, select");
+		}
+		free(r);
+	}
+
+	struct Case
+	{
+		std::string text, messages;
+	} cases[] = {
+		{"NoSuchKey N select", "TarqIconMan: Can't find keysym: NoSuchKey\n"},
+		{"F7", "TarqIconMan: Syntax error in line F7"},
+		{"F7 N frob", "TarqIconMan: Unknown function: frob\nTarqIconMan: No function defined\n"
+					  "TarqIconMan: Bad action: frob\n"},
+	};
+	for (Case &c : cases)
+	{
+		testing::internal::CaptureStderr();
+		EXPECT_EQ(ParseKeyEntry(&c.text[0]), nullptr) << c.text;
+		EXPECT_EQ(testing::internal::GetCapturedStderr(), c.messages) << c.text;
+	}
+	KeySym none[1] = {NoSymbol};
+	XChangeKeyboardMapping(theDisplay, max, 1, none, 1);
+	XCloseDisplay(theDisplay);
+	theDisplay = nullptr;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pixels.h"
 #include "wm_process.h"
 #include "xserver.h"
 
@@ -267,6 +269,153 @@ TEST_F(IconManUnderTarq, TwoManagersAndABadManagerNumber)
 	for (Window w : ms)
 		EXPECT_EQ(name(w), "Bad");
 	EXPECT_TRUE(wm->wait_stderr("TarqIconMan: This is not a valid manager: 3.")) << wm->err();
+	EXPECT_TRUE(wm->alive());
+}
+
+// Managers at the right edge listing aaa, bbb and ccc in slots 0 to 2 at y 0, 30 and 60, started with the
+// extra option lines; the manager's window.
+class IconManActionsUnderTarq : public IconManUnderTarq
+{
+protected:
+	Window start_listing(const std::string &extra, const std::string &third = "ccc")
+	{
+		start(common_styles + "*TarqIconMan: Resolution global\n" + column_lines + extra +
+			"Key F6 A N Module TarqIconMan\nEcho configured\n");
+		for (const std::string &t : {std::string("bbb"), std::string("aaa"), third})
+			client({"xlogo", "-title", t, "-geometry", "100x100+10+10"});
+		if (!wait_for([&] { return of_class("XLogo").size() == 3; }))
+			return None;
+		tarq_test::run_capture("xdotool key F6");
+		Window m = None;
+		wait_for([&] {
+			std::vector<Window> w = of_class("TarqIconMan");
+			m = w.empty() ? None : w[0];
+			return m != None && framed_geometry(m) == std::vector<int>({1080, 0, 200, 90});
+		});
+		return m;
+	}
+	void click(int button, int x, int y)
+	{
+		tarq_test::run_capture("xdotool mousemove " + std::to_string(1080 + x) + " " + std::to_string(y) +
+			" click " + std::to_string(button));
+	}
+	// The viewable top-level windows that carry the tooltip window type.
+	std::vector<Window> shown_tips()
+	{
+		std::vector<Window> out;
+		Atom type_atom = XInternAtom(d, "_NET_UM_WINDOW_TYPE", False);
+		Atom tips = XInternAtom(d, "_NET_UM_WINDOW_TYPE_TOOLTIPS", False);
+		Window r, p, *kids = nullptr;
+		unsigned int n = 0;
+		XQueryTree(d, DefaultRootWindow(d), &r, &p, &kids, &n);
+		for (unsigned int i = 0; i < n; i++)
+		{
+			XWindowAttributes a;
+			if (!XGetWindowAttributes(d, kids[i], &a) || a.map_state != IsViewable)
+				continue;
+			Atom type;
+			int format;
+			unsigned long cnt, after;
+			unsigned char *data = nullptr;
+			if (XGetWindowProperty(d, kids[i], type_atom, 0, 1, False, XA_ATOM, &type, &format, &cnt, &after,
+					&data) == Success && data && cnt == 1 && ((Atom *)data)[0] == tips)
+				out.push_back(kids[i]);
+			if (data)
+				XFree(data);
+		}
+		if (kids)
+			XFree(kids);
+		return out;
+	}
+	Window um_for(Window w)
+	{
+		Atom a = XInternAtom(d, "_NET_UM_FOR", False), type;
+		int format;
+		unsigned long n, after;
+		unsigned char *data = nullptr;
+		Window v = None;
+		if (XGetWindowProperty(d, w, a, 0, 1, False, XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+			data && n == 1)
+			v = (Window)((long *)data)[0];
+		if (data)
+			XFree(data);
+		return v;
+	}
+};
+
+// Iconifying is checked under the fake window manager (module_test): tarq does not iconify yet.
+TEST_F(IconManActionsUnderTarq, ALaterMouseBindingSendsItsCommandWithTheButtonsGeometry)
+{
+	Window m = start_listing("*TarqIconMan: Action Mouse 3 N sendcommand \"Echo $left $top $width $height\"\n");
+	ASSERT_NE(m, None) << wm->err();
+	click(3, 100, 45);
+	EXPECT_TRUE(wm->wait_stderr("[tarq][Echo]: 1080 30 200 30")) << wm->err();
+	EXPECT_TRUE(wm->alive());
+}
+
+TEST_F(IconManActionsUnderTarq, ABadActionIsReportedWithItsLine)
+{
+	Window m = start_listing("*TarqIconMan: Action Mouse 1 N gotobutton next select\n");
+	ASSERT_NE(m, None) << wm->err();
+	for (const char *msg : {"TarqIconMan: Bad function list, comma expected\n",
+			 "TarqIconMan: Bad action: gotobutton next select\n",
+			 "TarqIconMan: Offending line: *TarqIconManAction Mouse 1 N gotobutton next select\n",
+			 "TarqIconMan: Bad action\n"})
+		EXPECT_TRUE(wm->wait_stderr(msg)) << msg << "\n" << wm->err();
+	EXPECT_TRUE(wm->alive());
+}
+
+TEST_F(IconManActionsUnderTarq, TipsShowAfterTheirDelayNextToTheButton)
+{
+	Window m = start_listing("*TarqIconMan: Tips always\n*TarqIconMan: TipsDelays 300 100\n");
+	ASSERT_NE(m, None) << wm->err();
+	auto moved = std::chrono::steady_clock::now();
+	tarq_test::run_capture("xdotool mousemove 1180 15");
+	std::vector<Window> tips;
+	ASSERT_TRUE(wait_for([&] { return (tips = shown_tips()).size() == 1; })) << wm->err();
+	auto waited = std::chrono::steady_clock::now() - moved;
+	EXPECT_GE(waited, std::chrono::milliseconds(300)) << "shown before its delay";
+	Window tip = tips[0];
+	XWindowAttributes a;
+	ASSERT_TRUE(XGetWindowAttributes(d, tip, &a));
+	EXPECT_TRUE(a.override_redirect);
+	EXPECT_EQ(a.border_width, 1);
+	EXPECT_EQ(um_for(tip), m);
+	EXPECT_EQ(root_geometry(tip)[0], 1083);
+	EXPECT_EQ(root_geometry(tip)[1], 34);
+
+	moved = std::chrono::steady_clock::now();
+	tarq_test::run_capture("xdotool mousemove 1180 45");
+	EXPECT_TRUE(wait_for([&] {
+		std::vector<int> g = root_geometry(tip);
+		return shown_tips().size() == 1 && g[0] == 1083 && g[1] == 64;
+	})) << wm->err();
+	EXPECT_GE(std::chrono::steady_clock::now() - moved, std::chrono::milliseconds(100));
+
+	tarq_test::run_capture("xdotool mousemove 500 500");
+	EXPECT_TRUE(wait_for([&] { return shown_tips().empty(); })) << wm->err();
+	EXPECT_TRUE(wm->alive());
+}
+
+TEST_F(IconManActionsUnderTarq, ANegativeColorsetDrawsWithTheDefaultColours)
+{
+	Window m = start_listing("*TarqIconMan: Colorset -1\n");
+	ASSERT_NE(m, None) << wm->err();
+	for (int k = 0; k < 3; k++)
+		EXPECT_TRUE(wait_for([&] { return (tarq_test::pixel_at(d, m, 190, 15 + 30 * k) & 0xffffff) == 0xbebebe; }))
+			<< k << " " << std::hex << tarq_test::pixel_at(d, m, 190, 15 + 30 * k);
+	EXPECT_TRUE(wm->alive());
+	EXPECT_EQ(wm->err().find("TarqIconMan:"), std::string::npos) << wm->err();
+}
+
+TEST_F(IconManActionsUnderTarq, NeededTipsShowOnlyForCutTexts)
+{
+	Window m = start_listing("*TarqIconMan: Tips needed\n*TarqIconMan: TipsDelays 0\n", "ccc" + std::string(60, 'x'));
+	ASSERT_NE(m, None) << wm->err();
+	tarq_test::run_capture("xdotool mousemove 1180 75");
+	EXPECT_TRUE(wait_for([&] { return shown_tips().size() == 1; })) << "the cut text of ccc... " << wm->err();
+	tarq_test::run_capture("xdotool mousemove 1180 15");
+	EXPECT_TRUE(wait_for([&] { return shown_tips().empty(); })) << "aaa fits: its request cancels the tip";
 	EXPECT_TRUE(wm->alive());
 }
 
