@@ -4,6 +4,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <arpa/inet.h>
+#include <string.h>
+
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -260,6 +263,77 @@ TEST_F(Animate, AnimationsHoldTheUnlockForTheirPausesBoundedAndLeaveTheRootAsItW
 		EXPECT_EQ(root_pixels(d), before) << c.effect;
 	}
 	EXPECT_EQ(m->err(), "");
+	EXPECT_EQ(m->end(), 0);
+	XCloseDisplay(d);
+}
+
+// Non-black pixels of the framebuffer file a server started with -fbdir keeps (an image file of
+// 32-bit pixels after a header and a colour table).
+long lit_pixels(const std::string &file)
+{
+	std::string img = slurp(file);
+	if (img.size() < 100)
+	{
+		return -1;
+	}
+	auto field = [&](int i) {
+		uint32_t v;
+		memcpy(&v, img.data() + 4 * i, 4);
+		return (long)ntohl(v);
+	};
+	long offset = field(0) + field(19) * 12, bpl = field(12), w = field(4), h = field(5);
+	long lit = 0;
+	for (long y = 0; y < h; y++)
+	{
+		for (long x = 0; x < w; x++)
+		{
+			uint32_t px;
+			memcpy(&px, img.data() + offset + y * bpl + 4 * x, 4);
+			lit += (px & 0xffffff) != 0;
+		}
+	}
+	return lit;
+}
+
+TEST_F(Animate, TheOutlineShowsWhileTheGrabHoldsOtherClients)
+{
+	tarq_test::XServer fb({"-screen", "0", "640x480x24", "-br", "-fbdir", dir});
+	Display *d = XOpenDisplay(fb.display().c_str());
+	ASSERT_NE(d, nullptr);
+	std::string file = dir + "/Xvfb_screen0";
+	ASSERT_EQ(lit_pixels(file), 0);
+	Lines frames;
+	auto m = std::make_unique<fakewm::Module>(ANIMATE_PATH, std::vector<std::string>{}, dir + "/err",
+		std::map<std::string, std::string>{{"TARQ_USERDIR", dir}, {"DISPLAY", fb.display()}});
+	EXPECT_EQ(m->next_text(), "read .TarqAnimate Quiet");
+	m->next_text();
+	m->config({"*TarqAnimateEffect Frame", "*TarqAnimateDelay 100"});
+	while (m->next_text().rfind("SET_NOGRAB_MASK", 0) != 0)
+	{
+	}
+	auto t0 = Clock::now();
+	m->packet(M_STRING, fakewm::text_body("animate 100 100 400 300 500 400 64 64"));
+	long seen = 0;
+	while (seen <= 0 && Clock::now() - t0 < std::chrono::seconds(2))
+	{
+		seen = lit_pixels(file);
+	}
+	EXPECT_GT(seen, 100) << "an outline is drawn";
+	// This client's request waits for the grab to end; by then every outline is erased.
+	XImage *im = XGetImage(d, DefaultRootWindow(d), 0, 0, 640, 480, AllPlanes, ZPixmap);
+	EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(1100));
+	long lit = 0;
+	for (int y = 0; y < 480; y++)
+	{
+		for (int x = 0; x < 640; x++)
+		{
+			lit += XGetPixel(im, x, y) != 0;
+		}
+	}
+	XDestroyImage(im);
+	EXPECT_EQ(lit, 0);
+	EXPECT_EQ(m->next_text(), "NOP UNLOCK");
+	EXPECT_EQ(lit_pixels(file), 0);
 	EXPECT_EQ(m->end(), 0);
 	XCloseDisplay(d);
 }
