@@ -97,4 +97,49 @@ TEST_F(AnimateWm, StringsAreAnsweredBeforeTheWindowManagerGoesOn)
 	EXPECT_LT(replied({"SendToModule TarqAnimate animate 100 100 400 300 900 700 64 64"}), std::chrono::seconds(1));
 }
 
+// The first window whose name is name, found with xdotool; 0 when none comes within 10 s.
+unsigned long window_named(const std::string &name)
+{
+	auto end = Clock::now() + std::chrono::seconds(10);
+	while (Clock::now() < end)
+	{
+		std::string out = tarq_test::run_capture("xdotool search --name '^" + name + "$' 2>/dev/null");
+		if (!out.empty())
+		{
+			return std::stoul(out);
+		}
+	}
+	return 0;
+}
+
+TEST_F(AnimateWm, TheSettingsDialogSendsItsFieldsBackAsConfigurationLines)
+{
+	client({"*TarqAnimateCustom"});
+	unsigned long form = window_named("FormTarqAnimate");
+	ASSERT_NE(form, 0u) << wm->err();
+	// The Iterations field (the first input) emptied and 7 typed, then the Apply key.
+	int status = 0;
+	tarq_test::run_capture("xdotool key --window " + std::to_string(form) + " ctrl+a ctrl+k 7 F1", &status);
+	ASSERT_EQ(status, 0);
+	std::string listed;
+	auto end = Clock::now() + std::chrono::seconds(10);
+	while (listed.find("*TarqAnimateIterations 7") == std::string::npos && Clock::now() < end)
+	{
+		listed = client({"-i", "1", "Send_ConfigInfo *TarqAnimate"}).out;
+	}
+	EXPECT_NE(listed.find("*TarqAnimateIterations 7"), std::string::npos) << listed;
+	client({"*TarqAnimateSave"});
+	ASSERT_TRUE(cmdtest::wait_for_file(home.path + "/.TarqAnimate", 10000, "*TarqAnimate: Iterations 7\n"))
+		<< cmdtest::slurp(home.path + "/.TarqAnimate");
+	EXPECT_NE(cmdtest::slurp(home.path + "/.TarqAnimate").find("*TarqAnimate: Effect Twist\n"), std::string::npos);
+	// Dismissed, the dialog goes away and leaves the shared display as it was.
+	tarq_test::run_capture("xdotool key --window " + std::to_string(form) + " F4", &status);
+	end = Clock::now() + std::chrono::seconds(10);
+	while (!tarq_test::run_capture("xdotool search --name '^FormTarqAnimate$' 2>/dev/null").empty() &&
+		Clock::now() < end)
+	{
+	}
+	EXPECT_EQ(tarq_test::run_capture("xdotool search --name '^FormTarqAnimate$' 2>/dev/null"), "");
+}
+
 } // namespace
