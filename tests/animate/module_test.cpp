@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <string.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <fstream>
@@ -104,6 +105,27 @@ struct Animate : ::testing::Test
 		return unlocked(m, M_STRING, fakewm::text_body(text));
 	}
 };
+
+TEST(AnimateOutside, StartedWithoutTheWindowManagerOrItsDisplay)
+{
+	struct Case
+	{
+		const char *env, *args, *message;
+	} cases[] = {
+		{"", "", "TarqAnimate Version " TARQ_VERSION " should only be executed by tarq!\n"},
+		{"", "1 2 3 0", "TarqAnimate Version " TARQ_VERSION " should only be executed by tarq!\n"},
+		{"DISPLAY=:none ", "1 2 /dev/null 0 0", "TarqAnimate: can not open display\n"},
+		{"DISPLAY=:none ", "1 2 /dev/null 0 0 MyAnim", "MyAnim: can not open display\n"},
+	};
+	for (const Case &c : cases)
+	{
+		int status = 0;
+		std::string out = tarq_test::run_capture(std::string(c.env) + ANIMATE_PATH + " " + c.args + " 2>&1 </dev/null",
+			&status);
+		EXPECT_EQ(out, c.message) << c.args;
+		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.args;
+	}
+}
 
 TEST_F(Animate, StartUpSendsTheMenuTreeAndCustomSendsTheDialogForTheAlias)
 {
