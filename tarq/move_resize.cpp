@@ -1,33 +1,12 @@
-// Moving, resizing, maximizing and sticking windows: the commands, which report that they are not available yet.
+// Resizing, maximizing, sticking and the move settings: the commands, which report that they are not available yet.
 #include "builtins.h"
 #include "functable.h"
-
-void CMD_AnimatedMove(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "AnimatedMove");
-}
-
-void CMD_Move(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Move");
-}
 
 void CMD_MoveToPage(F_CMD_ARGS)
 {
 	(void)exc;
 	(void)action;
 	cmd_not_available(cond_rc, "MoveToPage");
-}
-
-void CMD_MoveToScreen(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "MoveToScreen");
 }
 
 void CMD_MoveThreshold(F_CMD_ARGS)

@@ -187,19 +187,6 @@ void __move_icon(TarqWindow *fw, int x, int y, int old_x, int old_y, Bool do_mov
 
 #include "frame.h"
 
-// No animation yet: the frame jumps to the end position in one step.
-void AnimatedMoveTarqWindow(TarqWindow *fw, Window w, int startX, int startY, int endX, int endY,
-	Bool fWarpPointerToo, int cmsDelay, float *ppctMovement)
-{
-	(void)w;
-	(void)startX;
-	(void)startY;
-	(void)fWarpPointerToo;
-	(void)cmsDelay;
-	(void)ppctMovement;
-	frame_setup_window(fw, endX, endY, fw->g.frame.width, fw->g.frame.height, True);
-}
-
 // There are no pan frames yet: nothing to raise.
 void raisePanFrames(void)
 {
