@@ -267,6 +267,73 @@ void __move_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, 
 	focus_grab_buttons_on_layer(fw->layer);
 }
 
+int resize_move_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
+{
+	(void)cond_rc;
+	TarqWindow *fw = exc->w.fw;
+	if (fw == nullptr || !is_move_allowed(fw) ||
+		!is_function_allowed(F_RESIZE, nullptr, fw, RQORIG_PROGRAM_US, True))
+	{
+		return 0;
+	}
+	int x, y, width, height;
+	if (!window_geometry(FW_W_FRAME(fw), &x, &y, &width, &height))
+	{
+		XBell(dpy, 0);
+		return 0;
+	}
+	int FinalX = x;
+	int FinalY = y;
+	int FinalW = width;
+	int FinalH = height;
+	size_borders b;
+	get_window_borders(fw, &b);
+	int fWarp = 0;
+	int fPointer = 0;
+	if (GetResizeMoveArguments(&action, fw->hints.base_width, fw->hints.base_height, fw->hints.width_inc,
+		    fw->hints.height_inc, &b, &FinalX, &FinalY, &FinalW, &FinalH, &fWarp, &fPointer) < 4)
+	{
+		return 0;
+	}
+	if (fw->flags.is_maximized)
+	{
+		fw->flags.is_maximized = 0;
+		border_draw_decorations(fw, PART_BUTTONS, fw == Scr.Hilite, True, CLEAR_ALL, nullptr, nullptr);
+	}
+	int dx = FinalX - fw->g.frame.x;
+	int dy = FinalY - fw->g.frame.y;
+	constrain_size(fw, nullptr, &FinalW, &FinalH, 0, 0, 0);
+	if (fw->flags.is_window_shaded)
+	{
+		frame_setup_window(fw, FinalX, FinalY, FinalW, fw->g.frame.height, False);
+	}
+	else
+	{
+		frame_setup_window(fw, FinalX, FinalY, FinalW, FinalH, True);
+	}
+	if (fWarp)
+	{
+		TWarpPointer(dpy, None, None, 0, 0, 0, 0, FinalX - x, FinalY - y);
+	}
+	fw->g.normal.x += dx;
+	fw->g.normal.y += dy;
+	update_absolute_geometry(fw);
+	maximize_adjust_offset(fw);
+	XFlush(dpy);
+	GNOME_SetWinArea(fw);
+	return 1;
+}
+
+void CMD_ResizeMove(F_CMD_ARGS)
+{
+	if (exc->w.fw != nullptr && exc->w.fw->flags.is_ewmh_fullscreen)
+	{
+		CMD_ResizeMoveMaximize(F_PASS_ARGS);
+		return;
+	}
+	resize_move_window(cond_rc, exc, action);
+}
+
 void CMD_Move(F_CMD_ARGS)
 {
 	__move_window(cond_rc, exc, action, 0, 0);

@@ -65,13 +65,6 @@ void CMD_Resize(F_CMD_ARGS)
 	cmd_not_available(cond_rc, "Resize");
 }
 
-void CMD_ResizeMove(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "ResizeMove");
-}
-
 void CMD_ResizeMoveMaximize(F_CMD_ARGS)
 {
 	(void)exc;

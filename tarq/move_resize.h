@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 
+#include "condrc.h"
 #include "execcontext.h"
 #include "tarq.h"
 
@@ -22,3 +23,11 @@ void AnimatedMoveTarqWindow(TarqWindow *fw, Window w, int startX, int startY, in
 	Bool fWarpPointerToo, int cmsDelay, float *ppctMovement);
 // Moves the icon windows from the old to the new position.
 void __move_icon(TarqWindow *fw, int x, int y, int old_x, int old_y, Bool do_move_animated, Bool do_warp_pointer);
+// Slides w (fw's frame, or a window without record when fw is null) along the curve; a key or button press
+// ends the slide at the end position.
+void AnimatedMoveAnyWindow(TarqWindow *fw, Window w, int startX, int startY, int endX, int endY, Bool fWarpPointerToo,
+	int cmsDelay, float *ppctMovement);
+// The common body of Move and AnimatedMove (mode 0) and MoveToScreen (mode 2).
+void __move_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, int do_animate, int mode);
+// Sets the frame's size and position from the arguments at once; 1 when the window was changed.
+int resize_move_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action);

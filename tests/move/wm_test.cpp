@@ -1,5 +1,5 @@
 // Black-box runs of the built tarq on Xvfb with xlogo clients: where Move puts a frame for the position words, the
-// configure packets of each AnimatedMove step, and MoveToScreen.
+// configure packets of each AnimatedMove step, ResizeMove and MoveToScreen.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -243,6 +243,26 @@ TEST_F(WmMove, AnimatedMoveSteps)
 	// only the final set-up of the frame is announced, no step
 	EXPECT_EQ(after.size(), before + 1) << "no steps for a slide that goes nowhere";
 	EXPECT_EQ(root_position(display, frame).x, 200);
+}
+
+// ResizeMove sets the client size (the frame larger by the borders) and the frame position for the new size at
+// once; a line without a whole position changes nothing.
+TEST_F(WmMove, ResizeMoveSizeAndPlace)
+{
+	start("");
+	xlogo(100, 100);
+	run({"ResizeMove 100p 50p -0 10p"});
+	XWindowAttributes a;
+	XGetWindowAttributes(display, client, &a);
+	EXPECT_EQ(a.width, 100);
+	EXPECT_EQ(a.height, 50);
+	Point f = root_position(display, frame);
+	EXPECT_EQ(f.x, 1280 - 110);
+	EXPECT_EQ(f.y, 10);
+	run({"ResizeMove 200p 200p 0p"});
+	XGetWindowAttributes(display, client, &a);
+	EXPECT_EQ(a.width, 100);
+	EXPECT_EQ(root_position(display, frame).x, 1170);
 }
 
 // MoveToScreen brings a frame off the display back onto it by wrapping; one that overlaps the screen stays.
