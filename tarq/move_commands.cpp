@@ -2,6 +2,7 @@
 // animated move slides a window along a curve of fractions, telling the client and the modules every step.
 #include <stdio.h>
 #include <string.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
@@ -23,6 +24,7 @@
 #include "stub_common.h"
 #include "window_setup.h"
 #include "Grab.h"
+#include "Parse.h"
 #include "TEvent.h"
 #include "TScreen.h"
 #include "gravity.h"
@@ -347,4 +349,30 @@ void CMD_AnimatedMove(F_CMD_ARGS)
 void CMD_MoveToScreen(F_CMD_ARGS)
 {
 	__move_window(cond_rc, exc, action, 0, 2);
+}
+
+void CMD_MoveThreshold(F_CMD_ARGS)
+{
+	(void)cond_rc;
+	(void)exc;
+	int val = 0;
+	if (GetIntegerArguments(action, nullptr, &val, 1) < 1 || val < 0)
+	{
+		val = 3;
+	}
+	Scr.MoveThreshold = val;
+}
+
+void CMD_OpaqueMoveSize(F_CMD_ARGS)
+{
+	(void)cond_rc;
+	(void)exc;
+	int val;
+	if (GetIntegerArguments(action, nullptr, &val, 1) < 1)
+	{
+		char *rest;
+		char *word = PeekToken(action, &rest);
+		val = (word != nullptr && strncasecmp(word, "unlimited", 9) == 0) ? -1 : 5;
+	}
+	Scr.OpaqueSize = val;
 }

@@ -9,55 +9,6 @@ void CMD_MoveToPage(F_CMD_ARGS)
 	cmd_not_available(cond_rc, "MoveToPage");
 }
 
-void CMD_MoveThreshold(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "MoveThreshold");
-}
-
-void CMD_OpaqueMoveSize(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "OpaqueMoveSize");
-}
-
-void CMD_SnapAttraction(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "SnapAttraction");
-}
-
-void CMD_SnapGrid(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "SnapGrid");
-}
-
-void CMD_XorPixmap(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "XorPixmap");
-}
-
-void CMD_XorValue(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "XorValue");
-}
-
-void CMD_HideGeometryWindow(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "HideGeometryWindow");
-}
-
 void CMD_Resize(F_CMD_ARGS)
 {
 	(void)exc;

@@ -110,11 +110,6 @@ Bool is_pan_frame(Window w)
 				    w == Scr.PanFrameBottom.win);
 }
 
-void resize_geometry_window(void)
-{
-	STUB_NOT_AVAILABLE_ONCE("resize_geometry_window");
-}
-
 // There is no interactive placement yet: nothing is bound, and the first placement binding of the run says so.
 int placement_binding(int button, KeySym keysym, int modifier, char *action)
 {

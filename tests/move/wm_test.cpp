@@ -279,4 +279,31 @@ TEST_F(WmMove, MoveToScreenWraps)
 	EXPECT_EQ(f.x, 1000) << "a window overlapping the screen stays";
 }
 
+// The old snapping commands say what to use instead and run it; an image that cannot be found for the outline
+// is reported and leaves the outline drawable.
+TEST_F(WmMove, SettingsMessages)
+{
+	start("");
+	xlogo(100, 100);
+	run({"SnapGrid 10 10", "SnapAttraction 5 Windows", "XorPixmap nosuch.xpm", "XorPixmap", "HideGeometryWindow move"});
+	const std::string &err = wm->err();
+	for (const char *line : {
+		     "[tarq][CMD_SnapGrid]: <<DEPRECATED>> The command SnapGrid is obsolete. Please use the following "
+		     "command instead:\n",
+		     "[tarq][]: <<DEPRECATED>> Style * SnapGrid 10 10\n",
+		     "[tarq][CMD_SnapAttraction]: <<DEPRECATED>> The command SnapAttraction is obsolete. Please use the "
+		     "following command instead:\n",
+		     "[tarq][]: <<DEPRECATED>> Style * SnapAttraction 5 Windows\n",
+		     "[tarq][SetXORPixmap]: <<ERROR>> Can't find pixmap nosuch.xpm\n",
+	     })
+	{
+		EXPECT_NE(err.find(line), std::string::npos) << line << err;
+	}
+	for (const char *cmd : {"SnapGrid", "SnapAttraction", "XorPixmap", "XorValue", "HideGeometryWindow"})
+	{
+		EXPECT_EQ(err.find(std::string("[tarq][") + cmd + "]: <<ERROR>> not available yet"), std::string::npos)
+			<< cmd;
+	}
+}
+
 } // namespace
