@@ -12,6 +12,10 @@ void resize_geometry_window(void);
 // Takes a binding in the placement context: the buttons that finish an interactive placement. Returns 1
 // when the binding is refused.
 int placement_binding(int button, KeySym keysym, int modifier, char *action);
+// Bit n - 1 for button n: the buttons whose press ends a move dragged with a button held, and those whose press
+// and release end a move in click mode.
+extern int move_drag_finish_button_mask;
+extern int move_interactive_finish_button_mask;
 
 // The interactive move of a Width x Height outline from the offset; writes *FinalX, *FinalY. Returns 1 when
 // the user asked for a resize to follow, 0 otherwise, and -1 when no position was chosen.

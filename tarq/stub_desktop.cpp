@@ -110,23 +110,6 @@ Bool is_pan_frame(Window w)
 				    w == Scr.PanFrameBottom.win);
 }
 
-// There is no interactive placement yet: nothing is bound, and the first placement binding of the run says so.
-int placement_binding(int button, KeySym keysym, int modifier, char *action)
-{
-	static bool was_reported = false;
-
-	(void)button;
-	(void)keysym;
-	(void)modifier;
-	(void)action;
-	if (!was_reported)
-	{
-		was_reported = true;
-		STUB_NOT_AVAILABLE_ONCE("placement_binding");
-	}
-	return 1;
-}
-
 // There is no interactive move yet: it gives no position, so interactive placement falls through.
 int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, int Height, int *FinalX, int *FinalY,
 	Bool do_move_opaque, int cursor)

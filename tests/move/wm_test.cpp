@@ -148,6 +148,12 @@ protected:
 		ASSERT_NE(client, (Window)None);
 		ASSERT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(client) + " ")) << wm->err();
 		frame = top_of(display, client);
+		// the add packet starts with the client, the frame and the window record
+		const std::string &err = wm->err();
+		size_t at = err.find("Log: pkt type=10000 size=7 body=" + hex(client) + " ");
+		std::istringstream words(err.substr(err.find("body=", at) + 5));
+		std::string w;
+		words >> w >> w >> record;
 	}
 	// The frame positions of the configure packets logged for the client, in order.
 	std::vector<Point> configured()
@@ -172,6 +178,36 @@ protected:
 		return out;
 	}
 
+	// The log text of a configure packet for the frame at p.
+	std::string configure_text(Point p)
+	{
+		return "body=" + hex(client) + " " + hex(frame) + " " + record + " " + hex((unsigned)p.x) + " " +
+			hex((unsigned)p.y) + " ";
+	}
+	// How many configure packets for the frame at p the packet log holds.
+	int logged_at(Point p)
+	{
+		int n = 0;
+		for (const Point &q : configured())
+		{
+			n += (q.x == p.x && q.y == p.y);
+		}
+		return n;
+	}
+	// Runs the lines and waits until the packet log holds one more configure packet for p: the modules write
+	// their logs on their own, after tarq has finished the lines, and the module that runs the lines logs the
+	// packets too.
+	void run_until_configured(const std::vector<std::string> &lines, Point p)
+	{
+		std::string text = configure_text(p);
+		int seen = logged_at(p);
+		run(lines);
+		while (logged_at(p) <= seen)
+		{
+			ASSERT_TRUE(wm->wait_stderr(text, 10000, wmtest::count_of(wm->err(), text) + 1)) << text << wm->err();
+		}
+	}
+
 	tarq_test::XServer srv;
 	Display *display = nullptr;
 	TempDir home;
@@ -181,6 +217,7 @@ protected:
 	Window client = None;
 	Window frame = None;
 	int runs = 0;
+	std::string record;
 };
 
 // Each position word form, in turn from where the last one left the frame: percentages of the display less
@@ -204,7 +241,7 @@ TEST_F(WmMove, PositionWords)
 	};
 	for (const auto &m : moves)
 	{
-		run({std::string("Move ") + m.args});
+		run_until_configured({std::string("Move ") + m.args}, m.want);
 		Point f = root_position(display, frame);
 		Point c = root_position(display, client);
 		EXPECT_EQ(f.x, m.want.x) << m.args;
@@ -225,9 +262,14 @@ TEST_F(WmMove, AnimatedMoveSteps)
 	start("");
 	xlogo(100, 100);
 	size_t before = configured().size();
-	run({"AnimatedMove 200p keep"});
+	run_until_configured({"AnimatedMove 200p keep"}, {200, 100});
 	std::vector<Point> steps = configured();
 	steps.erase(steps.begin(), steps.begin() + (long)before);
+	// a packet of the window's arrival may still come in late, before the slide's first step
+	while (!steps.empty() && steps.front().x == 100)
+	{
+		steps.erase(steps.begin());
+	}
 	const int want[] = {99, 100, 101, 103, 108, 118, 130, 145, 160, 175, 185, 190, 194, 197, 199, 200};
 	ASSERT_GE(steps.size(), sizeof(want) / sizeof(want[0]));
 	for (size_t i = 0; i < sizeof(want) / sizeof(want[0]); i++)
@@ -237,12 +279,15 @@ TEST_F(WmMove, AnimatedMoveSteps)
 	}
 	EXPECT_EQ(root_position(display, frame).x, 200);
 
+	// a slide to the window's own place, then a plain move as a marker: no step lies between
 	before = configured().size();
 	run({"AnimatedMove 200p 100p"});
+	run_until_configured({"Move 300p 100p"}, {300, 100});
 	std::vector<Point> after = configured();
-	// only the final set-up of the frame is announced, no step
-	EXPECT_EQ(after.size(), before + 1) << "no steps for a slide that goes nowhere";
-	EXPECT_EQ(root_position(display, frame).x, 200);
+	for (size_t i = before; i < after.size(); i++)
+	{
+		EXPECT_TRUE(after[i].x == 200 || after[i].x == 300) << "no steps for a slide that goes nowhere: " << after[i].x;
+	}
 }
 
 // ResizeMove sets the client size (the frame larger by the borders) and the frame position for the new size at
