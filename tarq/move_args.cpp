@@ -1,6 +1,7 @@
 // Move arguments: parsing position words (screen, window and pointer relative terms) into frame coordinates.
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <X11/Xlib.h>
 
@@ -220,4 +221,175 @@ int GetMoveArguments(char **paction, int w, int h, int *pFinalX, int *pFinalY, i
 	free(s2);
 	*paction = action;
 	return count;
+}
+
+int ParseOneResizeArgument(char *arg, int scr_size, int base_size, int size_inc, int add_size, int *ret_size)
+{
+	if (arg == nullptr || *arg == 0)
+	{
+		return 0;
+	}
+	if (StrEquals(arg, "keep"))
+	{
+		return 1;
+	}
+	int cur = *ret_size;
+	float factor;
+	int base = 0;
+	size_t len = strlen(arg);
+	// the unit letter is lower case only: "100P" is a percentage of the display with a stray letter
+	if (arg[len - 1] == 'p')
+	{
+		factor = 1.0f;
+		arg[len - 1] = 0;
+	}
+	else if (arg[len - 1] == 'c')
+	{
+		factor = (float)size_inc;
+		base = base_size;
+		arg[len - 1] = 0;
+	}
+	else
+	{
+		factor = (float)((double)scr_size / 100.0);
+	}
+	if (strcmp(arg, "w") == 0)
+	{
+		return 1;
+	}
+	int val;
+	int n = 0;
+	auto amount = [&factor](int v) { return (int)((double)((float)v * factor) + 0.5); };
+	if (sscanf(arg, "w-%d%n", &val, &n) == 1 && arg[n] == 0)
+	{
+		int d = amount(val);
+		*ret_size = (d < cur) ? cur - d : 0;
+	}
+	else if ((sscanf(arg, "w+%d%n", &val, &n) == 1 || sscanf(arg, "w%d%n", &val, &n) == 1) && arg[n] == 0)
+	{
+		int d = amount(val);
+		*ret_size = (-d < cur) ? cur + d : 0;
+	}
+	else if (sscanf(arg, "-%d%n", &val, &n) == 1 && arg[n] == 0)
+	{
+		int d = amount(val);
+		*ret_size = (d < scr_size + add_size) ? scr_size - d + add_size : 0;
+	}
+	else if ((sscanf(arg, "+%d%n", &val, &n) == 1 || sscanf(arg, "%d%n", &val, &n) == 1) && arg[n] == 0)
+	{
+		int d = amount(val);
+		*ret_size = (-d < add_size + base) ? d + add_size + base : 0;
+	}
+	else
+	{
+		return 0;
+	}
+	return 1;
+}
+
+int GetResizeArguments(char **paction, int x, int y, int w_base, int h_base, int w_inc, int h_inc, size_borders *sb,
+	int *pFinalW, int *pFinalH, direction_t *ret_dir, int *is_direction_fixed, int *do_warp_to_border)
+{
+	*ret_dir = DIR_NONE;
+	*is_direction_fixed = 0;
+	*do_warp_to_border = 0;
+	if (paction == nullptr || *paction == nullptr)
+	{
+		return 0;
+	}
+	char *action = *paction;
+	char *rest;
+	char *word = PeekToken(action, &rest);
+	if (word == nullptr)
+	{
+		return 0;
+	}
+	if (StrEquals(word, "bottomright") || StrEquals(word, "br"))
+	{
+		int cx = x + *pFinalW - 1;
+		int cy = y + *pFinalH - 1;
+		char *corner = rest;
+		if (GetMoveArguments(&corner, 0, 0, &cx, &cy, nullptr, nullptr, True) < 2)
+		{
+			return 0;
+		}
+		*pFinalW = cx - x + 1;
+		*pFinalH = cy - y + 1;
+		*paction = corner;
+		return 2;
+	}
+	bool is_frame = false;
+	for (;;)
+	{
+		if (StrEquals(word, "frame"))
+		{
+			is_frame = true;
+		}
+		else if (StrEquals(word, "direction"))
+		{
+			char *after;
+			*ret_dir = gravity_parse_dir_argument(rest, &after, DIR_NONE);
+			rest = after;
+			if (*ret_dir != DIR_NONE)
+			{
+				*is_direction_fixed = 1;
+			}
+		}
+		else if (StrEquals(word, "fixeddirection"))
+		{
+			*is_direction_fixed = 1;
+		}
+		else if (StrEquals(word, "warptoborder"))
+		{
+			*do_warp_to_border = 1;
+		}
+		else
+		{
+			break;
+		}
+		action = rest;
+		word = PeekToken(action, &rest);
+		if (word == nullptr)
+		{
+			return 0;
+		}
+	}
+	int add_w = is_frame ? 0 : sb->total_size.width;
+	int add_h = is_frame ? 0 : sb->total_size.height;
+	char *s1 = nullptr;
+	char *s2 = nullptr;
+	action = GetNextToken(action, &s1);
+	action = GetNextToken(action, &s2);
+	if (s2 == nullptr)
+	{
+		free(s1);
+		return 0;
+	}
+	*paction = action;
+	int n = ParseOneResizeArgument(s1, Scr.MyDisplayWidth, w_base, w_inc, add_w, pFinalW);
+	n += ParseOneResizeArgument(s2, Scr.MyDisplayHeight, h_base, h_inc, add_h, pFinalH);
+	free(s1);
+	free(s2);
+	return (n < 2) ? 0 : n;
+}
+
+int GetResizeMoveArguments(char **paction, int w_base, int h_base, int w_inc, int h_inc, size_borders *sb,
+	int *pFinalX, int *pFinalY, int *pFinalW, int *pFinalH, int *fWarp, int *fPointer)
+{
+	(void)fPointer;
+	char *action = *paction;
+	direction_t dir;
+	int is_direction_fixed;
+	int do_warp_to_border;
+	if (GetResizeArguments(&action, *pFinalX, *pFinalY, w_base, h_base, w_inc, h_inc, sb, pFinalW, pFinalH, &dir,
+		    &is_direction_fixed, &do_warp_to_border) < 2)
+	{
+		return 0;
+	}
+	if (GetMoveArguments(&action, *pFinalW, *pFinalH, pFinalX, pFinalY, fWarp, nullptr, True) < 2)
+	{
+		return 0;
+	}
+	*paction = action;
+	return 4;
 }

@@ -1,20 +1,6 @@
-// Moving, resizing, maximizing and sticking windows: the commands, which report that they are not available yet.
+// Resizing, maximizing, sticking and the move settings: the commands, which report that they are not available yet.
 #include "builtins.h"
 #include "functable.h"
-
-void CMD_AnimatedMove(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "AnimatedMove");
-}
-
-void CMD_Move(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Move");
-}
 
 void CMD_MoveToPage(F_CMD_ARGS)
 {
@@ -23,74 +9,11 @@ void CMD_MoveToPage(F_CMD_ARGS)
 	cmd_not_available(cond_rc, "MoveToPage");
 }
 
-void CMD_MoveToScreen(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "MoveToScreen");
-}
-
-void CMD_MoveThreshold(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "MoveThreshold");
-}
-
-void CMD_OpaqueMoveSize(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "OpaqueMoveSize");
-}
-
-void CMD_SnapAttraction(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "SnapAttraction");
-}
-
-void CMD_SnapGrid(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "SnapGrid");
-}
-
-void CMD_XorPixmap(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "XorPixmap");
-}
-
-void CMD_XorValue(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "XorValue");
-}
-
-void CMD_HideGeometryWindow(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "HideGeometryWindow");
-}
-
 void CMD_Resize(F_CMD_ARGS)
 {
 	(void)exc;
 	(void)action;
 	cmd_not_available(cond_rc, "Resize");
-}
-
-void CMD_ResizeMove(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "ResizeMove");
 }
 
 void CMD_ResizeMoveMaximize(F_CMD_ARGS)

@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 
+#include "condrc.h"
 #include "execcontext.h"
 #include "tarq.h"
 
@@ -11,6 +12,10 @@ void resize_geometry_window(void);
 // Takes a binding in the placement context: the buttons that finish an interactive placement. Returns 1
 // when the binding is refused.
 int placement_binding(int button, KeySym keysym, int modifier, char *action);
+// Bit n - 1 for button n: the buttons whose press ends a move dragged with a button held, and those whose press
+// and release end a move in click mode.
+extern int move_drag_finish_button_mask;
+extern int move_interactive_finish_button_mask;
 
 // The interactive move of a Width x Height outline from the offset; writes *FinalX, *FinalY. Returns 1 when
 // the user asked for a resize to follow, 0 otherwise, and -1 when no position was chosen.
@@ -24,3 +29,11 @@ void AnimatedMoveTarqWindow(TarqWindow *fw, Window w, int startX, int startY, in
 void __move_icon(TarqWindow *fw, int x, int y, int old_x, int old_y, Bool do_move_animated, Bool do_warp_pointer);
 // Hides (False) or shows again (True) the rubber-band outline of an interactive move or resize.
 void switch_move_resize_grid(Bool state);
+// Slides w (fw's frame, or a window without record when fw is null) along the curve; a key or button press
+// ends the slide at the end position.
+void AnimatedMoveAnyWindow(TarqWindow *fw, Window w, int startX, int startY, int endX, int endY, Bool fWarpPointerToo,
+	int cmsDelay, float *ppctMovement);
+// The common body of Move and AnimatedMove (mode 0) and MoveToScreen (mode 2).
+void __move_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, int do_animate, int mode);
+// Sets the frame's size and position from the arguments at once; 1 when the window was changed.
+int resize_move_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action);

@@ -69,28 +69,6 @@ void DrawIconWindow(TarqWindow *fw, Bool draw_title, Bool draw_pixmap, Bool focu
 	STUB_NOT_AVAILABLE_ONCE("DrawIconWindow");
 }
 
-void resize_geometry_window(void)
-{
-	STUB_NOT_AVAILABLE_ONCE("resize_geometry_window");
-}
-
-// There is no interactive placement yet: nothing is bound, and the first placement binding of the run says so.
-int placement_binding(int button, KeySym keysym, int modifier, char *action)
-{
-	static bool was_reported = false;
-
-	(void)button;
-	(void)keysym;
-	(void)modifier;
-	(void)action;
-	if (!was_reported)
-	{
-		was_reported = true;
-		STUB_NOT_AVAILABLE_ONCE("placement_binding");
-	}
-	return 1;
-}
-
 // There is no interactive move yet: it gives no position, so interactive placement falls through.
 int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, int Height, int *FinalX, int *FinalY,
 	Bool do_move_opaque, int cursor)
@@ -128,21 +106,6 @@ void __move_icon(TarqWindow *fw, int x, int y, int old_x, int old_y, Bool do_mov
 	STUB_NOT_AVAILABLE_ONCE("__move_icon");
 }
 
-#include "frame.h"
-
-// No animation yet: the frame jumps to the end position in one step.
-void AnimatedMoveTarqWindow(TarqWindow *fw, Window w, int startX, int startY, int endX, int endY,
-	Bool fWarpPointerToo, int cmsDelay, float *ppctMovement)
-{
-	(void)w;
-	(void)startX;
-	(void)startY;
-	(void)fWarpPointerToo;
-	(void)cmsDelay;
-	(void)ppctMovement;
-	frame_setup_window(fw, endX, endY, fw->g.frame.width, fw->g.frame.height, True);
-}
-
 // There are no icon windows yet.
 int get_visible_icon_window_count(const TarqWindow *fw)
 {
@@ -168,8 +131,3 @@ void handle_stick(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, i
 	STUB_NOT_AVAILABLE_ONCE("handle_stick");
 }
 
-// There is no rubber-band outline yet: nothing to hide or show.
-void switch_move_resize_grid(Bool state)
-{
-	(void)state;
-}

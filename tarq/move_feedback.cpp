@@ -1,0 +1,254 @@
+// The feedback of interactive moves and resizes: the XOR outline on the root window, its graphics context
+// (XorValue, XorPixmap), and the size window's size and the HideGeometryWindow setting.
+#include <stdlib.h>
+#include <string.h>
+
+#include <X11/Xlib.h>
+
+#include "builtins.h"
+#include "functable.h"
+#include "move_feedback.h"
+#include "misc.h"
+#include "move_resize.h"
+#include "screen.h"
+#include "tarq.h"
+#include "Colorset.h"
+#include "ColorsetBackground.h"
+#include "Parse.h"
+#include "Picture.h"
+#include "PictureBase.h"
+#include "Tlocale.h"
+
+namespace {
+
+struct
+{
+	rectangle geom;
+	struct
+	{
+		unsigned is_enabled : 1;
+	} flags;
+} move_resize_grid;
+
+rectangle sizew_g;
+Pixmap XorPixmap = None;
+const char *const hide_options[] = {"never", "move", "resize", nullptr};
+
+void set_xor_gc(XGCValues *gcv, unsigned long mask)
+{
+	gcv->function = GXxor;
+	gcv->line_width = 1;
+	gcv->subwindow_mode = IncludeInferiors;
+	mask |= GCFunction | GCLineWidth | GCFillStyle | GCSubwindowMode;
+	if (Scr.XorGC == nullptr)
+	{
+		Scr.XorGC = XCreateGC(dpy, Scr.Root, mask, gcv);
+	}
+	else
+	{
+		XChangeGC(dpy, Scr.XorGC, mask, gcv);
+	}
+}
+
+} // namespace
+
+int get_outline_rects(XRectangle *rects, int x, int y, int width, int height)
+{
+	int n = 3;
+	if ((width - 5) / 2 < n)
+	{
+		n = (width - 5) / 2;
+	}
+	if ((height - 5) / 2 < n)
+	{
+		n = (height - 5) / 2;
+	}
+	if (n < 1)
+	{
+		n = 1;
+	}
+	int count = 0;
+	for (int i = 0; i < n; i++)
+	{
+		rects[count++] = {(short)(x + i), (short)(y + i), (unsigned short)(width - 2 * i),
+			(unsigned short)(height - 2 * i)};
+	}
+	int W = width - 2 * n;
+	int H = height - 2 * n;
+	if (W >= 5 && H >= 5)
+	{
+		if (W >= 10)
+		{
+			int o = W / 3 + n;
+			rects[count++] = {(short)(x + o), (short)(y + n), (unsigned short)(width - 2 * o),
+				(unsigned short)(height - 2 * n)};
+		}
+		if (H >= 10)
+		{
+			int o = H / 3 + n;
+			rects[count++] = {(short)(x + n), (short)(y + o), (unsigned short)(width - 2 * n),
+				(unsigned short)(height - 2 * o)};
+		}
+	}
+	return count;
+}
+
+void draw_move_resize_grid(int x, int y, int width, int height)
+{
+	rectangle &g = move_resize_grid.geom;
+	if (move_resize_grid.flags.is_enabled && x == g.x && y == g.y && width == g.width && height == g.height)
+	{
+		return;
+	}
+	XRectangle rects[10];
+	int count = 0;
+	if (move_resize_grid.flags.is_enabled)
+	{
+		// drawing the old outline again erases it
+		move_resize_grid.flags.is_enabled = 0;
+		count = get_outline_rects(rects, g.x, g.y, g.width, g.height);
+	}
+	if (width != 0 && height != 0)
+	{
+		move_resize_grid.flags.is_enabled = 1;
+		g = {x, y, width, height};
+		count += get_outline_rects(rects + count, x, y, width, height);
+	}
+	if (count > 0 && Scr.XorGC != nullptr)
+	{
+		XDrawRectangles(dpy, Scr.Root, Scr.XorGC, rects, count);
+		XFlush(dpy);
+	}
+}
+
+void switch_move_resize_grid(int state)
+{
+	rectangle g = move_resize_grid.geom;
+	if (state)
+	{
+		if (!move_resize_grid.flags.is_enabled && g.width != 0 && g.height != 0)
+		{
+			draw_move_resize_grid(g.x, g.y, g.width, g.height);
+		}
+	}
+	else if (move_resize_grid.flags.is_enabled)
+	{
+		draw_move_resize_grid(0, 0, 0, 0);
+		move_resize_grid.geom = g;
+	}
+	else
+	{
+		move_resize_grid.geom = {0, 0, 0, 0};
+	}
+}
+
+void resize_geometry_window(void)
+{
+	if (Scr.SizeWindow == None || Scr.DefaultFont == nullptr)
+	{
+		return;
+	}
+	char text[] = " +8888 x +8888 ";
+	Scr.SizeStringWidth = TlocaleTextWidth(Scr.DefaultFont, text, (int)strlen(text));
+	int w = Scr.SizeStringWidth + 4;
+	int h = Scr.DefaultFont->height + 4;
+	if (w != sizew_g.width || h != sizew_g.height)
+	{
+		XResizeWindow(dpy, Scr.SizeWindow, (unsigned)w, (unsigned)h);
+		sizew_g.width = w;
+		sizew_g.height = h;
+	}
+	if (Scr.DefaultColorset >= 0)
+	{
+		SetWindowBackground(dpy, Scr.SizeWindow, w, h, &Colorset[Scr.DefaultColorset], Pdepth, Scr.StdGC, False);
+	}
+	else
+	{
+		XSetWindowBackground(dpy, Scr.SizeWindow, Scr.StdBack);
+	}
+}
+
+void CMD_HideGeometryWindow(F_CMD_ARGS)
+{
+	(void)cond_rc;
+	(void)exc;
+	Scr.gs.do_hide_position_window = 0;
+	Scr.gs.do_hide_resize_window = 0;
+	char *rest;
+	char *token = PeekToken(action, &rest);
+	switch (GetTokenIndex(token, hide_options, 0, nullptr))
+	{
+	case 0:
+		break;
+	case 1:
+		Scr.gs.do_hide_position_window = 1;
+		break;
+	case 2:
+		Scr.gs.do_hide_resize_window = 1;
+		break;
+	default:
+		Scr.gs.do_hide_position_window = 1;
+		Scr.gs.do_hide_resize_window = 1;
+		break;
+	}
+}
+
+void CMD_XorValue(F_CMD_ARGS)
+{
+	(void)cond_rc;
+	(void)exc;
+	int val = 0;
+	if (GetIntegerArguments(action, nullptr, &val, 1) != 1)
+	{
+		val = 0;
+	}
+	PictureUseDefaultVisual();
+	XGCValues gcv;
+	gcv.fill_style = FillSolid;
+	gcv.foreground = (val != 0) ? (unsigned long)val
+				    : (BlackPixel(dpy, (int)Scr.screen) ^ WhitePixel(dpy, (int)Scr.screen));
+	set_xor_gc(&gcv, GCForeground);
+	if (XorPixmap != None)
+	{
+		XFreePixmap(dpy, XorPixmap);
+		XorPixmap = None;
+	}
+	PictureUseTarqVisual();
+}
+
+void CMD_XorPixmap(F_CMD_ARGS)
+{
+	char *name = nullptr;
+	GetNextToken(action, &name);
+	if (name == nullptr)
+	{
+		char zero[] = "0";
+		CMD_XorValue(cond_rc, exc, zero);
+		return;
+	}
+	TarqPictureAttributes fpa = {};
+	fpa.mask = 6;
+	PictureUseDefaultVisual();
+	TarqPicture *pic = PGetTarqPicture(dpy, Scr.Root, nullptr, name, fpa);
+	if (pic == nullptr)
+	{
+		// the window manager's own visual is back in force whatever the image did
+		PictureUseTarqVisual();
+		tarq_msg(ERR, "SetXORPixmap", "Can't find pixmap %s", name);
+		free(name);
+		return;
+	}
+	free(name);
+	if (XorPixmap != None)
+	{
+		XFreePixmap(dpy, XorPixmap);
+	}
+	XorPixmap = XCreatePixmap(dpy, Scr.Root, pic->width, pic->height, Pdepth);
+	XCopyArea(dpy, pic->picture, XorPixmap, DefaultGC(dpy, (int)Scr.screen), 0, 0, pic->width, pic->height, 0, 0);
+	PDestroyTarqPicture(dpy, pic);
+	PictureUseTarqVisual();
+	XGCValues gcv;
+	gcv.fill_style = FillTiled;
+	gcv.tile = XorPixmap;
+	set_xor_gc(&gcv, GCTile);
+}

@@ -1,0 +1,354 @@
+// Black-box runs of the built tarq on Xvfb with xlogo clients: where Move puts a frame for the position words, the
+// configure packets of each AnimatedMove step, ResizeMove and MoveToScreen.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+#include "../cmdserver/cmd_helpers.h"
+#include "test_files.h"
+#include "wm_process.h"
+#include "xserver.h"
+
+using wmtest::TempDir;
+using wmtest::WmProcess;
+
+namespace {
+
+const char *const base_config = "Style * BorderWidth 5, HandleWidth 5, NoPPosition, CascadePlacement\n"
+				"TitleStyle Height 20\n";
+
+std::string hex(unsigned long v)
+{
+	char buf[32];
+	snprintf(buf, sizeof(buf), "%lx", v);
+	return buf;
+}
+
+Window parent_of(Display *d, Window w)
+{
+	Window root, parent, *children = nullptr;
+	unsigned int n;
+	if (!XQueryTree(d, w, &root, &parent, &children, &n))
+	{
+		return None;
+	}
+	if (children)
+	{
+		XFree(children);
+	}
+	return parent;
+}
+
+// The outermost ancestor below the root: the frame of a managed window.
+Window top_of(Display *d, Window w)
+{
+	Window root = DefaultRootWindow(d);
+	for (Window p = parent_of(d, w); p != None && p != root; p = parent_of(d, w))
+	{
+		w = p;
+	}
+	return w;
+}
+
+struct Point
+{
+	int x;
+	int y;
+};
+
+// The position of w relative to the root.
+Point root_position(Display *d, Window w)
+{
+	Window child;
+	Point p = {0, 0};
+	XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &p.x, &p.y, &child);
+	return p;
+}
+
+class WmMove : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		srv.make_current();
+		display = XOpenDisplay(srv.display().c_str());
+		ASSERT_NE(display, nullptr);
+		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1200, 1000);
+		XSync(display, False);
+	}
+	void TearDown() override
+	{
+		if (pid > 0)
+		{
+			kill(pid, SIGTERM);
+			waitpid(pid, nullptr, 0);
+		}
+		if (wm)
+		{
+			EXPECT_TRUE(wm->alive()) << wm->err();
+		}
+		wm.reset();
+		XCloseDisplay(display);
+	}
+	// Starts tarq with the command server and the packet log (on standard error).
+	void start(const std::string &config)
+	{
+		stem = home.path + "/fifo";
+		home.write("config", std::string(base_config) + config + "Module " PKTLOG_PATH " Log\n" +
+			"Module TarqCommandS " + stem + "\n");
+		wm = std::make_unique<WmProcess>(std::vector<std::string>{"-d", srv.display(), "-f", home.path + "/config"},
+			std::map<std::string, std::string>{
+				{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
+		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
+	}
+	// Runs command lines for the client through a packet-logging module and waits until they are done.
+	void run(const std::vector<std::string> &lines)
+	{
+		std::string mark = "done " + std::to_string(++runs);
+		std::string script;
+		for (const std::string &line : lines)
+		{
+			script += "@win " + hex(client) + " " + line + "\n";
+		}
+		script += "Echo " + mark + "\n";
+		std::string file = "script" + std::to_string(runs);
+		home.write(file, script);
+		cmdtest::Result r = cmdtest::run(home.path,
+			{cmdtest::client_path(), "-f", stem, "Module " PKTLOG_PATH " Run" + std::to_string(runs) + " " +
+				home.path + "/" + file});
+		ASSERT_EQ(r.status, 0);
+		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+		XSync(display, False);
+	}
+	// An xlogo with a 290x160 client (a 300x190 frame) at x, y, titled A.
+	void xlogo(int x, int y)
+	{
+		std::string geometry = "290x160+" + std::to_string(x) + "+" + std::to_string(y);
+		pid = fork();
+		if (pid == 0)
+		{
+			execlp("xlogo", "xlogo", "-display", srv.display().c_str(), "-geometry", geometry.c_str(), "-title",
+				"A", (char *)nullptr);
+			_exit(127);
+		}
+		std::string id = tarq_test::run_capture("xdotool search --sync --name '^A$' | head -1");
+		client = strtoul(id.c_str(), nullptr, 10);
+		ASSERT_NE(client, (Window)None);
+		ASSERT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(client) + " ")) << wm->err();
+		frame = top_of(display, client);
+		// the add packet starts with the client, the frame and the window record
+		const std::string &err = wm->err();
+		size_t at = err.find("Log: pkt type=10000 size=7 body=" + hex(client) + " ");
+		std::istringstream words(err.substr(err.find("body=", at) + 5));
+		std::string w;
+		words >> w >> w >> record;
+	}
+	// The frame positions of the configure packets logged for the client, in order.
+	std::vector<Point> configured()
+	{
+		std::vector<Point> out;
+		std::string prefix = "Log: pkt type=40000000 ";
+		const std::string &err = wm->err();
+		for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1))
+		{
+			size_t body = err.find("body=", at) + 5;
+			std::istringstream words(err.substr(body, err.find('\n', at) - body));
+			std::string w[5];
+			for (std::string &word : w)
+			{
+				words >> word;
+			}
+			if (strtoul(w[0].c_str(), nullptr, 16) == client)
+			{
+				out.push_back({(int)strtol(w[3].c_str(), nullptr, 16), (int)strtol(w[4].c_str(), nullptr, 16)});
+			}
+		}
+		return out;
+	}
+
+	// The log text of a configure packet for the frame at p.
+	std::string configure_text(Point p)
+	{
+		return "body=" + hex(client) + " " + hex(frame) + " " + record + " " + hex((unsigned)p.x) + " " +
+			hex((unsigned)p.y) + " ";
+	}
+	// How many configure packets for the frame at p the packet log holds.
+	int logged_at(Point p)
+	{
+		int n = 0;
+		for (const Point &q : configured())
+		{
+			n += (q.x == p.x && q.y == p.y);
+		}
+		return n;
+	}
+	// Runs the lines and waits until the packet log holds one more configure packet for p: the modules write
+	// their logs on their own, after tarq has finished the lines, and the module that runs the lines logs the
+	// packets too.
+	void run_until_configured(const std::vector<std::string> &lines, Point p)
+	{
+		std::string text = configure_text(p);
+		int seen = logged_at(p);
+		run(lines);
+		while (logged_at(p) <= seen)
+		{
+			ASSERT_TRUE(wm->wait_stderr(text, 10000, wmtest::count_of(wm->err(), text) + 1)) << text << wm->err();
+		}
+	}
+
+	tarq_test::XServer srv;
+	Display *display = nullptr;
+	TempDir home;
+	std::string stem;
+	std::unique_ptr<WmProcess> wm;
+	pid_t pid = -1;
+	Window client = None;
+	Window frame = None;
+	int runs = 0;
+	std::string record;
+};
+
+// Each position word form, in turn from where the last one left the frame: percentages of the display less
+// percentages of the window, edges counted from the right and bottom, offsets from the window's own place,
+// "keep"; the client stays inside the frame at the border and title offset.
+TEST_F(WmMove, PositionWords)
+{
+	start("");
+	xlogo(100, 100);
+	ASSERT_EQ(root_position(display, frame).x, 100);
+	struct
+	{
+		const char *args;
+		Point want;
+	} moves[] = {
+		{"50-50w 50-50w", {490, 417}},
+		{"-0 -0", {980, 834}},
+		{"w+10p w-5p", {990, 829}},
+		{"keep 10p", {990, 10}},
+		{"0 0", {0, 0}},
+	};
+	for (const auto &m : moves)
+	{
+		run_until_configured({std::string("Move ") + m.args}, m.want);
+		Point f = root_position(display, frame);
+		Point c = root_position(display, client);
+		EXPECT_EQ(f.x, m.want.x) << m.args;
+		EXPECT_EQ(f.y, m.want.y) << m.args;
+		EXPECT_EQ(c.x, m.want.x + 5) << m.args;
+		EXPECT_EQ(c.y, m.want.y + 25) << m.args;
+		std::vector<Point> last = configured();
+		ASSERT_FALSE(last.empty()) << m.args;
+		EXPECT_EQ(last.back().x, m.want.x) << m.args;
+		EXPECT_EQ(last.back().y, m.want.y) << m.args;
+	}
+}
+
+// The slide follows the default curve in single precision: one configure packet per distinct step, the first a
+// step backwards; a slide to the window's own place sends nothing.
+TEST_F(WmMove, AnimatedMoveSteps)
+{
+	start("");
+	xlogo(100, 100);
+	size_t before = configured().size();
+	run_until_configured({"AnimatedMove 200p keep"}, {200, 100});
+	std::vector<Point> steps = configured();
+	steps.erase(steps.begin(), steps.begin() + (long)before);
+	// a packet of the window's arrival may still come in late, before the slide's first step
+	while (!steps.empty() && steps.front().x == 100)
+	{
+		steps.erase(steps.begin());
+	}
+	const int want[] = {99, 100, 101, 103, 108, 118, 130, 145, 160, 175, 185, 190, 194, 197, 199, 200};
+	ASSERT_GE(steps.size(), sizeof(want) / sizeof(want[0]));
+	for (size_t i = 0; i < sizeof(want) / sizeof(want[0]); i++)
+	{
+		EXPECT_EQ(steps[i].x, want[i]) << "step " << i;
+		EXPECT_EQ(steps[i].y, 100) << "step " << i;
+	}
+	EXPECT_EQ(root_position(display, frame).x, 200);
+
+	// a slide to the window's own place, then a plain move as a marker: no step lies between
+	before = configured().size();
+	run({"AnimatedMove 200p 100p"});
+	run_until_configured({"Move 300p 100p"}, {300, 100});
+	std::vector<Point> after = configured();
+	for (size_t i = before; i < after.size(); i++)
+	{
+		EXPECT_TRUE(after[i].x == 200 || after[i].x == 300) << "no steps for a slide that goes nowhere: " << after[i].x;
+	}
+}
+
+// ResizeMove sets the client size (the frame larger by the borders) and the frame position for the new size at
+// once; a line without a whole position changes nothing.
+TEST_F(WmMove, ResizeMoveSizeAndPlace)
+{
+	start("");
+	xlogo(100, 100);
+	run({"ResizeMove 100p 50p -0 10p"});
+	XWindowAttributes a;
+	XGetWindowAttributes(display, client, &a);
+	EXPECT_EQ(a.width, 100);
+	EXPECT_EQ(a.height, 50);
+	Point f = root_position(display, frame);
+	EXPECT_EQ(f.x, 1280 - 110);
+	EXPECT_EQ(f.y, 10);
+	run({"ResizeMove 200p 200p 0p"});
+	XGetWindowAttributes(display, client, &a);
+	EXPECT_EQ(a.width, 100);
+	EXPECT_EQ(root_position(display, frame).x, 1170);
+}
+
+// MoveToScreen brings a frame off the display back onto it by wrapping; one that overlaps the screen stays.
+TEST_F(WmMove, MoveToScreenWraps)
+{
+	start("");
+	xlogo(100, 100);
+	run({"Move 1380p 200p", "MoveToScreen"});
+	Point f = root_position(display, frame);
+	EXPECT_EQ(f.x, 100);
+	EXPECT_EQ(f.y, 200);
+	run({"Move 1000p 200p", "MoveToScreen"});
+	f = root_position(display, frame);
+	EXPECT_EQ(f.x, 1000) << "a window overlapping the screen stays";
+}
+
+// The old snapping commands say what to use instead and run it; an image that cannot be found for the outline
+// is reported and leaves the outline drawable.
+TEST_F(WmMove, SettingsMessages)
+{
+	start("");
+	xlogo(100, 100);
+	run({"SnapGrid 10 10", "SnapAttraction 5 Windows", "XorPixmap nosuch.xpm", "XorPixmap", "HideGeometryWindow move"});
+	const std::string &err = wm->err();
+	for (const char *line : {
+		     "[tarq][CMD_SnapGrid]: <<DEPRECATED>> The command SnapGrid is obsolete. Please use the following "
+		     "command instead:\n",
+		     "[tarq][]: <<DEPRECATED>> Style * SnapGrid 10 10\n",
+		     "[tarq][CMD_SnapAttraction]: <<DEPRECATED>> The command SnapAttraction is obsolete. Please use the "
+		     "following command instead:\n",
+		     "[tarq][]: <<DEPRECATED>> Style * SnapAttraction 5 Windows\n",
+		     "[tarq][SetXORPixmap]: <<ERROR>> Can't find pixmap nosuch.xpm\n",
+	     })
+	{
+		EXPECT_NE(err.find(line), std::string::npos) << line << err;
+	}
+	for (const char *cmd : {"SnapGrid", "SnapAttraction", "XorPixmap", "XorValue", "HideGeometryWindow"})
+	{
+		EXPECT_EQ(err.find(std::string("[tarq][") + cmd + "]: <<ERROR>> not available yet"), std::string::npos)
+			<< cmd;
+	}
+}
+
+} // namespace
