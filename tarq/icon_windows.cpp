@@ -3,10 +3,16 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 
 #include "Bindings.h"
+#include "Colorset.h"
+#include "ColorsetBackground.h"
+#include "Picture.h"
+#include "PictureImageLoader.h"
 #include "Graphics.h"
 #include "TRender.h"
 #include "PictureBase.h"
@@ -91,6 +97,40 @@ void GetIconWindow(TarqWindow *fw)
 	fw->flags.is_icon_ours = 0;
 }
 
+void GetIconFromFile(TarqWindow *fw)
+{
+	TarqPictureAttributes fpa = {};
+	if (fw->cs >= 0 && Colorset != nullptr && Colorset[fw->cs].do_dither_icon)
+	{
+		fpa.mask |= PICT_LOAD_DITHER;
+	}
+	char *path = PictureFindImageFile(fw->icon_bitmap_file, nullptr, R_OK);
+	if (path == nullptr)
+	{
+		return;
+	}
+	int width = 0;
+	int height = 0;
+	int depth = 0;
+	if (!PImageLoadPixmapFromFile(dpy, Scr.NoFocusWin, path, &fw->iconPixmap, &fw->icon_maskPixmap,
+		    &fw->icon_alphaPixmap, &width, &height, &depth, &fw->icon_nalloc_pixels, &fw->icon_alloc_pixels,
+		    &fw->icon_no_limit, fpa))
+	{
+		tarq_msg(ERR, "GetIconFromFile", "Failed to load %s", path);
+		free(path);
+		return;
+	}
+	fw->icon_g.picture_w_g.width = width;
+	fw->icon_g.picture_w_g.height = height;
+	fw->iconDepth = depth;
+	fw->flags.is_pixmap_ours = 1;
+	if (fw->icon_maskPixmap != None)
+	{
+		fw->flags.is_icon_shaped = 1;
+	}
+	free(path);
+}
+
 void GetIconBitmap(TarqWindow *fw)
 {
 	Pixmap p = fw->wmhints->icon_pixmap;
@@ -125,6 +165,30 @@ bool is_self_drawn(const TarqWindow *fw)
 {
 	return Pvisual == DefaultVisual(dpy, (int)Scr.screen) || fw->iconDepth == 1 || fw->iconDepth == (int)Pdepth ||
 		fw->flags.is_pixmap_ours;
+}
+
+// The picture window's background behind a self-drawn picture: the icon background colorset, else what lies
+// beneath, else the default colorset.
+void set_icon_pixmap_background(TarqWindow *fw)
+{
+	Window w = fw->wins.icon_pixmap_w;
+	if (w == None || fw->icon_g.picture_w_g.width <= 0 || !is_self_drawn(fw))
+	{
+		return;
+	}
+	const rectangle &g = fw->icon_g.picture_w_g;
+	if (fw->icon_background_cs >= 0 && Colorset != nullptr)
+	{
+		SetWindowBackground(dpy, w, g.width, g.height, &Colorset[fw->icon_background_cs], Pdepth, Scr.StdGC, False);
+	}
+	else if ((int)Pdepth == DefaultDepth(dpy, (int)Scr.screen))
+	{
+		XSetWindowBackgroundPixmap(dpy, w, ParentRelative);
+	}
+	else if (Scr.DefaultColorset >= 0 && Colorset != nullptr)
+	{
+		SetWindowBackground(dpy, w, g.width, g.height, &Colorset[Scr.DefaultColorset], Pdepth, Scr.StdGC, False);
+	}
 }
 
 void register_icon_window(TarqWindow *fw, Window w)
@@ -387,7 +451,10 @@ void GetIconPicture(TarqWindow *fw, Bool no_icon_window)
 		switch (order[i])
 		{
 		case ICON_SRC_FILE:
-			// pictures from image files are not loaded yet
+			if (fw->icon_bitmap_file != nullptr)
+			{
+				GetIconFromFile(fw);
+			}
 			break;
 		case ICON_SRC_CLIENT_WINDOW:
 			if (!no_icon_window && h != nullptr && (h->flags & IconWindowHint))
@@ -501,6 +568,12 @@ void CreateIconWindow(TarqWindow *fw, int def_x, int def_y)
 		register_icon_window(fw, fw->wins.icon_title_w);
 	}
 
+	if (fw->wins.icon_title_w != None && Scr.DefaultColorset >= 0 && Colorset != nullptr)
+	{
+		SetWindowBackground(dpy, fw->wins.icon_title_w, fw->icon_g.title_w_g.width, fw->icon_g.title_w_g.height,
+			&Colorset[Scr.DefaultColorset], Pdepth, Scr.StdGC, False);
+	}
+
 	bool reused_picture = false;
 	if (fw->flags.is_icon_ours && fw->icon_g.picture_w_g.width > 0 && fw->icon_g.picture_w_g.height > 0)
 	{
@@ -516,6 +589,7 @@ void CreateIconWindow(TarqWindow *fw, int def_x, int def_y)
 			fw->wins.icon_pixmap_w = create_icon_child(g);
 			register_icon_window(fw, fw->wins.icon_pixmap_w);
 		}
+		set_icon_pixmap_background(fw);
 	}
 	else if (fw->wins.icon_pixmap_w != None)
 	{

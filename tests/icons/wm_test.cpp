@@ -488,4 +488,42 @@ TEST_F(WmIcons, VanishedIconPixmap)
 	EXPECT_TRUE(wm->alive()) << wm->err();
 }
 
+// A square XPM picture of one colour.
+std::string square_xpm(int size)
+{
+	std::string out = "/* XPM */\nstatic char *sq[] = {\n\"" + std::to_string(size) + " " + std::to_string(size) +
+		" 1 1\",\n\"x c #3050a0\",\n";
+	for (int i = 0; i < size; i++)
+	{
+		out += "\"" + std::string(size, 'x') + "\"" + (i + 1 < size ? ",\n" : "\n");
+	}
+	return out + "};\n";
+}
+
+// Pictures named by the style are fitted into the icon size (a small one padded to the minimum, a large one
+// shrunk to the maximum); a missing file is passed over silently, one that does not load is reported.
+TEST_F(WmIcons, StylePictures)
+{
+	home.write("sq16.xpm", square_xpm(16));
+	home.write("sq64.xpm", square_xpm(64));
+	home.write("bad.xpm", "/* XPM */ this is no picture\n");
+	start("Style Small Icon " + home.path + "/sq16.xpm, IconSize 32 32 48 48\n" + "Style Large Icon " + home.path +
+		"/sq64.xpm, IconSize 32 32 48 48 Shrunk\n" + "Style Missing Icon " + home.path + "/none.xpm\n" +
+		"Style Bad Icon " + home.path + "/bad.xpm\n");
+	std::map<std::string, unsigned long> width;
+	int n = 0;
+	for (const char *title : {"Small", "Large", "Missing", "Bad"})
+	{
+		own_window(title, 100, 100, [](Window) {});
+		run({std::string("All (") + title + ") Iconify"});
+		std::vector<std::string> ic = packets(m_iconify, ++n);
+		ASSERT_EQ(ic.size(), (size_t)n);
+		width[title] = words(ic.back())[5];
+	}
+	EXPECT_EQ(width["Large"] - width["Small"], 16u) << "48 against 32";
+	EXPECT_EQ(count_of(wm->err(), "[tarq][GetIconFromFile]: <<ERROR>> Failed to load " + home.path + "/bad.xpm\n"), 1)
+		<< wm->err();
+	EXPECT_EQ(count_of(wm->err(), "\n[tarq][GetIconFromFile]"), 1) << "a missing file is not reported";
+}
+
 } // namespace
