@@ -16,6 +16,7 @@
 #include "Graphics.h"
 #include "TRender.h"
 #include "PictureBase.h"
+#include "TScreen.h"
 #include "Tlocale.h"
 
 #include "bindings.h"
@@ -27,6 +28,7 @@
 #include "module_packets.h"
 #include "screen.h"
 #include "stack.h"
+#include "virtual.h"
 
 int EWMH_SetIconFromWMIcon(TarqWindow *fw, unsigned long *list, int size, int is_mini_icon);
 
@@ -215,18 +217,86 @@ Window create_icon_child(const rectangle &r)
 		&attributes);
 }
 
+bool is_stippled_title(const TarqWindow *fw)
+{
+	const auto &s = fw->flags.common.s;
+	bool sticky = fw->flags.common.is_sticky_across_pages || fw->flags.common.is_sticky_across_desks ||
+		s.is_icon_sticky_across_pages || s.is_icon_sticky_across_desks;
+	return (sticky && !s.has_no_sticky_stippled_icon_title) || s.has_stippled_icon_title;
+}
+
+// The title rectangle to show: widened to the whole name while the pointer is on the icon, kept on the screen
+// under the pointer; as wide as the picture otherwise. min_text_x is the least text offset.
+rectangle icon_title_layout(const TarqWindow *fw, int *min_text_x)
+{
+	int r = abs(fw->icon_title_relief);
+	const rectangle &p = fw->icon_g.picture_w_g;
+	rectangle t = fw->icon_g.title_w_g;
+	bool has_picture = fw->wins.icon_pixmap_w != None && p.width > 0;
+	t.height = (fw->icon_font != nullptr ? fw->icon_font->height : 0) + 2 * r;
+	*min_text_x = 1 + r;
+	if (has_picture)
+	{
+		t.x = p.x;
+		t.width = p.width;
+	}
+	if (fw->flags.is_icon_entered && has_picture)
+	{
+		int min_x = 4 + r + (is_stippled_title(fw) ? 3 + 1 : 0);
+		int want = fw->icon_g.title_text_width + 2 * min_x;
+		if (want > p.width)
+		{
+			*min_text_x = min_x;
+			t.width = want;
+			t.x = p.x - (want - p.width) / 2;
+			int sx, sy, sw, sh;
+			TScreenGetScrRect(nullptr, TSCREEN_CURRENT, &sx, &sy, &sw, &sh);
+			if (t.x < sx)
+			{
+				t.x = sx;
+			}
+			else if (t.x + t.width > sx + sw)
+			{
+				t.x = sx + sw - t.width;
+			}
+		}
+	}
+	return t;
+}
+
 void draw_icon_title(TarqWindow *fw, bool has_focus)
 {
 	Window w = fw->wins.icon_title_w;
-	const rectangle &g = fw->icon_g.title_w_g;
-	if (w == None || g.width <= 0 || g.height <= 0)
+	if (w == None)
 	{
 		return;
 	}
-	const color_quad &c = has_focus ? fw->hicolors : fw->colors;
+	int min_text_x;
+	rectangle g = icon_title_layout(fw, &min_text_x);
+	fw->icon_g.title_w_g = g;
+	if (g.width <= 0 || g.height <= 0)
+	{
+		return;
+	}
+	int title_cs = has_focus ? fw->icon_title_cs_hi : fw->icon_title_cs;
+	color_quad c = has_focus ? fw->hicolors : fw->colors;
+	if (title_cs >= 0 && Colorset != nullptr)
+	{
+		c.fore = Colorset[title_cs].fg;
+		c.back = Colorset[title_cs].bg;
+		c.hilight = Colorset[title_cs].hilite;
+		c.shadow = Colorset[title_cs].shadow;
+	}
 	int r = abs(fw->icon_title_relief);
 	XMoveResizeWindow(dpy, w, g.x, g.y, g.width, g.height);
-	XSetWindowBackground(dpy, w, c.back);
+	if (title_cs >= 0 && Colorset != nullptr)
+	{
+		SetWindowBackground(dpy, w, g.width, g.height, &Colorset[title_cs], Pdepth, Scr.TitleGC, False);
+	}
+	else
+	{
+		XSetWindowBackground(dpy, w, c.back);
+	}
 	XClearWindow(dpy, w);
 	if (fw->icon_font != nullptr && fw->visible_icon_name != nullptr)
 	{
@@ -239,20 +309,23 @@ void draw_icon_title(TarqWindow *fw, bool has_focus)
 		fstr.win = w;
 		fstr.gc = Scr.TitleGC;
 		int x = (g.width - fw->icon_g.title_text_width) / 2;
-		fstr.x = x < 1 + r ? 1 + r : x;
+		fstr.x = x < min_text_x ? min_text_x : x;
 		fstr.y = r + fw->icon_font->ascent;
 		TlocaleDrawString(dpy, fw->icon_font, &fstr, 0);
 	}
 	if (r > 0)
 	{
-		GC top = fw->icon_title_relief > 0 ? Scr.StdReliefGC : Scr.StdShadowGC;
-		GC bottom = fw->icon_title_relief > 0 ? Scr.StdShadowGC : Scr.StdReliefGC;
+		XGCValues gcv;
+		gcv.foreground = fw->icon_title_relief > 0 ? c.hilight : c.shadow;
+		XChangeGC(dpy, Scr.ScratchGC1, GCForeground, &gcv);
+		gcv.foreground = fw->icon_title_relief > 0 ? c.shadow : c.hilight;
+		XChangeGC(dpy, Scr.ScratchGC2, GCForeground, &gcv);
 		for (int i = 0; i < r; i++)
 		{
-			XDrawLine(dpy, w, top, i, i, g.width - 1 - i, i);
-			XDrawLine(dpy, w, top, i, i, i, g.height - 1 - i);
-			XDrawLine(dpy, w, bottom, i, g.height - 1 - i, g.width - 1 - i, g.height - 1 - i);
-			XDrawLine(dpy, w, bottom, g.width - 1 - i, i, g.width - 1 - i, g.height - 1 - i);
+			XDrawLine(dpy, w, Scr.ScratchGC1, i, i, g.width - 1 - i, i);
+			XDrawLine(dpy, w, Scr.ScratchGC1, i, i, i, g.height - 1 - i);
+			XDrawLine(dpy, w, Scr.ScratchGC2, i, g.height - 1 - i, g.width - 1 - i, g.height - 1 - i);
+			XDrawLine(dpy, w, Scr.ScratchGC2, g.width - 1 - i, i, g.width - 1 - i, g.height - 1 - i);
 		}
 	}
 }
@@ -632,6 +705,29 @@ void DrawIconWindow(TarqWindow *fw, Bool draw_title, Bool draw_pixmap, Bool focu
 	{
 		draw_icon_picture(fw);
 	}
+	// the title under the pointer shows above everything; other icons stay below their frames
+	if (fw->flags.is_icon_entered)
+	{
+		if (fw->wins.icon_title_w != None)
+		{
+			XRaiseWindow(dpy, fw->wins.icon_title_w);
+			raisePanFrames();
+		}
+	}
+	else
+	{
+		XWindowChanges xwc;
+		xwc.sibling = fw->wins.frame;
+		xwc.stack_mode = Below;
+		for (Window w : {fw->wins.icon_title_w, fw->wins.icon_pixmap_w})
+		{
+			if (w != None)
+			{
+				XConfigureWindow(dpy, w, CWSibling | CWStackMode, &xwc);
+			}
+		}
+	}
+	XFlush(dpy);
 }
 
 void ChangeIconPixmap(TarqWindow *fw)

@@ -354,10 +354,11 @@ TEST_F(WmIcons, IconifyAndDeiconify)
 	EXPECT_TRUE(wm->alive());
 }
 
-// The command's arguments: on only iconifies, off and negative numbers only de-iconify, 0 and no argument toggle.
+// The command's arguments: on only iconifies, off and negative numbers only de-iconify, 0 and no argument toggle;
+// a window whose style forbids iconifying stays as it is.
 TEST_F(WmIcons, CommandArguments)
 {
-	start("");
+	start("Style Fixed !Iconifiable\n");
 	Client &a = xlogo(100, 100, "A");
 	struct
 	{
@@ -372,6 +373,13 @@ TEST_F(WmIcons, CommandArguments)
 	}
 	EXPECT_EQ(packets(m_iconify, 2).size(), 2u);
 	EXPECT_EQ(packets(m_deiconify, 2).size(), 2u);
+
+	Client &fixed = own_window("Fixed", 300, 100, [](Window) {});
+	run({"All (Fixed) Iconify", "All (A) Iconify on"});
+	ASSERT_EQ(packets(m_iconify, 3).size(), 3u);
+	EXPECT_EQ(words(packets(m_iconify)[2])[0], a.client) << "nothing for the window that may not be iconified";
+	EXPECT_EQ(wm_state(display, fixed.client).first, NormalState);
+	EXPECT_EQ(map_state(display, fixed.frame), IsViewable);
 }
 
 // A transient goes with its parent: both are unmapped, the transient's packet has no position, only the parent
@@ -491,13 +499,20 @@ TEST_F(WmIcons, VanishedIconPixmap)
 // A square XPM picture of one colour.
 std::string square_xpm(int size)
 {
-	std::string out = "/* XPM */\nstatic char *sq[] = {\n\"" + std::to_string(size) + " " + std::to_string(size) +
-		" 1 1\",\n\"x c #3050a0\",\n";
+	std::string n = std::to_string(size);
+	std::string out = "/* XPM */\nstatic char *sq[] = {\n\"";
+	out += n;
+	out += ' ';
+	out += n;
+	out += " 1 1\",\n\"x c #3050a0\",\n";
 	for (int i = 0; i < size; i++)
 	{
-		out += "\"" + std::string(size, 'x') + "\"" + (i + 1 < size ? ",\n" : "\n");
+		out += '"';
+		out.append((size_t)size, 'x');
+		out += i + 1 < size ? "\",\n" : "\"\n";
 	}
-	return out + "};\n";
+	out += "};\n";
+	return out;
 }
 
 // Pictures named by the style are fitted into the icon size (a small one padded to the minimum, a large one
@@ -524,6 +539,62 @@ TEST_F(WmIcons, StylePictures)
 	EXPECT_EQ(count_of(wm->err(), "[tarq][GetIconFromFile]: <<ERROR>> Failed to load " + home.path + "/bad.xpm\n"), 1)
 		<< wm->err();
 	EXPECT_EQ(count_of(wm->err(), "\n[tarq][GetIconFromFile]"), 1) << "a missing file is not reported";
+}
+
+// With the pointer on an icon whose name is wider than its picture, the title widens to the name, stays on the
+// screen and is raised; leaving shrinks it back to the picture's width.
+TEST_F(WmIcons, ExpandedTitle)
+{
+	start("");
+	Pixmap pm = XCreatePixmap(display, DefaultRootWindow(display), 16, 16, 1);
+	Client &c = own_window("A rather long name for a small picture", 100, 100, [this, pm](Window w) {
+		XWMHints h = {};
+		h.flags = IconPixmapHint;
+		h.icon_pixmap = pm;
+		XSetWMHints(display, w, &h);
+	});
+	run({"All (A*) Iconify"});
+	std::vector<unsigned long> ic = words(packets(m_iconify, 1)[0]);
+	ASSERT_EQ(ic.size(), 11u);
+	const int picture_width = (int)ic[5];
+	Window title = wm_state(display, c.client).second;
+	ASSERT_NE(title, (Window)None);
+	auto title_width = [&]() {
+		XWindowAttributes at;
+		EXPECT_TRUE(XGetWindowAttributes(display, title, &at));
+		return std::make_pair(at.width, at.x);
+	};
+	EXPECT_EQ(title_width().first, picture_width);
+
+	// onto the picture, above the title
+	XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, picture_width / 2, 4);
+	XSync(display, False);
+	int rounds = 0;
+	while (title_width().first == picture_width && rounds++ < 50)
+	{
+		run({"Nop"});
+	}
+	std::pair<int, int> wide = title_width();
+	EXPECT_GT(wide.first, picture_width);
+	EXPECT_EQ(wide.second, 0) << "kept on the screen";
+	{
+		Window root, parent, *children = nullptr;
+		unsigned int n = 0;
+		ASSERT_TRUE(XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n));
+		ASSERT_GT(n, 0u);
+		EXPECT_EQ(children[n - 1], title) << "raised above every window";
+		XFree(children);
+	}
+	// leaving
+	XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1100, 900);
+	XSync(display, False);
+	rounds = 0;
+	while (title_width().first != picture_width && rounds++ < 50)
+	{
+		run({"Nop"});
+	}
+	EXPECT_EQ(title_width().first, picture_width);
+	XFreePixmap(display, pm);
 }
 
 } // namespace
