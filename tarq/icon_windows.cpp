@@ -12,6 +12,7 @@
 #include "Colorset.h"
 #include "ColorsetBackground.h"
 #include "Picture.h"
+#include "PictureGraphics.h"
 #include "PictureImageLoader.h"
 #include "Graphics.h"
 #include "TRender.h"
@@ -330,7 +331,7 @@ void draw_icon_title(TarqWindow *fw, bool has_focus)
 	}
 }
 
-void draw_icon_picture(TarqWindow *fw)
+void draw_icon_picture(TarqWindow *fw, bool has_focus)
 {
 	Window w = fw->wins.icon_pixmap_w;
 	if (w == None || !fw->flags.is_icon_ours || fw->iconPixmap == None)
@@ -338,19 +339,43 @@ void draw_icon_picture(TarqWindow *fw)
 		return;
 	}
 	const rectangle &g = fw->icon_g.picture_w_g;
+	if (!is_self_drawn(fw))
+	{
+		XCopyArea(dpy, fw->iconPixmap, w, DefaultGC(dpy, (int)Scr.screen), 0, 0, g.width, g.height, 0, 0);
+		return;
+	}
 	XClearWindow(dpy, w);
 	int o = abs(fw->icon_background_relief) + fw->icon_background_padding;
-	if (fw->iconDepth == 1)
+	int cs = has_focus ? fw->cs_hi : fw->cs;
+	TarqRenderAttributes fra = {};
+	fra.mask = PICT_DRAW_DEST_IS_WINDOW;
+	if (cs >= 0 && Colorset != nullptr)
 	{
-		XGCValues gcv;
-		gcv.foreground = fw->colors.fore;
-		gcv.background = fw->colors.back;
-		XChangeGC(dpy, Scr.TitleGC, GCForeground | GCBackground, &gcv);
-		XCopyPlane(dpy, fw->iconPixmap, w, Scr.TitleGC, 0, 0, g.width - 2 * o, g.height - 2 * o, o, o, 1);
+		fra.mask |= PICT_DRAW_ICON_COLORSET;
+		fra.colorset = &Colorset[cs];
 	}
-	else if (fw->iconDepth == (int)Pdepth)
+	const color_quad &c = has_focus ? fw->hicolors : fw->colors;
+	XGCValues gcv;
+	gcv.foreground = c.fore;
+	gcv.background = c.back;
+	XChangeGC(dpy, Scr.TitleGC, GCForeground | GCBackground, &gcv);
+	PGraphicsRenderPixmaps(dpy, Scr.NoFocusWin, fw->iconPixmap, fw->icon_maskPixmap, fw->icon_alphaPixmap,
+		fw->iconDepth, &fra, w, Scr.TitleGC, Scr.MonoGC, Scr.AlphaGC, 0, 0, g.width - 2 * o, g.height - 2 * o, o,
+		o, g.width - 2 * o, g.height - 2 * o, False);
+	int r = abs(fw->icon_background_relief);
+	if (r > 0 && !(fw->flags.is_icon_shaped && fw->icon_background_cs < 0))
 	{
-		XCopyArea(dpy, fw->iconPixmap, w, Scr.StdGC, 0, 0, g.width - 2 * o, g.height - 2 * o, o, o);
+		gcv.foreground = fw->icon_background_relief > 0 ? c.hilight : c.shadow;
+		XChangeGC(dpy, Scr.ScratchGC1, GCForeground, &gcv);
+		gcv.foreground = fw->icon_background_relief > 0 ? c.shadow : c.hilight;
+		XChangeGC(dpy, Scr.ScratchGC2, GCForeground, &gcv);
+		for (int i = 0; i < r; i++)
+		{
+			XDrawLine(dpy, w, Scr.ScratchGC1, i, i, g.width - 1 - i, i);
+			XDrawLine(dpy, w, Scr.ScratchGC1, i, i, i, g.height - 1 - i);
+			XDrawLine(dpy, w, Scr.ScratchGC2, i, g.height - 1 - i, g.width - 1 - i, g.height - 1 - i);
+			XDrawLine(dpy, w, Scr.ScratchGC2, g.width - 1 - i, i, g.width - 1 - i, g.height - 1 - i);
+		}
 	}
 }
 
@@ -703,7 +728,7 @@ void DrawIconWindow(TarqWindow *fw, Bool draw_title, Bool draw_pixmap, Bool focu
 	}
 	if (draw_pixmap)
 	{
-		draw_icon_picture(fw);
+		draw_icon_picture(fw, has_focus);
 	}
 	// the title under the pointer shows above everything; other icons stay below their frames
 	if (fw->flags.is_icon_entered)

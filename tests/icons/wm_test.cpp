@@ -19,6 +19,7 @@
 #include <X11/Xutil.h>
 
 #include "../cmdserver/cmd_helpers.h"
+#include "pixels.h"
 #include "test_files.h"
 #include "wm_process.h"
 #include "xserver.h"
@@ -534,6 +535,21 @@ TEST_F(WmIcons, StylePictures)
 		std::vector<std::string> ic = packets(m_iconify, ++n);
 		ASSERT_EQ(ic.size(), (size_t)n);
 		width[title] = words(ic.back())[5];
+		if (std::string(title) == "Small")
+		{
+			// the picture is drawn in the middle of its window once its exposure is handled
+			std::vector<unsigned long> w = words(ic.back());
+			auto middle = [&]() {
+				return tarq_test::pixel_at(display, DefaultRootWindow(display), (int)(w[3] + w[5] / 2),
+					       (int)(w[4] + w[5] / 2)) &
+					0xffffffu;
+			};
+			for (int rounds = 0; middle() != 0x3050a0u && rounds < 50; rounds++)
+			{
+				run({"Nop"});
+			}
+			EXPECT_EQ(middle(), 0x3050a0u) << "on the 24-bit true-colour test screen";
+		}
 	}
 	EXPECT_EQ(width["Large"] - width["Small"], 16u) << "48 against 32";
 	EXPECT_EQ(count_of(wm->err(), "[tarq][GetIconFromFile]: <<ERROR>> Failed to load " + home.path + "/bad.xpm\n"), 1)
