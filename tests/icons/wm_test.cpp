@@ -1,0 +1,616 @@
+// Black-box runs of the built tarq on Xvfb: Iconify and its packets, WM_STATE and the icon windows, families of
+// transients, and refused client icon windows.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "../cmdserver/cmd_helpers.h"
+#include "pixels.h"
+#include "test_files.h"
+#include "wm_process.h"
+#include "xserver.h"
+
+using wmtest::count_of;
+using wmtest::TempDir;
+using wmtest::WmProcess;
+
+namespace {
+
+const char *const base_config = "Style * BorderWidth 5, HandleWidth 5, NoPPosition, CascadePlacement\n"
+				"TitleStyle Height 20\n";
+
+std::string hex(unsigned long v)
+{
+	char buf[32];
+	snprintf(buf, sizeof(buf), "%lx", v);
+	return buf;
+}
+
+Window parent_of(Display *d, Window w)
+{
+	Window root, parent, *children = nullptr;
+	unsigned int n;
+	if (!XQueryTree(d, w, &root, &parent, &children, &n))
+	{
+		return None;
+	}
+	if (children)
+	{
+		XFree(children);
+	}
+	return parent;
+}
+
+// The outermost ancestor below the root: the frame of a managed window.
+Window top_of(Display *d, Window w)
+{
+	Window root = DefaultRootWindow(d);
+	for (Window p = parent_of(d, w); p != None && p != root; p = parent_of(d, w))
+	{
+		w = p;
+	}
+	return w;
+}
+
+// The children of the root, bottom first.
+
+// WM_STATE of a client: {state, icon window}, or {-1, None} when it has none.
+std::pair<long, Window> wm_state(Display *d, Window w)
+{
+	Atom wm_state_atom = XInternAtom(d, "WM_STATE", False);
+	Atom type;
+	int format;
+	unsigned long n, after;
+	unsigned char *data = nullptr;
+	std::pair<long, Window> out = {-1, None};
+	if (XGetWindowProperty(d, w, wm_state_atom, 0, 2, False, wm_state_atom, &type, &format, &n, &after, &data) ==
+			Success &&
+		type == wm_state_atom && format == 32 && n == 2)
+	{
+		const long *v = (const long *)data;
+		out = {v[0], (Window)v[1]};
+	}
+	if (data)
+	{
+		XFree(data);
+	}
+	return out;
+}
+
+int map_state(Display *d, Window w)
+{
+	XWindowAttributes a;
+	return XGetWindowAttributes(d, w, &a) ? a.map_state : -1;
+}
+
+// The words of a logged packet body.
+std::vector<unsigned long> words(const std::string &body)
+{
+	std::vector<unsigned long> out;
+	const char *p = body.c_str();
+	char *end;
+	for (unsigned long v = strtoul(p, &end, 16); end != p; v = strtoul(p, &end, 16))
+	{
+		out.push_back(v);
+		p = end;
+	}
+	return out;
+}
+
+struct Client
+{
+	pid_t pid = -1;
+	Window client = None;
+	Window frame = None;
+	// the frame's inner window, where the click grabs are
+	Window parent = None;
+	std::string title;
+};
+
+class WmIcons : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		srv.make_current();
+		display = XOpenDisplay(srv.display().c_str());
+		ASSERT_NE(display, nullptr);
+		// parked away from every window, so that no window is entered
+		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1100, 900);
+		XSync(display, False);
+	}
+	void TearDown() override
+	{
+		stop_clients();
+		if (wm)
+		{
+			EXPECT_EQ(count_of(wm->err(), "vsrc:"), 0) << wm->err();
+			EXPECT_TRUE(wm->alive()) << wm->err();
+		}
+		wm.reset();
+		XCloseDisplay(display);
+	}
+	void stop_clients()
+	{
+		for (Client &c : clients)
+		{
+			if (c.pid > 0)
+			{
+				kill(c.pid, SIGTERM);
+				waitpid(c.pid, nullptr, 0);
+			}
+		}
+		clients.clear();
+	}
+	// A client window of the test's own connection, named title, set up by hints before it is mapped.
+	Client &own_window(const std::string &title, int x, int y, const std::function<void(Window)> &hints)
+	{
+		Client c;
+		c.title = title;
+		c.client = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, 290, 160, 0, 0, 0);
+		XStoreName(display, c.client, title.c_str());
+		XSizeHints size = {};
+		size.flags = USPosition;
+		size.x = x;
+		size.y = y;
+		XSetWMNormalHints(display, c.client, &size);
+		hints(c.client);
+		XMapWindow(display, c.client);
+		XSync(display, False);
+		clients.push_back(c);
+		Client &back = clients.back();
+		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(back.client) + " ")) << wm->err();
+		back.frame = top_of(display, back.client);
+		back.parent = parent_of(display, back.client);
+		return back;
+	}
+	Window focus() const
+	{
+		Window w;
+		int revert;
+		XGetInputFocus(display, &w, &revert);
+		return w;
+	}
+	// Starts tarq checking its stacking ring, with the command server and the packet log (on standard error).
+	void start(const std::string &config)
+	{
+		stem = home.path + "/fifo";
+		home.write("config", std::string(base_config) + config + "Module " PKTLOG_PATH " Log\n" +
+			"Module TarqCommandS " + stem + "\n");
+		wm = std::make_unique<WmProcess>(
+			std::vector<std::string>{"-debug_stack_ring", "-d", srv.display(), "-f", home.path + "/config"},
+			std::map<std::string, std::string>{
+				{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
+		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
+	}
+	// Runs command lines in tarq, each for the client it names ("A: Raise" runs Raise for the client titled A),
+	// through a packet-logging module started for them, and waits until they are done.
+	void run(const std::vector<std::string> &lines)
+	{
+		std::string mark = "done " + std::to_string(++runs);
+		std::string script;
+		for (const std::string &line : lines)
+		{
+			size_t colon = line.find(": ");
+			const Client *c = (colon == std::string::npos) ? nullptr : named(line.substr(0, colon));
+			script += (c != nullptr) ? "@win " + hex(c->client) + " " + line.substr(colon + 2) + "\n" : line + "\n";
+		}
+		script += "Echo " + mark + "\n";
+		std::string file = "script" + std::to_string(runs);
+		home.write(file, script);
+		cmdtest::Result r = cmdtest::run(home.path,
+			{cmdtest::client_path(), "-f", stem, "Module " PKTLOG_PATH " Run" + std::to_string(runs) + " " +
+				home.path + "/" + file});
+		ASSERT_EQ(r.status, 0);
+		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+	}
+	const Client *named(const std::string &title) const
+	{
+		for (const Client &c : clients)
+		{
+			if (c.title == title)
+			{
+				return &c;
+			}
+		}
+		return nullptr;
+	}
+	// An xlogo with a 290x160 client at x, y, named title; returns once the module heard it mapped.
+	Client &xlogo(int x, int y, const std::string &title)
+	{
+		Client c;
+		c.title = title;
+		std::string geometry = "290x160+" + std::to_string(x) + "+" + std::to_string(y);
+		c.pid = fork();
+		if (c.pid == 0)
+		{
+			execlp("xlogo", "xlogo", "-display", srv.display().c_str(), "-geometry", geometry.c_str(), "-title",
+				title.c_str(), (char *)nullptr);
+			_exit(127);
+		}
+		clients.push_back(c);
+		Client &back = clients.back();
+		std::string id = tarq_test::run_capture("xdotool search --sync --name '^" + title + "$' | head -1");
+		back.client = strtoul(id.c_str(), nullptr, 10);
+		EXPECT_NE(back.client, (Window)None) << title;
+		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(back.client) + " ")) << wm->err();
+		back.frame = top_of(display, back.client);
+		back.parent = parent_of(display, back.client);
+		return back;
+	}
+	// The logged packets of one type, in order.
+	std::vector<std::string> packets(unsigned long type)
+	{
+		std::vector<std::string> out;
+		std::string prefix = "Log: pkt type=" + hex(type) + " ";
+		const std::string &err = wm->err();
+		for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1))
+		{
+			size_t body = err.find("body=", at) + 5;
+			out.push_back(err.substr(body, err.find('\n', at) - body));
+		}
+		return out;
+	}
+	// The logged packets of one type once n of them have arrived (the log runs behind the commands).
+	std::vector<std::string> packets(unsigned long type, int n)
+	{
+		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=" + hex(type) + " ", 10000, n)) << wm->err();
+		return packets(type);
+	}
+	static std::string head_of(const Client &c)
+	{
+		return hex(c.client) + " " + hex(c.frame) + " ";
+	}
+
+	tarq_test::XServer srv;
+	Display *display = nullptr;
+	TempDir home;
+	std::string stem;
+	std::unique_ptr<WmProcess> wm;
+	std::deque<Client> clients;
+	int runs = 0;
+};
+
+const unsigned long m_iconify = 0x100;
+const unsigned long m_deiconify = 0x200;
+const unsigned long m_configure_window = 0x40000000;
+const unsigned long hidden_position = (unsigned long)(long)-32768;
+
+// Two windows iconified one after the other get icons in the default box's first column, one grid step apart;
+// the packets carry the icon and frame rectangles and each iconify is followed by a configure packet; WM_STATE
+// names the icon title window, which is on show while the window is iconified and keeps its id afterwards.
+TEST_F(WmIcons, IconifyAndDeiconify)
+{
+	start("");
+	Client &a = xlogo(100, 100, "A");
+	Client &b = xlogo(150, 150, "B");
+	EXPECT_EQ(wm_state(display, a.client).first, NormalState);
+
+	run({"All (A) Iconify"});
+	ASSERT_EQ(packets(m_iconify, 1).size(), 1u) << wm->err();
+	std::vector<unsigned long> pa = words(packets(m_iconify)[0]);
+	ASSERT_EQ(pa.size(), 11u);
+	EXPECT_EQ(pa[0], a.client);
+	EXPECT_EQ(pa[1], a.frame);
+	EXPECT_EQ(std::vector<unsigned long>(pa.begin() + 3, pa.begin() + 5), (std::vector<unsigned long>{0, 0}));
+	EXPECT_GT(pa[5], 0u);
+	EXPECT_GT(pa[6], 0u);
+	EXPECT_EQ(std::vector<unsigned long>(pa.begin() + 7, pa.end()), (std::vector<unsigned long>{100, 100, 300, 190}));
+	{
+		const std::string &err = wm->err();
+		size_t at = err.find("Log: pkt type=100 ");
+		size_t conf = err.find("Log: pkt type=" + hex(m_configure_window) + " size=", at);
+		ASSERT_NE(conf, std::string::npos) << err;
+		EXPECT_EQ(err.find(hex(a.client) + " " + hex(a.frame), conf), err.find("body=", conf) + 5)
+			<< "the configure packet that follows is A's";
+	}
+	EXPECT_NE(map_state(display, a.frame), IsViewable);
+	EXPECT_NE(map_state(display, a.client), IsViewable);
+	std::pair<long, Window> st = wm_state(display, a.client);
+	EXPECT_EQ(st.first, IconicState);
+	ASSERT_NE(st.second, (Window)None);
+	Window icon = st.second;
+	EXPECT_EQ(map_state(display, icon), IsViewable);
+	{
+		// the title lies at the bottom of the icon rectangle at 0, 0
+		XWindowAttributes at;
+		ASSERT_TRUE(XGetWindowAttributes(display, icon, &at));
+		EXPECT_GE(at.x, 0);
+		EXPECT_EQ((unsigned long)(at.y + at.height), pa[6]);
+	}
+
+	run({"All (B) Iconify"});
+	ASSERT_EQ(packets(m_iconify, 2).size(), 2u);
+	std::vector<unsigned long> pb = words(packets(m_iconify)[1]);
+	ASSERT_EQ(pb.size(), 11u);
+	EXPECT_EQ(pb[0], b.client);
+	EXPECT_EQ(std::vector<unsigned long>(pb.begin() + 3, pb.begin() + 5), (std::vector<unsigned long>{0, 80}));
+	EXPECT_EQ(std::vector<unsigned long>(pb.begin() + 7, pb.end()), (std::vector<unsigned long>{150, 150, 300, 190}));
+
+	run({"All (A) Iconify"});
+	ASSERT_EQ(packets(m_deiconify, 1).size(), 1u) << wm->err();
+	std::vector<unsigned long> da = words(packets(m_deiconify)[0]);
+	ASSERT_EQ(da.size(), 11u);
+	EXPECT_EQ(da[0], a.client);
+	EXPECT_EQ(std::vector<unsigned long>(da.begin() + 3, da.end()),
+		(std::vector<unsigned long>{0, 0, pa[5], pa[6], 100, 100, 300, 190}));
+	EXPECT_EQ(wm_state(display, a.client), std::make_pair((long)NormalState, icon));
+	EXPECT_EQ(map_state(display, a.client), IsViewable);
+	EXPECT_NE(map_state(display, icon), IsViewable);
+	XSync(display, False);
+	EXPECT_TRUE(wm->alive());
+}
+
+// The command's arguments: on only iconifies, off and negative numbers only de-iconify, 0 and no argument toggle;
+// a window whose style forbids iconifying stays as it is.
+TEST_F(WmIcons, CommandArguments)
+{
+	start("Style Fixed !Iconifiable\n");
+	Client &a = xlogo(100, 100, "A");
+	struct
+	{
+		const char *args;
+		long want;
+	} steps[] = {{"off", NormalState}, {"-1", NormalState}, {"on", IconicState}, {"1", IconicState},
+		{"on", IconicState}, {"0", NormalState}, {"", IconicState}, {"off", NormalState}};
+	for (const auto &c : steps)
+	{
+		run({std::string("All (A) Iconify ") + c.args});
+		EXPECT_EQ(wm_state(display, a.client).first, c.want) << c.args;
+	}
+	EXPECT_EQ(packets(m_iconify, 2).size(), 2u);
+	EXPECT_EQ(packets(m_deiconify, 2).size(), 2u);
+
+	Client &fixed = own_window("Fixed", 300, 100, [](Window) {});
+	run({"All (Fixed) Iconify", "All (A) Iconify on"});
+	ASSERT_EQ(packets(m_iconify, 3).size(), 3u);
+	EXPECT_EQ(words(packets(m_iconify)[2])[0], a.client) << "nothing for the window that may not be iconified";
+	EXPECT_EQ(wm_state(display, fixed.client).first, NormalState);
+	EXPECT_EQ(map_state(display, fixed.frame), IsViewable);
+}
+
+// A transient goes with its parent: both are unmapped, the transient's packet has no position, only the parent
+// gets an icon; de-iconifying the transient brings the whole family back from the top.
+TEST_F(WmIcons, TransientFamily)
+{
+	start("");
+	Client &p = own_window("P", 100, 100, [](Window) {});
+	Window pw = p.client;
+	Client &t = own_window("T", 200, 200, [this, pw](Window w) { XSetTransientForHint(display, w, pw); });
+
+	run({"All (P) Iconify"});
+	for (const Client *c : {&p, &t})
+	{
+		EXPECT_NE(map_state(display, c->frame), IsViewable) << c->title;
+		EXPECT_NE(map_state(display, c->client), IsViewable) << c->title;
+		EXPECT_EQ(wm_state(display, c->client).first, IconicState) << c->title;
+	}
+	std::vector<std::string> ic = packets(m_iconify, 2);
+	ASSERT_EQ(ic.size(), 2u) << wm->err();
+	std::vector<unsigned long> it = words(ic[0]);
+	std::vector<unsigned long> ip = words(ic[1]);
+	ASSERT_EQ(it.size(), 7u);
+	EXPECT_EQ(it[0], t.client);
+	EXPECT_EQ(it[3], hidden_position);
+	EXPECT_EQ(it[4], hidden_position);
+	ASSERT_EQ(ip.size(), 11u);
+	EXPECT_EQ(ip[0], p.client);
+	EXPECT_EQ(wm_state(display, t.client).second, (Window)None) << "the transient shows no icon";
+
+	// window conditions pass over transients iconified with their parent: the command names T directly
+	run({"T: Iconify"});
+	std::vector<std::string> de = packets(m_deiconify, 2);
+	ASSERT_EQ(de.size(), 2u) << wm->err();
+	std::vector<unsigned long> dp = words(de[0]);
+	std::vector<unsigned long> dt = words(de[1]);
+	ASSERT_EQ(dp.size(), 11u);
+	EXPECT_EQ(dp[0], p.client);
+	ASSERT_EQ(dt.size(), 7u);
+	EXPECT_EQ(dt[0], t.client);
+	for (const Client *c : {&p, &t})
+	{
+		EXPECT_EQ(wm_state(display, c->client).first, NormalState) << c->title;
+		EXPECT_EQ(map_state(display, c->client), IsViewable) << c->title;
+	}
+}
+
+// Client icon windows that are not the client's own (the root, a window of this window manager, another
+// managed client) are refused with a message; the window still gets an icon title and tarq lives on.
+TEST_F(WmIcons, RefusedIconWindows)
+{
+	start("");
+	Client &other = xlogo(400, 100, "Other");
+	Window other_frame = other.frame;
+	Window other_client = other.client;
+	struct
+	{
+		const char *title;
+		Window icon;
+	} cases[] = {{"RootIcon", DefaultRootWindow(display)}, {"FrameIcon", other_frame}, {"ClientIcon", other_client}};
+	int n = 0;
+	for (const auto &c : cases)
+	{
+		Window icon = c.icon;
+		own_window(c.title, 100, 100, [this, icon](Window w) {
+			XWMHints h = {};
+			h.flags = IconWindowHint;
+			h.icon_window = icon;
+			XSetWMHints(display, w, &h);
+		});
+		run({std::string("All (") + c.title + ") Iconify"});
+		EXPECT_EQ(count_of(wm->err(), std::string("[tarq][GetIconWindow]: <<ERROR>> Window '") + c.title +
+				"' has a bad icon window! Ignoring icon window.\n"),
+			1)
+			<< wm->err();
+		const Client *me = named(c.title);
+		std::pair<long, Window> st = wm_state(display, me->client);
+		EXPECT_EQ(st.first, IconicState) << c.title;
+		EXPECT_NE(st.second, (Window)None) << c.title;
+		EXPECT_NE(st.second, icon) << c.title;
+		n++;
+	}
+	EXPECT_EQ(map_state(display, other_frame), IsViewable) << "the other client's frame stays where it was";
+	EXPECT_EQ(n, 3);
+}
+
+// A client icon pixmap freed while the window is iconified causes no X error when the icon is drawn again.
+TEST_F(WmIcons, VanishedIconPixmap)
+{
+	start("");
+	Pixmap pm = XCreatePixmap(display, DefaultRootWindow(display), 16, 16, 1);
+	Client &c = own_window("Pix", 100, 100, [this, pm](Window w) {
+		XWMHints h = {};
+		h.flags = IconPixmapHint;
+		h.icon_pixmap = pm;
+		XSetWMHints(display, w, &h);
+	});
+	run({"All (Pix) Iconify"});
+	Window icon = wm_state(display, c.client).second;
+	ASSERT_NE(icon, (Window)None);
+	XFreePixmap(display, pm);
+	XSync(display, False);
+	// an exposure of the whole screen redraws every icon window
+	Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 400, 400, 0, 0, 0);
+	XSetWindowAttributes sa;
+	sa.override_redirect = True;
+	XChangeWindowAttributes(display, cover, CWOverrideRedirect, &sa);
+	XMapWindow(display, cover);
+	XSync(display, False);
+	XDestroyWindow(display, cover);
+	XSync(display, False);
+	run({"All (Pix) Iconify", "All (Pix) Iconify"});
+	EXPECT_EQ(wm_state(display, c.client).first, IconicState);
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}
+
+// A square XPM picture of one colour.
+std::string square_xpm(int size)
+{
+	std::string n = std::to_string(size);
+	std::string out = "/* XPM */\nstatic char *sq[] = {\n\"";
+	out += n;
+	out += ' ';
+	out += n;
+	out += " 1 1\",\n\"x c #3050a0\",\n";
+	for (int i = 0; i < size; i++)
+	{
+		out += '"';
+		out.append((size_t)size, 'x');
+		out += i + 1 < size ? "\",\n" : "\"\n";
+	}
+	out += "};\n";
+	return out;
+}
+
+// Pictures named by the style are fitted into the icon size (a small one padded to the minimum, a large one
+// shrunk to the maximum); a missing file is passed over silently, one that does not load is reported.
+TEST_F(WmIcons, StylePictures)
+{
+	home.write("sq16.xpm", square_xpm(16));
+	home.write("sq64.xpm", square_xpm(64));
+	home.write("bad.xpm", "/* XPM */ this is no picture\n");
+	start("Style Small Icon " + home.path + "/sq16.xpm, IconSize 32 32 48 48\n" + "Style Large Icon " + home.path +
+		"/sq64.xpm, IconSize 32 32 48 48 Shrunk\n" + "Style Missing Icon " + home.path + "/none.xpm\n" +
+		"Style Bad Icon " + home.path + "/bad.xpm\n");
+	std::map<std::string, unsigned long> width;
+	int n = 0;
+	for (const char *title : {"Small", "Large", "Missing", "Bad"})
+	{
+		own_window(title, 100, 100, [](Window) {});
+		run({std::string("All (") + title + ") Iconify"});
+		std::vector<std::string> ic = packets(m_iconify, ++n);
+		ASSERT_EQ(ic.size(), (size_t)n);
+		width[title] = words(ic.back())[5];
+		if (std::string(title) == "Small")
+		{
+			// the picture is drawn in the middle of its window once its exposure is handled
+			std::vector<unsigned long> w = words(ic.back());
+			auto middle = [&]() {
+				return tarq_test::pixel_at(display, DefaultRootWindow(display), (int)(w[3] + w[5] / 2),
+					       (int)(w[4] + w[5] / 2)) &
+					0xffffffu;
+			};
+			for (int rounds = 0; middle() != 0x3050a0u && rounds < 50; rounds++)
+			{
+				run({"Nop"});
+			}
+			EXPECT_EQ(middle(), 0x3050a0u) << "on the 24-bit true-colour test screen";
+		}
+	}
+	EXPECT_EQ(width["Large"] - width["Small"], 16u) << "48 against 32";
+	EXPECT_EQ(count_of(wm->err(), "[tarq][GetIconFromFile]: <<ERROR>> Failed to load " + home.path + "/bad.xpm\n"), 1)
+		<< wm->err();
+	EXPECT_EQ(count_of(wm->err(), "\n[tarq][GetIconFromFile]"), 1) << "a missing file is not reported";
+}
+
+// With the pointer on an icon whose name is wider than its picture, the title widens to the name, stays on the
+// screen and is raised; leaving shrinks it back to the picture's width.
+TEST_F(WmIcons, ExpandedTitle)
+{
+	start("");
+	Pixmap pm = XCreatePixmap(display, DefaultRootWindow(display), 16, 16, 1);
+	Client &c = own_window("A rather long name for a small picture", 100, 100, [this, pm](Window w) {
+		XWMHints h = {};
+		h.flags = IconPixmapHint;
+		h.icon_pixmap = pm;
+		XSetWMHints(display, w, &h);
+	});
+	run({"All (A*) Iconify"});
+	std::vector<unsigned long> ic = words(packets(m_iconify, 1)[0]);
+	ASSERT_EQ(ic.size(), 11u);
+	const int picture_width = (int)ic[5];
+	Window title = wm_state(display, c.client).second;
+	ASSERT_NE(title, (Window)None);
+	auto title_width = [&]() {
+		XWindowAttributes at;
+		EXPECT_TRUE(XGetWindowAttributes(display, title, &at));
+		return std::make_pair(at.width, at.x);
+	};
+	EXPECT_EQ(title_width().first, picture_width);
+
+	// onto the picture, above the title
+	XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, picture_width / 2, 4);
+	XSync(display, False);
+	int rounds = 0;
+	while (title_width().first == picture_width && rounds++ < 50)
+	{
+		run({"Nop"});
+	}
+	std::pair<int, int> wide = title_width();
+	EXPECT_GT(wide.first, picture_width);
+	EXPECT_EQ(wide.second, 0) << "kept on the screen";
+	{
+		Window root, parent, *children = nullptr;
+		unsigned int n = 0;
+		ASSERT_TRUE(XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n));
+		ASSERT_GT(n, 0u);
+		EXPECT_EQ(children[n - 1], title) << "raised above every window";
+		XFree(children);
+	}
+	// leaving
+	XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1100, 900);
+	XSync(display, False);
+	rounds = 0;
+	while (title_width().first != picture_width && rounds++ < 50)
+	{
+		run({"Nop"});
+	}
+	EXPECT_EQ(title_width().first, picture_width);
+	XFreePixmap(display, pm);
+}
+
+} // namespace
