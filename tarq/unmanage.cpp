@@ -56,6 +56,11 @@ void adjust_tarq_internal_windows(TarqWindow *fw)
 	{
 		Scr.cascade_window = nullptr;
 	}
+	// the next reinstall must not read the record of a window that is gone
+	if (fw == colormap_win)
+	{
+		colormap_win = &Scr.TarqRoot;
+	}
 }
 
 namespace {

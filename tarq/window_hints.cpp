@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <utility>
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -390,6 +391,19 @@ void GetWindowSizeHints(TarqWindow *fw)
 		{
 			h.max_height = MAX_WINDOW_SIZE;
 			cause("max_height");
+		}
+	}
+	// Sizes and steps past the largest window mean the largest: the size arithmetic must not overflow on them.
+	// A maximum past it is the usual way of saying "no maximum"; the others are broken.
+	h.max_width = h.max_width > MAX_WINDOW_SIZE ? MAX_WINDOW_SIZE : h.max_width;
+	h.max_height = h.max_height > MAX_WINDOW_SIZE ? MAX_WINDOW_SIZE : h.max_height;
+	for (auto [v, what] : {std::pair{&h.min_width, "min_width"}, {&h.min_height, "min_height"}, {&h.base_width, "base_width"},
+			 {&h.base_height, "base_height"}, {&h.width_inc, "width_inc"}, {&h.height_inc, "height_inc"}})
+	{
+		if (*v > MAX_WINDOW_SIZE)
+		{
+			*v = MAX_WINDOW_SIZE;
+			cause(what);
 		}
 	}
 	if (h.flags & PAspect)

@@ -1,0 +1,168 @@
+// tarq under a minute of hostile clients: it stays the running window manager, clean of sanitizer findings, and still manages.
+#include <gtest/gtest.h>
+
+#include "wm_process.h"
+#include "xserver.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using tarq_test::XServer;
+using wmtest::ManagerWatch;
+using wmtest::TempDir;
+using wmtest::WmProcess;
+
+namespace {
+
+const unsigned long chaos_seed = 20261227;
+const char *const chaos_seconds = "55";
+
+const char *const config = "Style * CascadePlacement\n"
+                           "Mouse 1 1 A Close\n"
+                           "Mouse 1 2 A Maximize\n"
+                           "Mouse 1 4 A Iconify\n";
+
+long wm_state_of(Display *d, Window w)
+{
+  Atom a = XInternAtom(d, "WM_STATE", False);
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char *data = nullptr;
+  long state = -1;
+  if (XGetWindowProperty(d, w, a, 0, 2, False, a, &type, &format, &n, &after, &data) == Success && data) {
+    if (n > 0)
+      state = ((long *)data)[0];
+    XFree(data);
+  }
+  return state;
+}
+
+Window parent_of(Display *d, Window w)
+{
+  Window root, parent = None, *children = nullptr;
+  unsigned int n;
+  if (XQueryTree(d, w, &root, &parent, &children, &n) && children)
+    XFree(children);
+  return parent;
+}
+
+// Runs the hostile client to its end, reading tarq's output meanwhile so that tarq never blocks on a full pipe;
+// returns the client's standard output.
+std::string run_chaos(WmProcess &wm, const std::string &outfile)
+{
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    std::string seed = std::to_string(chaos_seed);
+    execl(CHAOS_CLIENT_PATH, CHAOS_CLIENT_PATH, seed.c_str(), chaos_seconds, (char *)nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    wm.wait_stderr("\x01never printed\x01", 200);
+    if (!wm.alive()) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+  }
+  std::ifstream in(outfile);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Maps a well-behaved window; true when it is framed with WM_STATE Normal within timeout_ms.
+bool sentinel_managed(Display *d, int timeout_ms)
+{
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 100, 100, 300, 200, 0, 0, 0xffffff);
+  XStoreName(d, w, "sentinel");
+  XClassHint ch = {(char *)"sentinel", (char *)"Sentinel"};
+  XSetClassHint(d, w, &ch);
+  XSelectInput(d, w, StructureNotifyMask | PropertyChangeMask);
+  XSync(d, False);
+  auto t0 = std::chrono::steady_clock::now();
+  XMapWindow(d, w);
+  XFlush(d);
+  auto left = [&] {
+    return timeout_ms -
+           (int)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  };
+  auto any = [](const XEvent &e, void *arg) { return e.xany.window == *(Window *)arg; };
+  while (left() > 0) {
+    if (parent_of(d, w) != DefaultRootWindow(d) && wm_state_of(d, w) == NormalState)
+      return true;
+    XEvent ev;
+    wmtest::wait_event(d, &ev, any, &w, std::max(1, left()));
+  }
+  return false;
+}
+
+// The end of tarq's output, where a fatal finding is: short of the hostile names it echoes.
+std::string tail_of(const std::string &err)
+{
+  return err.size() > 6000 ? err.substr(err.size() - 6000) : err;
+}
+
+// The test's own connection, closed at the end of the test whatever fails.
+struct Connection {
+  Display *d;
+  explicit Connection(const std::string &name) : d(XOpenDisplay(name.c_str())) {}
+  ~Connection()
+  {
+    if (d)
+      XCloseDisplay(d);
+  }
+  Connection(const Connection &) = delete;
+  Connection &operator=(const Connection &) = delete;
+};
+
+} // namespace
+
+// The storm: windows that vanish mid-management, absurd hints and names, transient loops, bogus icons and
+// messages, windows taken away, a server grab by a client that dies. Afterwards tarq still holds the manager
+// selection, manages a new window at once, and exits on SIGTERM with no sanitizer finding and no unexpected X error.
+TEST(Chaos, HostileClientsLeaveTarqManaging)
+{
+  XServer srv{{"-screen", "0", "1280x1024x24"}};
+  Connection conn(srv.display());
+  Display *d = conn.d;
+  ASSERT_NE(d, nullptr);
+  TempDir home;
+  home.write("cfg", config);
+  ManagerWatch watch{d, 0};
+  WmProcess wm({"-f", home.path + "/cfg"}, {{"HOME", home.path}});
+  Window owner = watch.wait_manager();
+  ASSERT_NE(owner, (Window)None) << tail_of(wm.err());
+
+  printf("chaos seed %lu\n", chaos_seed);
+  std::string out = run_chaos(wm, home.path + "/chaos.out");
+  printf("chaos client: %s", out.c_str());
+  fflush(stdout);
+  EXPECT_NE(out.find("actions "), std::string::npos) << "the chaos client did not finish: " << out;
+  ASSERT_TRUE(wm.alive()) << tail_of(wm.err());
+  EXPECT_EQ(watch.owner(), owner);
+  EXPECT_TRUE(sentinel_managed(d, 1000)) << tail_of(wm.err());
+
+  wm.kill_now(SIGTERM);
+  int status = wm.wait_exit(20000);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << tail_of(wm.err());
+  std::string err = wm.err();
+  for (const char *finding : {"AddressSanitizer", "LeakSanitizer", "runtime error", "internal error"}) {
+    size_t at = err.find(finding);
+    EXPECT_EQ(at, std::string::npos) << finding << "\n" << err.substr(at == std::string::npos ? 0 : at, 6000);
+  }
+}
