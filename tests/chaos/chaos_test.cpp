@@ -9,6 +9,9 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <map>
+#include <memory>
+#include <vector>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -165,4 +168,70 @@ TEST(Chaos, HostileClientsLeaveTarqManaging)
     size_t at = err.find(finding);
     EXPECT_EQ(at, std::string::npos) << finding << "\n" << err.substr(at == std::string::npos ? 0 : at, 6000);
   }
+}
+
+namespace {
+
+// tarq on a fresh server for one reproduction, with the test's own connection.
+struct Session {
+  XServer srv{{"-screen", "0", "1280x1024x24"}};
+  Connection conn{srv.display()};
+  Display *d = conn.d;
+  TempDir home;
+  ManagerWatch watch{d, 0};
+  std::unique_ptr<WmProcess> wm;
+  bool started = false;
+  Session()
+  {
+    home.write("cfg", config);
+    wm = std::make_unique<WmProcess>(std::vector<std::string>{"-f", home.path + "/cfg"},
+                                     std::map<std::string, std::string>{{"HOME", home.path}});
+    started = watch.wait_manager() != None;
+  }
+};
+
+Window mapped_window(Display *d, int x, int y)
+{
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), x, y, 300, 200, 0, 0, 0xffffff);
+  XSizeHints sh;
+  sh.flags = USPosition;
+  sh.x = x;
+  sh.y = y;
+  XSetWMNormalHints(d, w, &sh);
+  XSelectInput(d, w, StructureNotifyMask | PropertyChangeMask);
+  XMapWindow(d, w);
+  XSync(d, False);
+  return w;
+}
+
+bool wait_managed(Display *d, Window w)
+{
+  auto any = [](const XEvent &e, void *arg) { return e.xany.window == *(Window *)arg; };
+  for (int i = 0; i < 100; i++) {
+    if (parent_of(d, w) != DefaultRootWindow(d) && wm_state_of(d, w) == NormalState)
+      return true;
+    XEvent ev;
+    wmtest::wait_event(d, &ev, any, &w, 100);
+  }
+  return false;
+}
+
+} // namespace
+
+// The window with the colormap focus (the pointer is in it) is destroyed; the next window mapped makes tarq
+// install the focus's colormaps again, which must not read the record of the window that is gone.
+TEST(ChaosFindings, ColormapFocusOfADestroyedWindowIsForgotten)
+{
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  Window a = mapped_window(s.d, 100, 100);
+  ASSERT_TRUE(wait_managed(s.d, a)) << tail_of(s.wm->err());
+  XWarpPointer(s.d, None, a, 0, 0, 0, 0, 150, 100);
+  // a window managed after the warp shows that tarq has seen the pointer enter
+  Window later = mapped_window(s.d, 700, 500);
+  ASSERT_TRUE(wait_managed(s.d, later)) << tail_of(s.wm->err());
+  XDestroyWindow(s.d, a);
+  Window b = mapped_window(s.d, 600, 100);
+  EXPECT_TRUE(wait_managed(s.d, b)) << tail_of(s.wm->err());
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }
