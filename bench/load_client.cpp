@@ -26,6 +26,25 @@ Display *dpy;
 Window root;
 Atom wm_state, wm_protocols, wm_delete;
 int faults;
+long wm_pid;
+bool wm_gone;
+
+// True while the window manager process runs (a zombie has ended).
+bool wm_alive()
+{
+  if (wm_pid <= 0)
+    return true;
+  std::string path = "/proc/" + std::to_string(wm_pid) + "/stat";
+  FILE *f = fopen(path.c_str(), "r");
+  if (!f)
+    return false;
+  char buf[512];
+  size_t n = fread(buf, 1, sizeof buf - 1, f);
+  buf[n] = 0;
+  fclose(f);
+  const char *p = strrchr(buf, ')');
+  return p && p[1] == ' ' && p[2] != 'Z' && p[2] != 'X';
+}
 
 double ms_since(Clock::time_point t0)
 {
@@ -134,6 +153,10 @@ template <class Done> bool pump(Done done, int timeout_ms)
     double left = timeout_ms - ms_since(t0);
     if (left <= 0)
       return false;
+    if (!wm_alive()) {
+      wm_gone = true;
+      return false;
+    }
     int fd = ConnectionNumber(dpy);
     fd_set fds;
     FD_ZERO(&fds);
@@ -262,7 +285,6 @@ void fault(const char *what, long count)
 int main(int argc, char **argv)
 {
   int n = 200;
-  long wm_pid = 0;
   for (int i = 1; i < argc; i++) {
     if (!strcmp(argv[i], "-n") && i + 1 < argc)
       n = atoi(argv[++i]);
@@ -302,6 +324,10 @@ int main(int argc, char **argv)
   };
   if (!pump(all_managed, timeout))
     fault("unmanaged", std::count_if(clients.begin(), clients.end(), [](const Client &c) { return !c.managed(); }));
+  if (wm_gone) {
+    fault("window_manager_exited", 1);
+    return 4;
+  }
   printf("manage_ms %.1f\n", ms_since(t0));
   fflush(stdout);
 
@@ -326,8 +352,11 @@ int main(int argc, char **argv)
     XSync(dpy, False);
     auto t1 = Clock::now();
     XMapWindow(dpy, clients[k].w);
-    if (!pump([k] { return clients[k].managed(); }, timeout))
-      fault("single_unmanaged", 1);
+    if (!pump([k] { return clients[k].managed(); }, timeout)) {
+      fault(wm_gone ? "window_manager_exited" : "single_unmanaged", 1);
+      if (wm_gone)
+        return 4;
+    }
     lat.push_back(ms_since(t1));
   }
   std::sort(lat.begin(), lat.end());
@@ -351,8 +380,11 @@ int main(int argc, char **argv)
       XMoveResizeWindow(dpy, c.w, 30 + (i * 41 + round * 13) % 700, 50 + (i * 29 + round * 11) % 500,
                         (unsigned)c.want_w, (unsigned)c.want_h);
     }
-  if (!pump(all_answered, timeout))
-    fault("configure_unanswered", 1);
+  if (!pump(all_answered, timeout)) {
+    fault(wm_gone ? "window_manager_exited" : "configure_unanswered", 1);
+    if (wm_gone)
+      return 4;
+  }
   printf("configure_ms %.1f\n", ms_since(t0));
 
   // WM_NAME storm: five new names for every window, then one ConfigureRequest the manager answers after them
@@ -367,8 +399,11 @@ int main(int argc, char **argv)
   last.want_h = 170;
   last.answered = false;
   XResizeWindow(dpy, last.w, 250, 170);
-  if (!pump([&last] { return last.answered; }, timeout))
-    fault("names_unanswered", 1);
+  if (!pump([&last] { return last.answered; }, timeout)) {
+    fault(wm_gone ? "window_manager_exited" : "names_unanswered", 1);
+    if (wm_gone)
+      return 4;
+  }
   printf("names_ms %.1f\n", ms_since(t0));
 
   // destroy them all, until the manager has taken every frame away
