@@ -81,6 +81,20 @@ void __add_window_handle_x_resources(TarqWindow *fw)
 		{(char *)"-xrn", nullptr, XrmoptionResArg, nullptr},
 		{(char *)"-xrm", nullptr, XrmoptionResArg, nullptr},
 	};
+	// The resource manager takes names of plain letters: a client's name with separators, wildcards, blanks
+	// or bytes outside ASCII (or of absurd length) names no resource and must not reach it.
+	const char *res_name = fw->class_.res_name;
+	size_t name_len = res_name != nullptr ? strnlen(res_name, 257) : 0;
+	bool plain = name_len > 0 && name_len <= 256;
+	for (size_t i = 0; plain && i < name_len; i++)
+	{
+		unsigned char c = (unsigned char)res_name[i];
+		plain = c > ' ' && c < 0x7f && c != '.' && c != '*' && c != '?';
+	}
+	if (!plain)
+	{
+		return;
+	}
 	XrmDatabase db = nullptr;
 	MergeXResources(dpy, &db, False);
 	char **argv = nullptr;

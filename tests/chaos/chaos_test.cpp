@@ -11,6 +11,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 #include <csignal>
 #include <cstdio>
@@ -233,5 +234,31 @@ TEST(ChaosFindings, ColormapFocusOfADestroyedWindowIsForgotten)
   XDestroyWindow(s.d, a);
   Window b = mapped_window(s.d, 600, 100);
   EXPECT_TRUE(wait_managed(s.d, b)) << tail_of(s.wm->err());
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}
+
+// Windows whose WM_CLASS is a long run of bytes of any kind with no terminating zero: tarq looks up no
+// resource by such a name (the resource manager reads past its own tables on some) and manages them all.
+TEST(ChaosFindings, ClassNamesOfAnyBytesAreManaged)
+{
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  std::vector<Window> windows;
+  std::mt19937 rng(7);
+  for (int i = 0; i < 60; i++) {
+    Window w = XCreateSimpleWindow(s.d, DefaultRootWindow(s.d), 10 * i, 8 * i, 100, 80, 0, 0, 0xffffff);
+    // letters with bytes of every kind among them: separators, wildcards, blanks, bytes outside ASCII
+    std::string junk(300, 'x');
+    for (size_t k = 0; k < junk.size(); k += 1 + rng() % 40)
+      junk[k] = (char)(1 + rng() % 255);
+    XChangeProperty(s.d, w, XA_WM_CLASS, XA_STRING, 8, PropModeReplace, (unsigned char *)junk.data(),
+                    (int)junk.size());
+    XSelectInput(s.d, w, StructureNotifyMask | PropertyChangeMask);
+    XMapWindow(s.d, w);
+    windows.push_back(w);
+  }
+  XSync(s.d, False);
+  for (Window w : windows)
+    EXPECT_TRUE(wait_managed(s.d, w)) << tail_of(s.wm->err());
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }
