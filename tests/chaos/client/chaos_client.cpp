@@ -298,6 +298,30 @@ int action()
   return kind;
 }
 
+// A well-behaved window of ours: a resize of it is answered once the window manager has handled everything
+// sent before, so waiting for the answer keeps the storm at the pace the manager can take.
+Window probe;
+int probe_round;
+
+Bool is_probe_answer(Display *, XEvent *ev, XPointer arg)
+{
+  return ev->type == ConfigureNotify && ev->xconfigure.window == probe && ev->xconfigure.width == *(int *)arg;
+}
+
+void wait_for_manager()
+{
+  int width = 100 + (++probe_round % 2);
+  XResizeWindow(dpy, probe, (unsigned)width, 100);
+  XFlush(dpy);
+  auto t0 = std::chrono::steady_clock::now();
+  XEvent ev;
+  while (!XCheckIfEvent(dpy, &ev, is_probe_answer, (XPointer)&width)) {
+    if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(5))
+      return;
+    usleep(1000);
+  }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -316,6 +340,9 @@ int main(int argc, char **argv)
     return 1;
   XSetErrorHandler(ignore_errors);
   root = DefaultRootWindow(dpy);
+  probe = XCreateSimpleWindow(dpy, root, 0, 0, 100, 100, 0, 0, 0xffffff);
+  XSelectInput(dpy, probe, StructureNotifyMask);
+  XMapWindow(dpy, probe);
   long actions = 0;
   auto t0 = std::chrono::steady_clock::now();
   while (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() < seconds) {
@@ -323,10 +350,11 @@ int main(int argc, char **argv)
     actions++;
     // let the manager catch up now and then so that the storm stays a storm, not a queue
     if (actions % 20 == 0)
-      XSync(dpy, False);
+      wait_for_manager();
   }
   for (Window w : alive)
     XDestroyWindow(dpy, w);
+  XDestroyWindow(dpy, probe);
   XSync(dpy, False);
   XCloseDisplay(dpy);
   printf("actions %ld\n", actions);
