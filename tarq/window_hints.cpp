@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <utility>
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -80,6 +81,20 @@ void __add_window_handle_x_resources(TarqWindow *fw)
 		{(char *)"-xrn", nullptr, XrmoptionResArg, nullptr},
 		{(char *)"-xrm", nullptr, XrmoptionResArg, nullptr},
 	};
+	// The resource manager takes names of plain letters: a client's name with separators, wildcards, blanks
+	// or bytes outside ASCII (or of absurd length) names no resource and must not reach it.
+	const char *res_name = fw->class_.res_name;
+	size_t name_len = res_name != nullptr ? strnlen(res_name, 257) : 0;
+	bool plain = name_len > 0 && name_len <= 256;
+	for (size_t i = 0; plain && i < name_len; i++)
+	{
+		unsigned char c = (unsigned char)res_name[i];
+		plain = c > ' ' && c < 0x7f && c != '.' && c != '*' && c != '?';
+	}
+	if (!plain)
+	{
+		return;
+	}
 	XrmDatabase db = nullptr;
 	MergeXResources(dpy, &db, False);
 	char **argv = nullptr;
@@ -390,6 +405,19 @@ void GetWindowSizeHints(TarqWindow *fw)
 		{
 			h.max_height = MAX_WINDOW_SIZE;
 			cause("max_height");
+		}
+	}
+	// Sizes and steps past the largest window mean the largest: the size arithmetic must not overflow on them.
+	// A maximum past it is the usual way of saying "no maximum"; the others are broken.
+	h.max_width = h.max_width > MAX_WINDOW_SIZE ? MAX_WINDOW_SIZE : h.max_width;
+	h.max_height = h.max_height > MAX_WINDOW_SIZE ? MAX_WINDOW_SIZE : h.max_height;
+	for (auto [v, what] : {std::pair{&h.min_width, "min_width"}, {&h.min_height, "min_height"}, {&h.base_width, "base_width"},
+			 {&h.base_height, "base_height"}, {&h.width_inc, "width_inc"}, {&h.height_inc, "height_inc"}})
+	{
+		if (*v > MAX_WINDOW_SIZE)
+		{
+			*v = MAX_WINDOW_SIZE;
+			cause(what);
 		}
 	}
 	if (h.flags & PAspect)

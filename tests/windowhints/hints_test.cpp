@@ -1,6 +1,7 @@
 // Reading client hints into window records: size-hint sanitising and its warnings, protocols read anew, visible-name counters, transient-for checks.
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,6 +20,7 @@
 #include "add_window.h"
 #include "execcontext.h"
 #include "frame.h"
+#include "geometry.h"
 #include "misc.h"
 #include "screen.h"
 #include "window_setup.h"
@@ -128,6 +130,9 @@ TEST_F(Hints, SizeHintsAreMadeUsableAndBrokenOnesReported)
     {"base above minimum drops the base flag", PMinSize | PBaseSize, 10, 10, 0, 0, 0, 0, 20, 5, 10, 32767, 32767,
      1, 20, 0, ""},
     {"negative base", PBaseSize, 0, 0, 0, 0, 0, 0, -3, 4, 1, 32767, 32767, 1, 0, PBaseSize, "base_width"},
+    {"sizes and steps past the largest window", PMinSize | PMaxSize | PResizeInc, INT_MAX, 10, INT_MAX, INT_MAX,
+     INT_MAX, 1, 0, 0, 32767, 32767, 32767, 32767, 32767, 0, "min_width"},
+    {"the largest int as no maximum", PMaxSize, 0, 0, INT_MAX, INT_MAX, 0, 0, 0, 0, 1, 32767, 32767, 1, 0, 0, ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,6 +165,35 @@ TEST_F(Hints, SizeHintsAreMadeUsableAndBrokenOnesReported)
       EXPECT_NE(err.find(std::string("has broken size hints (") + c.cause + ")"), std::string::npos) << err;
     else
       EXPECT_EQ(err, "");
+  }
+}
+
+// Hints at the limits of int: constraining a size to them neither overflows nor leaves the window size range.
+TEST_F(Hints, SizesAtTheLimitsOfIntConstrainWithinTheWindowRange)
+{
+  Client cl;
+  XSizeHints sh;
+  memset(&sh, 0, sizeof(sh));
+  sh.flags = PMinSize | PMaxSize | PResizeInc | PBaseSize;
+  sh.min_width = sh.min_height = INT_MAX;
+  sh.max_width = sh.max_height = INT_MAX;
+  sh.width_inc = sh.height_inc = INT_MAX;
+  sh.base_width = sh.base_height = 2;
+  // the style's limits of a window without a size style
+  cl.fw->min_window_width = cl.fw->min_window_height = 0;
+  cl.fw->max_window_width = cl.fw->max_window_height = 0x7fff;
+  XSetWMNormalHints(cdpy, cl.w, &sh);
+  XSync(cdpy, False);
+  StderrCapture cap;
+  GetWindowSizeHints(cl.fw);
+  cap.text();
+  for (int flags : {0, CSF_ROUND_UP}) {
+    int w = 300, h = 200;
+    constrain_size(cl.fw, nullptr, &w, &h, 0, 0, flags);
+    EXPECT_GE(w, 1) << flags;
+    EXPECT_LE(w, 32767 + 100) << flags;
+    EXPECT_GE(h, 1) << flags;
+    EXPECT_LE(h, 32767 + 100) << flags;
   }
 }
 

@@ -1,0 +1,264 @@
+// tarq under a minute of hostile clients: it stays the running window manager, clean of sanitizer findings, and still manages.
+#include <gtest/gtest.h>
+
+#include "wm_process.h"
+#include "xserver.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using tarq_test::XServer;
+using wmtest::ManagerWatch;
+using wmtest::TempDir;
+using wmtest::WmProcess;
+
+namespace {
+
+const unsigned long chaos_seed = 20261227;
+const char *const chaos_seconds = "55";
+
+const char *const config = "Style * CascadePlacement\n"
+                           "Mouse 1 1 A Close\n"
+                           "Mouse 1 2 A Maximize\n"
+                           "Mouse 1 4 A Iconify\n";
+
+long wm_state_of(Display *d, Window w)
+{
+  Atom a = XInternAtom(d, "WM_STATE", False);
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char *data = nullptr;
+  long state = -1;
+  if (XGetWindowProperty(d, w, a, 0, 2, False, a, &type, &format, &n, &after, &data) == Success && data) {
+    if (n > 0)
+      state = ((long *)data)[0];
+    XFree(data);
+  }
+  return state;
+}
+
+Window parent_of(Display *d, Window w)
+{
+  Window root, parent = None, *children = nullptr;
+  unsigned int n;
+  if (XQueryTree(d, w, &root, &parent, &children, &n) && children)
+    XFree(children);
+  return parent;
+}
+
+// Runs the hostile client to its end, reading tarq's output meanwhile so that tarq never blocks on a full pipe;
+// returns the client's standard output.
+std::string run_chaos(WmProcess &wm, const std::string &outfile)
+{
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    std::string seed = std::to_string(chaos_seed);
+    execl(CHAOS_CLIENT_PATH, CHAOS_CLIENT_PATH, seed.c_str(), chaos_seconds, (char *)nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    wm.wait_stderr("\x01never printed\x01", 200);
+    if (!wm.alive()) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+  }
+  std::ifstream in(outfile);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Maps a well-behaved window; true when it is framed with WM_STATE Normal within timeout_ms.
+bool sentinel_managed(Display *d, int timeout_ms)
+{
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 100, 100, 300, 200, 0, 0, 0xffffff);
+  XStoreName(d, w, "sentinel");
+  XClassHint ch = {(char *)"sentinel", (char *)"Sentinel"};
+  XSetClassHint(d, w, &ch);
+  XSelectInput(d, w, StructureNotifyMask | PropertyChangeMask);
+  XSync(d, False);
+  auto t0 = std::chrono::steady_clock::now();
+  XMapWindow(d, w);
+  XFlush(d);
+  auto left = [&] {
+    return timeout_ms -
+           (int)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  };
+  auto any = [](const XEvent &e, void *arg) { return e.xany.window == *(Window *)arg; };
+  while (left() > 0) {
+    if (parent_of(d, w) != DefaultRootWindow(d) && wm_state_of(d, w) == NormalState)
+      return true;
+    XEvent ev;
+    wmtest::wait_event(d, &ev, any, &w, std::max(1, left()));
+  }
+  return false;
+}
+
+// The end of tarq's output, where a fatal finding is: short of the hostile names it echoes.
+std::string tail_of(const std::string &err)
+{
+  return err.size() > 6000 ? err.substr(err.size() - 6000) : err;
+}
+
+// The test's own connection, closed at the end of the test whatever fails.
+struct Connection {
+  Display *d;
+  explicit Connection(const std::string &name) : d(XOpenDisplay(name.c_str())) {}
+  ~Connection()
+  {
+    if (d)
+      XCloseDisplay(d);
+  }
+  Connection(const Connection &) = delete;
+  Connection &operator=(const Connection &) = delete;
+};
+
+} // namespace
+
+// The storm: windows that vanish mid-management, absurd hints and names, transient loops, bogus icons and
+// messages, windows taken away, a server grab by a client that dies. Afterwards tarq still holds the manager
+// selection, manages a new window at once, and exits on SIGTERM with no sanitizer finding and no unexpected X error.
+TEST(Chaos, HostileClientsLeaveTarqManaging)
+{
+  XServer srv{{"-screen", "0", "1280x1024x24"}};
+  Connection conn(srv.display());
+  Display *d = conn.d;
+  ASSERT_NE(d, nullptr);
+  TempDir home;
+  home.write("cfg", config);
+  ManagerWatch watch{d, 0};
+  WmProcess wm({"-f", home.path + "/cfg"}, {{"HOME", home.path}});
+  Window owner = watch.wait_manager();
+  ASSERT_NE(owner, (Window)None) << tail_of(wm.err());
+
+  printf("chaos seed %lu\n", chaos_seed);
+  std::string out = run_chaos(wm, home.path + "/chaos.out");
+  printf("chaos client: %s", out.c_str());
+  fflush(stdout);
+  EXPECT_NE(out.find("actions "), std::string::npos) << "the chaos client did not finish: " << out;
+  ASSERT_TRUE(wm.alive()) << tail_of(wm.err());
+  EXPECT_EQ(watch.owner(), owner);
+  EXPECT_TRUE(sentinel_managed(d, 1000)) << tail_of(wm.err());
+
+  wm.kill_now(SIGTERM);
+  int status = wm.wait_exit(20000);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << tail_of(wm.err());
+  std::string err = wm.err();
+  for (const char *finding : {"AddressSanitizer", "LeakSanitizer", "runtime error", "internal error"}) {
+    size_t at = err.find(finding);
+    EXPECT_EQ(at, std::string::npos) << finding << "\n" << err.substr(at == std::string::npos ? 0 : at, 6000);
+  }
+}
+
+namespace {
+
+// tarq on a fresh server for one reproduction, with the test's own connection.
+struct Session {
+  XServer srv{{"-screen", "0", "1280x1024x24"}};
+  Connection conn{srv.display()};
+  Display *d = conn.d;
+  TempDir home;
+  ManagerWatch watch{d, 0};
+  std::unique_ptr<WmProcess> wm;
+  bool started = false;
+  Session()
+  {
+    home.write("cfg", config);
+    wm = std::make_unique<WmProcess>(std::vector<std::string>{"-f", home.path + "/cfg"},
+                                     std::map<std::string, std::string>{{"HOME", home.path}});
+    started = watch.wait_manager() != None;
+  }
+};
+
+Window mapped_window(Display *d, int x, int y)
+{
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), x, y, 300, 200, 0, 0, 0xffffff);
+  XSizeHints sh;
+  sh.flags = USPosition;
+  sh.x = x;
+  sh.y = y;
+  XSetWMNormalHints(d, w, &sh);
+  XSelectInput(d, w, StructureNotifyMask | PropertyChangeMask);
+  XMapWindow(d, w);
+  XSync(d, False);
+  return w;
+}
+
+bool wait_managed(Display *d, Window w)
+{
+  auto any = [](const XEvent &e, void *arg) { return e.xany.window == *(Window *)arg; };
+  for (int i = 0; i < 100; i++) {
+    if (parent_of(d, w) != DefaultRootWindow(d) && wm_state_of(d, w) == NormalState)
+      return true;
+    XEvent ev;
+    wmtest::wait_event(d, &ev, any, &w, 100);
+  }
+  return false;
+}
+
+} // namespace
+
+// The window with the colormap focus (the pointer is in it) is destroyed; the next window mapped makes tarq
+// install the focus's colormaps again, which must not read the record of the window that is gone.
+TEST(ChaosFindings, ColormapFocusOfADestroyedWindowIsForgotten)
+{
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  Window a = mapped_window(s.d, 100, 100);
+  ASSERT_TRUE(wait_managed(s.d, a)) << tail_of(s.wm->err());
+  XWarpPointer(s.d, None, a, 0, 0, 0, 0, 150, 100);
+  // a window managed after the warp shows that tarq has seen the pointer enter
+  Window later = mapped_window(s.d, 700, 500);
+  ASSERT_TRUE(wait_managed(s.d, later)) << tail_of(s.wm->err());
+  XDestroyWindow(s.d, a);
+  Window b = mapped_window(s.d, 600, 100);
+  EXPECT_TRUE(wait_managed(s.d, b)) << tail_of(s.wm->err());
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}
+
+// Windows whose WM_CLASS is a long run of bytes of any kind with no terminating zero: tarq looks up no
+// resource by such a name (the resource manager reads past its own tables on some) and manages them all.
+TEST(ChaosFindings, ClassNamesOfAnyBytesAreManaged)
+{
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  std::vector<Window> windows;
+  std::mt19937 rng(7);
+  for (int i = 0; i < 60; i++) {
+    Window w = XCreateSimpleWindow(s.d, DefaultRootWindow(s.d), 10 * i, 8 * i, 100, 80, 0, 0, 0xffffff);
+    // letters with bytes of every kind among them: separators, wildcards, blanks, bytes outside ASCII
+    std::string junk(300, 'x');
+    for (size_t k = 0; k < junk.size(); k += 1 + rng() % 40)
+      junk[k] = (char)(1 + rng() % 255);
+    XChangeProperty(s.d, w, XA_WM_CLASS, XA_STRING, 8, PropModeReplace, (unsigned char *)junk.data(),
+                    (int)junk.size());
+    XSelectInput(s.d, w, StructureNotifyMask | PropertyChangeMask);
+    XMapWindow(s.d, w);
+    windows.push_back(w);
+  }
+  XSync(s.d, False);
+  for (Window w : windows)
+    EXPECT_TRUE(wait_managed(s.d, w)) << tail_of(s.wm->err());
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}

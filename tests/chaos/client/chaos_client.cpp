@@ -1,0 +1,362 @@
+// Hostile X client for the chaos test: for a given time, with a given seed, does what misbehaving clients do.
+//
+// Usage: tarq-chaos-client SEED SECONDS
+// Prints "seed <n>" first and "actions <n>" at the end. Its own X errors (it asks for absurd things) are ignored.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+Display *dpy;
+Window root;
+std::mt19937 rng;
+std::vector<Window> alive; // windows of ours that may still exist
+
+int ignore_errors(Display *, XErrorEvent *)
+{
+  return 0;
+}
+
+int pick(int lo, int hi)
+{
+  return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
+
+Atom atom(const char *name)
+{
+  return XInternAtom(dpy, name, False);
+}
+
+long absurd()
+{
+  static const long values[] = {0, -1, -32768, 32767, 65535, 1, 2147483647L, -2147483647L - 1};
+  return values[pick(0, 7)];
+}
+
+Window any_ours()
+{
+  return alive.empty() ? root : alive[(size_t)pick(0, (int)alive.size() - 1)];
+}
+
+Window new_window(bool map = true)
+{
+  Window w = XCreateSimpleWindow(dpy, root, pick(-50, 1200), pick(-50, 900), (unsigned)pick(1, 400),
+                                 (unsigned)pick(1, 300), (unsigned)pick(0, 3), 0, 0xffffff);
+  XStoreName(dpy, w, "chaos");
+  XClassHint ch = {(char *)"chaos", (char *)"Chaos"};
+  XSetClassHint(dpy, w, &ch);
+  if (map)
+    XMapWindow(dpy, w);
+  alive.push_back(w);
+  if (alive.size() > 60) {
+    XDestroyWindow(dpy, alive.front());
+    alive.erase(alive.begin());
+  }
+  return w;
+}
+
+void forget(Window w)
+{
+  for (size_t i = 0; i < alive.size(); i++)
+    if (alive[i] == w) {
+      alive.erase(alive.begin() + (long)i);
+      return;
+    }
+}
+
+void set_size_hints(Window w)
+{
+  XSizeHints h;
+  memset(&h, 0, sizeof h);
+  h.flags = PMinSize | PMaxSize | PResizeInc | PAspect | PBaseSize | PWinGravity | (pick(0, 1) ? USPosition : 0);
+  h.min_width = (int)absurd();
+  h.min_height = (int)absurd();
+  h.max_width = (int)absurd();
+  h.max_height = (int)absurd();
+  h.width_inc = (int)absurd();
+  h.height_inc = (int)absurd();
+  h.min_aspect.x = (int)absurd();
+  h.min_aspect.y = (int)absurd();
+  h.max_aspect.x = (int)absurd();
+  h.max_aspect.y = (int)absurd();
+  h.base_width = (int)absurd();
+  h.base_height = (int)absurd();
+  h.win_gravity = pick(-3, 20);
+  XSetWMNormalHints(dpy, w, &h);
+}
+
+void set_names(Window w)
+{
+  std::string big((size_t)pick(1, 65536), 'x');
+  for (size_t i = 0; i < big.size(); i += (size_t)pick(1, 50))
+    big[i] = (char)pick(1, 255); // invalid UTF-8 sequences and control bytes among the letters
+  Atom utf8 = atom("UTF8_STRING");
+  const char *props[] = {"WM_NAME", "WM_ICON_NAME", "_NET_WM_NAME", "_NET_WM_ICON_NAME"};
+  Atom prop = atom(props[pick(0, 3)]);
+  Atom type = pick(0, 2) == 0 ? XA_STRING : pick(0, 1) ? utf8 : atom("COMPOUND_TEXT");
+  int format = pick(0, 4) == 0 ? 32 : pick(0, 1) ? 16 : 8;
+  // Xlib reads format-32 data as longs
+  int n = (int)(big.size() / (format == 32 ? sizeof(long) : (size_t)format / 8));
+  XChangeProperty(dpy, w, prop, type, format, PropModeReplace, (unsigned char *)big.data(), n);
+  if (pick(0, 2) == 0) { // a class with no terminating zero and nothing after it
+    XChangeProperty(dpy, w, XA_WM_CLASS, XA_STRING, 8, PropModeReplace, (unsigned char *)big.data(),
+                    (int)std::min<size_t>(big.size(), 300));
+  }
+}
+
+void set_transients(Window w)
+{
+  Window other = any_ours();
+  switch (pick(0, 2)) {
+  case 0:
+    XSetTransientForHint(dpy, w, w); // itself
+    break;
+  case 1: // a loop of two
+    XSetTransientForHint(dpy, w, other);
+    XSetTransientForHint(dpy, other, w);
+    break;
+  default: {
+    long bogus = absurd();
+    XChangeProperty(dpy, w, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace, (unsigned char *)&bogus, 1);
+  }
+  }
+}
+
+void set_wm_hints(Window w)
+{
+  XWMHints h;
+  memset(&h, 0, sizeof h);
+  h.flags = AllHints | XUrgencyHint;
+  h.input = pick(0, 1);
+  h.initial_state = pick(-1, 5);
+  h.icon_pixmap = (Pixmap)(pick(0, 1) ? absurd() : (long)any_ours()); // not a pixmap
+  h.icon_window = (Window)(pick(0, 1) ? absurd() : (long)w);
+  h.icon_x = (int)absurd();
+  h.icon_y = (int)absurd();
+  h.icon_mask = (Pixmap)absurd();
+  h.window_group = (XID)(pick(0, 1) ? absurd() : (long)any_ours());
+  XSetWMHints(dpy, w, &h);
+  if (pick(0, 1)) { // too short to be a WM_HINTS
+    long two[2] = {0xff, 5};
+    XChangeProperty(dpy, w, XA_WM_HINTS, XA_WM_HINTS, 32, PropModeReplace, (unsigned char *)two, 2);
+  }
+  if (pick(0, 1)) {
+    long icon[6] = {absurd(), absurd(), 1, 2, 3, 4}; // _NET_WM_ICON claiming a size it does not have
+    XChangeProperty(dpy, w, atom("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace, (unsigned char *)icon, 6);
+  }
+}
+
+void absurd_configure(Window w)
+{
+  XWindowChanges c;
+  c.x = (int)absurd();
+  c.y = (int)absurd();
+  c.width = pick(0, 1) ? 32767 : pick(1, 3);
+  c.height = pick(0, 1) ? 32767 : pick(1, 3);
+  c.border_width = pick(0, 1) ? 0 : 1000;
+  c.sibling = (Window)(pick(0, 1) ? absurd() : (long)any_ours());
+  c.stack_mode = pick(0, 4);
+  unsigned mask = (unsigned)pick(1, 127);
+  if (!(mask & CWSibling) || pick(0, 1))
+    mask &= ~(unsigned)CWSibling;
+  XConfigureWindow(dpy, w, mask, &c);
+}
+
+void send_message(Window to, Window about)
+{
+  static const char *names[] = {"_NET_WM_STATE", "WM_CHANGE_STATE", "_NET_ACTIVE_WINDOW", "_NET_CLOSE_WINDOW",
+                                "_NET_MOVERESIZE_WINDOW", "_NET_WM_MOVERESIZE", "_NET_CURRENT_DESKTOP",
+                                "_NET_WM_DESKTOP", "_NET_RESTACK_WINDOW", "_NET_REQUEST_FRAME_EXTENTS",
+                                "WM_PROTOCOLS", "_NET_NUMBER_OF_DESKTOPS", "_NET_DESKTOP_VIEWPORT",
+                                "_NET_SHOWING_DESKTOP", "_WIN_STATE", "_WIN_LAYER", "_WIN_WORKSPACE"};
+  XEvent ev;
+  memset(&ev, 0, sizeof ev);
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = about;
+  ev.xclient.message_type = pick(0, 9) == 0 ? (Atom)pick(1, 2000) : atom(names[pick(0, 16)]);
+  ev.xclient.format = pick(0, 5) == 0 ? 8 : 32;
+  for (int i = 0; i < 5; i++)
+    ev.xclient.data.l[i] = pick(0, 2) == 0 ? (long)any_ours() : absurd();
+  XSendEvent(dpy, to, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+}
+
+// A connection of its own that makes a few windows, maybe grabs the server, and dies without a word.
+void vanishing_client(bool grab)
+{
+  XFlush(dpy);
+  pid_t pid = fork();
+  if (pid == 0) {
+    Display *d = XOpenDisplay(nullptr);
+    if (!d)
+      _exit(0);
+    if (grab)
+      XGrabServer(d);
+    for (int i = 0; i < 3; i++) {
+      Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10 * i, 10 * i, 50, 50, 0, 0, 0);
+      XMapWindow(d, w);
+    }
+    XFlush(d);
+    _exit(0); // the server closes the connection: its windows and its grab go with it
+  }
+  if (pid > 0)
+    waitpid(pid, nullptr, 0);
+}
+
+int action()
+{
+  int kind = pick(0, 12);
+  switch (kind) {
+  case 0: { // mapped, then gone while the manager is at it
+    Window w = new_window();
+    XSync(dpy, False);
+    if (pick(0, 1)) {
+      XDestroyWindow(dpy, w);
+      forget(w);
+    } else {
+      XUnmapWindow(dpy, w);
+    }
+    break;
+  }
+  case 1: {
+    Window w = new_window(false);
+    set_size_hints(w);
+    XMapWindow(dpy, w);
+    break;
+  }
+  case 2:
+    set_size_hints(any_ours());
+    break;
+  case 3:
+    set_names(any_ours());
+    break;
+  case 4: {
+    Window w = new_window(false);
+    set_transients(w);
+    XMapWindow(dpy, w);
+    break;
+  }
+  case 5: {
+    Window w = new_window(false);
+    set_wm_hints(w);
+    XMapWindow(dpy, w);
+    break;
+  }
+  case 6:
+    absurd_configure(any_ours());
+    break;
+  case 7: { // reparented away from under the manager into a window of our own
+    Window holder = new_window();
+    Window w = any_ours();
+    if (w != holder && w != root) {
+      XReparentWindow(dpy, w, holder, pick(0, 20), pick(0, 20));
+      if (pick(0, 1))
+        XReparentWindow(dpy, w, root, pick(0, 500), pick(0, 500));
+    }
+    break;
+  }
+  case 8:
+    send_message(root, pick(0, 3) == 0 ? (Window)absurd() : any_ours());
+    break;
+  case 9:
+    send_message(any_ours(), any_ours());
+    break;
+  case 10:
+    vanishing_client(pick(0, 2) == 0);
+    break;
+  case 11: { // withdrawn and mapped again, iconic and back
+    Window w = any_ours();
+    if (pick(0, 1))
+      XWithdrawWindow(dpy, w, 0);
+    else
+      XIconifyWindow(dpy, w, 0);
+    XMapWindow(dpy, w);
+    break;
+  }
+  default: { // a mixture on one new window
+    Window w = new_window(false);
+    set_size_hints(w);
+    set_names(w);
+    set_wm_hints(w);
+    set_transients(w);
+    XMapWindow(dpy, w);
+    absurd_configure(w);
+    break;
+  }
+  }
+  return kind;
+}
+
+// A well-behaved window of ours: a resize of it is answered once the window manager has handled everything
+// sent before, so waiting for the answer keeps the storm at the pace the manager can take.
+Window probe;
+int probe_round;
+
+Bool is_probe_answer(Display *, XEvent *ev, XPointer arg)
+{
+  return ev->type == ConfigureNotify && ev->xconfigure.window == probe && ev->xconfigure.width == *(int *)arg;
+}
+
+void wait_for_manager()
+{
+  int width = 100 + (++probe_round % 2);
+  XResizeWindow(dpy, probe, (unsigned)width, 100);
+  XFlush(dpy);
+  auto t0 = std::chrono::steady_clock::now();
+  XEvent ev;
+  while (!XCheckIfEvent(dpy, &ev, is_probe_answer, (XPointer)&width)) {
+    if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(5))
+      return;
+    usleep(1000);
+  }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  if (argc != 3) {
+    fprintf(stderr, "usage: %s SEED SECONDS\n", argv[0]);
+    return 2;
+  }
+  unsigned long seed = strtoul(argv[1], nullptr, 10);
+  double seconds = atof(argv[2]);
+  rng.seed((unsigned)seed);
+  printf("seed %lu\n", seed);
+  fflush(stdout);
+  dpy = XOpenDisplay(nullptr);
+  if (!dpy)
+    return 1;
+  XSetErrorHandler(ignore_errors);
+  root = DefaultRootWindow(dpy);
+  probe = XCreateSimpleWindow(dpy, root, 0, 0, 100, 100, 0, 0, 0xffffff);
+  XSelectInput(dpy, probe, StructureNotifyMask);
+  XMapWindow(dpy, probe);
+  long actions = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  while (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() < seconds) {
+    action();
+    actions++;
+    // let the manager catch up now and then so that the storm stays a storm, not a queue
+    if (actions % 20 == 0)
+      wait_for_manager();
+  }
+  for (Window w : alive)
+    XDestroyWindow(dpy, w);
+  XDestroyWindow(dpy, probe);
+  XSync(dpy, False);
+  XCloseDisplay(dpy);
+  printf("actions %ld\n", actions);
+  return 0;
+}
