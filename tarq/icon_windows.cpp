@@ -60,10 +60,19 @@ void drop_hint(TarqWindow *fw, long flag)
 	}
 }
 
+// The client's icon mask, when it names a bitmap that exists: a mask that is not one is ignored, as the shape
+// requests would fail on it.
 void take_icon_mask(TarqWindow *fw)
 {
 	if (fw->wmhints != nullptr && (fw->wmhints->flags & IconMaskHint) && fw->wmhints->icon_mask != None)
 	{
+		Window root;
+		int x, y;
+		unsigned int w, h, bw, depth;
+		if (!XGetGeometry(dpy, fw->wmhints->icon_mask, &root, &x, &y, &w, &h, &bw, &depth) || depth != 1)
+		{
+			return;
+		}
 		fw->icon_maskPixmap = fw->wmhints->icon_mask;
 		fw->flags.is_icon_shaped = 1;
 	}

@@ -467,6 +467,37 @@ TEST_F(WmIcons, RefusedIconWindows)
 	EXPECT_EQ(n, 3);
 }
 
+// An icon mask that names no bitmap (here a window, and a pixmap of another depth) is ignored: the icon is made
+// unshaped and no X error ends the test build.
+TEST_F(WmIcons, BogusIconMasksAreIgnored)
+{
+	start("");
+	Pixmap deep = XCreatePixmap(display, DefaultRootWindow(display), 16, 16, DefaultDepth(display, 0));
+	Pixmap picture = XCreatePixmap(display, DefaultRootWindow(display), 16, 16, 1);
+	XSync(display, False);
+	struct
+	{
+		const char *title;
+		Pixmap mask;
+	} cases[] = {{"MaskIsRoot", (Pixmap)DefaultRootWindow(display)}, {"MaskIsDeep", deep}};
+	for (const auto &c : cases)
+	{
+		Pixmap mask = c.mask;
+		own_window(c.title, 100, 100, [this, mask, picture](Window w) {
+			XWMHints h = {};
+			h.flags = IconPixmapHint | IconMaskHint;
+			h.icon_pixmap = picture;
+			h.icon_mask = mask;
+			XSetWMHints(display, w, &h);
+		});
+		run({std::string("All (") + c.title + ") Iconify"});
+		const Client *me = named(c.title);
+		EXPECT_EQ(wm_state(display, me->client).first, IconicState) << c.title;
+	}
+	XFreePixmap(display, deep);
+	XFreePixmap(display, picture);
+}
+
 // A client icon pixmap freed while the window is iconified causes no X error when the icon is drawn again.
 TEST_F(WmIcons, VanishedIconPixmap)
 {
@@ -598,7 +629,15 @@ TEST_F(WmIcons, ExpandedTitle)
 		unsigned int n = 0;
 		ASSERT_TRUE(XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n));
 		ASSERT_GT(n, 0u);
-		EXPECT_EQ(children[n - 1], title) << "raised above every window";
+		// the edge frames for paging stay above everything; they are input-only
+		Window top = None;
+		for (unsigned int i = n; i-- > 0 && top == None;)
+		{
+			XWindowAttributes wa;
+			if (XGetWindowAttributes(display, children[i], &wa) && wa.c_class == InputOutput)
+				top = children[i];
+		}
+		EXPECT_EQ(top, title) << "raised above every window";
 		XFree(children);
 	}
 	// leaving
