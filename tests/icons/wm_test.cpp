@@ -311,9 +311,16 @@ TEST_F(WmIcons, IconifyAndDeiconify)
 	EXPECT_GT(pa[6], 0u);
 	EXPECT_EQ(std::vector<unsigned long>(pa.begin() + 7, pa.end()), (std::vector<unsigned long>{100, 100, 300, 190}));
 	{
-		const std::string &err = wm->err();
+		// the log may still be writing the configure packet that follows: wait for more output until it shows
+		std::string err = wm->err();
 		size_t at = err.find("Log: pkt type=100 ");
 		size_t conf = err.find("Log: pkt type=" + hex(m_configure_window) + " size=", at);
+		for (int i = 0; i < 50 && conf == std::string::npos; i++)
+		{
+			wm->wait_stderr("\n", 200, count_of(err, "\n") + 1);
+			err = wm->err();
+			conf = err.find("Log: pkt type=" + hex(m_configure_window) + " size=", at);
+		}
 		ASSERT_NE(conf, std::string::npos) << err;
 		EXPECT_EQ(err.find(hex(a.client) + " " + hex(a.frame), conf), err.find("body=", conf) + 5)
 			<< "the configure packet that follows is A's";
