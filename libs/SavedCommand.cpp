@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <X11/Xutil.h>
+
 #include "vpacket.h"
 
 SavedWindow saved_window_from_packet(const unsigned long *body)
@@ -241,4 +243,31 @@ bool saved_write_file(const std::string &path, const std::string &text, const ch
 		}
 	}
 	return ok;
+}
+
+std::vector<std::string> saved_command_words(Display *dpy, Window w)
+{
+	std::vector<std::string> words;
+	char **argv = nullptr;
+	int argc = 0;
+	if (XGetCommand(dpy, w, &argv, &argc))
+	{
+		for (int i = 0; i < argc; i++)
+		{
+			words.push_back(argv[i] ? argv[i] : "");
+		}
+		XFreeStringList(argv);
+	}
+	return words;
+}
+
+bool saved_write_home_file(const char *file, const std::string &text, const char *module)
+{
+	const char *home = getenv("HOME");
+	if (!home)
+	{
+		fprintf(stderr, "%s: HOME is not set, nothing saved\n", module);
+		return false;
+	}
+	return saved_write_file(std::string(home) + "/" + file, text, module);
 }

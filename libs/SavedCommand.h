@@ -1,6 +1,8 @@
 // Saving how to start a session's programs again: a window's geometry in size increments, its command words quoted, files replaced whole.
 #pragma once
 
+#include <X11/Xlib.h>
+
 #include <string>
 #include <vector>
 
@@ -41,3 +43,10 @@ std::string saved_wait_pattern(const std::string &name);
 // Writes text into a new file beside path and renames it over path when complete; false (with a message naming
 // the file, prefixed by module) on failure.
 bool saved_write_file(const std::string &path, const std::string &text, const char *module);
+
+// The words of a window's WM_COMMAND (none when it has no such property).
+std::vector<std::string> saved_command_words(Display *dpy, Window w);
+
+// Writes text whole into the named file of the home directory; false (with a message) when HOME is not set or the
+// file cannot be written.
+bool saved_write_home_file(const char *file, const std::string &text, const char *module);

@@ -46,17 +46,7 @@ bool known(unsigned long id)
 	std::string text;
 	for (const SavedWindow &w : windows)
 	{
-		char **argv = nullptr;
-		int argc = 0;
-		std::vector<std::string> words;
-		if (XGetCommand(dpy, (Window)w.id, &argv, &argc))
-		{
-			for (int i = 0; i < argc; i++)
-			{
-				words.push_back(argv[i] ? argv[i] : "");
-			}
-			XFreeStringList(argv);
-		}
+		std::vector<std::string> words = saved_command_words(dpy, (Window)w.id);
 		std::string line;
 		if (saved_command_line(words, saved_geometry(w, Vx, Vy, ScreenWidth, ScreenHeight), w.iconified, false,
 				&line))
@@ -65,13 +55,7 @@ bool known(unsigned long id)
 		}
 	}
 	text += "tarq\n";
-	const char *home = getenv("HOME");
-	if (!home)
-	{
-		fprintf(stderr, "%s: HOME is not set, nothing saved\n", name.c_str());
-		exit(1);
-	}
-	exit(saved_write_file(std::string(home) + "/new.xinitrc", text, name.c_str()) ? 0 : 1);
+	exit(saved_write_home_file("new.xinitrc", text, name.c_str()) ? 0 : 1);
 }
 
 } // namespace

@@ -45,22 +45,6 @@ SavedWindow *find(unsigned long id)
 	return nullptr;
 }
 
-std::vector<std::string> command_words(Window w)
-{
-	std::vector<std::string> words;
-	char **argv = nullptr;
-	int argc = 0;
-	if (XGetCommand(dpy, w, &argv, &argc))
-	{
-		for (int i = 0; i < argc; i++)
-		{
-			words.push_back(argv[i] ? argv[i] : "");
-		}
-		XFreeStringList(argv);
-	}
-	return words;
-}
-
 struct Writer
 {
 	std::string text = "AddToFunc InitFunction";
@@ -83,7 +67,7 @@ struct Writer
 	}
 	void window_entry(const SavedWindow &w, bool with_wait)
 	{
-		std::vector<std::string> words = command_words((Window)w.id);
+		std::vector<std::string> words = saved_command_words(dpy, (Window)w.id);
 		std::string line;
 		if (!saved_command_line(words, saved_geometry(w, Vx, Vy, ScreenWidth, ScreenHeight), w.iconified, true,
 				&line))
@@ -132,13 +116,7 @@ struct Writer
 	{
 		out.desk_entry(CurDesk);
 	}
-	const char *home = getenv("HOME");
-	if (!home)
-	{
-		fprintf(stderr, "%s: HOME is not set, nothing saved\n", name.c_str());
-		exit(1);
-	}
-	exit(saved_write_file(std::string(home) + "/.tarq2desk", out.text, name.c_str()) ? 0 : 1);
+	exit(saved_write_home_file(".tarq2desk", out.text, name.c_str()) ? 0 : 1);
 }
 
 } // namespace
