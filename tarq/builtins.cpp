@@ -1,4 +1,4 @@
-// Simple built-in commands (Echo, Nop, EscapeFunc), the global options, and the commands whose code is not available yet.
+// Simple built-in commands (Echo, Nop, EscapeFunc), the global options, and the report of commands whose code is not there yet.
 #include "builtins.h"
 
 #include <stdlib.h>

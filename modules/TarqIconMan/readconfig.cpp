@@ -472,7 +472,8 @@ static void opt_shape(int manager, const char *)
 		for_managers(manager, [&](WinManager *man) { man->shaped = v; });
 }
 
-static void opt_font(int manager, const char *)
+// A font name (the rest of the line, quotes removed) into the named field of each manager.
+static void set_font_name(int manager, char *WinManager::*field)
 {
 	char *rest = read_next_cmd(READ_REST_OF_LINE);
 	if (rest == nullptr)
@@ -482,10 +483,15 @@ static void opt_font(int manager, const char *)
 	}
 	trim(rest);
 	for_managers(manager, [&](WinManager *man) {
-		Free(man->fontname);
-		man->fontname = nullptr;
-		CopyStringWithQuotes(&man->fontname, rest);
+		Free(man->*field);
+		man->*field = nullptr;
+		CopyStringWithQuotes(&(man->*field), rest);
 	});
+}
+
+static void opt_font(int manager, const char *)
+{
+	set_font_name(manager, &WinManager::fontname);
 }
 
 static void opt_format(int manager, const char *)
@@ -763,18 +769,7 @@ static void opt_tips(int manager, const char *)
 
 static void opt_tipsfont(int manager, const char *)
 {
-	char *rest = read_next_cmd(READ_REST_OF_LINE);
-	if (rest == nullptr)
-	{
-		bad_line();
-		return;
-	}
-	trim(rest);
-	for_managers(manager, [&](WinManager *man) {
-		Free(man->tips_fontname);
-		man->tips_fontname = nullptr;
-		CopyStringWithQuotes(&man->tips_fontname, rest);
-	});
+	set_font_name(manager, &WinManager::tips_fontname);
 }
 
 static void opt_tipsformat(int manager, const char *)
