@@ -269,8 +269,9 @@ TEST_F(FormWm, PositionWarpTitleAndSavedData)
 	home.write("fdata", "*SavedFhost saved\n*SavedFs vb\n*SavedFc on\n");
 	Watch watch;
 	// frames without border or title leave the client where the form asks to be, so the corner and the warp
-	// are the form's own; the way its own moves are read is fixed, as detecting it depends on timing
-	auto wm = start("Style * NoTitle, BorderWidth 0, HandleWidth 0, MoveByProgramMethod UseGravity\n*FPosition -1 -1\n*FWarpPointer\n*FTitle \"Saved \\\"data\\\"\"\n"
+	// are the form's own; the warp puts the pointer on the bottom screen edge, where edge paging would move the
+	// viewport (and the form with it) a screen up, so there is no paging here
+	auto wm = start("EdgeThickness 0\nStyle * NoTitle, BorderWidth 0, HandleWidth 0\n*FPosition -1 -1\n*FWarpPointer\n*FTitle \"Saved \\\"data\\\"\"\n"
 			"*FInput host 10 \"init\"\n*FSelection s single\n*FChoice a va on\n*FChoice b vb off\n"
 			"*FSelection m multiple\n*FChoice c vc off\n*FUseData fdata *SavedF\n"
 			"*FCommand Echo data $(host) $(s) $(m)\nModule TarqForm F\n");
