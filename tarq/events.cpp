@@ -270,6 +270,7 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 	}
 
 	bool is_stall_wait;
+	bool is_queued;
 	do
 	{
 		struct timeval *old_timeoutP = timeoutP;
@@ -305,6 +306,15 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 			timeoutP = &timeout;
 		}
 
+		// Commands run by the queue above read events into Xlib's queue while waiting for replies; the
+		// select cannot see those, so it only looks whether anything else is ready.
+		is_queued = QLength(dpy) > 0;
+		if (is_queued)
+		{
+			timeout.tv_sec = 0;
+			timeout.tv_usec = 0;
+			timeoutP = &timeout;
+		}
 		fill_input_sets(&in_fdset, &out_fdset);
 		num_fd = tarqSelect(tarqlib_max_fd, &in_fdset, &out_fdset, NULL, timeoutP);
 		timeoutP = old_timeoutP;
@@ -314,7 +324,7 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 
 	if (num_fd == 0)
 	{
-		if (fTarqInStartup && !is_stall_wait)
+		if (fTarqInStartup && !is_stall_wait && !is_queued)
 			complete_startup_after_timeout();
 		squeue_execute();
 		module_drop_stalled();

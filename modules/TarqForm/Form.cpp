@@ -151,7 +151,12 @@ void MainLoop()
 		{
 			ReadXServer();
 		}
+		// A flush also reads the events that arrived meanwhile into Xlib's queue, where the select cannot see them.
 		XFlush(dpy);
+		if (QLength(dpy) > 0)
+		{
+			continue;
+		}
 		fd_set fds;
 		FD_ZERO(&fds);
 		FD_SET(Channel[1], &fds);

@@ -100,7 +100,12 @@ void main_loop(void)
 		{
 			xevent_loop();
 		}
+		// A flush also reads the events that arrived meanwhile into Xlib's queue, where the select cannot see them.
 		XFlush(theDisplay);
+		if (QLength(theDisplay) > 0)
+		{
+			continue;
+		}
 		int got = tarqSelect(width, &ready, nullptr, nullptr, &tv);
 		if (got < 0)
 		{

@@ -1678,8 +1678,13 @@ void serve_queue(void)
     FD_SET(x_fd, &in);
     struct timeval tv = {1, 0};
     XFlush(dpy);
+    // The flush and the round trips above read events into Xlib's queue, where the select cannot see them.
+    XEvent ev;
+    if (TCheckTypedEvent(dpy, SelectionRequest, &ev)) {
+      SendMsgToScript(&ev);
+      continue;
+    }
     if (tarqSelect(x_fd + 1, &in, nullptr, nullptr, &tv) > 0) {
-      XEvent ev;
       if (TCheckTypedEvent(dpy, SelectionRequest, &ev))
         SendMsgToScript(&ev);
       else {
@@ -1825,7 +1830,10 @@ void MainLoop(void)
       tv.tv_usec = rest % 1000000;
       timeout = &tv;
     }
+    // A flush also reads the events that arrived meanwhile into Xlib's queue, where the select cannot see them.
     XFlush(dpy);
+    if (QLength(dpy) > 0)
+      continue;
     int r = tarqSelect(fd_width, &in, nullptr, nullptr, timeout);
     if (r > 0) {
       if (FD_ISSET(x_fd, &in))

@@ -607,7 +607,12 @@ void take_packet(TarqPacket *p)
 		FD_SET(fd[1], &in);
 		FD_SET(x_fd, &in);
 		LoopOnEvents();
+		// A flush also reads the events that arrived meanwhile into Xlib's queue, where the select cannot see them.
 		XFlush(dpy);
+		if (QLength(dpy) > 0)
+		{
+			continue;
+		}
 		if (tarqSelect(fd_width, &in, nullptr, nullptr, nullptr) > 0 && FD_ISSET(fd[1], &in))
 		{
 			TarqPacket *p = ReadTarqPacket(fd[1]);
