@@ -88,9 +88,16 @@ struct Watch
 		case CreateNotify:
 			if (ev.xcreatewindow.parent == root)
 			{
-				// its own map and unmap events come wherever tarq reparents it
-				XSelectInput(d, ev.xcreatewindow.window, PropertyChangeMask | StructureNotifyMask);
-				note_class(ev.xcreatewindow.window);
+				// its own map and unmap events come wherever tarq reparents it; it may have been
+				// mapped before the selection took effect, so its state is read once after it
+				Window w = ev.xcreatewindow.window;
+				XSelectInput(d, w, PropertyChangeMask | StructureNotifyMask);
+				XWindowAttributes a;
+				if (XGetWindowAttributes(d, w, &a) && a.map_state != IsUnmapped)
+				{
+					mapped[w] = true;
+				}
+				note_class(w);
 			}
 			break;
 		case PropertyNotify:
