@@ -16,6 +16,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "../cmdserver/cmd_helpers.h"
 #include "client_window.h"
@@ -81,9 +82,9 @@ protected:
 		wm.reset();
 		XCloseDisplay(display);
 	}
-	// Starts tarq with the command server and the packet log (on standard error), and an xlogo titled A with a
-	// 300x190 frame at (100, 100).
-	void start(const std::string &config = "")
+	// Starts tarq with the command server and the packet log (on standard error); with_xlogo the commands go
+	// to an xlogo titled A with a 300x190 frame at (100, 100).
+	void start(const std::string &config = "", bool with_xlogo = true)
 	{
 		stem = home.path + "/fifo";
 		home.write("config", std::string(base_config) + config + "Module " PKTLOG_PATH " Log\n" +
@@ -92,6 +93,10 @@ protected:
 			std::map<std::string, std::string>{
 				{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
 		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
+		if (!with_xlogo)
+		{
+			return;
+		}
 		pid = fork();
 		if (pid == 0)
 		{
@@ -100,7 +105,31 @@ protected:
 			_exit(127);
 		}
 		std::string id = tarq_test::run_capture("xdotool search --sync --name '^A$' | head -1");
-		client = strtoul(id.c_str(), nullptr, 10);
+		use_client(strtoul(id.c_str(), nullptr, 10));
+		ASSERT_EQ(frame_geometry(), (Geo{100, 100, 300, 190}));
+	}
+	// A window of the test's own connection at (x, y) with the size hints, the commands' target when asked.
+	Window own_window(int x, int y, int width, int height, XSizeHints hints, bool is_target)
+	{
+		Window w = XCreateSimpleWindow(
+			display, DefaultRootWindow(display), x, y, (unsigned)width, (unsigned)height, 0, 0, 0);
+		hints.flags |= USPosition;
+		hints.x = x;
+		hints.y = y;
+		XSetWMNormalHints(display, w, &hints);
+		XMapWindow(display, w);
+		XSync(display, False);
+		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(w) + " ")) << wm->err();
+		if (is_target)
+		{
+			use_client(w);
+		}
+		return w;
+	}
+	// Makes w the commands' target once tarq has framed it.
+	void use_client(Window w)
+	{
+		client = w;
 		ASSERT_NE(client, (Window)None);
 		ASSERT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(client) + " ")) << wm->err();
 		frame = wmtest::top_of(display, client);
@@ -109,7 +138,6 @@ protected:
 		run({});
 		state_writes = 0;
 		desktop_writes = 0;
-		ASSERT_EQ(frame_geometry(), (Geo{100, 100, 300, 190}));
 	}
 	// Runs command lines for the client through a packet-logging module and waits until the X server has done
 	// what they asked: the lines end with a desk name that tarq writes into the root's _NET_DESKTOP_NAMES, and tarq's
@@ -248,6 +276,63 @@ TEST_F(WmMaximize, OnItsOwnPage)
 	EXPECT_EQ(frame_geometry(), (Geo{1280, 0, 1280, 512}));
 	run({"Maximize"});
 	EXPECT_EQ(frame_geometry(), (Geo{1380, 100, 300, 190}));
+}
+
+// Growing stops at the frame below unless the layers to grow against leave it out; "growonlayers" with one
+// integer grows against all layers and leaves the next word to be read.
+TEST_F(WmMaximize, GrowOnLayers)
+{
+	start();
+	own_window(100, 400, 290, 160, XSizeHints{}, false);
+	struct
+	{
+		const char *line;
+		Geo want;
+	} steps[] = {
+		{"Maximize 0 growdown", {100, 100, 300, 300}},
+		{"Maximize growonlayers 6 6 on 0 growdown", {100, 100, 300, 924}},
+		{"Maximize off", {100, 100, 300, 190}},
+		{"Maximize growonwindowlayer 0 growdown", {100, 100, 300, 300}},
+		{"Maximize off", {100, 100, 300, 190}},
+		{"Maximize growonlayers 6 on 0 growdown", {100, 100, 300, 300}},
+		{"Maximize off", {100, 100, 300, 190}},
+		{"Maximize 0 grow", {100, 0, 300, 400}},
+	};
+	for (const auto &s : steps)
+	{
+		run({s.line});
+		EXPECT_EQ(frame_geometry(), s.want) << s.line;
+	}
+}
+
+// A client with size increments gets the largest frame of its increments that fits, the same again when it is
+// maximized anew with the same values.
+TEST_F(WmMaximize, SizeIncrements)
+{
+	start("", false);
+	XSizeHints hints = {};
+	hints.flags = PMinSize | PBaseSize | PResizeInc;
+	hints.min_width = hints.min_height = hints.base_width = hints.base_height = 10;
+	hints.width_inc = 8;
+	hints.height_inc = 11;
+	own_window(100, 100, 282, 164, hints, true);
+	ASSERT_EQ(frame_geometry(), (Geo{100, 100, 292, 194}));
+	struct
+	{
+		const char *line;
+		Geo want;
+	} steps[] = {
+		{"Maximize", {0, 0, 1276, 1019}},
+		{"Maximize", {100, 100, 292, 194}},
+		{"Maximize 50 50", {0, 0, 636, 502}},
+		{"Maximize on 50 50", {0, 0, 636, 502}},
+		{"Maximize off", {100, 100, 292, 194}},
+	};
+	for (const auto &s : steps)
+	{
+		run({s.line});
+		EXPECT_EQ(frame_geometry(), s.want) << s.line;
+	}
 }
 
 // A shaded window is maximized from its unshaded size: the height it keeps is its own, not the shaded one.
