@@ -387,4 +387,32 @@ TEST_F(WmMaximize, StickAndPages)
 	EXPECT_EQ(frame_geometry(), (Geo{100 + 1280, 100, 300, 190}));
 }
 
+// A window on another desk that becomes sticky across desks comes to the current desk; one that stops being
+// sticky stays on the desk shown then.
+TEST_F(WmMaximize, StickAcrossDesksFromAnotherDesk)
+{
+	start();
+	struct
+	{
+		const char *line;
+		const char *desktop;
+		bool viewable;
+	} steps[] = {
+		{"MoveToDesk 0 1", "_NET_WM_DESKTOP(CARDINAL) = 1", false},
+		{"StickAcrossDesks", "_NET_WM_DESKTOP(CARDINAL) = 4294967295", true},
+		{"GotoDesk 0 1", "_NET_WM_DESKTOP(CARDINAL) = 4294967295", true},
+		{"StickAcrossDesks", "_NET_WM_DESKTOP(CARDINAL) = 1", true},
+		{"GotoDesk 0 0", "_NET_WM_DESKTOP(CARDINAL) = 1", false},
+	};
+	for (const auto &s : steps)
+	{
+		run({s.line});
+		EXPECT_EQ(xprop("_NET_WM_DESKTOP"), s.desktop) << s.line;
+		XWindowAttributes a;
+		ASSERT_TRUE(XGetWindowAttributes(display, frame, &a));
+		EXPECT_EQ(a.map_state == IsViewable, s.viewable) << s.line;
+	}
+	EXPECT_EQ(frame_geometry(), (Geo{100, 100, 300, 190}));
+}
+
 } // namespace
