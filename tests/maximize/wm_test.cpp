@@ -266,6 +266,14 @@ TEST_F(WmMaximize, WordsInTurn)
 	EXPECT_EQ(xprop("_NET_WM_STATE"), "_NET_WM_STATE:  not found.");
 }
 
+// A window whose style forbids maximizing keeps its frame.
+TEST_F(WmMaximize, NotMaximizable)
+{
+	start("Style A !Maximizable\n");
+	run({"Maximize", "Maximize on 50 50"});
+	EXPECT_EQ(frame_geometry(), (Geo{100, 100, 300, 190}));
+}
+
 // A window on the page right of the viewport is maximized within that page and comes back to its place there.
 TEST_F(WmMaximize, OnItsOwnPage)
 {
