@@ -1,5 +1,7 @@
 // Maximizing windows: the Maximize command, growing against other windows, and switching a window between its
 // normal and its maximized geometry.
+#include <string.h>
+
 #include <X11/Xlib.h>
 
 #include "borders.h"
@@ -69,9 +71,11 @@ maximize_axis parse_axis(char **action, const grow_words &words, int extent)
 	}
 	else
 	{
+		size_t len = strlen(token);
+		bool is_pixels = (token[len - 1] == 'p' || token[len - 1] == 'P');
 		int unit = extent;
 		int value;
-		if (GetOnePercentArgument(token, &value, &unit) == 0)
+		if (GetOnePercentArgument(*action, &value, &unit) == 0)
 		{
 			return a;
 		}
@@ -79,8 +83,8 @@ maximize_axis parse_axis(char **action, const grow_words &words, int extent)
 		a.unit = unit;
 		if (value < 0)
 		{
-			// counted back from the whole: 100 percent or the area's extent in pixels
-			a.value += (unit == 100) ? extent : 100;
+			// counted back from the whole: the area's extent in pixels, or 100 percent
+			a.value += is_pixels ? extent : 100;
 		}
 	}
 	*action = rest;
