@@ -15,5 +15,8 @@ void GNOME_ProxyButtonEvent(XEvent *ev);
 void GNOME_GetStyle(TarqWindow *fw, window_style *style);
 // Rewrites the client's _WIN_STATE and _WIN_HINTS from the window's state.
 void GNOME_SetHints(TarqWindow *fw);
+// Rewrites the root's _WIN_WORKSPACE_COUNT and the client's _WIN_WORKSPACE.
+void GNOME_SetDeskCount(void);
+void GNOME_SetDesk(TarqWindow *fw);
 // Writes the window's layer into its _WIN_LAYER property.
 void GNOME_SetLayer(TarqWindow *fw);

@@ -29,31 +29,3 @@ void CMD_ResizeMaximize(F_CMD_ARGS)
 	(void)action;
 	cmd_not_available(cond_rc, "ResizeMaximize");
 }
-
-void CMD_Maximize(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Maximize");
-}
-
-void CMD_Stick(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Stick");
-}
-
-void CMD_StickAcrossDesks(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "StickAcrossDesks");
-}
-
-void CMD_StickAcrossPages(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "StickAcrossPages");
-}

@@ -37,3 +37,7 @@ void AnimatedMoveAnyWindow(TarqWindow *fw, Window w, int startX, int startY, int
 void __move_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, int do_animate, int mode);
 // Sets the frame's size and position from the arguments at once; 1 when the window was changed.
 int resize_move_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action);
+// Makes geometry (viewport-relative; constrained and written back) the window's maximized state.
+void maximize_tarq_window(TarqWindow *fw, rectangle *geometry);
+// Returns a maximized window to its normal geometry; a full-screen window leaves that state.
+void unmaximize_tarq_window(TarqWindow *fw);

@@ -1,4 +1,4 @@
-// Stand-ins for the window operations not built yet: the interactive move loop, moving icons and stickiness; each reports that it is not available.
+// Stand-ins for the window operations not built yet: the interactive move loop and moving icons; each reports that it is not available.
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 
@@ -35,22 +35,3 @@ void __move_icon(TarqWindow *fw, int x, int y, int old_x, int old_y, Bool do_mov
 	(void)do_warp_pointer;
 	STUB_NOT_AVAILABLE_ONCE("__move_icon");
 }
-
-// ---------------------------------------------------------------------------
-// Stickiness, called by the style-update pass.
-
-#include "functions.h"
-
-void handle_stick(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, int toggle_page, int toggle_desk,
-	int do_not_draw, int do_silently)
-{
-	(void)cond_rc;
-	(void)exc;
-	(void)action;
-	(void)toggle_page;
-	(void)toggle_desk;
-	(void)do_not_draw;
-	(void)do_silently;
-	STUB_NOT_AVAILABLE_ONCE("handle_stick");
-}
-

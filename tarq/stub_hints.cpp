@@ -243,6 +243,17 @@ void GNOME_SetHints(TarqWindow *fw)
 	STUB_NOT_AVAILABLE_ONCE("GNOME_SetHints");
 }
 
+void GNOME_SetDeskCount(void)
+{
+	STUB_NOT_AVAILABLE_ONCE("GNOME_SetDeskCount");
+}
+
+void GNOME_SetDesk(TarqWindow *fw)
+{
+	(void)fw;
+	STUB_NOT_AVAILABLE_ONCE("GNOME_SetDesk");
+}
+
 void GNOME_SetLayer(TarqWindow *fw)
 {
 	(void)fw;
