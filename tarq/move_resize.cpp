@@ -9,27 +9,6 @@ void CMD_MoveToPage(F_CMD_ARGS)
 	cmd_not_available(cond_rc, "MoveToPage");
 }
 
-void CMD_Resize(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "Resize");
-}
-
-void CMD_ResizeMoveMaximize(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "ResizeMoveMaximize");
-}
-
-void CMD_ResizeMaximize(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "ResizeMaximize");
-}
-
 void CMD_Maximize(F_CMD_ARGS)
 {
 	(void)exc;

@@ -1,0 +1,283 @@
+// Black-box runs of the built tarq on Xvfb with an xlogo client: Resize to given sizes, the interactive resize
+// dragged by a corner with xdotool and cancelled by another button, and a refused pointer grab that leaves the
+// window as it was.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+#include "../cmdserver/cmd_helpers.h"
+#include "client_window.h"
+#include "test_files.h"
+#include "wm_process.h"
+#include "xserver.h"
+
+using wmtest::Geo;
+using wmtest::TempDir;
+using wmtest::WmProcess;
+
+namespace {
+
+const char *const base_config = "Style * BorderWidth 5, HandleWidth 5, NoPPosition, CascadePlacement\n"
+				"TitleStyle Height 20\n";
+
+std::string hex(unsigned long v)
+{
+	char buf[32];
+	snprintf(buf, sizeof(buf), "0x%lx", v);
+	return buf;
+}
+
+// The frame's place on the root and its size.
+Geo frame_geometry(Display *d, Window frame)
+{
+	Window child;
+	Geo g = wmtest::geometry_of(d, frame);
+	XTranslateCoordinates(d, frame, DefaultRootWindow(d), 0, 0, &g.x, &g.y, &child);
+	return g;
+}
+
+struct Want
+{
+	Window w;
+	int type;
+	int width;
+	int height;
+};
+
+// A MapNotify or UnmapNotify of a window other than w (the size window; w is the frame), or a ConfigureNotify of
+// w with the size.
+bool matches(const XEvent &e, void *arg)
+{
+	const Want *want = (const Want *)arg;
+	if (e.type != want->type)
+	{
+		return false;
+	}
+	switch (e.type)
+	{
+	case MapNotify:
+		return e.xmap.window != want->w;
+	case UnmapNotify:
+		return e.xunmap.window != want->w;
+	case ConfigureNotify:
+		return e.xconfigure.window == want->w && e.xconfigure.width == want->width &&
+			e.xconfigure.height == want->height;
+	default:
+		return false;
+	}
+}
+
+class WmResize : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		srv.make_current();
+		display = XOpenDisplay(srv.display().c_str());
+		ASSERT_NE(display, nullptr);
+		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1200, 1000);
+		XSync(display, False);
+	}
+	void TearDown() override
+	{
+		if (pid > 0)
+		{
+			kill(pid, SIGTERM);
+			waitpid(pid, nullptr, 0);
+		}
+		if (wm)
+		{
+			EXPECT_TRUE(wm->alive()) << wm->err();
+		}
+		wm.reset();
+		XCloseDisplay(display);
+	}
+	// Starts tarq with the command server.
+	void start(const std::string &config)
+	{
+		stem = home.path + "/fifo";
+		home.write("config", std::string(base_config) + config + "Module TarqCommandS " + stem + "\n");
+		wm = std::make_unique<WmProcess>(std::vector<std::string>{"-d", srv.display(), "-f", home.path + "/config"},
+			std::map<std::string, std::string>{{"HOME", home.path}, {"TARQ_USERDIR", home.path}});
+		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
+	}
+	// Runs command lines (on the client, unless they start with a bang) and waits until tarq has run them.
+	void run(const std::vector<std::string> &lines)
+	{
+		std::vector<std::string> all;
+		for (const std::string &line : lines)
+		{
+			all.push_back(line[0] == '!' ? line.substr(1) : "WindowId " + hex(client) + " " + line);
+		}
+		std::string mark = "done " + std::to_string(++runs);
+		all.push_back("Echo " + mark);
+		for (const std::string &line : all)
+		{
+			cmdtest::Result r = cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem, line});
+			ASSERT_EQ(r.status, 0) << line;
+		}
+		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+		XSync(display, False);
+	}
+	// An xlogo with a 290x160 client (a 300x190 frame) at 100, 100, titled A.
+	void xlogo()
+	{
+		pid = fork();
+		if (pid == 0)
+		{
+			execlp("xlogo", "xlogo", "-display", srv.display().c_str(), "-geometry", "290x160+100+100", "-title",
+				"A", (char *)nullptr);
+			_exit(127);
+		}
+		std::string id = tarq_test::run_capture("xdotool search --sync --name '^A$' | head -1");
+		client = strtoul(id.c_str(), nullptr, 10);
+		ASSERT_NE(client, (Window)None);
+		// framed: the client's parent is no longer the root
+		while ((frame = wmtest::top_of(display, client)) == client)
+		{
+			XEvent ev;
+			XSelectInput(display, client, StructureNotifyMask);
+			auto reparented = [](const XEvent &e, void *) { return e.type == ReparentNotify; };
+			if (wmtest::top_of(display, client) == client)
+			{
+				ASSERT_TRUE(wmtest::wait_event(display, &ev, reparented, nullptr, 10000));
+			}
+		}
+		XSelectInput(display, frame, StructureNotifyMask);
+		XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+		XSync(display, False);
+	}
+	void wait_for(int type, int width = 0, int height = 0)
+	{
+		Want want = {frame, type, width, height};
+		XEvent ev;
+		ASSERT_TRUE(wmtest::wait_event(display, &ev, matches, &want, 10000))
+			<< "event " << type << " " << width << "x" << height << "\n" << wm->err();
+	}
+	void xdotool(const std::string &args)
+	{
+		int status = -1;
+		tarq_test::run_capture("xdotool " + args, &status);
+		ASSERT_EQ(status, 0) << args;
+	}
+
+	tarq_test::XServer srv;
+	Display *display = nullptr;
+	TempDir home;
+	std::string stem;
+	std::unique_ptr<WmProcess> wm;
+	pid_t pid = -1;
+	Window client = None;
+	Window frame = None;
+	int runs = 0;
+};
+
+// Each size form in turn from where the last one left the frame: client pixels (the borders added), frame pixels,
+// the bottom-right corner's position, a relative width with the height kept; the top-left corner stays.
+TEST_F(WmResize, GivenSizes)
+{
+	start("");
+	xlogo();
+	struct
+	{
+		const char *args;
+		int width, height;
+	} sizes[] = {
+		{"100p 50p", 110, 80},
+		{"frame 200p 150p", 200, 150},
+		{"br 400p 400p", 301, 301},
+		{"w+49p keep", 350, 301},
+	};
+	for (const auto &s : sizes)
+	{
+		run({std::string("Resize ") + s.args});
+		Geo g = frame_geometry(display, frame);
+		EXPECT_EQ(g.x, 100) << s.args;
+		EXPECT_EQ(g.y, 100) << s.args;
+		EXPECT_EQ(g.w, s.width) << s.args;
+		EXPECT_EQ(g.h, s.height) << s.args;
+		Geo c = wmtest::geometry_of(display, client);
+		EXPECT_EQ(c.w, s.width - 10) << s.args;
+		EXPECT_EQ(c.h, s.height - 30) << s.args;
+	}
+}
+
+// A binding on the frame runs once its button is up again: a press on the bottom-right corner, a move of
+// +50,+40 and the release start the resize with that corner at the pointer; a click of button 1 keeps the new
+// frame, a click of button 2 cancels and gives the starting frame back.
+TEST_F(WmResize, CornerDragAndCancel)
+{
+	start("Style * ResizeOpaque\nOpaqueMoveSize unlimited\nMouse 1 F A Resize\n");
+	xlogo();
+	struct
+	{
+		const char *name;
+		const char *end;
+		int width, height;
+	} drags[] = {
+		{"finished by button 1", "click 1", 350, 230},
+		{"cancelled by button 2", "click 2", 300, 190},
+	};
+	for (const auto &d : drags)
+	{
+		xdotool("mousemove 395 285 mousedown 1 mousemove 445 325 mouseup 1");
+		// the size window shows once the resize holds the pointer
+		wait_for(MapNotify);
+		wait_for(ConfigureNotify, 350, 230);
+		xdotool(d.end);
+		wait_for(UnmapNotify);
+		run({});
+		ASSERT_TRUE(wmtest::wait_pointer_free(display)) << d.name;
+		Geo g = frame_geometry(display, frame);
+		EXPECT_EQ(g.x, 100) << d.name;
+		EXPECT_EQ(g.y, 100) << d.name;
+		EXPECT_EQ(g.w, d.width) << d.name;
+		EXPECT_EQ(g.h, d.height) << d.name;
+		// the next drag starts from the starting frame
+		run({"Resize frame 300p 190p"});
+		XSync(display, False);
+		XEvent ev;
+		while (XCheckMaskEvent(display, StructureNotifyMask | SubstructureNotifyMask, &ev))
+		{
+		}
+	}
+}
+
+// While another client holds the pointer the interactive resize cannot start: the window keeps its size and
+// its maximized state, and a resize afterwards works.
+TEST_F(WmResize, RefusedGrabUndoesTheSetUp)
+{
+	start("");
+	xlogo();
+	run({"ResizeMaximize frame 400p 300p", "ThisWindow (Maximized) Echo maximized before"});
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: maximized before\n")) << wm->err();
+	ASSERT_EQ(XGrabPointer(display, DefaultRootWindow(display), False, ButtonPressMask, GrabModeAsync,
+			  GrabModeAsync, None, None, CurrentTime),
+		GrabSuccess);
+	XSync(display, False);
+	run({"Resize", "ThisWindow (Maximized) Echo maximized after"});
+	XUngrabPointer(display, CurrentTime);
+	XSync(display, False);
+	EXPECT_TRUE(wm->wait_stderr("[tarq][Echo]: maximized after\n", 2000)) << wm->err();
+	Geo g = frame_geometry(display, frame);
+	EXPECT_EQ(g.w, 400);
+	EXPECT_EQ(g.h, 300);
+	run({"Resize frame 200p 150p", "ThisWindow (!Maximized) Echo normal now"});
+	EXPECT_TRUE(wm->wait_stderr("[tarq][Echo]: normal now\n")) << wm->err();
+	g = frame_geometry(display, frame);
+	EXPECT_EQ(g.w, 200);
+	EXPECT_EQ(g.h, 150);
+}
+
+} // namespace
