@@ -53,6 +53,8 @@ struct Want
 	int type;
 	int width;
 	int height;
+	// only a ConfigureNotify sent by a client counts
+	int synthetic;
 };
 
 // A MapNotify or UnmapNotify of a window other than w (the size window; w is the frame), or a ConfigureNotify of
@@ -72,7 +74,7 @@ bool matches(const XEvent &e, void *arg)
 		return e.xunmap.window != want->w;
 	case ConfigureNotify:
 		return e.xconfigure.window == want->w && e.xconfigure.width == want->width &&
-			e.xconfigure.height == want->height;
+			e.xconfigure.height == want->height && (want->synthetic == 0 || e.xconfigure.send_event);
 	default:
 		return false;
 	}
@@ -130,6 +132,13 @@ protected:
 		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
 		XSync(display, False);
 	}
+	// Sends a command line on the client without waiting for it.
+	void send(const std::string &line)
+	{
+		cmdtest::Result r =
+			cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem, "WindowId " + hex(client) + " " + line});
+		ASSERT_EQ(r.status, 0) << line;
+	}
 	// An xlogo with a 290x160 client (a 300x190 frame) at 100, 100, titled A.
 	void xlogo()
 	{
@@ -155,15 +164,25 @@ protected:
 			}
 		}
 		XSelectInput(display, frame, StructureNotifyMask);
+		XSelectInput(display, client, StructureNotifyMask);
 		XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
 		XSync(display, False);
 	}
-	void wait_for(int type, int width = 0, int height = 0)
+	void wait_for(int type, int width = 0, int height = 0, Window w = None, int synthetic = 0)
 	{
-		Want want = {frame, type, width, height};
+		Want want = {w != None ? w : frame, type, width, height, synthetic};
 		XEvent ev;
 		ASSERT_TRUE(wmtest::wait_event(display, &ev, matches, &want, 10000))
 			<< "event " << type << " " << width << "x" << height << "\n" << wm->err();
+	}
+	// Forgets the events seen so far.
+	void drain()
+	{
+		XSync(display, False);
+		XEvent ev;
+		while (XCheckMaskEvent(display, StructureNotifyMask | SubstructureNotifyMask, &ev))
+		{
+		}
 	}
 	void xdotool(const std::string &args)
 	{
@@ -246,12 +265,68 @@ TEST_F(WmResize, CornerDragAndCancel)
 		EXPECT_EQ(g.h, d.height) << d.name;
 		// the next drag starts from the starting frame
 		run({"Resize frame 300p 190p"});
-		XSync(display, False);
-		XEvent ev;
-		while (XCheckMaskEvent(display, StructureNotifyMask | SubstructureNotifyMask, &ev))
-		{
-		}
+		drain();
 	}
+}
+
+// A resize started without a button follows the pointer once it leaves the window. Escape cancels: the frame and
+// the maximized state come back and the client is told its old size; Return finishes and tells the client its
+// new size.
+TEST_F(WmResize, KeysFinishAndCancel)
+{
+	start("Style * ResizeOpaque\n");
+	xlogo();
+	run({"ResizeMaximize frame 300p 190p"});
+	struct
+	{
+		const char *name;
+		const char *key;
+		int width, height;
+		const char *maximized;
+	} runs[] = {
+		{"Escape", "Escape", 300, 190, "Maximized"},
+		{"Return", "Return", 401, 301, "!Maximized"},
+	};
+	for (const auto &r : runs)
+	{
+		drain();
+		xdotool("mousemove 250 200");
+		send("Resize");
+		wait_for(MapNotify);
+		xdotool("mousemove 500 400");
+		wait_for(ConfigureNotify, 401, 301);
+		xdotool(std::string("key ") + r.key);
+		// the size window goes first, then the client hears its size
+		wait_for(UnmapNotify);
+		wait_for(ConfigureNotify, r.width - 10, r.height - 30, client, 1);
+		std::string echo = std::string("state after ") + r.name;
+		run({std::string("ThisWindow (") + r.maximized + ") Echo " + echo});
+		EXPECT_TRUE(wm->wait_stderr("[tarq][Echo]: " + echo + "\n")) << r.name << wm->err();
+		Geo g = frame_geometry(display, frame);
+		EXPECT_EQ(g.x, 100) << r.name;
+		EXPECT_EQ(g.y, 100) << r.name;
+		EXPECT_EQ(g.w, r.width) << r.name;
+		EXPECT_EQ(g.h, r.height) << r.name;
+	}
+}
+
+// A shaded window resized to a size keeps its shaded frame at the new width and unshades to the new size.
+TEST_F(WmResize, ShadedKeepsItsShade)
+{
+	start("");
+	xlogo();
+	run({"WindowShade on"});
+	Geo shaded = frame_geometry(display, frame);
+	run({"Resize 100p 50p"});
+	Geo g = frame_geometry(display, frame);
+	EXPECT_EQ(g.w, 110);
+	EXPECT_EQ(g.h, shaded.h);
+	EXPECT_EQ(g.x, 100);
+	EXPECT_EQ(g.y, 100);
+	run({"WindowShade off"});
+	g = frame_geometry(display, frame);
+	EXPECT_EQ(g.w, 110);
+	EXPECT_EQ(g.h, 80);
 }
 
 // While another client holds the pointer the interactive resize cannot start: the window keeps its size and
