@@ -329,6 +329,54 @@ TEST_F(WmResize, ShadedKeepsItsShade)
 	EXPECT_EQ(g.h, 80);
 }
 
+// ResizeMaximize and ResizeMoveMaximize make the new frame the maximized state; a plain Resize ends it.
+TEST_F(WmResize, ResizeAndMaximize)
+{
+	start("");
+	xlogo();
+	struct
+	{
+		const char *line;
+		int x, y, width, height;
+		const char *state;
+	} steps[] = {
+		{"ResizeMaximize 100p 50p", 100, 100, 110, 80, "Maximized"},
+		{"ResizeMoveMaximize 200p 100p 20p 30p", 20, 30, 210, 130, "Maximized"},
+		{"Resize frame 300p 190p", 20, 30, 300, 190, "!Maximized"},
+	};
+	for (const auto &st : steps)
+	{
+		std::string echo = std::string("after ") + st.line;
+		run({st.line, std::string("ThisWindow (") + st.state + ") Echo " + echo});
+		EXPECT_TRUE(wm->wait_stderr("[tarq][Echo]: " + echo + "\n", 2000)) << st.line;
+		Geo g = frame_geometry(display, frame);
+		EXPECT_EQ(g.x, st.x) << st.line;
+		EXPECT_EQ(g.y, st.y) << st.line;
+		EXPECT_EQ(g.w, st.width) << st.line;
+		EXPECT_EQ(g.h, st.height) << st.line;
+	}
+}
+
+// A client that goes away during a resize ends it: the frame is taken down and tarq carries on.
+TEST_F(WmResize, ClientGoneMidResize)
+{
+	start("Style * ResizeOpaque\n");
+	xlogo();
+	xdotool("mousemove 250 200");
+	send("Resize");
+	wait_for(MapNotify);
+	xdotool("mousemove 500 400");
+	wait_for(ConfigureNotify, 401, 301);
+	kill(pid, SIGKILL);
+	waitpid(pid, nullptr, 0);
+	pid = -1;
+	// the next steps find the client gone
+	xdotool("mousemove 520 420 mousemove 540 440");
+	wait_for(UnmapNotify);
+	run({"!Echo still here"});
+	EXPECT_TRUE(wm->wait_stderr("[tarq][Echo]: still here\n")) << wm->err();
+}
+
 // While another client holds the pointer the interactive resize cannot start: the window keeps its size and
 // its maximized state, and a resize afterwards works.
 TEST_F(WmResize, RefusedGrabUndoesTheSetUp)
