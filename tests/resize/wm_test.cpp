@@ -377,6 +377,47 @@ TEST_F(WmResize, ClientGoneMidResize)
 	EXPECT_TRUE(wm->wait_stderr("[tarq][Echo]: still here\n")) << wm->err();
 }
 
+// The viewport pages when the pointer reaches the screen edge during a resize: the fixed left edge keeps its
+// place on the desk. Escape brings frame and viewport back; Return keeps both.
+TEST_F(WmResize, PagingDuringResize)
+{
+	start("DesktopSize 2x1\nEdgeScroll 100 100\nStyle * ResizeOpaque, EdgeResizeDelay 0\n");
+	xlogo();
+	struct
+	{
+		const char *key;
+		int x;
+	} runs[] = {
+		{"Escape", 100},
+		{"Return", 100 - 1280},
+	};
+	for (const auto &r : runs)
+	{
+		drain();
+		xdotool("mousemove 250 200");
+		send("Resize");
+		wait_for(MapNotify);
+		xdotool("mousemove 1279 200");
+		XEvent ev;
+		auto paged = [](const XEvent &e, void *arg) {
+			return e.type == ConfigureNotify && e.xconfigure.window == *(Window *)arg && e.xconfigure.x < 0;
+		};
+		ASSERT_TRUE(wmtest::wait_event(display, &ev, paged, &frame, 10000)) << r.key << wm->err();
+		EXPECT_EQ(ev.xconfigure.x, 100 - 1280) << r.key;
+		xdotool(std::string("key ") + r.key);
+		wait_for(UnmapNotify);
+		run({});
+		Geo g = frame_geometry(display, frame);
+		EXPECT_EQ(g.x, r.x) << r.key;
+		EXPECT_EQ(g.y, 100) << r.key;
+		if (r.x == 100)
+		{
+			EXPECT_EQ(g.w, 300) << r.key;
+			EXPECT_EQ(g.h, 190) << r.key;
+		}
+	}
+}
+
 // While another client holds the pointer the interactive resize cannot start: the window keeps its size and
 // its maximized state, and a resize afterwards works.
 TEST_F(WmResize, RefusedGrabUndoesTheSetUp)
