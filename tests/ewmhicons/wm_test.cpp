@@ -113,6 +113,41 @@ std::vector<long> icon_list(const std::vector<int> &sizes)
 	return list;
 }
 
+// An XPM picture of size x size: a red square with its left column transparent.
+std::string red_xpm(int size)
+{
+	std::string n = std::to_string(size);
+	std::string out = "/* XPM */\nstatic char *sq[] = {\n\"" + n + " " + n + " 2 1\",\n\"x c #ff0000\",\n\". c None\",\n";
+	for (int i = 0; i < size; i++)
+	{
+		out += "\"." + std::string((size_t)size - 1, 'x') + (i + 1 < size ? "\",\n" : "\"\n");
+	}
+	return out + "};\n";
+}
+
+// The entries of an icon list as width x height, in order; "bad" when the list does not divide into entries.
+std::vector<std::string> entry_sizes(const std::vector<long> &list)
+{
+	std::vector<std::string> out;
+	for (size_t i = 0; i + 1 < list.size();)
+	{
+		size_t n = (size_t)list[i] * (size_t)list[i + 1];
+		if (i + 2 + n > list.size())
+		{
+			return {"bad"};
+		}
+		out.push_back(std::to_string(list[i]) + "x" + std::to_string(list[i + 1]));
+		i += 2 + n;
+	}
+	return out;
+}
+
+bool is_icon_change(const XEvent &ev, void *arg)
+{
+	Display *d = (Display *)arg;
+	return ev.type == PropertyNotify && ev.xproperty.atom == XInternAtom(d, "_NET_WM_ICON", False);
+}
+
 struct Client
 {
 	pid_t pid = -1;
@@ -467,6 +502,62 @@ TEST_F(WmHints, WinClientProperties)
 	}
 	EXPECT_EQ(cardinals(display, a.client, "_NET_WM_DESKTOP"), (std::vector<long>{0xffffffffL}));
 	EXPECT_EQ(cardinals(display, a.client, "_WIN_STATE"), (std::vector<long>{0x21}));
+}
+
+// With the donation styles tarq writes its own mini icon and icon into the client's _NET_WM_ICON (transparent
+// pixels as 0, the others with their colour) and does not read them back as client icons; giving up one kind of
+// donation leaves the entry of the other.
+TEST_F(WmHints, DonatedIcons)
+{
+	home.write("mini.xpm", red_xpm(8));
+	home.write("icon.xpm", red_xpm(12));
+	start("");
+	Client &b = hint_client("B");
+	XSelectInput(display, b.client, PropertyChangeMask);
+	auto icon_after = [&](const std::string &style) {
+		XEvent ev;
+		while (XCheckTypedWindowEvent(display, b.client, PropertyNotify, &ev))
+		{
+		}
+		run({"Style B " + style});
+		EXPECT_TRUE(wmtest::wait_event(display, &ev, is_icon_change, display, 5000)) << style;
+		return cardinals(display, b.client, "_NET_WM_ICON");
+	};
+
+	std::vector<long> list = icon_after("MiniIcon " + home.path + "/mini.xpm, EWMHDonateMiniIcon");
+	ASSERT_EQ(entry_sizes(list), (std::vector<std::string>{"8x8"}));
+	EXPECT_EQ(list[2], 0) << "the transparent left column";
+	EXPECT_EQ(list[3] & 0xffffffffL, 0xffff0000L);
+
+	list = icon_after("Icon " + home.path + "/icon.xpm, EWMHDonateIcon");
+	EXPECT_EQ(entry_sizes(list), (std::vector<std::string>{"8x8", "12x12"}));
+
+	list = icon_after("EWMHDontDonateMiniIcon");
+	EXPECT_EQ(entry_sizes(list), (std::vector<std::string>{"12x12"}));
+
+	barrier(b, "after the donations");
+	for (const std::string &p : packets_of(m_mini_icon, b, 0))
+	{
+		EXPECT_NE(text_of(p), "ewmh_mini_icon") << "tarq read its own donation back";
+	}
+}
+
+// GnomeButton hands the root click that ran it to the desktop button proxy, after releasing the pointer grab.
+TEST_F(WmHints, ButtonProxy)
+{
+	start("Mouse 1 R A GnomeButton\n");
+	run({});
+	std::vector<long> proxy = root_cardinals("_WIN_DESKTOP_BUTTON_PROXY");
+	ASSERT_EQ(proxy.size(), 1u);
+	XSelectInput(display, (Window)proxy[0], SubstructureNotifyMask);
+	XSync(display, False);
+	tarq_test::run_capture("xdotool mousemove 1200 1000 click 1");
+	XEvent ev;
+	auto is_press = [](const XEvent &e, void *) { return e.type == ButtonPress; };
+	ASSERT_TRUE(wmtest::wait_event(display, &ev, is_press, nullptr, 5000)) << wm->err();
+	EXPECT_TRUE(ev.xbutton.send_event);
+	EXPECT_EQ(ev.xbutton.button, 1u);
+	EXPECT_TRUE(wmtest::wait_pointer_free(display)) << "the grab of the click is released";
 }
 
 } // namespace
