@@ -332,10 +332,15 @@ protected:
 };
 
 // A client icon list of 16x16 and 48x48 becomes a 16x16 mini icon named "ewmh_mini_icon"; a list whose only entry
-// claims 65536x65536 pixels is refused without harm and the next good list is taken.
+// claims 65536x65536 pixels is refused without harm and the next good list is taken; EWMHMiniIconOverride keeps
+// the client's list from replacing the mini icon.
 TEST_F(WmHints, ClientIconBecomesMiniIcon)
 {
-	start("");
+	start("Style O EWMHMiniIconOverride\n");
+	Client &o = hint_client("O");
+	set_icon(o, icon_list({16}));
+	barrier(o, "after the list");
+	EXPECT_TRUE(packets_of(m_mini_icon, o, 0).empty()) << wm->err();
 	Client &a = hint_client("A");
 	set_icon(a, icon_list({16, 48}));
 	std::vector<std::string> p = packets_of(m_mini_icon, a, 1);
@@ -418,6 +423,16 @@ TEST_F(WmHints, NetWmNames)
 	ASSERT_NE(data, nullptr);
 	EXPECT_EQ(std::string((const char *)data, n), "short \xc3\xa9");
 	XFree(data);
+
+	// without its UTF-8 name the window follows WM_NAME again
+	XDeleteProperty(display, a.client, XInternAtom(display, "_NET_WM_NAME", False));
+	barrier(a, "deleted");
+	size_t before = packets_of(m_window_name, a, 1).size();
+	XStoreName(display, a.client, "icccm again");
+	XSync(display, False);
+	p = packets_of(m_window_name, a, (int)before + 1);
+	ASSERT_GT(p.size(), before);
+	EXPECT_EQ(text_of(p.back()), "icccm again");
 }
 
 // The _WIN_ root properties follow desk and page changes; GnomeShowDesks sets the desk count at once and wants one
@@ -514,6 +529,7 @@ TEST_F(WmHints, DonatedIcons)
 	start("");
 	Client &b = hint_client("B");
 	XSelectInput(display, b.client, PropertyChangeMask);
+	XSync(display, False);
 	auto icon_after = [&](const std::string &style) {
 		XEvent ev;
 		while (XCheckTypedWindowEvent(display, b.client, PropertyNotify, &ev))
