@@ -1,4 +1,5 @@
-// Stand-in for the extended hints, _WIN_ hints and session services until that subsystem is built: no session manager, no hints handled.
+// Stand-in for the extended hints and session services not built yet: no session manager, no work area, no client
+// requests; property changes reach only the handlers the property table already has.
 #include <strings.h>
 
 #include "screen.h"

@@ -363,6 +363,14 @@ TEST_F(WmHints, ClientIconBecomesMiniIcon)
 	w = words(p[1]);
 	EXPECT_EQ(w[3], 22u) << "the nearest of the two, not scaled: it is within 22 wide" << p[1];
 	EXPECT_EQ(w[4], 22u) << p[1];
+
+	// an entry beyond the largest accepted size is scaled to the wanted one
+	set_icon(a, icon_list({128}));
+	p = packets_of(m_mini_icon, a, 3);
+	ASSERT_EQ(p.size(), 3u);
+	w = words(p[2]);
+	EXPECT_EQ(w[3], 16u) << p[2];
+	EXPECT_EQ(w[4], 16u) << p[2];
 	EXPECT_TRUE(wm->alive());
 }
 
