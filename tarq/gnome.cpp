@@ -330,6 +330,66 @@ void GNOME_HandlePropRequest(const exec_context_t *exc, unsigned propm, unsigned
 	}
 }
 
+namespace {
+
+Bool request_area(const exec_context_t *, TarqWindow *fw, const long *l)
+{
+	// multiplied in 64 bits: a large page number must not wrap into a valid position
+	int64_t x = (int64_t)l[0] * Scr.MyDisplayWidth;
+	int64_t y = (int64_t)l[1] * Scr.MyDisplayHeight;
+	if (is_valid(x) && is_valid(y))
+	{
+		MoveViewport((int)x, (int)y, True);
+		return True;
+	}
+	warn_invalid(fw, "page", (long)x, (long)y, "_WIN_AREA");
+	return False;
+}
+
+Bool request_workspace(const exec_context_t *, TarqWindow *fw, const long *l)
+{
+	if (is_valid(l[0]))
+	{
+		goto_desk((int)l[0]);
+		return True;
+	}
+	warn_invalid(fw, "desk", l[0], 0, "_WIN_WORKSPACE");
+	return False;
+}
+
+Bool request_layer(const exec_context_t *, TarqWindow *fw, const long *l)
+{
+	if (is_valid(l[0]))
+	{
+		new_layer(fw, (int)l[0]);
+		return True;
+	}
+	warn_invalid(fw, "layer", l[0], 0, "_WIN_LAYER");
+	return False;
+}
+
+Bool request_state(const exec_context_t *exc, TarqWindow *, const long *l)
+{
+	GNOME_HandlePropRequest(exc, (unsigned)l[0], (unsigned)l[1]);
+	return True;
+}
+
+// The client requests, by message type.
+const struct
+{
+	const char *message_type;
+	// the request concerns a managed window and is ignored without one
+	bool needs_window;
+	Bool (*handle)(const exec_context_t *exc, TarqWindow *fw, const long *l);
+} gnome_requests[] = {
+	{"_WIN_AREA", false, request_area},
+	{"_WIN_WORKSPACE", false, request_workspace},
+	{"_WIN_LAYER", true, request_layer},
+	{"_WIN_STATE", true, request_state},
+};
+
+} // namespace
+
 Bool GNOME_ProcessClientMessage(const exec_context_t *exc)
 {
 	const XEvent *ev = exc->x.etrigger;
@@ -342,45 +402,12 @@ Bool GNOME_ProcessClientMessage(const exec_context_t *exc)
 	{
 		return False;
 	}
-	const XClientMessageEvent &cm = ev->xclient;
-	const long *l = cm.data.l;
-	if (cm.message_type == atom("_WIN_AREA"))
+	for (const auto &r : gnome_requests)
 	{
-		// multiplied in 64 bits: a large page number must not wrap into a valid position
-		int64_t x = (int64_t)l[0] * Scr.MyDisplayWidth;
-		int64_t y = (int64_t)l[1] * Scr.MyDisplayHeight;
-		if (is_valid(x) && is_valid(y))
+		if (ev->xclient.message_type == atom(r.message_type))
 		{
-			MoveViewport((int)x, (int)y, True);
-			return True;
+			return (fw == nullptr && r.needs_window) ? False : r.handle(exc, fw, ev->xclient.data.l);
 		}
-		warn_invalid(fw, "page", (long)x, (long)y, "_WIN_AREA");
-		return False;
-	}
-	if (cm.message_type == atom("_WIN_WORKSPACE"))
-	{
-		if (is_valid(l[0]))
-		{
-			goto_desk((int)l[0]);
-			return True;
-		}
-		warn_invalid(fw, "desk", l[0], 0, "_WIN_WORKSPACE");
-		return False;
-	}
-	if (fw != nullptr && cm.message_type == atom("_WIN_LAYER"))
-	{
-		if (is_valid(l[0]))
-		{
-			new_layer(fw, (int)l[0]);
-			return True;
-		}
-		warn_invalid(fw, "layer", l[0], 0, "_WIN_LAYER");
-		return False;
-	}
-	if (fw != nullptr && cm.message_type == atom("_WIN_STATE"))
-	{
-		GNOME_HandlePropRequest(exc, (unsigned)l[0], (unsigned)l[1]);
-		return True;
 	}
 	return False;
 }
