@@ -8,6 +8,7 @@
 #include "builtins.h"
 #include "ewmh.h"
 #include "functable.h"
+#include "gnome.h"
 #include "safemalloc.h"
 #include "screen.h"
 #include "bindings.h"
@@ -328,6 +329,10 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 		fw->flags.is_window_shaded = 1;
 		fw->flags.shaded_dir = dir;
 	}
+	GNOME_SetHints(fw);
+	GNOME_SetDesk(fw);
+	GNOME_SetLayer(fw);
+	GNOME_SetWinArea(fw);
 	if (!fw->flags.is_window_shaded && !fw->flags.is_iconified)
 	{
 		SendConfigureNotify(fw, fw->g.frame.x, fw->g.frame.y, fw->g.frame.width, fw->g.frame.height, 0, False);

@@ -9,6 +9,7 @@
 
 #include "ewmh.h"
 #include "ewmh_atoms.h"
+#include "ewmh_icons.h"
 #include "screen.h"
 #include "safemalloc.h"
 
@@ -184,10 +185,10 @@ ewmh_atom ewmh_atom_fixed_property[] = {
 };
 
 ewmh_atom ewmh_atom_property_notify[] = {
-	{"_NET_WM_ICON", None, CARD, nullptr},
+	{"_NET_WM_ICON", None, CARD, ewmh_WMIcon},
 	{"_NET_WM_ICON_GEOMETRY", None, CARD, nullptr},
-	{"_NET_WM_ICON_NAME", None, UTF8, nullptr},
-	{"_NET_WM_NAME", None, UTF8, nullptr},
+	{"_NET_WM_ICON_NAME", None, UTF8, EWMH_WMIconName},
+	{"_NET_WM_NAME", None, UTF8, EWMH_WMName},
 	{"_NET_WM_STRUT", None, CARD, nullptr},
 	{nullptr, 0, 0, nullptr},
 };

@@ -10,9 +10,12 @@ void EWMH_Init(void);
 void EWMH_ExitStuff(void);
 Bool EWMH_ProcessClientMessage(const exec_context_t *exc);
 void EWMH_ProcessPropertyNotify(const exec_context_t *exc);
-// Reads _NET_WM_NAME / _NET_WM_ICON_NAME into the window's title; 0 when the client has none.
-int EWMH_WMName(TarqWindow *fw, XEvent *ev, const exec_context_t *exc, int is_changed);
-int EWMH_WMIconName(TarqWindow *fw, XEvent *ev, const exec_context_t *exc, int is_changed);
+// The _NET_WM_NAME handler: a live change (ev) or, without an event, the set-up of the window's name (1 when it
+// set the name then).
+int EWMH_WMName(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any);
+// The _NET_WM_ICON_NAME handler, live or at the set-up of the icon; 1 when it set the icon name.
+int EWMH_WMIconName(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any);
+// Publishes (or removes) _NET_WM_VISIBLE_NAME, or _NET_WM_ICON_VISIBLE_NAME with is_icon_name.
 void EWMH_SetVisibleName(TarqWindow *fw, Bool is_icon_name);
 // Rewrites the client's _NET_WM_STATE from the window's state (do_restore: the state of a reused record).
 void EWMH_SetWMState(TarqWindow *fw, int do_restore);

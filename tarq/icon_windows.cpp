@@ -30,8 +30,7 @@
 #include "screen.h"
 #include "stack.h"
 #include "virtual.h"
-
-int EWMH_SetIconFromWMIcon(TarqWindow *fw, unsigned long *list, int size, int is_mini_icon);
+#include "ewmh_icons.h"
 
 namespace
 {

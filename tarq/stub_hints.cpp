@@ -1,9 +1,14 @@
-// Stand-in for the extended hints, _WIN_ hints and session services until that subsystem is built: no session manager, no hints handled.
+// Stand-in for the extended hints and session services not built yet: no session manager, no work area, no client
+// requests; property changes reach only the handlers the property table already has.
 #include <strings.h>
 
 #include "screen.h"
 #include "stub_common.h"
 #include "ewmh.h"
+#include "ewmh_atoms.h"
+#include "eventqueue.h"
+#include "execcontext.h"
+#include "window_setup.h"
 #include "gnome.h"
 #include "session.h"
 
@@ -15,36 +20,19 @@ Bool EWMH_ProcessClientMessage(const exec_context_t *exc)
 	return False;
 }
 
+// Only the rows of the property-notify table that have a handler act: the first of a run of changes of one
+// property reads its latest value.
 void EWMH_ProcessPropertyNotify(const exec_context_t *exc)
 {
-	(void)exc;
-}
-
-int EWMH_WMName(TarqWindow *fw, XEvent *ev, const exec_context_t *exc, int is_changed)
-{
-	(void)fw;
-	(void)ev;
-	(void)exc;
-	(void)is_changed;
-	STUB_NOT_AVAILABLE_ONCE("EWMH_WMName");
-	return 0;
-}
-
-int EWMH_WMIconName(TarqWindow *fw, XEvent *ev, const exec_context_t *exc, int is_changed)
-{
-	(void)fw;
-	(void)ev;
-	(void)exc;
-	(void)is_changed;
-	STUB_NOT_AVAILABLE_ONCE("EWMH_WMIconName");
-	return 0;
-}
-
-void EWMH_SetVisibleName(TarqWindow *fw, Bool is_icon_name)
-{
-	(void)fw;
-	(void)is_icon_name;
-	STUB_NOT_AVAILABLE_ONCE("EWMH_SetVisibleName");
+	XEvent *ev = (XEvent *)exc->x.etrigger;
+	TarqWindow *fw = exc->w.fw;
+	ewmh_atom *a = ewmh_GetEwmhAtomByAtom(ev->xproperty.atom, EWMH_ATOM_LIST_PROPERTY_NOTIFY);
+	if (fw == nullptr || a == nullptr || a->action == nullptr)
+	{
+		return;
+	}
+	flush_property_notify(ev->xproperty.atom, FW_W(fw));
+	a->action(fw, ev, nullptr, 0);
 }
 
 void EWMH_SetFrameStrut(TarqWindow *fw)
@@ -63,34 +51,6 @@ void EWMH_RestoreInitialStates(TarqWindow *fw, int event_type)
 	(void)fw;
 	(void)event_type;
 	STUB_NOT_AVAILABLE_ONCE("EWMH_RestoreInitialStates");
-}
-
-void GNOME_Init(void)
-{
-	STUB_NOT_AVAILABLE_ONCE("GNOME_Init");
-}
-
-Bool GNOME_ProcessClientMessage(const exec_context_t *exc)
-{
-	(void)exc;
-	return False;
-}
-
-void GNOME_SetClientList(void)
-{
-	STUB_NOT_AVAILABLE_ONCE("GNOME_SetClientList");
-}
-
-void GNOME_SetWinArea(TarqWindow *w)
-{
-	(void)w;
-	STUB_NOT_AVAILABLE_ONCE("GNOME_SetWinArea");
-}
-
-void GNOME_ProxyButtonEvent(XEvent *ev)
-{
-	(void)ev;
-	STUB_NOT_AVAILABLE_ONCE("GNOME_ProxyButtonEvent");
 }
 
 void SessionInit(void)
@@ -181,20 +141,6 @@ void EWMH_GetStyle(TarqWindow *fw, window_style *style)
 	}
 }
 
-// The _WIN_ properties are not read yet: the style is left as it is.
-void GNOME_GetStyle(TarqWindow *fw, window_style *style)
-{
-	static bool is_reported = false;
-
-	(void)fw;
-	(void)style;
-	if (!is_reported)
-	{
-		is_reported = true;
-		STUB_NOT_AVAILABLE_ONCE("GNOME_GetStyle");
-	}
-}
-
 // No struts are read yet, so the stored working areas are the whole screen; the rectangle is cut to them.
 void EWMH_GetWorkAreaIntersection(TarqWindow *fw, int *x, int *y, int *w, int *h, int type)
 {
@@ -237,49 +183,8 @@ float EWMH_GetBaseStrutIntersection(int x11, int y11, int x12, int y12, Bool use
 	return 0;
 }
 
-void GNOME_SetHints(TarqWindow *fw)
-{
-	(void)fw;
-	STUB_NOT_AVAILABLE_ONCE("GNOME_SetHints");
-}
-
-void GNOME_SetDeskCount(void)
-{
-	STUB_NOT_AVAILABLE_ONCE("GNOME_SetDeskCount");
-}
-
-void GNOME_SetDesk(TarqWindow *fw)
-{
-	(void)fw;
-	STUB_NOT_AVAILABLE_ONCE("GNOME_SetDesk");
-}
-
-void GNOME_SetLayer(TarqWindow *fw)
-{
-	(void)fw;
-	STUB_NOT_AVAILABLE_ONCE("GNOME_SetLayer");
-}
-
 // ---------------------------------------------------------------------------
 // Extended-hints writers called by the style-update pass.
-
-int EWMH_SetIconFromWMIcon(TarqWindow *fw, unsigned long *list, int size, int is_mini_icon)
-{
-	(void)fw;
-	(void)list;
-	(void)size;
-	(void)is_mini_icon;
-	STUB_NOT_AVAILABLE_ONCE("EWMH_SetIconFromWMIcon");
-	return 0;
-}
-
-void EWMH_DoUpdateWmIcon(TarqWindow *fw, int mini_icon, int icon)
-{
-	(void)fw;
-	(void)mini_icon;
-	(void)icon;
-	STUB_NOT_AVAILABLE_ONCE("EWMH_DoUpdateWmIcon");
-}
 
 void EWMH_UpdateWorkArea(void)
 {

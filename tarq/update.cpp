@@ -24,6 +24,7 @@
 #include "screen.h"
 #include "stack.h"
 #include "style.h"
+#include "ewmh_icons.h"
 #include "style_change.h"
 #include "window_commands.h"
 #include "window_setup.h"
@@ -31,8 +32,6 @@
 // Services of the desktop, stacking and hints code that this pass calls.
 void handle_stick(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, int toggle_page, int toggle_desk,
 	int do_not_draw, int do_silently);
-int EWMH_SetIconFromWMIcon(TarqWindow *fw, unsigned long *list, int size, int is_mini_icon);
-void EWMH_DoUpdateWmIcon(TarqWindow *fw, int mini_icon, int icon);
 void EWMH_UpdateWorkArea(void);
 void EWMH_SetAllowedActions(TarqWindow *fw);
 

@@ -482,6 +482,7 @@ void goto_desk(int desk)
 	BroadcastPacket(M_NEW_DESK, 1, (long)Scr.CurrentDesk);
 	BroadcastRestackAllWindows();
 	EWMH_SetCurrentDesktop();
+	GNOME_SetCurrentDesk();
 }
 
 void do_move_window_to_desk(TarqWindow *fw, int desk)
@@ -520,6 +521,7 @@ void do_move_window_to_desk(TarqWindow *fw, int desk)
 	}
 	focus_grab_buttons_on_layer(fw->layer);
 	EWMH_SetWMDesktop(fw);
+	GNOME_SetDesk(fw);
 	GNOME_SetWinArea(fw);
 }
 
@@ -550,6 +552,7 @@ void CMD_DesktopSize(F_CMD_ARGS)
 	broadcast_new_page();
 	checkPanFrames();
 	EWMH_SetDesktopGeometry();
+	GNOME_SetAreaCount();
 }
 
 void CMD_GotoDesk(F_CMD_ARGS)
@@ -718,6 +721,7 @@ void MoveViewport(int newx, int newy, Bool grab)
 		MyXUngrabServer(dpy);
 	}
 	EWMH_SetDesktopViewPort();
+	GNOME_SetCurrentArea();
 }
 
 int get_page_arguments(char *action, int *page_x, int *page_y)
@@ -879,6 +883,7 @@ void CMD_GotoDeskAndPage(F_CMD_ARGS)
 		BroadcastPacket(M_NEW_DESK, 1, (long)Scr.CurrentDesk);
 	}
 	EWMH_SetCurrentDesktop();
+	GNOME_SetCurrentDesk();
 }
 
 void scroll_position(int val1, int val2, int unit1, int unit2, int *px, int *py)
