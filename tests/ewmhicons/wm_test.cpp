@@ -75,8 +75,12 @@ std::vector<long> cardinals(Display *d, Window w, const char *name, Atom type = 
 		    &data) == Success &&
 		data != nullptr && format == 32)
 	{
+		// Xlib hands 32-bit items out sign-extended in longs; the wire value is the low 32 bits
 		const long *v = (const long *)data;
-		out.assign(v, v + n);
+		for (unsigned long i = 0; i < n; i++)
+		{
+			out.push_back(v[i] & 0xffffffffL);
+		}
 	}
 	if (data)
 	{

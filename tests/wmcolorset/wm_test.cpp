@@ -78,7 +78,8 @@ TEST_F(WmColorsets, VariablesAndTheModulesLine)
 	ASSERT_TRUE(wm->wait_stderr(
 		"[tarq][Echo]: rgb:ffff/ffff/0000 rgb:0000/0000/ffff rgb:bebe/bebe/bebe $[fg.cs05]"))
 		<< wm->err();
-	EXPECT_NE(wm->err().find("text=Colorset 5 "), std::string::npos) << wm->err();
+	// the module logs on its own, possibly after tarq's echo
+	EXPECT_TRUE(wm->wait_stderr("text=Colorset 5 ")) << wm->err();
 	EXPECT_TRUE(wm->alive());
 }
 
