@@ -2,71 +2,21 @@
 // transients, and refused client icon windows.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <stdio.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <deque>
-#include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "../cmdserver/cmd_helpers.h"
 #include "pixels.h"
-#include "test_files.h"
-#include "wm_process.h"
-#include "xserver.h"
+#include "wm_session.h"
 
+using wmtest::Client;
 using wmtest::count_of;
-using wmtest::TempDir;
-using wmtest::WmProcess;
+using wmtest::hex;
 
 namespace {
-
-const char *const base_config = "Style * BorderWidth 5, HandleWidth 5, NoPPosition, CascadePlacement\n"
-				"TitleStyle Height 20\n";
-
-std::string hex(unsigned long v)
-{
-	char buf[32];
-	snprintf(buf, sizeof(buf), "%lx", v);
-	return buf;
-}
-
-Window parent_of(Display *d, Window w)
-{
-	Window root, parent, *children = nullptr;
-	unsigned int n;
-	if (!XQueryTree(d, w, &root, &parent, &children, &n))
-	{
-		return None;
-	}
-	if (children)
-	{
-		XFree(children);
-	}
-	return parent;
-}
-
-// The outermost ancestor below the root: the frame of a managed window.
-Window top_of(Display *d, Window w)
-{
-	Window root = DefaultRootWindow(d);
-	for (Window p = parent_of(d, w); p != None && p != root; p = parent_of(d, w))
-	{
-		w = p;
-	}
-	return w;
-}
-
-// The children of the root, bottom first.
 
 // WM_STATE of a client: {state, icon window}, or {-1, None} when it has none.
 std::pair<long, Window> wm_state(Display *d, Window w)
@@ -91,12 +41,6 @@ std::pair<long, Window> wm_state(Display *d, Window w)
 	return out;
 }
 
-int map_state(Display *d, Window w)
-{
-	XWindowAttributes a;
-	return XGetWindowAttributes(d, w, &a) ? a.map_state : -1;
-}
-
 // The words of a logged packet body.
 std::vector<unsigned long> words(const std::string &body)
 {
@@ -111,178 +55,10 @@ std::vector<unsigned long> words(const std::string &body)
 	return out;
 }
 
-struct Client
-{
-	pid_t pid = -1;
-	Window client = None;
-	Window frame = None;
-	// the frame's inner window, where the click grabs are
-	Window parent = None;
-	std::string title;
-};
-
-class WmIcons : public testing::Test
+class WmIcons : public wmtest::WmSession
 {
 protected:
-	void SetUp() override
-	{
-		srv.make_current();
-		display = XOpenDisplay(srv.display().c_str());
-		ASSERT_NE(display, nullptr);
-		// parked away from every window, so that no window is entered
-		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1100, 900);
-		XSync(display, False);
-	}
-	void TearDown() override
-	{
-		stop_clients();
-		if (wm)
-		{
-			EXPECT_EQ(count_of(wm->err(), "vsrc:"), 0) << wm->err();
-			EXPECT_TRUE(wm->alive()) << wm->err();
-		}
-		wm.reset();
-		XCloseDisplay(display);
-	}
-	void stop_clients()
-	{
-		for (Client &c : clients)
-		{
-			if (c.pid > 0)
-			{
-				kill(c.pid, SIGTERM);
-				waitpid(c.pid, nullptr, 0);
-			}
-		}
-		clients.clear();
-	}
-	// A client window of the test's own connection, named title, set up by hints before it is mapped.
-	Client &own_window(const std::string &title, int x, int y, const std::function<void(Window)> &hints)
-	{
-		Client c;
-		c.title = title;
-		c.client = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, 290, 160, 0, 0, 0);
-		XStoreName(display, c.client, title.c_str());
-		XSizeHints size = {};
-		size.flags = USPosition;
-		size.x = x;
-		size.y = y;
-		XSetWMNormalHints(display, c.client, &size);
-		hints(c.client);
-		XMapWindow(display, c.client);
-		XSync(display, False);
-		clients.push_back(c);
-		Client &back = clients.back();
-		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(back.client) + " ")) << wm->err();
-		back.frame = top_of(display, back.client);
-		back.parent = parent_of(display, back.client);
-		return back;
-	}
-	Window focus() const
-	{
-		Window w;
-		int revert;
-		XGetInputFocus(display, &w, &revert);
-		return w;
-	}
-	// Starts tarq checking its stacking ring, with the command server and the packet log (on standard error).
-	void start(const std::string &config)
-	{
-		stem = home.path + "/fifo";
-		home.write("config", std::string(base_config) + config + "Module " PKTLOG_PATH " Log\n" +
-			"Module TarqCommandS " + stem + "\n");
-		wm = std::make_unique<WmProcess>(
-			std::vector<std::string>{"-debug_stack_ring", "-d", srv.display(), "-f", home.path + "/config"},
-			std::map<std::string, std::string>{
-				{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
-		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
-	}
-	// Runs command lines in tarq, each for the client it names ("A: Raise" runs Raise for the client titled A),
-	// through a packet-logging module started for them, and waits until they are done.
-	void run(const std::vector<std::string> &lines)
-	{
-		std::string mark = "done " + std::to_string(++runs);
-		std::string script;
-		for (const std::string &line : lines)
-		{
-			size_t colon = line.find(": ");
-			const Client *c = (colon == std::string::npos) ? nullptr : named(line.substr(0, colon));
-			script += (c != nullptr) ? "@win " + hex(c->client) + " " + line.substr(colon + 2) + "\n" : line + "\n";
-		}
-		script += "Echo " + mark + "\n";
-		std::string file = "script" + std::to_string(runs);
-		home.write(file, script);
-		cmdtest::Result r = cmdtest::run(home.path,
-			{cmdtest::client_path(), "-f", stem, "Module " PKTLOG_PATH " Run" + std::to_string(runs) + " " +
-				home.path + "/" + file});
-		ASSERT_EQ(r.status, 0);
-		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
-	}
-	const Client *named(const std::string &title) const
-	{
-		for (const Client &c : clients)
-		{
-			if (c.title == title)
-			{
-				return &c;
-			}
-		}
-		return nullptr;
-	}
-	// An xlogo with a 290x160 client at x, y, named title; returns once the module heard it mapped.
-	Client &xlogo(int x, int y, const std::string &title)
-	{
-		Client c;
-		c.title = title;
-		std::string geometry = "290x160+" + std::to_string(x) + "+" + std::to_string(y);
-		c.pid = fork();
-		if (c.pid == 0)
-		{
-			execlp("xlogo", "xlogo", "-display", srv.display().c_str(), "-geometry", geometry.c_str(), "-title",
-				title.c_str(), (char *)nullptr);
-			_exit(127);
-		}
-		clients.push_back(c);
-		Client &back = clients.back();
-		std::string id = tarq_test::run_capture("xdotool search --sync --name '^" + title + "$' | head -1");
-		back.client = strtoul(id.c_str(), nullptr, 10);
-		EXPECT_NE(back.client, (Window)None) << title;
-		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(back.client) + " ")) << wm->err();
-		back.frame = top_of(display, back.client);
-		back.parent = parent_of(display, back.client);
-		return back;
-	}
-	// The logged packets of one type, in order.
-	std::vector<std::string> packets(unsigned long type)
-	{
-		std::vector<std::string> out;
-		std::string prefix = "Log: pkt type=" + hex(type) + " ";
-		const std::string &err = wm->err();
-		for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1))
-		{
-			size_t body = err.find("body=", at) + 5;
-			out.push_back(err.substr(body, err.find('\n', at) - body));
-		}
-		return out;
-	}
-	// The logged packets of one type once n of them have arrived (the log runs behind the commands).
-	std::vector<std::string> packets(unsigned long type, int n)
-	{
-		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=" + hex(type) + " ", 10000, n)) << wm->err();
-		return packets(type);
-	}
-	static std::string head_of(const Client &c)
-	{
-		return hex(c.client) + " " + hex(c.frame) + " ";
-	}
-
-	tarq_test::XServer srv;
-	Display *display = nullptr;
-	TempDir home;
-	std::string stem;
-	std::unique_ptr<WmProcess> wm;
-	std::deque<Client> clients;
-	int runs = 0;
+	WmIcons() : WmSession(PKTLOG_PATH) {}
 };
 
 const unsigned long m_iconify = 0x100;
@@ -325,13 +101,13 @@ TEST_F(WmIcons, IconifyAndDeiconify)
 		EXPECT_EQ(err.find(hex(a.client) + " " + hex(a.frame), conf), err.find("body=", conf) + 5)
 			<< "the configure packet that follows is A's";
 	}
-	EXPECT_NE(map_state(display, a.frame), IsViewable);
-	EXPECT_NE(map_state(display, a.client), IsViewable);
+	EXPECT_NE(map_state(a.frame), IsViewable);
+	EXPECT_NE(map_state(a.client), IsViewable);
 	std::pair<long, Window> st = wm_state(display, a.client);
 	EXPECT_EQ(st.first, IconicState);
 	ASSERT_NE(st.second, (Window)None);
 	Window icon = st.second;
-	EXPECT_EQ(map_state(display, icon), IsViewable);
+	EXPECT_EQ(map_state(icon), IsViewable);
 	{
 		// the title lies at the bottom of the icon rectangle at 0, 0
 		XWindowAttributes at;
@@ -356,8 +132,8 @@ TEST_F(WmIcons, IconifyAndDeiconify)
 	EXPECT_EQ(std::vector<unsigned long>(da.begin() + 3, da.end()),
 		(std::vector<unsigned long>{0, 0, pa[5], pa[6], 100, 100, 300, 190}));
 	EXPECT_EQ(wm_state(display, a.client), std::make_pair((long)NormalState, icon));
-	EXPECT_EQ(map_state(display, a.client), IsViewable);
-	EXPECT_NE(map_state(display, icon), IsViewable);
+	EXPECT_EQ(map_state(a.client), IsViewable);
+	EXPECT_NE(map_state(icon), IsViewable);
 	XSync(display, False);
 	EXPECT_TRUE(wm->alive());
 }
@@ -387,7 +163,7 @@ TEST_F(WmIcons, CommandArguments)
 	ASSERT_EQ(packets(m_iconify, 3).size(), 3u);
 	EXPECT_EQ(words(packets(m_iconify)[2])[0], a.client) << "nothing for the window that may not be iconified";
 	EXPECT_EQ(wm_state(display, fixed.client).first, NormalState);
-	EXPECT_EQ(map_state(display, fixed.frame), IsViewable);
+	EXPECT_EQ(map_state(fixed.frame), IsViewable);
 }
 
 // A transient goes with its parent: both are unmapped, the transient's packet has no position, only the parent
@@ -402,8 +178,8 @@ TEST_F(WmIcons, TransientFamily)
 	run({"All (P) Iconify"});
 	for (const Client *c : {&p, &t})
 	{
-		EXPECT_NE(map_state(display, c->frame), IsViewable) << c->title;
-		EXPECT_NE(map_state(display, c->client), IsViewable) << c->title;
+		EXPECT_NE(map_state(c->frame), IsViewable) << c->title;
+		EXPECT_NE(map_state(c->client), IsViewable) << c->title;
 		EXPECT_EQ(wm_state(display, c->client).first, IconicState) << c->title;
 	}
 	std::vector<std::string> ic = packets(m_iconify, 2);
@@ -431,7 +207,31 @@ TEST_F(WmIcons, TransientFamily)
 	for (const Client *c : {&p, &t})
 	{
 		EXPECT_EQ(wm_state(display, c->client).first, NormalState) << c->title;
-		EXPECT_EQ(map_state(display, c->client), IsViewable) << c->title;
+		EXPECT_EQ(map_state(c->client), IsViewable) << c->title;
+	}
+}
+
+// A transient iconified with its parent stays on the family's desk while another desk is shown: the family
+// de-iconified from there keeps both frames hidden until their own desk comes back.
+TEST_F(WmIcons, TransientKeepsItsDeskWhileIconifiedWithItsParent)
+{
+	start("");
+	Client &p = own_window("P", 100, 100, [](Window) {});
+	Window pw = p.client;
+	Client &t = own_window("T", 200, 200, [this, pw](Window w) { XSetTransientForHint(display, w, pw); });
+	run({"All (P) Iconify", "GotoDesk 0 1", "All (P) Iconify"});
+	for (const Client *c : {&p, &t})
+	{
+		EXPECT_EQ(wm_state(display, c->client).first, NormalState) << c->title;
+		EXPECT_NE(map_state(c->frame), IsViewable) << c->title << " shows on desk 1";
+	}
+	run({"T: Echo T desk=$[w.desk]"});
+	EXPECT_TRUE(wm->wait_stderr("[tarq][Echo]: T desk=0\n")) << wm->err();
+	run({"GotoDesk 0 0"});
+	for (const Client *c : {&p, &t})
+	{
+		EXPECT_EQ(map_state(c->frame), IsViewable) << c->title;
+		EXPECT_EQ(map_state(c->client), IsViewable) << c->title;
 	}
 }
 
@@ -470,7 +270,7 @@ TEST_F(WmIcons, RefusedIconWindows)
 		EXPECT_NE(st.second, icon) << c.title;
 		n++;
 	}
-	EXPECT_EQ(map_state(display, other_frame), IsViewable) << "the other client's frame stays where it was";
+	EXPECT_EQ(map_state(other_frame), IsViewable) << "the other client's frame stays where it was";
 	EXPECT_EQ(n, 3);
 }
 
