@@ -192,6 +192,57 @@ TEST_F(WmDesks, DeskSwitchesAndMovesBetweenDesks)
 	EXPECT_EQ(map_state(b.frame), IsViewable);
 }
 
+// The window that had the focus when its desk was left gets it back when the desk is shown again, unless its
+// policy lets the pointer decide (the default, which takes the focus away on leaving): then the window under the
+// pointer is focused by the pointer entering it, and with the pointer on the root no window has the focus.
+TEST_F(WmDesks, FocusComesBackWithTheDeskByThePolicy)
+{
+	struct
+	{
+		const char *style;
+		bool pointer_on_a;
+		bool a_focused;
+	} cases[] = {
+		{"", true, true},
+		{"", false, false},
+		{"Style * ClickToFocus\n", false, true},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.style) + (c.pointer_on_a ? " pointer on A" : " pointer on the root"));
+		stop_clients();
+		wm.reset();
+		runs = 0;
+		XWarpPointer(display, None, root(), 0, 0, 0, 0, park_x, park_y);
+		start(c.style);
+		Client &a = xlogo(100, 100, "A");
+		if (c.pointer_on_a)
+		{
+			XWarpPointer(display, None, root(), 0, 0, 0, 0, 200, 200);
+			XSync(display, False);
+		}
+		run({"A: Focus NoWarp"});
+		ASSERT_EQ(focus(), a.client);
+		const std::string focus_of_a = "Log: pkt type=40 size=9 body=" + head_of(a);
+		int before = count_of(wm->err(), focus_of_a);
+		run({"GotoDesk 0 1"});
+		EXPECT_NE(focus(), a.client);
+		run({"GotoDesk 0 0"});
+		if (c.a_focused)
+		{
+			EXPECT_TRUE(wm->wait_stderr(focus_of_a, 10000, before + 1)) << wm->err();
+			EXPECT_EQ(focus(), a.client);
+		}
+		else
+		{
+			// the pointer's crossing events of the switch are handled before the next command
+			run({"Nop"});
+			EXPECT_NE(focus(), a.client);
+			EXPECT_EQ(count_of(wm->err(), focus_of_a), before);
+		}
+	}
+}
+
 // GotoPage moves every window by the opposite amount and announces the page; the page grammar, GotoPage prev and
 // Scroll with large values wrap as the viewport moves.
 TEST_F(WmDesks, PagesAndScroll)
