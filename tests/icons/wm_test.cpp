@@ -1,7 +1,8 @@
 // Black-box runs of the built tarq on Xvfb: Iconify and its packets, WM_STATE and the icon windows, families of
-// transients, and refused client icon windows.
+// transients and their desks, refused client icon windows, and the drawing of icon titles and pictures.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,20 @@ class WmIcons : public wmtest::WmSession
 {
 protected:
 	WmIcons() : WmSession(PKTLOG_PATH) {}
+	// Runs commands until cond holds (tarq draws an icon when it handles its exposure, after the commands that
+	// made it); false when it never does.
+	bool until_drawn(const std::function<bool()> &cond)
+	{
+		for (int rounds = 0; rounds < 50; rounds++)
+		{
+			if (cond())
+			{
+				return true;
+			}
+			run({"Nop"});
+		}
+		return cond();
+	}
 };
 
 const unsigned long m_iconify = 0x100;
@@ -456,6 +471,130 @@ TEST_F(WmIcons, ExpandedTitle)
 		run({"Nop"});
 	}
 	EXPECT_EQ(title_width().first, picture_width);
+	XFreePixmap(display, pm);
+}
+
+// Titles of sticky windows and of the StippledIconTitle style carry stipples left and right of the name, unless
+// the style turns the sticky ones off; other titles are plain there.
+TEST_F(WmIcons, StippledTitles)
+{
+	// one-letter names, so that the name stays in the middle of the 64-pixel title
+	struct
+	{
+		const char *title;
+		const char *style;
+		bool stippled;
+	} cases[] = {{"P", "", false}, {"S", "StippledIconTitle", true}, {"K", "Sticky", true},
+		{"N", "Sticky, !StickyStippledIconTitle", false}};
+	std::string config;
+	for (const auto &c : cases)
+	{
+		if (*c.style != '\0')
+		{
+			config += std::string("Style ") + c.title + " " + c.style + "\n";
+		}
+	}
+	start(config);
+	Pixmap pm = XCreatePixmap(display, DefaultRootWindow(display), 64, 16, 1);
+	for (const auto &c : cases)
+	{
+		Client &w = own_window(c.title, 100, 100, [this, pm](Window win) {
+			XWMHints h = {};
+			h.flags = IconPixmapHint;
+			h.icon_pixmap = pm;
+			XSetWMHints(display, win, &h);
+		});
+		run({std::string("All (") + c.title + ") Iconify"});
+		Window title = wm_state(display, w.client).second;
+		ASSERT_NE(title, (Window)None) << c.title;
+		XWindowAttributes at;
+		ASSERT_TRUE(XGetWindowAttributes(display, title, &at));
+		ASSERT_GT(at.width, 60) << c.title << ": as wide as the picture";
+		// rows inside the relief, in a column near either end, far from the short name in the middle
+		auto marks_at = [&](int x) {
+			unsigned long first = tarq_test::pixel_at(display, title, x, 3);
+			int marks = 0;
+			for (int y = 3; y < at.height - 3; y++)
+			{
+				marks += tarq_test::pixel_at(display, title, x, y) != first ? 1 : 0;
+			}
+			return marks;
+		};
+		const int left = 4, right = at.width - 5;
+		EXPECT_TRUE(until_drawn([&] {
+			bool has_relief = tarq_test::pixel_at(display, title, 0, 0) != tarq_test::pixel_at(display, title, 3, 3);
+			return has_relief && (!c.stippled || (marks_at(left) > 0 && marks_at(right) > 0));
+		})) << c.title;
+		EXPECT_EQ(marks_at(left) > 0, c.stippled) << c.title << " on the left";
+		EXPECT_EQ(marks_at(right) > 0, c.stippled) << c.title << " on the right";
+		run({std::string("All (") + c.title + ") Iconify"});
+	}
+	XFreePixmap(display, pm);
+}
+
+// An exposure of part of the title or of the picture redraws that part and the relief, and leaves the rest of
+// the window as it is.
+TEST_F(WmIcons, ExposedIconPartsAreDrawnClipped)
+{
+	start("");
+	Pixmap pm = XCreatePixmap(display, DefaultRootWindow(display), 64, 16, 1);
+	GC zero = XCreateGC(display, pm, 0, nullptr);
+	XFillRectangle(display, pm, zero, 0, 0, 64, 16);
+	XFreeGC(display, zero);
+	Client &w = own_window("S", 100, 100, [this, pm](Window win) {
+		XWMHints h = {};
+		h.flags = IconPixmapHint;
+		h.icon_pixmap = pm;
+		XSetWMHints(display, win, &h);
+	});
+	run({"All (S) Iconify"});
+	Window title = wm_state(display, w.client).second;
+	ASSERT_NE(title, (Window)None);
+	std::vector<unsigned long> icon = words(packets(m_iconify, 1)[0]);
+	ASSERT_EQ(icon.size(), 11u);
+	Window picture = None;
+	int px, py;
+	XTranslateCoordinates(display, root(), root(), (int)icon[3] + 1, (int)icon[4] + 1, &px, &py, &picture);
+	ASSERT_NE(picture, (Window)None);
+	ASSERT_NE(picture, title);
+
+	for (Window part : {title, picture})
+	{
+		const char *name = part == title ? "title" : "picture";
+		XWindowAttributes at;
+		ASSERT_TRUE(XGetWindowAttributes(display, part, &at));
+		int mid = at.height / 2;
+		ASSERT_TRUE(until_drawn([&] {
+			return tarq_test::pixel_at(display, part, 0, mid) != tarq_test::pixel_at(display, part, at.width - 4, mid);
+		})) << name;
+		unsigned long relief = tarq_test::pixel_at(display, part, 0, mid);
+		unsigned long back = tarq_test::pixel_at(display, part, at.width - 4, mid);
+
+		// paint over the whole window from here, then uncover its left end
+		const unsigned long paint = 0xff00ff;
+		ASSERT_NE(paint, relief);
+		ASSERT_NE(paint, back);
+		GC gc = XCreateGC(display, part, 0, nullptr);
+		XSetForeground(display, gc, paint);
+		XFillRectangle(display, part, gc, 0, 0, at.width, at.height);
+		XFreeGC(display, gc);
+		Window root_child;
+		int tx, ty;
+		XTranslateCoordinates(display, part, root(), 0, 0, &tx, &ty, &root_child);
+		XSetWindowAttributes sa;
+		sa.override_redirect = True;
+		Window cover = XCreateWindow(display, root(), tx, ty, 10, at.height, 0, CopyFromParent, InputOutput,
+			CopyFromParent, CWOverrideRedirect, &sa);
+		XMapWindow(display, cover);
+		XSync(display, False);
+		XDestroyWindow(display, cover);
+		XSync(display, False);
+		EXPECT_TRUE(until_drawn([&] { return tarq_test::pixel_at(display, part, 0, mid) == relief; }))
+			<< name << ": the relief is drawn again";
+		EXPECT_EQ(tarq_test::pixel_at(display, part, 5, mid), back) << name << ": the uncovered part";
+		EXPECT_EQ(tarq_test::pixel_at(display, part, at.width - 4, mid), paint)
+			<< name << ": the part still covered by paint";
+	}
 	XFreePixmap(display, pm);
 }
 
