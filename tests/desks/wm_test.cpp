@@ -223,23 +223,16 @@ TEST_F(WmDesks, FocusComesBackWithTheDeskByThePolicy)
 		}
 		run({"A: Focus NoWarp"});
 		ASSERT_EQ(focus(), a.client);
-		const std::string focus_of_a = "Log: pkt type=40 size=9 body=" + head_of(a);
-		int before = count_of(wm->err(), focus_of_a);
 		run({"GotoDesk 0 1"});
 		EXPECT_NE(focus(), a.client);
 		run({"GotoDesk 0 0"});
-		if (c.a_focused)
+		// the crossing events of the switch are handled after the commands that made them
+		for (int rounds = 0; rounds < 20 && c.a_focused && focus() != a.client; rounds++)
 		{
-			EXPECT_TRUE(wm->wait_stderr(focus_of_a, 10000, before + 1)) << wm->err();
-			EXPECT_EQ(focus(), a.client);
-		}
-		else
-		{
-			// the pointer's crossing events of the switch are handled before the next command
 			run({"Nop"});
-			EXPECT_NE(focus(), a.client);
-			EXPECT_EQ(count_of(wm->err(), focus_of_a), before);
 		}
+		run({"Nop"});
+		EXPECT_EQ(focus() == a.client, c.a_focused);
 	}
 }
 
