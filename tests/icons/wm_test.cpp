@@ -250,6 +250,59 @@ TEST_F(WmIcons, TransientKeepsItsDeskWhileIconifiedWithItsParent)
 	}
 }
 
+// A client's own icon window is the picture: it is moved to the root, shown at the icon's place while the
+// window is iconified, counted with its border in the icon size, and hidden again at de-iconify.
+TEST_F(WmIcons, ClientIconWindowIsThePicture)
+{
+	start("");
+	Window icon = XCreateSimpleWindow(display, DefaultRootWindow(display), 500, 500, 40, 30, 2, 0, 0);
+	Client &c = own_window("Own", 100, 100, [this, icon](Window w) {
+		XWMHints h = {};
+		h.flags = IconWindowHint;
+		h.icon_window = icon;
+		XSetWMHints(display, w, &h);
+	});
+	run({"All (Own) Iconify"});
+	std::vector<unsigned long> ic = words(packets(m_iconify, 1)[0]);
+	ASSERT_EQ(ic.size(), 11u);
+	EXPECT_EQ(ic[5], 44u) << "40 pixels and twice the border";
+	EXPECT_EQ(map_state(icon), IsViewable);
+	EXPECT_EQ(wmtest::parent_of(display, icon), root());
+	XWindowAttributes at;
+	ASSERT_TRUE(XGetWindowAttributes(display, icon, &at));
+	EXPECT_EQ(std::make_pair(at.x, at.y), std::make_pair((int)ic[3], (int)ic[4]));
+	EXPECT_EQ(count_of(wm->err(), "bad icon window"), 0) << wm->err();
+
+	run({"All (Own) Iconify"});
+	EXPECT_EQ(wm_state(display, c.client).first, NormalState);
+	EXPECT_NE(map_state(icon), IsViewable);
+}
+
+// Without an icon title the picture is the whole icon and WM_STATE names no icon window.
+TEST_F(WmIcons, NoIconTitle)
+{
+	start("Style Bare NoIconTitle\n");
+	Pixmap pm = XCreatePixmap(display, DefaultRootWindow(display), 32, 16, 1);
+	Client &c = own_window("Bare", 100, 100, [this, pm](Window w) {
+		XWMHints h = {};
+		h.flags = IconPixmapHint;
+		h.icon_pixmap = pm;
+		XSetWMHints(display, w, &h);
+	});
+	run({"All (Bare) Iconify"});
+	EXPECT_EQ(wm_state(display, c.client), std::make_pair((long)IconicState, (Window)None));
+	std::vector<unsigned long> ic = words(packets(m_iconify, 1)[0]);
+	ASSERT_EQ(ic.size(), 11u);
+	Window picture = None;
+	int px, py;
+	XTranslateCoordinates(display, root(), root(), (int)ic[3] + 1, (int)ic[4] + 1, &px, &py, &picture);
+	ASSERT_NE(picture, (Window)None);
+	XWindowAttributes at;
+	ASSERT_TRUE(XGetWindowAttributes(display, picture, &at));
+	EXPECT_EQ((unsigned long)at.height, ic[6]) << "the icon is as high as its picture";
+	XFreePixmap(display, pm);
+}
+
 // Client icon windows that are not the client's own (the root, a window of this window manager, another
 // managed client) are refused with a message; the window still gets an icon title and tarq lives on.
 TEST_F(WmIcons, RefusedIconWindows)
