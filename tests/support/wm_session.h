@@ -13,7 +13,6 @@
 
 #include <X11/Xlib.h>
 
-#include "test_files.h"
 #include "wm_process.h"
 #include "xserver.h"
 
