@@ -20,6 +20,7 @@
 #include "PictureBase.h"
 #include "TEvent.h"
 #include "TScreen.h"
+#include "XUtil.h"
 #include "Tlocale.h"
 
 #include "bindings.h"
@@ -843,6 +844,7 @@ void CreateIconWindow(TarqWindow *fw, int def_x, int def_y)
 {
 	Window old_title_w = fw->wins.icon_title_w;
 	Window old_picture_w = fw->flags.is_icon_ours ? fw->wins.icon_pixmap_w : None;
+	bool was_shaped = fw->flags.is_icon_shaped;
 
 	if (!fw->flags.is_icon_ours && fw->wins.icon_pixmap_w != None)
 	{
@@ -925,12 +927,23 @@ void CreateIconWindow(TarqWindow *fw, int def_x, int def_y)
 	{
 		XDeleteContext(dpy, old_picture_w, TarqContext);
 		XDestroyWindow(dpy, old_picture_w);
+		was_shaped = false;
 	}
-	if (fw->flags.is_icon_shaped && fw->icon_maskPixmap != None && fw->wins.icon_pixmap_w != None &&
-		fw->icon_background_cs < 0)
+	if (!TShapesSupported || fw->wins.icon_pixmap_w == None)
+	{
+		return;
+	}
+	if (fw->flags.is_icon_shaped && fw->icon_maskPixmap != None && fw->icon_background_cs < 0)
 	{
 		int o = fw->flags.is_icon_ours ? abs(fw->icon_background_relief) + fw->icon_background_padding : 0;
 		XShapeCombineMask(dpy, fw->wins.icon_pixmap_w, ShapeBounding, o, o, fw->icon_maskPixmap, ShapeSet);
+	}
+	else if (was_shaped && reused_picture)
+	{
+		// the window kept from a shaped picture would keep its old outline
+		XRectangle r = {0, 0, (unsigned short)fw->icon_g.picture_w_g.width,
+			(unsigned short)fw->icon_g.picture_w_g.height};
+		XShapeCombineRectangles(dpy, fw->wins.icon_pixmap_w, ShapeBounding, 0, 0, &r, 1, ShapeSet, Unsorted);
 	}
 }
 

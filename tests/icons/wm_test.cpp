@@ -9,6 +9,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include "pixels.h"
 #include "wm_session.h"
@@ -301,6 +302,61 @@ TEST_F(WmIcons, NoIconTitle)
 	ASSERT_TRUE(XGetWindowAttributes(display, picture, &at));
 	EXPECT_EQ((unsigned long)at.height, ic[6]) << "the icon is as high as its picture";
 	XFreePixmap(display, pm);
+}
+
+// A shaped picture replaced by an unshaped one while the window is iconified leaves the kept picture window
+// with a plain outline, not the old one.
+TEST_F(WmIcons, ReplacedShapedPictureLosesItsOutline)
+{
+	start("");
+	Pixmap first = XCreatePixmap(display, DefaultRootWindow(display), 32, 16, 1);
+	Pixmap mask = XCreatePixmap(display, DefaultRootWindow(display), 32, 16, 1);
+	Pixmap second = XCreatePixmap(display, DefaultRootWindow(display), 32, 16, 1);
+	GC gc = XCreateGC(display, mask, 0, nullptr);
+	for (Pixmap p : {first, mask, second})
+	{
+		XFillRectangle(display, p, gc, 0, 0, 32, 16);
+	}
+	XSetForeground(display, gc, 1);
+	XFillRectangle(display, mask, gc, 0, 0, 8, 8);
+	XFreeGC(display, gc);
+	Client &c = own_window("Shaped", 100, 100, [this, first, mask](Window w) {
+		XWMHints h = {};
+		h.flags = IconPixmapHint | IconMaskHint;
+		h.icon_pixmap = first;
+		h.icon_mask = mask;
+		XSetWMHints(display, w, &h);
+	});
+	run({"All (Shaped) Iconify"});
+	std::vector<unsigned long> ic = words(packets(m_iconify, 1)[0]);
+	ASSERT_EQ(ic.size(), 11u);
+	Window picture = None;
+	int px, py;
+	XTranslateCoordinates(display, root(), root(), (int)ic[3] + 3, (int)ic[4] + 3, &px, &py, &picture);
+	ASSERT_NE(picture, (Window)None);
+	XWindowAttributes at;
+	ASSERT_TRUE(XGetWindowAttributes(display, picture, &at));
+	// the width of the bounding outline, the whole window when it has none
+	auto outline_width = [&]() {
+		Bool bounding, clip;
+		int bx, by, cx, cy;
+		unsigned int bw, bh, cw, ch;
+		XShapeQueryExtents(display, picture, &bounding, &bx, &by, &bw, &bh, &clip, &cx, &cy, &cw, &ch);
+		return bounding ? (int)bw : at.width;
+	};
+	EXPECT_LT(outline_width(), at.width) << "the mask shapes the picture";
+
+	XWMHints h = {};
+	h.flags = IconPixmapHint;
+	h.icon_pixmap = second;
+	XSetWMHints(display, c.client, &h);
+	XSync(display, False);
+	EXPECT_TRUE(until_drawn([&] { return outline_width() == at.width; })) << outline_width();
+	EXPECT_NE(map_state(picture), -1) << "the picture window is kept";
+	for (Pixmap p : {first, mask, second})
+	{
+		XFreePixmap(display, p);
+	}
 }
 
 // Client icon windows that are not the client's own (the root, a window of this window manager, another
