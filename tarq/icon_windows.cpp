@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,11 +18,14 @@
 #include "Graphics.h"
 #include "TRender.h"
 #include "PictureBase.h"
+#include "TEvent.h"
 #include "TScreen.h"
+#include "XUtil.h"
 #include "Tlocale.h"
 
 #include "bindings.h"
 #include "cursor.h"
+#include "eventqueue.h"
 #include "geometry.h"
 #include "icon_windows.h"
 #include "icons.h"
@@ -226,6 +230,11 @@ Window create_icon_child(const rectangle &r)
 		&attributes);
 }
 
+bool cs_valid(int cs)
+{
+	return cs >= 0 && cs < nColorsets && Colorset != nullptr;
+}
+
 bool is_stippled_title(const TarqWindow *fw)
 {
 	const auto &s = fw->flags.common.s;
@@ -234,157 +243,363 @@ bool is_stippled_title(const TarqWindow *fw)
 	return (sticky && !s.has_no_sticky_stippled_icon_title) || s.has_stippled_icon_title;
 }
 
+// Where the title goes and how its text is spaced.
+struct title_layout
+{
+	rectangle g;
+	// space between the text and the relief or the stipples, and the least text offset
+	int gap;
+	int min_text_x;
+	// the width of the stipples when the expanded title fixes it, else 0
+	int stipple_width;
+};
+
 // The title rectangle to show: widened to the whole name while the pointer is on the icon, kept on the screen
-// under the pointer; as wide as the picture otherwise. min_text_x is the least text offset.
-rectangle icon_title_layout(const TarqWindow *fw, int *min_text_x)
+// under the pointer; as wide as the picture otherwise.
+title_layout icon_title_layout(const TarqWindow *fw, bool is_stippled)
 {
 	int r = abs(fw->icon_title_relief);
 	const rectangle &p = fw->icon_g.picture_w_g;
-	rectangle t = fw->icon_g.title_w_g;
+	title_layout l;
+	l.g = fw->icon_g.title_w_g;
+	l.g.height = (fw->icon_font != nullptr ? fw->icon_font->height : 0) + 2 * r;
 	bool has_picture = fw->wins.icon_pixmap_w != None && p.width > 0;
-	t.height = (fw->icon_font != nullptr ? fw->icon_font->height : 0) + 2 * r;
-	*min_text_x = 1 + r;
-	if (has_picture)
-	{
-		t.x = p.x;
-		t.width = p.width;
-	}
 	if (fw->flags.is_icon_entered && has_picture)
 	{
-		int min_x = 4 + r + (is_stippled_title(fw) ? 3 + 1 : 0);
-		int want = fw->icon_g.title_text_width + 2 * min_x;
+		const int stipple_width = 3;
+		l.gap = 4;
+		l.min_text_x = l.gap + r + (is_stippled ? stipple_width + 1 : 0);
+		int want = fw->icon_g.title_text_width + 2 * l.min_text_x;
 		if (want > p.width)
 		{
-			*min_text_x = min_x;
-			t.width = want;
-			t.x = p.x - (want - p.width) / 2;
+			l.stipple_width = is_stippled ? stipple_width : 0;
+			l.g.width = want;
+			l.g.x = p.x - (want - p.width) / 2;
 			int sx, sy, sw, sh;
 			TScreenGetScrRect(nullptr, TSCREEN_CURRENT, &sx, &sy, &sw, &sh);
-			if (t.x < sx)
+			if (l.g.x < sx)
 			{
-				t.x = sx;
+				l.g.x = sx;
 			}
-			else if (t.x + t.width > sx + sw)
+			else if (l.g.x + l.g.width > sx + sw)
 			{
-				t.x = sx + sw - t.width;
+				l.g.x = sx + sw - l.g.width;
 			}
+			return l;
 		}
 	}
-	return t;
+	l.gap = 1;
+	l.min_text_x = 1 + r;
+	l.stipple_width = 0;
+	if (has_picture)
+	{
+		l.g.x = p.x;
+		l.g.width = p.width;
+	}
+	return l;
 }
 
-void draw_icon_title(TarqWindow *fw, bool has_focus)
+// A raised relief of line width |relief| around w x h, sunken when relief is 0 or below.
+void relieve(Drawable d, int x, int y, int w, int h, int relief, GC relief_gc, GC shadow_gc)
 {
-	Window w = fw->wins.icon_title_w;
-	if (w == None)
+	int lw = abs(relief);
+	if (lw == 0)
 	{
 		return;
 	}
-	int min_text_x;
-	rectangle g = icon_title_layout(fw, &min_text_x);
-	fw->icon_g.title_w_g = g;
+	if (relief > 0)
+	{
+		do_relieve_rectangle(dpy, d, x, y, w - 1, h - 1, relief_gc, shadow_gc, lw, False);
+	}
+	else
+	{
+		do_relieve_rectangle(dpy, d, x, y, w - 1, h - 1, shadow_gc, relief_gc, lw, False);
+	}
+}
+
+// The part of area inside the Expose event's rectangle; false when they do not meet.
+bool clip_to_event(rectangle *area, const XEvent *pev)
+{
+	if (pev == nullptr)
+	{
+		return area->width > 0 && area->height > 0;
+	}
+	int x1 = std::max(area->x, pev->xexpose.x);
+	int y1 = std::max(area->y, pev->xexpose.y);
+	int x2 = std::min(area->x + area->width, pev->xexpose.x + pev->xexpose.width);
+	int y2 = std::min(area->y + area->height, pev->xexpose.y + pev->xexpose.height);
+	if (x2 <= x1 || y2 <= y1)
+	{
+		return false;
+	}
+	*area = {x1, y1, x2 - x1, y2 - y1};
+	return true;
+}
+
+// Draws the title: in full without an event (or when its rectangle changed), else only what the Expose event
+// uncovered. Stippled titles carry short relief lines on both sides of the text.
+void DrawIconTitleWindow(TarqWindow *fw, XEvent *pev, Pixel back, GC shadow_gc, GC relief_gc, int cs, int title_cs)
+{
+	Window w = fw->wins.icon_title_w;
+	int r = abs(fw->icon_title_relief);
+	bool is_stippled = is_stippled_title(fw);
+	title_layout l = icon_title_layout(fw, is_stippled);
+	rectangle &g = fw->icon_g.title_w_g;
+	if (l.g.width != g.width || l.g.x != g.x || l.g.height != g.height)
+	{
+		g.x = l.g.x;
+		g.width = l.g.width;
+		g.height = l.g.height;
+		pev = nullptr;
+	}
 	if (g.width <= 0 || g.height <= 0)
 	{
 		return;
 	}
-	int title_cs = has_focus ? fw->icon_title_cs_hi : fw->icon_title_cs;
-	color_quad c = has_focus ? fw->hicolors : fw->colors;
-	if (title_cs >= 0 && Colorset != nullptr)
+	if (pev == nullptr)
 	{
-		c.fore = Colorset[title_cs].fg;
-		c.back = Colorset[title_cs].bg;
-		c.hilight = Colorset[title_cs].hilite;
-		c.shadow = Colorset[title_cs].shadow;
+		XMoveResizeWindow(dpy, w, g.x, g.y, g.width, g.height);
 	}
-	int r = abs(fw->icon_title_relief);
-	XMoveResizeWindow(dpy, w, g.x, g.y, g.width, g.height);
-	if (title_cs >= 0 && Colorset != nullptr)
+	if (cs_valid(title_cs))
 	{
 		SetWindowBackground(dpy, w, g.width, g.height, &Colorset[title_cs], Pdepth, Scr.TitleGC, False);
 	}
 	else
 	{
-		XSetWindowBackground(dpy, w, c.back);
+		XSetWindowBackground(dpy, w, back);
 	}
-	XClearWindow(dpy, w);
-	if (fw->icon_font != nullptr && fw->visible_icon_name != nullptr)
+
+	int text_width = fw->icon_g.title_text_width;
+	int text_x = std::max((g.width - text_width) / 2, l.min_text_x);
+	int stipple_width = l.stipple_width;
+	int clip_width = g.width - text_x;
+	if (is_stippled)
 	{
-		XGCValues gcv;
-		gcv.foreground = c.fore;
-		gcv.background = c.back;
-		XChangeGC(dpy, Scr.TitleGC, GCForeground | GCBackground, &gcv);
+		if (stipple_width == 0)
+		{
+			stipple_width = std::max((g.width - 2 * (r + l.gap) - text_width + 1) / 2, 3);
+		}
+		text_x = std::max(text_x, r + stipple_width + l.gap);
+		clip_width = std::max(g.width - 2 * text_x, 1);
+	}
+
+	if (pev == nullptr)
+	{
+		XClearWindow(dpy, w);
+	}
+	else
+	{
+		// the server cleared the exposed area with the background the window had: the look may have changed
+		XClearArea(dpy, w, pev->xexpose.x, pev->xexpose.y, pev->xexpose.width, pev->xexpose.height, False);
+		XClearArea(dpy, w, 0, 0, text_x, g.height, False);
+		if (is_stippled)
+		{
+			XClearArea(dpy, w, g.width - text_x, 0, text_x, g.height, False);
+		}
+	}
+
+	rectangle text_area = {text_x, 0, clip_width, g.height};
+	bool do_clip = pev != nullptr || is_stippled;
+	if (fw->icon_font != nullptr && fw->visible_icon_name != nullptr && (!do_clip || clip_to_event(&text_area, pev)))
+	{
 		TlocaleWinString fstr = {};
 		fstr.str = fw->visible_icon_name;
 		fstr.win = w;
 		fstr.gc = Scr.TitleGC;
-		int x = (g.width - fw->icon_g.title_text_width) / 2;
-		fstr.x = x < min_text_x ? min_text_x : x;
+		fstr.x = text_x;
 		fstr.y = r + fw->icon_font->ascent;
-		TlocaleDrawString(dpy, fw->icon_font, &fstr, 0);
-	}
-	if (r > 0)
-	{
-		XGCValues gcv;
-		gcv.foreground = fw->icon_title_relief > 0 ? c.hilight : c.shadow;
-		XChangeGC(dpy, Scr.ScratchGC1, GCForeground, &gcv);
-		gcv.foreground = fw->icon_title_relief > 0 ? c.shadow : c.hilight;
-		XChangeGC(dpy, Scr.ScratchGC2, GCForeground, &gcv);
-		for (int i = 0; i < r; i++)
+		int text_cs = cs_valid(title_cs) ? title_cs : cs;
+		if (cs_valid(text_cs))
 		{
-			XDrawLine(dpy, w, Scr.ScratchGC1, i, i, g.width - 1 - i, i);
-			XDrawLine(dpy, w, Scr.ScratchGC1, i, i, i, g.height - 1 - i);
-			XDrawLine(dpy, w, Scr.ScratchGC2, i, g.height - 1 - i, g.width - 1 - i, g.height - 1 - i);
-			XDrawLine(dpy, w, Scr.ScratchGC2, g.width - 1 - i, i, g.width - 1 - i, g.height - 1 - i);
+			fstr.colorset = &Colorset[text_cs];
+			fstr.flags.has_colorset = 1;
+		}
+		Region region = nullptr;
+		if (do_clip)
+		{
+			XRectangle xr = {(short)text_area.x, (short)text_area.y, (unsigned short)text_area.width,
+				(unsigned short)text_area.height};
+			XSetClipRectangles(dpy, Scr.TitleGC, 0, 0, &xr, 1, Unsorted);
+			region = XCreateRegion();
+			XUnionRectWithRegion(&xr, region, region);
+			fstr.clip_region = region;
+			fstr.flags.has_clip_region = 1;
+		}
+		TlocaleDrawString(dpy, fw->icon_font, &fstr, 0);
+		if (region != nullptr)
+		{
+			XSetClipMask(dpy, Scr.TitleGC, None);
+			XDestroyRegion(region);
+		}
+	}
+
+	relieve(w, 0, 0, g.width, g.height, fw->icon_title_relief, relief_gc, shadow_gc);
+	if (is_stippled)
+	{
+		int font_height = fw->icon_font != nullptr ? fw->icon_font->height : 0;
+		int e = ((font_height + 2) / 8) * 2 - 1;
+		for (int y = g.height / 2 - 2 * e + 1; y <= 2 * e + g.height / 2 - 3; y += 4)
+		{
+			for (int x : {r, g.width - r - stipple_width})
+			{
+				relieve(w, x, y, stipple_width, 2, fw->icon_title_relief > 0 ? 1 : -1, relief_gc, shadow_gc);
+			}
 		}
 	}
 }
 
-void draw_icon_picture(TarqWindow *fw, bool has_focus)
+// Draws the picture: in full without an event, else only what the Expose event uncovered.
+void DrawIconPixmapWindow(TarqWindow *fw, Bool reset_bg, XEvent *pev, GC shadow_gc, GC relief_gc, int cs,
+	const color_quad &c)
 {
 	Window w = fw->wins.icon_pixmap_w;
-	if (w == None || !fw->flags.is_icon_ours || fw->iconPixmap == None)
-	{
-		return;
-	}
 	const rectangle &g = fw->icon_g.picture_w_g;
-	if (!is_self_drawn(fw))
+	bool is_cleared = false;
+	if (pev == nullptr)
 	{
-		XCopyArea(dpy, fw->iconPixmap, w, DefaultGC(dpy, (int)Scr.screen), 0, 0, g.width, g.height, 0, 0);
+		XMoveWindow(dpy, w, g.x, g.y);
+	}
+	if (!fw->flags.is_icon_ours || fw->iconPixmap == None)
+	{
 		return;
 	}
-	XClearWindow(dpy, w);
-	int o = abs(fw->icon_background_relief) + fw->icon_background_padding;
-	int cs = has_focus ? fw->cs_hi : fw->cs;
-	TarqRenderAttributes fra = {};
-	fra.mask = PICT_DRAW_DEST_IS_WINDOW;
-	if (cs >= 0 && Colorset != nullptr)
+	bool self_drawn = is_self_drawn(fw);
+	if (reset_bg && self_drawn)
 	{
-		fra.mask |= PICT_DRAW_ICON_COLORSET;
-		fra.colorset = &Colorset[cs];
+		set_icon_pixmap_background(fw);
+		XClearWindow(dpy, w);
+		is_cleared = true;
 	}
-	const color_quad &c = has_focus ? fw->hicolors : fw->colors;
-	XGCValues gcv;
-	gcv.foreground = c.fore;
-	gcv.background = c.back;
-	XChangeGC(dpy, Scr.TitleGC, GCForeground | GCBackground, &gcv);
-	PGraphicsRenderPixmaps(dpy, Scr.NoFocusWin, fw->iconPixmap, fw->icon_maskPixmap, fw->icon_alphaPixmap,
-		fw->iconDepth, &fra, w, Scr.TitleGC, Scr.MonoGC, Scr.AlphaGC, 0, 0, g.width - 2 * o, g.height - 2 * o, o,
-		o, g.width - 2 * o, g.height - 2 * o, False);
-	int r = abs(fw->icon_background_relief);
-	if (r > 0 && !(fw->flags.is_icon_shaped && fw->icon_background_cs < 0))
+	if (!self_drawn)
 	{
-		gcv.foreground = fw->icon_background_relief > 0 ? c.hilight : c.shadow;
-		XChangeGC(dpy, Scr.ScratchGC1, GCForeground, &gcv);
-		gcv.foreground = fw->icon_background_relief > 0 ? c.shadow : c.hilight;
-		XChangeGC(dpy, Scr.ScratchGC2, GCForeground, &gcv);
-		for (int i = 0; i < r; i++)
+		rectangle area = {0, 0, g.width, g.height};
+		if (clip_to_event(&area, pev))
 		{
-			XDrawLine(dpy, w, Scr.ScratchGC1, i, i, g.width - 1 - i, i);
-			XDrawLine(dpy, w, Scr.ScratchGC1, i, i, i, g.height - 1 - i);
-			XDrawLine(dpy, w, Scr.ScratchGC2, i, g.height - 1 - i, g.width - 1 - i, g.height - 1 - i);
-			XDrawLine(dpy, w, Scr.ScratchGC2, g.width - 1 - i, i, g.width - 1 - i, g.height - 1 - i);
+			if (Scr.bo.do_install_root_cmap)
+			{
+				XInstallColormap(dpy, DefaultColormap(dpy, (int)Scr.screen));
+			}
+			XCopyArea(dpy, fw->iconPixmap, w, DefaultGC(dpy, (int)Scr.screen), area.x, area.y, area.width,
+				area.height, area.x, area.y);
+			if (Scr.bo.do_install_root_cmap)
+			{
+				XInstallColormap(dpy, Pcmap);
+			}
 		}
+		return;
 	}
+	int o = abs(fw->icon_background_relief) + fw->icon_background_padding;
+	rectangle area = {o, o, g.width - 2 * o, g.height - 2 * o};
+	if (clip_to_event(&area, pev))
+	{
+		TarqRenderAttributes fra = {};
+		fra.mask = PICT_DRAW_DEST_IS_WINDOW;
+		if (cs_valid(cs))
+		{
+			fra.mask |= PICT_DRAW_ICON_COLORSET;
+			fra.colorset = &Colorset[cs];
+		}
+		bool has_alpha = fw->icon_alphaPixmap != None || (cs_valid(cs) && Colorset[cs].icon_alpha_percent < 100);
+		if (has_alpha && !is_cleared)
+		{
+			XClearArea(dpy, w, area.x, area.y, area.width, area.height, False);
+		}
+		XGCValues gcv;
+		gcv.foreground = c.fore;
+		gcv.background = c.back;
+		XChangeGC(dpy, Scr.TitleGC, GCForeground | GCBackground, &gcv);
+		PGraphicsRenderPixmaps(dpy, Scr.NoFocusWin, fw->iconPixmap, fw->icon_maskPixmap, fw->icon_alphaPixmap,
+			fw->iconDepth, &fra, w, Scr.TitleGC, Scr.MonoGC, Scr.AlphaGC, area.x - o, area.y - o, area.width,
+			area.height, area.x, area.y, area.width, area.height, False);
+	}
+	if (!(fw->flags.is_icon_shaped && fw->icon_background_cs < 0))
+	{
+		relieve(w, 0, 0, g.width, g.height, fw->icon_background_relief, relief_gc, shadow_gc);
+	}
+}
+
+// The colours and colorsets of the icon in one focus state.
+struct icon_look
+{
+	color_quad c;
+	int title_cs;
+	int cs;
+};
+
+icon_look look_of(const TarqWindow *fw, bool has_focus)
+{
+	icon_look l;
+	l.title_cs = has_focus ? fw->icon_title_cs_hi : fw->icon_title_cs;
+	l.cs = has_focus ? fw->cs_hi : fw->cs;
+	l.c = has_focus ? fw->hicolors : fw->colors;
+	if (cs_valid(l.title_cs))
+	{
+		const colorset_t &t = Colorset[l.title_cs];
+		l.c.fore = t.fg;
+		l.c.back = t.bg;
+		l.c.hilight = t.hilite;
+		l.c.shadow = t.shadow;
+	}
+	return l;
+}
+
+// Whether the picture looks different in the two focus states, so that a focus change must redraw it.
+bool picture_looks_differ(const TarqWindow *fw, const icon_look &a, const icon_look &b)
+{
+	if (Pdepth < 2)
+	{
+		return true;
+	}
+	if (fw->iconDepth == 1 && (a.c.fore != b.c.fore || a.c.back != b.c.back))
+	{
+		return true;
+	}
+	if (!fw->flags.is_icon_shaped && is_self_drawn(fw) && (a.c.hilight != b.c.hilight || a.c.shadow != b.c.shadow))
+	{
+		return true;
+	}
+	if (a.cs == b.cs)
+	{
+		return false;
+	}
+	bool va = cs_valid(a.cs);
+	bool vb = cs_valid(b.cs);
+	if (va && vb)
+	{
+		const colorset_t &x = Colorset[a.cs];
+		const colorset_t &y = Colorset[b.cs];
+		return x.icon_alpha_percent != y.icon_alpha_percent || x.icon_tint_percent != y.icon_tint_percent ||
+			(x.icon_tint_percent > 0 && x.icon_tint != y.icon_tint);
+	}
+	if (va || vb)
+	{
+		const colorset_t &x = Colorset[va ? a.cs : b.cs];
+		return x.icon_alpha_percent < 100 || x.icon_tint_percent != 0;
+	}
+	return false;
+}
+
+// The Expose event to draw icon window w with: the handler's own when it is for w; for another window a pending
+// one of w, merged with the others queued; none (*draw false) when nothing of w is exposed.
+XEvent *expose_for(Window w, XEvent *pev, XEvent *pending, bool *draw)
+{
+	*draw = true;
+	if (pev == nullptr)
+	{
+		flush_expose(w);
+		return nullptr;
+	}
+	if (pev->xany.window == w)
+	{
+		return pev;
+	}
+	if (TCheckTypedWindowEvent(dpy, w, Expose, pending))
+	{
+		flush_accumulate_expose(w, pending);
+		return pending;
+	}
+	*draw = false;
+	return nullptr;
 }
 
 // Fits one pixmap of the picture into the new size (see icon_fit_layout); returns the new pixmap, or icon itself
@@ -628,6 +843,7 @@ void CreateIconWindow(TarqWindow *fw, int def_x, int def_y)
 {
 	Window old_title_w = fw->wins.icon_title_w;
 	Window old_picture_w = fw->flags.is_icon_ours ? fw->wins.icon_pixmap_w : None;
+	bool was_shaped = fw->flags.is_icon_shaped;
 
 	if (!fw->flags.is_icon_ours && fw->wins.icon_pixmap_w != None)
 	{
@@ -710,33 +926,81 @@ void CreateIconWindow(TarqWindow *fw, int def_x, int def_y)
 	{
 		XDeleteContext(dpy, old_picture_w, TarqContext);
 		XDestroyWindow(dpy, old_picture_w);
+		was_shaped = false;
 	}
-	if (fw->flags.is_icon_shaped && fw->icon_maskPixmap != None && fw->wins.icon_pixmap_w != None &&
-		fw->icon_background_cs < 0)
+	if (!TShapesSupported || fw->wins.icon_pixmap_w == None)
+	{
+		return;
+	}
+	if (fw->flags.is_icon_shaped && fw->icon_maskPixmap != None && fw->icon_background_cs < 0)
 	{
 		int o = fw->flags.is_icon_ours ? abs(fw->icon_background_relief) + fw->icon_background_padding : 0;
 		XShapeCombineMask(dpy, fw->wins.icon_pixmap_w, ShapeBounding, o, o, fw->icon_maskPixmap, ShapeSet);
+	}
+	else if (was_shaped && reused_picture)
+	{
+		// the window kept from a shaped picture would keep its old outline
+		XRectangle r = {0, 0, (unsigned short)fw->icon_g.picture_w_g.width,
+			(unsigned short)fw->icon_g.picture_w_g.height};
+		XShapeCombineRectangles(dpy, fw->wins.icon_pixmap_w, ShapeBounding, 0, 0, &r, 1, ShapeSet, Unsorted);
 	}
 }
 
 void DrawIconWindow(TarqWindow *fw, Bool draw_title, Bool draw_pixmap, Bool focus_change, Bool reset_bg,
 	XEvent *pev)
 {
-	(void)focus_change;
-	(void)reset_bg;
-	(void)pev;
 	if (fw == nullptr || fw->flags.common.s.is_icon_suppressed)
 	{
 		return;
 	}
-	bool has_focus = Scr.Hilite == fw;
-	if (draw_title)
+	if (pev != nullptr && fw->Desk != Scr.CurrentDesk)
 	{
-		draw_icon_title(fw, has_focus);
+		return;
 	}
-	if (draw_pixmap)
+	bool has_focus = Scr.Hilite == fw;
+	icon_look look = look_of(fw, has_focus);
+	icon_look other = look_of(fw, !has_focus);
+	GC relief_gc = Scr.StdReliefGC;
+	GC shadow_gc = Scr.StdShadowGC;
+	if (Pdepth > 1 || has_focus)
 	{
-		draw_icon_picture(fw, has_focus);
+		relief_gc = Pdepth > 1 ? Scr.ScratchGC1 : Scr.ScratchGC2;
+		shadow_gc = Scr.ScratchGC2;
+		XSetForeground(dpy, relief_gc, look.c.hilight);
+		XSetForeground(dpy, shadow_gc, look.c.shadow);
+	}
+	if (fw->icon_font != nullptr)
+	{
+		NewFontAndColor(fw->icon_font, look.c.fore, look.c.back);
+	}
+
+	XEvent pending;
+	bool draw;
+	if (draw_title && fw->wins.icon_title_w != None)
+	{
+		XEvent *e = expose_for(fw->wins.icon_title_w, pev, &pending, &draw);
+		if (draw)
+		{
+			DrawIconTitleWindow(fw, e, look.c.back, shadow_gc, relief_gc, look.cs, look.title_cs);
+		}
+	}
+	if (draw_pixmap && fw->wins.icon_pixmap_w != None && (!focus_change || picture_looks_differ(fw, look, other)))
+	{
+		bool is_plain_bitmap = fw->iconDepth == 1 && fw->icon_background_padding == 0 &&
+			fw->icon_maskPixmap == None && fw->icon_alphaPixmap == None;
+		if (cs_valid(fw->icon_background_cs) && !is_plain_bitmap)
+		{
+			// the relief of the picture's background in the colours of its colorset, on GCs of our own
+			relief_gc = Scr.ScratchGC1;
+			shadow_gc = Scr.ScratchGC2;
+			XSetForeground(dpy, relief_gc, Colorset[fw->icon_background_cs].hilite);
+			XSetForeground(dpy, shadow_gc, Colorset[fw->icon_background_cs].shadow);
+		}
+		XEvent *e = expose_for(fw->wins.icon_pixmap_w, pev, &pending, &draw);
+		if (draw)
+		{
+			DrawIconPixmapWindow(fw, reset_bg, e, shadow_gc, relief_gc, look.cs, look.c);
+		}
 	}
 	// the title under the pointer shows above everything; other icons stay below their frames
 	if (fw->flags.is_icon_entered)

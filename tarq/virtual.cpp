@@ -138,6 +138,14 @@ void map_window(TarqWindow *t)
 	}
 }
 
+// Windows that follow the shown desk instead of keeping their own: those sticky across desks and those whose
+// icon is not on show. A transient iconified with its parent also shows no icon, but it belongs to its own desk:
+// it must come back there with its family, not on whatever desk was shown meanwhile.
+bool follows_shown_desk(const TarqWindow *t)
+{
+	return is_window_sticky_across_desks(t) || (t->flags.is_icon_unmapped && !t->flags.is_iconified_by_parent);
+}
+
 void UnmapDesk(int desk, int grab)
 {
 	TarqWindow *focus = get_focus_window();
@@ -148,7 +156,7 @@ void UnmapDesk(int desk, int grab)
 	for (TarqWindow *t = get_prev_window_in_stack_ring(&Scr.TarqRoot); t != &Scr.TarqRoot;
 		t = get_prev_window_in_stack_ring(t))
 	{
-		if (is_window_sticky_across_desks(t) || t->flags.is_icon_unmapped)
+		if (follows_shown_desk(t))
 		{
 			t->flags.is_focused_on_other_desk = 0;
 			continue;
@@ -191,7 +199,7 @@ void MapDesk(int desk, int grab)
 	for (TarqWindow *t = get_next_window_in_stack_ring(&Scr.TarqRoot); t != &Scr.TarqRoot;
 		t = get_next_window_in_stack_ring(t))
 	{
-		if (!is_window_sticky_across_desks(t) && !t->flags.is_icon_unmapped)
+		if (!follows_shown_desk(t))
 		{
 			if (t->Desk == desk)
 			{

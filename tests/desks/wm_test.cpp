@@ -2,17 +2,9 @@
 // desk switches, pages and Scroll, edge paging, the client lists and the obsolete EdgeResistance form.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <stdio.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
-
-#include <algorithm>
-#include <deque>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,170 +12,21 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "../cmdserver/cmd_helpers.h"
 #include "test_files.h"
-#include "wm_process.h"
-#include "xserver.h"
+#include "wm_session.h"
 
+using wmtest::Client;
 using wmtest::count_of;
-using wmtest::TempDir;
-using wmtest::WmProcess;
 
 namespace {
 
-const char *const base_config = "Style * BorderWidth 5, HandleWidth 5, NoPPosition, CascadePlacement\n"
-				"TitleStyle Height 20\n";
-
-std::string hex(unsigned long v)
-{
-	char buf[32];
-	snprintf(buf, sizeof(buf), "%lx", v);
-	return buf;
-}
-
-Window parent_of(Display *d, Window w)
-{
-	Window root, parent, *children = nullptr;
-	unsigned int n;
-	if (!XQueryTree(d, w, &root, &parent, &children, &n))
-	{
-		return None;
-	}
-	if (children)
-	{
-		XFree(children);
-	}
-	return parent;
-}
-
-Window top_of(Display *d, Window w)
-{
-	Window root = DefaultRootWindow(d);
-	for (Window p = parent_of(d, w); p != None && p != root; p = parent_of(d, w))
-	{
-		w = p;
-	}
-	return w;
-}
-
-struct Client
-{
-	pid_t pid = -1;
-	Window client = None;
-	Window frame = None;
-	std::string title;
-};
-
-class WmDesks : public testing::Test
+class WmDesks : public wmtest::WmSession
 {
 protected:
-	void SetUp() override
+	WmDesks() : WmSession(PKTLOG_PATH)
 	{
-		srv.make_current();
-		display = XOpenDisplay(srv.display().c_str());
-		ASSERT_NE(display, nullptr);
-		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 600, 500);
-		XSync(display, False);
-	}
-	void TearDown() override
-	{
-		for (Client &c : clients)
-		{
-			kill(c.pid, SIGTERM);
-			waitpid(c.pid, nullptr, 0);
-		}
-		if (wm)
-		{
-			EXPECT_EQ(count_of(wm->err(), "vsrc:"), 0) << wm->err();
-			EXPECT_TRUE(wm->alive()) << wm->err();
-		}
-		wm.reset();
-		XCloseDisplay(display);
-	}
-	void start(const std::string &config)
-	{
-		stem = home.path + "/fifo";
-		home.write("config", std::string(base_config) + config + "Module " PKTLOG_PATH " Log\n" +
-			"Module TarqCommandS " + stem + "\n");
-		wm = std::make_unique<WmProcess>(std::vector<std::string>{"-d", srv.display(), "-f", home.path + "/config"},
-			std::map<std::string, std::string>{
-				{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
-		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
-	}
-	// Runs command lines in tarq ("A: Raise" runs Raise for the client titled A) and waits until they are done.
-	void run(const std::vector<std::string> &lines)
-	{
-		std::string mark = "done " + std::to_string(++runs);
-		std::string script;
-		for (const std::string &line : lines)
-		{
-			size_t colon = line.find(": ");
-			const Client *c = (colon == std::string::npos) ? nullptr : named(line.substr(0, colon));
-			script += (c != nullptr) ? "@win " + hex(c->client) + " " + line.substr(colon + 2) + "\n" : line + "\n";
-		}
-		// the X requests of the lines reach the server before the mark is printed
-		script += "XSync\nEcho " + mark + "\n";
-		std::string file = "script" + std::to_string(runs);
-		home.write(file, script);
-		cmdtest::Result r = cmdtest::run(home.path,
-			{cmdtest::client_path(), "-f", stem, "Module " PKTLOG_PATH " Run" + std::to_string(runs) + " " +
-				home.path + "/" + file});
-		ASSERT_EQ(r.status, 0);
-		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
-	}
-	const Client *named(const std::string &title) const
-	{
-		for (const Client &c : clients)
-		{
-			if (c.title == title)
-			{
-				return &c;
-			}
-		}
-		return nullptr;
-	}
-	Client &xlogo(int x, int y, const std::string &title)
-	{
-		Client c;
-		c.title = title;
-		std::string geometry = "290x160+" + std::to_string(x) + "+" + std::to_string(y);
-		c.pid = fork();
-		if (c.pid == 0)
-		{
-			execlp("xlogo", "xlogo", "-display", srv.display().c_str(), "-geometry", geometry.c_str(), "-title",
-				title.c_str(), (char *)nullptr);
-			_exit(127);
-		}
-		clients.push_back(c);
-		Client &back = clients.back();
-		std::string id = tarq_test::run_capture("xdotool search --sync --name '^" + title + "$' | head -1");
-		back.client = strtoul(id.c_str(), nullptr, 10);
-		EXPECT_NE(back.client, (Window)None) << title;
-		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(back.client) + " ")) << wm->err();
-		back.frame = top_of(display, back.client);
-		return back;
-	}
-	// Waits until the packet-log module has logged the count-th packet of the type with this body; the module
-	// logs in the order tarq sent, so every packet before it is logged too.
-	bool logged(unsigned long type, const std::string &body, int count = 1)
-	{
-		size_t words = 1 + std::count(body.begin(), body.end(), ' ');
-		return wm->wait_stderr("Log: pkt type=" + hex(type) + " size=" + std::to_string(4 + words) + " body=" + body +
-				"\n",
-			10000, count);
-	}
-	// The bodies of the logged packets of one type, in order.
-	std::vector<std::string> packets(unsigned long type)
-	{
-		std::vector<std::string> out;
-		std::string prefix = "Log: pkt type=" + hex(type) + " ";
-		const std::string &err = wm->err();
-		for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1))
-		{
-			size_t body = err.find("body=", at) + 5;
-			out.push_back(err.substr(body, err.find('\n', at) - body));
-		}
-		return out;
+		park_x = 600;
+		park_y = 500;
 	}
 	// A format-32 property as numbers (empty when absent).
 	std::vector<long> longs(Window w, const char *name)
@@ -237,37 +80,12 @@ protected:
 		}
 		return out;
 	}
-	Window focus() const
-	{
-		Window w;
-		int revert;
-		XGetInputFocus(display, &w, &revert);
-		return w;
-	}
-	Window root() const
-	{
-		return DefaultRootWindow(display);
-	}
 	std::vector<long> viewport()
 	{
 		std::vector<long> v = longs(root(), "_NET_DESKTOP_VIEWPORT");
 		v.resize(2);
 		return v;
 	}
-	int map_state(Window w)
-	{
-		XWindowAttributes wa;
-		XGetWindowAttributes(display, w, &wa);
-		return wa.map_state;
-	}
-
-	tarq_test::XServer srv;
-	Display *display = nullptr;
-	TempDir home;
-	std::string stem;
-	std::unique_ptr<WmProcess> wm;
-	std::deque<Client> clients;
-	int runs = 0;
 };
 
 // The check window names the window manager; the supported list, the desk count, the viewport and the desk
@@ -372,6 +190,50 @@ TEST_F(WmDesks, DeskSwitchesAndMovesBetweenDesks)
 	run({"GotoDesk 0 0"});
 	EXPECT_EQ(map_state(a.frame), IsViewable);
 	EXPECT_EQ(map_state(b.frame), IsViewable);
+}
+
+// The window that had the focus when its desk was left gets it back when the desk is shown again, unless its
+// policy lets the pointer decide (the default, which takes the focus away on leaving): then the window under the
+// pointer is focused by the pointer entering it, and with the pointer on the root no window has the focus.
+TEST_F(WmDesks, FocusComesBackWithTheDeskByThePolicy)
+{
+	struct
+	{
+		const char *style;
+		bool pointer_on_a;
+		bool a_focused;
+	} cases[] = {
+		{"", true, true},
+		{"", false, false},
+		{"Style * ClickToFocus\n", false, true},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.style) + (c.pointer_on_a ? " pointer on A" : " pointer on the root"));
+		stop_clients();
+		wm.reset();
+		runs = 0;
+		XWarpPointer(display, None, root(), 0, 0, 0, 0, park_x, park_y);
+		start(c.style);
+		Client &a = xlogo(100, 100, "A");
+		if (c.pointer_on_a)
+		{
+			XWarpPointer(display, None, root(), 0, 0, 0, 0, 200, 200);
+			XSync(display, False);
+		}
+		run({"A: Focus NoWarp"});
+		ASSERT_EQ(focus(), a.client);
+		run({"GotoDesk 0 1"});
+		EXPECT_NE(focus(), a.client);
+		run({"GotoDesk 0 0"});
+		// the crossing events of the switch are handled after the commands that made them
+		for (int rounds = 0; rounds < 20 && c.a_focused && focus() != a.client; rounds++)
+		{
+			run({"Nop"});
+		}
+		run({"Nop"});
+		EXPECT_EQ(focus() == a.client, c.a_focused);
+	}
 }
 
 // GotoPage moves every window by the opposite amount and announces the page; the page grammar, GotoPage prev and

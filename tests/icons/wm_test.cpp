@@ -1,72 +1,24 @@
 // Black-box runs of the built tarq on Xvfb: Iconify and its packets, WM_STATE and the icon windows, families of
-// transients, and refused client icon windows.
+// transients and their desks, refused client icon windows, and the drawing of icon titles and pictures.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <stdio.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <deque>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
-#include "../cmdserver/cmd_helpers.h"
 #include "pixels.h"
-#include "test_files.h"
-#include "wm_process.h"
-#include "xserver.h"
+#include "wm_session.h"
 
+using wmtest::Client;
 using wmtest::count_of;
-using wmtest::TempDir;
-using wmtest::WmProcess;
+using wmtest::hex;
 
 namespace {
-
-const char *const base_config = "Style * BorderWidth 5, HandleWidth 5, NoPPosition, CascadePlacement\n"
-				"TitleStyle Height 20\n";
-
-std::string hex(unsigned long v)
-{
-	char buf[32];
-	snprintf(buf, sizeof(buf), "%lx", v);
-	return buf;
-}
-
-Window parent_of(Display *d, Window w)
-{
-	Window root, parent, *children = nullptr;
-	unsigned int n;
-	if (!XQueryTree(d, w, &root, &parent, &children, &n))
-	{
-		return None;
-	}
-	if (children)
-	{
-		XFree(children);
-	}
-	return parent;
-}
-
-// The outermost ancestor below the root: the frame of a managed window.
-Window top_of(Display *d, Window w)
-{
-	Window root = DefaultRootWindow(d);
-	for (Window p = parent_of(d, w); p != None && p != root; p = parent_of(d, w))
-	{
-		w = p;
-	}
-	return w;
-}
-
-// The children of the root, bottom first.
 
 // WM_STATE of a client: {state, icon window}, or {-1, None} when it has none.
 std::pair<long, Window> wm_state(Display *d, Window w)
@@ -91,12 +43,6 @@ std::pair<long, Window> wm_state(Display *d, Window w)
 	return out;
 }
 
-int map_state(Display *d, Window w)
-{
-	XWindowAttributes a;
-	return XGetWindowAttributes(d, w, &a) ? a.map_state : -1;
-}
-
 // The words of a logged packet body.
 std::vector<unsigned long> words(const std::string &body)
 {
@@ -111,178 +57,24 @@ std::vector<unsigned long> words(const std::string &body)
 	return out;
 }
 
-struct Client
-{
-	pid_t pid = -1;
-	Window client = None;
-	Window frame = None;
-	// the frame's inner window, where the click grabs are
-	Window parent = None;
-	std::string title;
-};
-
-class WmIcons : public testing::Test
+class WmIcons : public wmtest::WmSession
 {
 protected:
-	void SetUp() override
+	WmIcons() : WmSession(PKTLOG_PATH) {}
+	// Runs commands until cond holds (tarq draws an icon when it handles its exposure, after the commands that
+	// made it); false when it never does.
+	bool until_drawn(const std::function<bool()> &cond)
 	{
-		srv.make_current();
-		display = XOpenDisplay(srv.display().c_str());
-		ASSERT_NE(display, nullptr);
-		// parked away from every window, so that no window is entered
-		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1100, 900);
-		XSync(display, False);
-	}
-	void TearDown() override
-	{
-		stop_clients();
-		if (wm)
+		for (int rounds = 0; rounds < 50; rounds++)
 		{
-			EXPECT_EQ(count_of(wm->err(), "vsrc:"), 0) << wm->err();
-			EXPECT_TRUE(wm->alive()) << wm->err();
-		}
-		wm.reset();
-		XCloseDisplay(display);
-	}
-	void stop_clients()
-	{
-		for (Client &c : clients)
-		{
-			if (c.pid > 0)
+			if (cond())
 			{
-				kill(c.pid, SIGTERM);
-				waitpid(c.pid, nullptr, 0);
+				return true;
 			}
+			run({"Nop"});
 		}
-		clients.clear();
+		return cond();
 	}
-	// A client window of the test's own connection, named title, set up by hints before it is mapped.
-	Client &own_window(const std::string &title, int x, int y, const std::function<void(Window)> &hints)
-	{
-		Client c;
-		c.title = title;
-		c.client = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, 290, 160, 0, 0, 0);
-		XStoreName(display, c.client, title.c_str());
-		XSizeHints size = {};
-		size.flags = USPosition;
-		size.x = x;
-		size.y = y;
-		XSetWMNormalHints(display, c.client, &size);
-		hints(c.client);
-		XMapWindow(display, c.client);
-		XSync(display, False);
-		clients.push_back(c);
-		Client &back = clients.back();
-		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(back.client) + " ")) << wm->err();
-		back.frame = top_of(display, back.client);
-		back.parent = parent_of(display, back.client);
-		return back;
-	}
-	Window focus() const
-	{
-		Window w;
-		int revert;
-		XGetInputFocus(display, &w, &revert);
-		return w;
-	}
-	// Starts tarq checking its stacking ring, with the command server and the packet log (on standard error).
-	void start(const std::string &config)
-	{
-		stem = home.path + "/fifo";
-		home.write("config", std::string(base_config) + config + "Module " PKTLOG_PATH " Log\n" +
-			"Module TarqCommandS " + stem + "\n");
-		wm = std::make_unique<WmProcess>(
-			std::vector<std::string>{"-debug_stack_ring", "-d", srv.display(), "-f", home.path + "/config"},
-			std::map<std::string, std::string>{
-				{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
-		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
-	}
-	// Runs command lines in tarq, each for the client it names ("A: Raise" runs Raise for the client titled A),
-	// through a packet-logging module started for them, and waits until they are done.
-	void run(const std::vector<std::string> &lines)
-	{
-		std::string mark = "done " + std::to_string(++runs);
-		std::string script;
-		for (const std::string &line : lines)
-		{
-			size_t colon = line.find(": ");
-			const Client *c = (colon == std::string::npos) ? nullptr : named(line.substr(0, colon));
-			script += (c != nullptr) ? "@win " + hex(c->client) + " " + line.substr(colon + 2) + "\n" : line + "\n";
-		}
-		script += "Echo " + mark + "\n";
-		std::string file = "script" + std::to_string(runs);
-		home.write(file, script);
-		cmdtest::Result r = cmdtest::run(home.path,
-			{cmdtest::client_path(), "-f", stem, "Module " PKTLOG_PATH " Run" + std::to_string(runs) + " " +
-				home.path + "/" + file});
-		ASSERT_EQ(r.status, 0);
-		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
-	}
-	const Client *named(const std::string &title) const
-	{
-		for (const Client &c : clients)
-		{
-			if (c.title == title)
-			{
-				return &c;
-			}
-		}
-		return nullptr;
-	}
-	// An xlogo with a 290x160 client at x, y, named title; returns once the module heard it mapped.
-	Client &xlogo(int x, int y, const std::string &title)
-	{
-		Client c;
-		c.title = title;
-		std::string geometry = "290x160+" + std::to_string(x) + "+" + std::to_string(y);
-		c.pid = fork();
-		if (c.pid == 0)
-		{
-			execlp("xlogo", "xlogo", "-display", srv.display().c_str(), "-geometry", geometry.c_str(), "-title",
-				title.c_str(), (char *)nullptr);
-			_exit(127);
-		}
-		clients.push_back(c);
-		Client &back = clients.back();
-		std::string id = tarq_test::run_capture("xdotool search --sync --name '^" + title + "$' | head -1");
-		back.client = strtoul(id.c_str(), nullptr, 10);
-		EXPECT_NE(back.client, (Window)None) << title;
-		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(back.client) + " ")) << wm->err();
-		back.frame = top_of(display, back.client);
-		back.parent = parent_of(display, back.client);
-		return back;
-	}
-	// The logged packets of one type, in order.
-	std::vector<std::string> packets(unsigned long type)
-	{
-		std::vector<std::string> out;
-		std::string prefix = "Log: pkt type=" + hex(type) + " ";
-		const std::string &err = wm->err();
-		for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1))
-		{
-			size_t body = err.find("body=", at) + 5;
-			out.push_back(err.substr(body, err.find('\n', at) - body));
-		}
-		return out;
-	}
-	// The logged packets of one type once n of them have arrived (the log runs behind the commands).
-	std::vector<std::string> packets(unsigned long type, int n)
-	{
-		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=" + hex(type) + " ", 10000, n)) << wm->err();
-		return packets(type);
-	}
-	static std::string head_of(const Client &c)
-	{
-		return hex(c.client) + " " + hex(c.frame) + " ";
-	}
-
-	tarq_test::XServer srv;
-	Display *display = nullptr;
-	TempDir home;
-	std::string stem;
-	std::unique_ptr<WmProcess> wm;
-	std::deque<Client> clients;
-	int runs = 0;
 };
 
 const unsigned long m_iconify = 0x100;
@@ -325,13 +117,13 @@ TEST_F(WmIcons, IconifyAndDeiconify)
 		EXPECT_EQ(err.find(hex(a.client) + " " + hex(a.frame), conf), err.find("body=", conf) + 5)
 			<< "the configure packet that follows is A's";
 	}
-	EXPECT_NE(map_state(display, a.frame), IsViewable);
-	EXPECT_NE(map_state(display, a.client), IsViewable);
+	EXPECT_NE(map_state(a.frame), IsViewable);
+	EXPECT_NE(map_state(a.client), IsViewable);
 	std::pair<long, Window> st = wm_state(display, a.client);
 	EXPECT_EQ(st.first, IconicState);
 	ASSERT_NE(st.second, (Window)None);
 	Window icon = st.second;
-	EXPECT_EQ(map_state(display, icon), IsViewable);
+	EXPECT_EQ(map_state(icon), IsViewable);
 	{
 		// the title lies at the bottom of the icon rectangle at 0, 0
 		XWindowAttributes at;
@@ -356,8 +148,8 @@ TEST_F(WmIcons, IconifyAndDeiconify)
 	EXPECT_EQ(std::vector<unsigned long>(da.begin() + 3, da.end()),
 		(std::vector<unsigned long>{0, 0, pa[5], pa[6], 100, 100, 300, 190}));
 	EXPECT_EQ(wm_state(display, a.client), std::make_pair((long)NormalState, icon));
-	EXPECT_EQ(map_state(display, a.client), IsViewable);
-	EXPECT_NE(map_state(display, icon), IsViewable);
+	EXPECT_EQ(map_state(a.client), IsViewable);
+	EXPECT_NE(map_state(icon), IsViewable);
 	XSync(display, False);
 	EXPECT_TRUE(wm->alive());
 }
@@ -387,7 +179,7 @@ TEST_F(WmIcons, CommandArguments)
 	ASSERT_EQ(packets(m_iconify, 3).size(), 3u);
 	EXPECT_EQ(words(packets(m_iconify)[2])[0], a.client) << "nothing for the window that may not be iconified";
 	EXPECT_EQ(wm_state(display, fixed.client).first, NormalState);
-	EXPECT_EQ(map_state(display, fixed.frame), IsViewable);
+	EXPECT_EQ(map_state(fixed.frame), IsViewable);
 }
 
 // A transient goes with its parent: both are unmapped, the transient's packet has no position, only the parent
@@ -402,8 +194,8 @@ TEST_F(WmIcons, TransientFamily)
 	run({"All (P) Iconify"});
 	for (const Client *c : {&p, &t})
 	{
-		EXPECT_NE(map_state(display, c->frame), IsViewable) << c->title;
-		EXPECT_NE(map_state(display, c->client), IsViewable) << c->title;
+		EXPECT_NE(map_state(c->frame), IsViewable) << c->title;
+		EXPECT_NE(map_state(c->client), IsViewable) << c->title;
 		EXPECT_EQ(wm_state(display, c->client).first, IconicState) << c->title;
 	}
 	std::vector<std::string> ic = packets(m_iconify, 2);
@@ -431,7 +223,139 @@ TEST_F(WmIcons, TransientFamily)
 	for (const Client *c : {&p, &t})
 	{
 		EXPECT_EQ(wm_state(display, c->client).first, NormalState) << c->title;
-		EXPECT_EQ(map_state(display, c->client), IsViewable) << c->title;
+		EXPECT_EQ(map_state(c->client), IsViewable) << c->title;
+	}
+}
+
+// A transient iconified with its parent stays on the family's desk while another desk is shown: the family
+// de-iconified from there keeps both frames hidden until their own desk comes back.
+TEST_F(WmIcons, TransientKeepsItsDeskWhileIconifiedWithItsParent)
+{
+	start("");
+	Client &p = own_window("P", 100, 100, [](Window) {});
+	Window pw = p.client;
+	Client &t = own_window("T", 200, 200, [this, pw](Window w) { XSetTransientForHint(display, w, pw); });
+	run({"All (P) Iconify", "GotoDesk 0 1", "All (P) Iconify"});
+	for (const Client *c : {&p, &t})
+	{
+		EXPECT_EQ(wm_state(display, c->client).first, NormalState) << c->title;
+		EXPECT_NE(map_state(c->frame), IsViewable) << c->title << " shows on desk 1";
+	}
+	run({"T: Echo T desk=$[w.desk]"});
+	EXPECT_TRUE(wm->wait_stderr("[tarq][Echo]: T desk=0\n")) << wm->err();
+	run({"GotoDesk 0 0"});
+	for (const Client *c : {&p, &t})
+	{
+		EXPECT_EQ(map_state(c->frame), IsViewable) << c->title;
+		EXPECT_EQ(map_state(c->client), IsViewable) << c->title;
+	}
+}
+
+// A client's own icon window is the picture: it is moved to the root, shown at the icon's place while the
+// window is iconified, counted with its border in the icon size, and hidden again at de-iconify.
+TEST_F(WmIcons, ClientIconWindowIsThePicture)
+{
+	start("");
+	Window icon = XCreateSimpleWindow(display, DefaultRootWindow(display), 500, 500, 40, 30, 2, 0, 0);
+	Client &c = own_window("Own", 100, 100, [this, icon](Window w) {
+		XWMHints h = {};
+		h.flags = IconWindowHint;
+		h.icon_window = icon;
+		XSetWMHints(display, w, &h);
+	});
+	run({"All (Own) Iconify"});
+	std::vector<unsigned long> ic = words(packets(m_iconify, 1)[0]);
+	ASSERT_EQ(ic.size(), 11u);
+	EXPECT_EQ(ic[5], 44u) << "40 pixels and twice the border";
+	EXPECT_EQ(map_state(icon), IsViewable);
+	EXPECT_EQ(wmtest::parent_of(display, icon), root());
+	XWindowAttributes at;
+	ASSERT_TRUE(XGetWindowAttributes(display, icon, &at));
+	EXPECT_EQ(std::make_pair(at.x, at.y), std::make_pair((int)ic[3], (int)ic[4]));
+	EXPECT_EQ(count_of(wm->err(), "bad icon window"), 0) << wm->err();
+
+	run({"All (Own) Iconify"});
+	EXPECT_EQ(wm_state(display, c.client).first, NormalState);
+	EXPECT_NE(map_state(icon), IsViewable);
+}
+
+// Without an icon title the picture is the whole icon and WM_STATE names no icon window.
+TEST_F(WmIcons, NoIconTitle)
+{
+	start("Style Bare NoIconTitle\n");
+	Pixmap pm = XCreatePixmap(display, DefaultRootWindow(display), 32, 16, 1);
+	Client &c = own_window("Bare", 100, 100, [this, pm](Window w) {
+		XWMHints h = {};
+		h.flags = IconPixmapHint;
+		h.icon_pixmap = pm;
+		XSetWMHints(display, w, &h);
+	});
+	run({"All (Bare) Iconify"});
+	EXPECT_EQ(wm_state(display, c.client), std::make_pair((long)IconicState, (Window)None));
+	std::vector<unsigned long> ic = words(packets(m_iconify, 1)[0]);
+	ASSERT_EQ(ic.size(), 11u);
+	Window picture = None;
+	int px, py;
+	XTranslateCoordinates(display, root(), root(), (int)ic[3] + 1, (int)ic[4] + 1, &px, &py, &picture);
+	ASSERT_NE(picture, (Window)None);
+	XWindowAttributes at;
+	ASSERT_TRUE(XGetWindowAttributes(display, picture, &at));
+	EXPECT_EQ((unsigned long)at.height, ic[6]) << "the icon is as high as its picture";
+	XFreePixmap(display, pm);
+}
+
+// A shaped picture replaced by an unshaped one while the window is iconified leaves the kept picture window
+// with a plain outline, not the old one.
+TEST_F(WmIcons, ReplacedShapedPictureLosesItsOutline)
+{
+	start("");
+	Pixmap first = XCreatePixmap(display, DefaultRootWindow(display), 32, 16, 1);
+	Pixmap mask = XCreatePixmap(display, DefaultRootWindow(display), 32, 16, 1);
+	Pixmap second = XCreatePixmap(display, DefaultRootWindow(display), 32, 16, 1);
+	GC gc = XCreateGC(display, mask, 0, nullptr);
+	for (Pixmap p : {first, mask, second})
+	{
+		XFillRectangle(display, p, gc, 0, 0, 32, 16);
+	}
+	XSetForeground(display, gc, 1);
+	XFillRectangle(display, mask, gc, 0, 0, 8, 8);
+	XFreeGC(display, gc);
+	Client &c = own_window("Shaped", 100, 100, [this, first, mask](Window w) {
+		XWMHints h = {};
+		h.flags = IconPixmapHint | IconMaskHint;
+		h.icon_pixmap = first;
+		h.icon_mask = mask;
+		XSetWMHints(display, w, &h);
+	});
+	run({"All (Shaped) Iconify"});
+	std::vector<unsigned long> ic = words(packets(m_iconify, 1)[0]);
+	ASSERT_EQ(ic.size(), 11u);
+	Window picture = None;
+	int px, py;
+	XTranslateCoordinates(display, root(), root(), (int)ic[3] + 3, (int)ic[4] + 3, &px, &py, &picture);
+	ASSERT_NE(picture, (Window)None);
+	XWindowAttributes at;
+	ASSERT_TRUE(XGetWindowAttributes(display, picture, &at));
+	// the width of the bounding outline, the whole window when it has none
+	auto outline_width = [&]() {
+		Bool bounding, clip;
+		int bx, by, cx, cy;
+		unsigned int bw, bh, cw, ch;
+		XShapeQueryExtents(display, picture, &bounding, &bx, &by, &bw, &bh, &clip, &cx, &cy, &cw, &ch);
+		return bounding ? (int)bw : at.width;
+	};
+	EXPECT_LT(outline_width(), at.width) << "the mask shapes the picture";
+
+	XWMHints h = {};
+	h.flags = IconPixmapHint;
+	h.icon_pixmap = second;
+	XSetWMHints(display, c.client, &h);
+	XSync(display, False);
+	EXPECT_TRUE(until_drawn([&] { return outline_width() == at.width; })) << outline_width();
+	EXPECT_NE(map_state(picture), -1) << "the picture window is kept";
+	for (Pixmap p : {first, mask, second})
+	{
+		XFreePixmap(display, p);
 	}
 }
 
@@ -470,7 +394,7 @@ TEST_F(WmIcons, RefusedIconWindows)
 		EXPECT_NE(st.second, icon) << c.title;
 		n++;
 	}
-	EXPECT_EQ(map_state(display, other_frame), IsViewable) << "the other client's frame stays where it was";
+	EXPECT_EQ(map_state(other_frame), IsViewable) << "the other client's frame stays where it was";
 	EXPECT_EQ(n, 3);
 }
 
@@ -656,6 +580,130 @@ TEST_F(WmIcons, ExpandedTitle)
 		run({"Nop"});
 	}
 	EXPECT_EQ(title_width().first, picture_width);
+	XFreePixmap(display, pm);
+}
+
+// Titles of sticky windows and of the StippledIconTitle style carry stipples left and right of the name, unless
+// the style turns the sticky ones off; other titles are plain there.
+TEST_F(WmIcons, StippledTitles)
+{
+	// one-letter names, so that the name stays in the middle of the 64-pixel title
+	struct
+	{
+		const char *title;
+		const char *style;
+		bool stippled;
+	} cases[] = {{"P", "", false}, {"S", "StippledIconTitle", true}, {"K", "Sticky", true},
+		{"N", "Sticky, !StickyStippledIconTitle", false}};
+	std::string config;
+	for (const auto &c : cases)
+	{
+		if (*c.style != '\0')
+		{
+			config += std::string("Style ") + c.title + " " + c.style + "\n";
+		}
+	}
+	start(config);
+	Pixmap pm = XCreatePixmap(display, DefaultRootWindow(display), 64, 16, 1);
+	for (const auto &c : cases)
+	{
+		Client &w = own_window(c.title, 100, 100, [this, pm](Window win) {
+			XWMHints h = {};
+			h.flags = IconPixmapHint;
+			h.icon_pixmap = pm;
+			XSetWMHints(display, win, &h);
+		});
+		run({std::string("All (") + c.title + ") Iconify"});
+		Window title = wm_state(display, w.client).second;
+		ASSERT_NE(title, (Window)None) << c.title;
+		XWindowAttributes at;
+		ASSERT_TRUE(XGetWindowAttributes(display, title, &at));
+		ASSERT_GT(at.width, 60) << c.title << ": as wide as the picture";
+		// rows inside the relief, in a column near either end, far from the short name in the middle
+		auto marks_at = [&](int x) {
+			unsigned long first = tarq_test::pixel_at(display, title, x, 3);
+			int marks = 0;
+			for (int y = 3; y < at.height - 3; y++)
+			{
+				marks += tarq_test::pixel_at(display, title, x, y) != first ? 1 : 0;
+			}
+			return marks;
+		};
+		const int left = 4, right = at.width - 5;
+		EXPECT_TRUE(until_drawn([&] {
+			bool has_relief = tarq_test::pixel_at(display, title, 0, 0) != tarq_test::pixel_at(display, title, 3, 3);
+			return has_relief && (!c.stippled || (marks_at(left) > 0 && marks_at(right) > 0));
+		})) << c.title;
+		EXPECT_EQ(marks_at(left) > 0, c.stippled) << c.title << " on the left";
+		EXPECT_EQ(marks_at(right) > 0, c.stippled) << c.title << " on the right";
+		run({std::string("All (") + c.title + ") Iconify"});
+	}
+	XFreePixmap(display, pm);
+}
+
+// An exposure of part of the title or of the picture redraws that part and the relief, and leaves the rest of
+// the window as it is.
+TEST_F(WmIcons, ExposedIconPartsAreDrawnClipped)
+{
+	start("");
+	Pixmap pm = XCreatePixmap(display, DefaultRootWindow(display), 64, 16, 1);
+	GC zero = XCreateGC(display, pm, 0, nullptr);
+	XFillRectangle(display, pm, zero, 0, 0, 64, 16);
+	XFreeGC(display, zero);
+	Client &w = own_window("S", 100, 100, [this, pm](Window win) {
+		XWMHints h = {};
+		h.flags = IconPixmapHint;
+		h.icon_pixmap = pm;
+		XSetWMHints(display, win, &h);
+	});
+	run({"All (S) Iconify"});
+	Window title = wm_state(display, w.client).second;
+	ASSERT_NE(title, (Window)None);
+	std::vector<unsigned long> icon = words(packets(m_iconify, 1)[0]);
+	ASSERT_EQ(icon.size(), 11u);
+	Window picture = None;
+	int px, py;
+	XTranslateCoordinates(display, root(), root(), (int)icon[3] + 1, (int)icon[4] + 1, &px, &py, &picture);
+	ASSERT_NE(picture, (Window)None);
+	ASSERT_NE(picture, title);
+
+	for (Window part : {title, picture})
+	{
+		const char *name = part == title ? "title" : "picture";
+		XWindowAttributes at;
+		ASSERT_TRUE(XGetWindowAttributes(display, part, &at));
+		int mid = at.height / 2;
+		ASSERT_TRUE(until_drawn([&] {
+			return tarq_test::pixel_at(display, part, 0, mid) != tarq_test::pixel_at(display, part, at.width - 4, mid);
+		})) << name;
+		unsigned long relief = tarq_test::pixel_at(display, part, 0, mid);
+		unsigned long back = tarq_test::pixel_at(display, part, at.width - 4, mid);
+
+		// paint over the whole window from here, then uncover its left end
+		const unsigned long paint = 0xff00ff;
+		ASSERT_NE(paint, relief);
+		ASSERT_NE(paint, back);
+		GC gc = XCreateGC(display, part, 0, nullptr);
+		XSetForeground(display, gc, paint);
+		XFillRectangle(display, part, gc, 0, 0, at.width, at.height);
+		XFreeGC(display, gc);
+		Window root_child;
+		int tx, ty;
+		XTranslateCoordinates(display, part, root(), 0, 0, &tx, &ty, &root_child);
+		XSetWindowAttributes sa;
+		sa.override_redirect = True;
+		Window cover = XCreateWindow(display, root(), tx, ty, 10, at.height, 0, CopyFromParent, InputOutput,
+			CopyFromParent, CWOverrideRedirect, &sa);
+		XMapWindow(display, cover);
+		XSync(display, False);
+		XDestroyWindow(display, cover);
+		XSync(display, False);
+		EXPECT_TRUE(until_drawn([&] { return tarq_test::pixel_at(display, part, 0, mid) == relief; }))
+			<< name << ": the relief is drawn again";
+		EXPECT_EQ(tarq_test::pixel_at(display, part, 5, mid), back) << name << ": the uncovered part";
+		EXPECT_EQ(tarq_test::pixel_at(display, part, at.width - 4, mid), paint)
+			<< name << ": the part still covered by paint";
+	}
 	XFreePixmap(display, pm);
 }
 

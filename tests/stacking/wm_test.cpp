@@ -1,41 +1,19 @@
 // Black-box runs of the built tarq on Xvfb with xlogo clients: layers and raises in the X order and the packets, DefaultLayers, the focus and raise click grabs and the focus packets of Focus and FlipFocus.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <stdio.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <deque>
-#include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "../cmdserver/cmd_helpers.h"
 #include "test_files.h"
-#include "wm_process.h"
-#include "xserver.h"
+#include "wm_session.h"
 
+using wmtest::Client;
 using wmtest::count_of;
-using wmtest::TempDir;
-using wmtest::WmProcess;
 
 namespace {
-
-const char *const base_config = "Style * BorderWidth 5, HandleWidth 5, NoPPosition, CascadePlacement\n"
-				"TitleStyle Height 20\n";
-
-std::string hex(unsigned long v)
-{
-	char buf[32];
-	snprintf(buf, sizeof(buf), "%lx", v);
-	return buf;
-}
 
 int probe_error = 0;
 
@@ -60,32 +38,6 @@ bool button_grabbed_elsewhere(Display *d, unsigned button, Window w)
 	}
 	XSetErrorHandler(old);
 	return held;
-}
-
-Window parent_of(Display *d, Window w)
-{
-	Window root, parent, *children = nullptr;
-	unsigned int n;
-	if (!XQueryTree(d, w, &root, &parent, &children, &n))
-	{
-		return None;
-	}
-	if (children)
-	{
-		XFree(children);
-	}
-	return parent;
-}
-
-// The outermost ancestor below the root: the frame of a managed window.
-Window top_of(Display *d, Window w)
-{
-	Window root = DefaultRootWindow(d);
-	for (Window p = parent_of(d, w); p != None && p != root; p = parent_of(d, w))
-	{
-		w = p;
-	}
-	return w;
 }
 
 // The children of the root, bottom first.
@@ -114,172 +66,10 @@ int index_of(const std::vector<Window> &v, Window w)
 	return -1;
 }
 
-struct Client
-{
-	pid_t pid = -1;
-	Window client = None;
-	Window frame = None;
-	// the frame's inner window, where the click grabs are
-	Window parent = None;
-	std::string title;
-};
-
-class WmStacking : public testing::Test
+class WmStacking : public wmtest::WmSession
 {
 protected:
-	void SetUp() override
-	{
-		srv.make_current();
-		display = XOpenDisplay(srv.display().c_str());
-		ASSERT_NE(display, nullptr);
-		// parked away from every window, so that no window is entered
-		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1100, 900);
-		XSync(display, False);
-	}
-	void TearDown() override
-	{
-		stop_clients();
-		if (wm)
-		{
-			EXPECT_EQ(count_of(wm->err(), "vsrc:"), 0) << wm->err();
-			EXPECT_TRUE(wm->alive()) << wm->err();
-		}
-		wm.reset();
-		XCloseDisplay(display);
-	}
-	void stop_clients()
-	{
-		for (Client &c : clients)
-		{
-			if (c.pid > 0)
-			{
-				kill(c.pid, SIGTERM);
-				waitpid(c.pid, nullptr, 0);
-			}
-		}
-		clients.clear();
-	}
-	// A client window of the test's own connection, named title, set up by hints before it is mapped.
-	Client &own_window(const std::string &title, int x, int y, const std::function<void(Window)> &hints)
-	{
-		Client c;
-		c.title = title;
-		c.client = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, 290, 160, 0, 0, 0);
-		XStoreName(display, c.client, title.c_str());
-		XSizeHints size = {};
-		size.flags = USPosition;
-		size.x = x;
-		size.y = y;
-		XSetWMNormalHints(display, c.client, &size);
-		hints(c.client);
-		XMapWindow(display, c.client);
-		XSync(display, False);
-		clients.push_back(c);
-		Client &back = clients.back();
-		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(back.client) + " ")) << wm->err();
-		back.frame = top_of(display, back.client);
-		back.parent = parent_of(display, back.client);
-		return back;
-	}
-	Window focus() const
-	{
-		Window w;
-		int revert;
-		XGetInputFocus(display, &w, &revert);
-		return w;
-	}
-	// Starts tarq checking its stacking ring, with the command server and the packet log (on standard error).
-	void start(const std::string &config)
-	{
-		stem = home.path + "/fifo";
-		home.write("config", std::string(base_config) + config + "Module " PKTLOG_PATH " Log\n" +
-			"Module TarqCommandS " + stem + "\n");
-		wm = std::make_unique<WmProcess>(
-			std::vector<std::string>{"-debug_stack_ring", "-d", srv.display(), "-f", home.path + "/config"},
-			std::map<std::string, std::string>{
-				{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
-		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
-	}
-	// Runs command lines in tarq, each for the client it names ("A: Raise" runs Raise for the client titled A),
-	// through a packet-logging module started for them, and waits until they are done.
-	void run(const std::vector<std::string> &lines)
-	{
-		std::string mark = "done " + std::to_string(++runs);
-		std::string script;
-		for (const std::string &line : lines)
-		{
-			size_t colon = line.find(": ");
-			const Client *c = (colon == std::string::npos) ? nullptr : named(line.substr(0, colon));
-			script += (c != nullptr) ? "@win " + hex(c->client) + " " + line.substr(colon + 2) + "\n" : line + "\n";
-		}
-		script += "Echo " + mark + "\n";
-		std::string file = "script" + std::to_string(runs);
-		home.write(file, script);
-		cmdtest::Result r = cmdtest::run(home.path,
-			{cmdtest::client_path(), "-f", stem, "Module " PKTLOG_PATH " Run" + std::to_string(runs) + " " +
-				home.path + "/" + file});
-		ASSERT_EQ(r.status, 0);
-		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
-	}
-	const Client *named(const std::string &title) const
-	{
-		for (const Client &c : clients)
-		{
-			if (c.title == title)
-			{
-				return &c;
-			}
-		}
-		return nullptr;
-	}
-	// An xlogo with a 290x160 client at x, y, named title; returns once the module heard it mapped.
-	Client &xlogo(int x, int y, const std::string &title)
-	{
-		Client c;
-		c.title = title;
-		std::string geometry = "290x160+" + std::to_string(x) + "+" + std::to_string(y);
-		c.pid = fork();
-		if (c.pid == 0)
-		{
-			execlp("xlogo", "xlogo", "-display", srv.display().c_str(), "-geometry", geometry.c_str(), "-title",
-				title.c_str(), (char *)nullptr);
-			_exit(127);
-		}
-		clients.push_back(c);
-		Client &back = clients.back();
-		std::string id = tarq_test::run_capture("xdotool search --sync --name '^" + title + "$' | head -1");
-		back.client = strtoul(id.c_str(), nullptr, 10);
-		EXPECT_NE(back.client, (Window)None) << title;
-		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(back.client) + " ")) << wm->err();
-		back.frame = top_of(display, back.client);
-		back.parent = parent_of(display, back.client);
-		return back;
-	}
-	// The logged packets of one type, in order.
-	std::vector<std::string> packets(unsigned long type)
-	{
-		std::vector<std::string> out;
-		std::string prefix = "Log: pkt type=" + hex(type) + " ";
-		const std::string &err = wm->err();
-		for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1))
-		{
-			size_t body = err.find("body=", at) + 5;
-			out.push_back(err.substr(body, err.find('\n', at) - body));
-		}
-		return out;
-	}
-	static std::string head_of(const Client &c)
-	{
-		return hex(c.client) + " " + hex(c.frame) + " ";
-	}
-
-	tarq_test::XServer srv;
-	Display *display = nullptr;
-	TempDir home;
-	std::string stem;
-	std::unique_ptr<WmProcess> wm;
-	std::deque<Client> clients;
-	int runs = 0;
+	WmStacking() : WmSession(PKTLOG_PATH) {}
 };
 
 // A window in a higher layer stays above a raised window of a lower one; the raise is announced with the

@@ -158,6 +158,9 @@ void WmProcess::kill_now(int sig)
 
 int count_of(const std::string &text, const std::string &needle)
 {
+  // an empty needle would be found at every position without moving on
+  if (needle.empty())
+    return 0;
   int n = 0;
   for (size_t pos = text.find(needle); pos != std::string::npos; pos = text.find(needle, pos + needle.size()))
     n++;

@@ -51,7 +51,7 @@ private:
   std::string out_, err_;
 };
 
-// Counts the occurrences of needle in text.
+// Counts the non-overlapping occurrences of needle in text; 0 for an empty needle.
 int count_of(const std::string &text, const std::string &needle);
 
 // Waits for an X event matching pred on d, up to timeout_ms; false on timeout.

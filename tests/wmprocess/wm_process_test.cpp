@@ -586,3 +586,19 @@ TEST_F(WmFixture, WindowChoiceServesModulesAndEndsOnSigterm)
   EXPECT_LT(took, 1.0);
 }
 
+
+namespace {
+
+// The output counter the tests rely on: non-overlapping occurrences, and none for an empty text, which would
+// otherwise be found at every position.
+TEST(WmTestHelpers, CountOf)
+{
+  struct {
+    const char *text, *needle;
+    int want;
+  } cases[] = {{"a-b-c", "-", 2}, {"aaaa", "aa", 2}, {"abc", "", 0}, {"", "", 0}, {"", "x", 0}, {"xyz", "xyz", 1}};
+  for (const auto &c : cases)
+    EXPECT_EQ(count_of(c.text, c.needle), c.want) << "'" << c.text << "' '" << c.needle << "'";
+}
+
+} // namespace
