@@ -86,8 +86,9 @@ TEST(EventsFocus, EachFocusChangeIsAnnouncedOnce)
   XSync(s.d, False);
 
   // A newly mapped window may take the focus: let that settle and be announced before counting.
-  if (wait_input_focus(s.d, b.w))
+  if (wait_input_focus(s.d, b.w)) {
     ASSERT_TRUE(s.wait_packet(M_FOCUS_CHANGE, b.w, 1)) << s.err();
+  }
   auto count_for = [&](Window w) {
     int n = 0;
     for (auto &p : s.packets_of(M_FOCUS_CHANGE))
