@@ -2,6 +2,7 @@
 // size hints, runs its menu when the pointer enters it, keeps a private style and closes on request.
 #include <gtest/gtest.h>
 
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,7 +45,8 @@ const char *const config = "Style * BorderWidth 5, HandleWidth 5, NoPPosition, C
 			   "AddToFunc Red I MenuStyle * Background red\n"
 			   "+ I Echo red\n"
 			   "Key F7 A N Red\n"
-			   "Key F8 A N Quit\n";
+			   "Key F8 A N Quit\n"
+			   "Key F9 A N Echo marker\n";
 
 const unsigned long red = 0xff0000;
 
@@ -202,6 +204,30 @@ protected:
 		}
 		return out;
 	}
+	// Sends a 32-bit client message with the WM_DELETE_WINDOW atom, of the given type, to w, as any client may.
+	void send_delete(Window w, const char *type)
+	{
+		XEvent ev;
+
+		memset(&ev, 0, sizeof(ev));
+		ev.xclient.type = ClientMessage;
+		ev.xclient.window = w;
+		ev.xclient.message_type = XInternAtom(display, type, False);
+		ev.xclient.format = 32;
+		ev.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+		ev.xclient.data.l[1] = CurrentTime;
+		XSendEvent(display, w, False, 0, &ev);
+		XSync(display, False);
+	}
+	void pointer_into(Window w)
+	{
+		int x, y;
+		Window child;
+		wmtest::Geo g = wmtest::geometry_of(display, w);
+
+		XTranslateCoordinates(display, w, DefaultRootWindow(display), g.w / 2, g.h - 6, &x, &y, &child);
+		pointer_to(x, y);
+	}
 	int count_pixels(Window w, unsigned long value)
 	{
 		wmtest::Geo g = wmtest::geometry_of(display, w);
@@ -290,17 +316,51 @@ TEST_F(WmTearOff, CopiesKeepTheirStyleAndRunTheirItems)
 	EXPECT_EQ(count_pixels(first, red), 0);
 
 	// the item X is the copy's last: low in the window, below the tear-off bar
-	int x, y;
-	Window child;
-	wmtest::Geo g = wmtest::geometry_of(display, first);
-	XTranslateCoordinates(display, first, DefaultRootWindow(display), g.w / 2, g.h - 6, &x, &y, &child);
-	pointer_to(x, y);
+	pointer_into(first);
 	wait_grab(false, true);
 	xdo("click 1");
 	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: item-x\n")) << wm->err();
 	pointer_to(600, 600);
 	wait_grab(false, false);
 	EXPECT_EQ(torn_off().size(), 2u);
+}
+
+// A close request is a WM_PROTOCOLS message with WM_DELETE_WINDOW, sent to the frame's window that holds the copy,
+// by any client; other message types carrying that atom close nothing, whether or not the copy's menu is running.
+TEST_F(WmTearOff, OnlyProtocolMessagesClose)
+{
+	Window m = tear_off({});
+	ASSERT_NE(m, (Window)None);
+	const Window parent = wmtest::parent_of(display, m);
+
+	send_delete(parent, "NOT_WM_PROTOCOLS");
+	press("F9");
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: marker\n")) << wm->err();
+	EXPECT_EQ(torn_off().size(), 1u);
+
+	pointer_into(m);
+	wait_grab(false, true);
+	send_delete(parent, "NOT_WM_PROTOCOLS");
+	pointer_to(600, 600);
+	wait_grab(false, false);
+	EXPECT_EQ(torn_off().size(), 1u);
+
+	pointer_into(m);
+	wait_grab(false, true);
+	send_delete(parent, "WM_PROTOCOLS");
+	// the running menu waits for pointer and key events; the next one lets it see the request
+	int x, y;
+	Window child;
+	XTranslateCoordinates(display, m, DefaultRootWindow(display), 1, 1, &x, &y, &child);
+	pointer_to(x, y);
+	XEvent ev;
+	auto destroyed = [](const XEvent &e, void *arg) {
+		return e.type == DestroyNotify && e.xdestroywindow.window == *(Window *)arg;
+	};
+	EXPECT_TRUE(wmtest::wait_event(display, &ev, destroyed, &m, 1000)) << wm->err();
+	wait_grab(false, false);
+	EXPECT_TRUE(torn_off().empty());
+	EXPECT_EQ(count_of(wm->err(), "item-x"), 0) << wm->err();
 }
 
 } // namespace

@@ -210,10 +210,12 @@ TEST_F(WmWindowList, DeskPassesAndNoDeskSort)
 
 // A double click that opens the list runs the default action instead of a pick;
 // unknown words before the last are reported; the deprecated skip-list names say so and include the skipped
-// window.
+// window; a condition in brackets also holds windows that circulation skips.
 TEST_F(WmWindowList, DefaultActionAndOptionWords)
 {
 	start("Style C WindowListSkip\n"
+	      "Style A CirculateSkip\n"
+	      "Key F5 A N WindowList (A) NoGeometry\n"
 	      "AddToFunc Twice I Echo default action\n"
 	      "Mouse 1 R A WindowList NoGeometry, NoCurrentDeskTitle Twice\n"
 	      "Key F11 A N WindowList Bogus, UseListSkip, NoGeometry, Alphabetic\n"
@@ -230,7 +232,9 @@ TEST_F(WmWindowList, DefaultActionAndOptionWords)
 	EXPECT_EQ(count_of(err, "UseListSkip is deprecated. Please use \"UseSkipList\".\n"), 1) << err;
 	pick("F12", "0", "C", 2);
 	EXPECT_EQ(count_of(wm->err(), "OnlyListSkip is deprecated. Please use \"OnlySkipList\".\n"), 1) << wm->err();
-	EXPECT_EQ(count_of(wm->err(), "[tarq][Echo]: picked "), 2) << wm->err();
+	// a condition lists windows that circulation skips
+	pick("F5", "0", "A");
+	EXPECT_EQ(count_of(wm->err(), "[tarq][Echo]: picked "), 3) << wm->err();
 }
 
 // SelectOnRelease: releasing the named key picks the current item; afterwards the menu style has its own key
