@@ -829,12 +829,9 @@ void CMD_WindowList(F_CMD_ARGS)
 			free(flags);
 			has_mask = true;
 		}
-		rest = get_menu_options(rest, exc->w.w, exc->w.fw, nullptr, nullptr, nullptr, &mops);
 	}
-	else
-	{
-		rest = get_menu_options(rest, exc->w.w, exc->w.fw, nullptr, nullptr, nullptr, &mops);
-	}
+	// an empty line still gives the default position and menu options
+	rest = get_menu_options(rest, exc->w.w, exc->w.fw, nullptr, nullptr, nullptr, &mops);
 	read_options(&s, rest);
 
 	std::vector<TarqWindow *> list = collect_windows(s);
