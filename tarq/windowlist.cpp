@@ -361,101 +361,6 @@ void read_options(wl_settings *s, char *rest)
 	}
 }
 
-// The managed windows from the focused one (or, with CurrentAtEnd, from the one after it) around the list once,
-// then reversed or with the iconified ones moved to the end, then sorted.
-std::vector<TarqWindow *> collect_windows(const wl_settings &s)
-{
-	std::vector<TarqWindow *> all;
-
-	for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
-	{
-		all.push_back(t);
-	}
-	if (all.empty())
-	{
-		return all;
-	}
-	size_t start = 0;
-	TarqWindow *focus = get_focus_window();
-
-	for (size_t i = 0; i < all.size(); i++)
-	{
-		if (all[i] == focus)
-		{
-			start = s.current_at_end ? (i + 1) % all.size() : i;
-		}
-	}
-	std::vector<TarqWindow *> walked;
-
-	for (size_t i = 0; i < all.size(); i++)
-	{
-		walked.push_back(all[(start + i) % all.size()]);
-	}
-	std::vector<TarqWindow *> list;
-
-	if (s.flags & WL_SORT_REVERSE)
-	{
-		list.assign(walked.rbegin(), walked.rend());
-	}
-	else if (s.iconified_at_end)
-	{
-		std::vector<TarqWindow *> icons;
-
-		for (TarqWindow *t : walked)
-		{
-			(t->flags.is_iconified ? icons : list).push_back(t);
-		}
-		TarqWindow *last = nullptr;
-
-		if (s.current_at_end && !list.empty())
-		{
-			last = list.back();
-			list.pop_back();
-		}
-		list.insert(list.end(), icons.begin(), icons.end());
-		if (last != nullptr)
-		{
-			list.push_back(last);
-		}
-	}
-	else
-	{
-		list = walked;
-	}
-	const bool use_icon = (s.flags & WL_SHOW_ICONNAME) != 0;
-	int (*chosen)(const TarqWindow **, const TarqWindow **) = nullptr;
-
-	if (s.flags & WL_SORT_BY_RESOURCE)
-	{
-		chosen = use_icon ? resourceIconCompare : resourceCompare;
-	}
-	else if (s.flags & WL_SORT_BY_CLASS)
-	{
-		chosen = use_icon ? classIconCompare : classCompare;
-	}
-	else if (s.flags & WL_SHOW_ALPHABETIC)
-	{
-		chosen = use_icon ? iconCompare : visibleCompare;
-	}
-	if (chosen != nullptr)
-	{
-		compare = chosen;
-		if (s.flags & WL_SORT_REVERSE)
-		{
-			qsort(list.data(), list.size(), sizeof(TarqWindow *), [](const void *a, const void *b) {
-				return compareReverse((const TarqWindow **)a, (const TarqWindow **)b);
-			});
-		}
-		else
-		{
-			qsort(list.data(), list.size(), sizeof(TarqWindow *), [](const void *a, const void *b) {
-				return compare((const TarqWindow **)a, (const TarqWindow **)b);
-			});
-		}
-	}
-	return list;
-}
-
 // True when the window belongs in the list (the desk of the pass is tested by the caller).
 bool is_listed(TarqWindow *t, const wl_settings &s, WindowConditionMask *mask)
 {
@@ -669,6 +574,99 @@ void windowlist_set_compare(int (*cmp)(const TarqWindow **, const TarqWindow **)
 	compare = cmp;
 }
 
+std::vector<TarqWindow *> windowlist_order(TarqWindow *focus, unsigned long flags, int current_at_end,
+	int iconified_at_end)
+{
+	std::vector<TarqWindow *> all;
+
+	for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
+	{
+		all.push_back(t);
+	}
+	if (all.empty())
+	{
+		return all;
+	}
+	size_t start = 0;
+
+	for (size_t i = 0; i < all.size(); i++)
+	{
+		if (all[i] == focus)
+		{
+			start = current_at_end ? (i + 1) % all.size() : i;
+		}
+	}
+	std::vector<TarqWindow *> walked;
+
+	for (size_t i = 0; i < all.size(); i++)
+	{
+		walked.push_back(all[(start + i) % all.size()]);
+	}
+	std::vector<TarqWindow *> list;
+
+	if (flags & WL_SORT_REVERSE)
+	{
+		list.assign(walked.rbegin(), walked.rend());
+	}
+	else if (iconified_at_end)
+	{
+		std::vector<TarqWindow *> icons;
+
+		for (TarqWindow *t : walked)
+		{
+			(t->flags.is_iconified ? icons : list).push_back(t);
+		}
+		TarqWindow *last = nullptr;
+
+		if (current_at_end && !list.empty())
+		{
+			last = list.back();
+			list.pop_back();
+		}
+		list.insert(list.end(), icons.begin(), icons.end());
+		if (last != nullptr)
+		{
+			list.push_back(last);
+		}
+	}
+	else
+	{
+		list = walked;
+	}
+	const bool use_icon = (flags & WL_SHOW_ICONNAME) != 0;
+	int (*chosen)(const TarqWindow **, const TarqWindow **) = nullptr;
+
+	if (flags & WL_SORT_BY_RESOURCE)
+	{
+		chosen = use_icon ? resourceIconCompare : resourceCompare;
+	}
+	else if (flags & WL_SORT_BY_CLASS)
+	{
+		chosen = use_icon ? classIconCompare : classCompare;
+	}
+	else if (flags & WL_SHOW_ALPHABETIC)
+	{
+		chosen = use_icon ? iconCompare : visibleCompare;
+	}
+	if (chosen != nullptr)
+	{
+		compare = chosen;
+		if (flags & WL_SORT_REVERSE)
+		{
+			qsort(list.data(), list.size(), sizeof(TarqWindow *), [](const void *a, const void *b) {
+				return compareReverse((const TarqWindow **)a, (const TarqWindow **)b);
+			});
+		}
+		else
+		{
+			qsort(list.data(), list.size(), sizeof(TarqWindow *), [](const void *a, const void *b) {
+				return compare((const TarqWindow **)a, (const TarqWindow **)b);
+			});
+		}
+	}
+	return list;
+}
+
 char *get_desk_title(int desk, unsigned long flags, int is_top_title)
 {
 	const char *name = GetDesktopName(desk);
@@ -834,7 +832,8 @@ void CMD_WindowList(F_CMD_ARGS)
 	rest = get_menu_options(rest, exc->w.w, exc->w.fw, nullptr, nullptr, nullptr, &mops);
 	read_options(&s, rest);
 
-	std::vector<TarqWindow *> list = collect_windows(s);
+	std::vector<TarqWindow *> list =
+		windowlist_order(get_focus_window(), s.flags, s.current_at_end, s.iconified_at_end);
 	char *top_title = get_desk_title(s.desk, s.flags, 1);
 	MenuRoot *mr = NewMenuRoot(top_title);
 

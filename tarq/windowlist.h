@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <X11/Xlib.h>
 
@@ -53,6 +54,12 @@ int resourceIconCompare(const TarqWindow **a, const TarqWindow **b);
 // The chosen sort (see windowlist_set_compare), negated.
 int compareReverse(const TarqWindow **a, const TarqWindow **b);
 void windowlist_set_compare(int (*cmp)(const TarqWindow **a, const TarqWindow **b));
+
+// The managed windows in list order: from focus (or, with current_at_end, from the one after it; from the
+// first without focus) around the list once, then reversed (ReverseOrder) or with the iconified ones after the
+// others, then sorted as the option word asks.
+std::vector<TarqWindow *> windowlist_order(TarqWindow *focus, unsigned long flags, int current_at_end,
+	int iconified_at_end);
 
 // The generated hotkey of the n-th listed window (counted from 0): 0 to 9, A to Z, then 0 again.
 char windowlist_hotkey(int n);

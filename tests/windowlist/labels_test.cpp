@@ -1,5 +1,5 @@
 // Window-list items without a display: labels with their information and geometry columns, hotkeys, actions,
-// desk titles and the sorts.
+// desk titles, the sorts and the order of the listed windows.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -239,6 +239,57 @@ TEST(WindowListSorts, KeysInOrderWithoutCase)
 	EXPECT_EQ(sorted(resourceCompare, false), "gamma delta Alpha beta ");
 	EXPECT_EQ(sorted(resourceCompare, true), "beta Alpha delta gamma ");
 	EXPECT_EQ(sorted(resourceIconCompare, false), "gamma delta Alpha beta ");
+}
+
+struct OrderCase
+{
+	const char *what;
+	int focus; // index into the list, -1: no focus
+	unsigned long flags;
+	int current_at_end;
+	int iconified_at_end;
+	const char *order;
+};
+
+// Five managed windows in list order; the second and the fifth are iconified.
+TEST(WindowListOrder, FromTheFocusedWindowAroundTheList)
+{
+	const char *const names[] = {"delta", "alpha", "echo", "bravo", "charlie"};
+	const OrderCase cases[] = {
+		{"from the focused window", 2, 0, 0, 0, "echo bravo charlie delta alpha"},
+		{"without focus from the first", -1, 0, 0, 0, "delta alpha echo bravo charlie"},
+		{"focused window last", 2, 0, 1, 0, "bravo charlie delta alpha echo"},
+		{"focused last window: from the first", 4, 0, 1, 0, "delta alpha echo bravo charlie"},
+		{"reversed", 2, WL_SORT_REVERSE, 0, 0, "alpha delta charlie bravo echo"},
+		{"iconified after the others", 2, 0, 0, 1, "echo bravo delta charlie alpha"},
+		{"iconified after the others, focused very last", 2, 0, 1, 1, "bravo delta charlie alpha echo"},
+		{"reversing wins over iconified at end", 2, WL_SORT_REVERSE, 0, 1, "alpha delta charlie bravo echo"},
+		{"alphabetic", 2, WL_SHOW_ALPHABETIC, 0, 0, "alpha bravo charlie delta echo"},
+		{"alphabetic reversed", 2, WL_SHOW_ALPHABETIC | WL_SORT_REVERSE, 0, 0, "echo delta charlie bravo alpha"},
+	};
+	std::vector<TarqWindow> store(5);
+
+	for (size_t i = 0; i < store.size(); i++)
+	{
+		memset(&store[i], 0, sizeof(TarqWindow));
+		store[i].visible_name = (char *)names[i];
+		store[i].flags.is_iconified = (i == 1 || i == 4);
+		store[i].next = (i + 1 < store.size()) ? &store[i + 1] : nullptr;
+	}
+	TarqWindow *saved = Scr.TarqRoot.next;
+	Scr.TarqRoot.next = &store[0];
+	for (const OrderCase &c : cases)
+	{
+		TarqWindow *focus = c.focus >= 0 ? &store[(size_t)c.focus] : nullptr;
+		std::string got;
+
+		for (TarqWindow *t : windowlist_order(focus, c.flags, c.current_at_end, c.iconified_at_end))
+		{
+			got += std::string(got.empty() ? "" : " ") + t->visible_name;
+		}
+		EXPECT_EQ(got, c.order) << c.what;
+	}
+	Scr.TarqRoot.next = saved;
 }
 
 } // namespace
