@@ -38,6 +38,10 @@ const char *const config = "Style * BorderWidth 5, HandleWidth 5, NoPPosition, C
 			   "+ \"Tools\" Title\n"
 			   "+ \"X\" Echo item-x\n"
 			   "Key F11 A N Menu TM\n"
+			   "AddToMenu \"Tab\tName\" \"\" TearMenuOff\n"
+			   "+ \"Y\" Echo item-y\n"
+			   "Key F12 A N Menu \"Tab\tName\"\n"
+			   "Key F6 A N Menu \"Tab\tName\" TearOffImmediately\n"
 			   "AddToFunc CloseTools I All (Tools) Close\n"
 			   "+ I XSync\n"
 			   "+ I Echo closed\n"
@@ -133,11 +137,14 @@ protected:
 	}
 	// Opens TM by key and chooses its tear-off bar; returns the new torn-off window once it is mapped in a frame,
 	// with the pointer moved off it so that no menu loop runs on it.
-	Window tear_off(const std::vector<Window> &before)
+	Window tear_off(const std::vector<Window> &before, const std::string &key = "F11", bool choose = true)
 	{
-		press("F11");
-		wait_grab(true, true);
-		press("Up Return");
+		press(key);
+		if (choose)
+		{
+			wait_grab(true, true);
+			press("Up Return");
+		}
 		Window w = None;
 		for (int i = 0; i < 500 && w == None; i++)
 		{
@@ -323,6 +330,27 @@ TEST_F(WmTearOff, CopiesKeepTheirStyleAndRunTheirItems)
 	pointer_to(600, 600);
 	wait_grab(false, false);
 	EXPECT_EQ(torn_off().size(), 2u);
+}
+
+// Without a leading title the copy is named after the menu, with its TAB as a blank; TearOffImmediately tears the
+// menu off as it opens.
+TEST_F(WmTearOff, NamedAfterTheMenuWithoutTitle)
+{
+	Window m = tear_off({}, "F12");
+	ASSERT_NE(m, (Window)None);
+	EXPECT_EQ(text_property(m, XA_WM_NAME), "Tab Name");
+	XClassHint ch;
+	ASSERT_TRUE(XGetClassHint(display, m, &ch));
+	EXPECT_STREQ(ch.res_name, "Tab Name");
+	XFree(ch.res_name);
+	XFree(ch.res_class);
+
+	pointer_to(300, 300);
+	Window second = tear_off({m}, "F6", false);
+	ASSERT_NE(second, (Window)None);
+	EXPECT_EQ(text_property(second, XA_WM_NAME), "Tab Name");
+	EXPECT_EQ(torn_off().size(), 2u);
+	EXPECT_EQ(count_of(wm->err(), "item-y"), 0) << wm->err();
 }
 
 // A close request is a WM_PROTOCOLS message with WM_DELETE_WINDOW, sent to the frame's window that holds the copy,
