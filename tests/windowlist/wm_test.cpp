@@ -179,6 +179,7 @@ TEST_F(WmWindowList, DeskPassesAndNoDeskSort)
 	start("Key F10 A N WindowList Desk 2, NoDeskSort\n"
 	      "Key F11 A N WindowList Desk 2\n"
 	      "Key F12 A N WindowList NoGeometry\n"
+	      "Key F7 A N Menu \"Desk: 2\tGeometry\"\n"
 	      "AddToFunc SendB I All (B) MoveToDesk 0 1\n"
 	      "+ I XSync\n"
 	      "+ I Echo moved\n"
@@ -203,9 +204,12 @@ TEST_F(WmWindowList, DeskPassesAndNoDeskSort)
 	wait_menu_closed();
 	// the list of all desks in order: desk 0 (A) before desk 1 (B)
 	pick("F12", "1", "B", 2);
+	// the lists were temporary menus, named by their top title, and are gone
+	press("F7");
 	run_key("F9", "marker");
 	err = wm->err();
 	EXPECT_EQ(count_of(err, "[tarq][Echo]: picked "), 3) << err;
+	EXPECT_EQ(count_of(err, "No such menu Desk: 2\tGeometry"), 1) << err;
 }
 
 // A double click that opens the list runs the default action instead of a pick;
