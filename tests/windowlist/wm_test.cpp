@@ -4,12 +4,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include <X11/Xlib.h>
 
 #include "client_window.h"
+#include "pixels.h"
 #include "test_files.h"
 #include "wm_process.h"
 #include "xserver.h"
@@ -99,6 +101,10 @@ protected:
 	void open_menu(const std::string &keys)
 	{
 		press(keys);
+		wait_menu_open();
+	}
+	void wait_menu_open()
+	{
 		bool grabbed = false;
 		for (int i = 0; i < 500 && !grabbed; i++)
 		{
@@ -108,7 +114,7 @@ protected:
 				usleep(10000);
 			}
 		}
-		ASSERT_TRUE(grabbed) << keys << "\n" << wm->err();
+		ASSERT_TRUE(grabbed) << wm->err();
 	}
 	// Waits until no menu holds the keyboard any more.
 	void wait_menu_closed()
@@ -239,6 +245,33 @@ TEST_F(WmWindowList, DefaultActionAndOptionWords)
 	// a condition lists windows that circulation skips
 	pick("F5", "0", "A");
 	EXPECT_EQ(count_of(wm->err(), "[tarq][Echo]: picked "), 3) << wm->err();
+}
+
+// The list takes the menu style named "WindowList" when there is one; other menus keep theirs.
+TEST_F(WmWindowList, ListUsesTheWindowListStyle)
+{
+	start("MenuStyle WindowList Background red\n"
+	      "Key F10 A N WindowList NoGeometry\n"
+	      "AddToMenu Plain \"Only\" Echo plain\n"
+	      "Key F11 A N Menu Plain\n");
+	client("A", 100, 100);
+	XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+	XSync(display, False);
+	auto red_pixels_of_next_menu = [&](const std::string &key) {
+		XEvent ev;
+		auto mapped = [](const XEvent &e, void *) { return e.type == MapNotify; };
+
+		press(key);
+		EXPECT_TRUE(wmtest::wait_event(display, &ev, mapped, nullptr, 10000)) << key;
+		wait_menu_open();
+		wmtest::Geo g = wmtest::geometry_of(display, ev.xmap.window);
+		std::vector<unsigned long> px = tarq_test::pixels24(display, ev.xmap.window, g.w, g.h);
+		press("Escape");
+		wait_menu_closed();
+		return std::count(px.begin(), px.end(), 0xff0000UL);
+	};
+	EXPECT_GT(red_pixels_of_next_menu("F10"), 0);
+	EXPECT_EQ(red_pixels_of_next_menu("F11"), 0);
 }
 
 // SelectOnRelease: releasing the named key picks the current item; afterwards the menu style has its own key
