@@ -722,7 +722,7 @@ std::string windowlist_item_label(const TarqWindow *fw, unsigned long flags, int
 	}
 	if (label.empty())
 	{
-		label = " ";
+		label.push_back(' ');
 	}
 	if (flags & WL_SHOW_INFONOTGEO)
 	{
