@@ -43,7 +43,7 @@ void HandleClientMessage(const evh_args_t *ea)
 
 	if (EWMH_ProcessClientMessage(exc) || GNOME_ProcessClientMessage(exc))
 		return;
-	if (fw != NULL && fw->flags.is_tear_off_menu && cm->format == 32 &&
+	if (fw != NULL && fw->flags.is_tear_off_menu && cm->format == 32 && cm->message_type == _XA_WM_PROTOCOLS &&
 		(Atom)cm->data.l[0] == _XA_WM_DELETE_WINDOW)
 	{
 		menu_close_tear_off_menu(fw);

@@ -1319,7 +1319,8 @@ mloop_ret_code_t mloop_handle_event(mloop *ml)
 			dispatch_event(e);
 		return MENU_MLOOP_RET_LOOP;
 	case ClientMessage:
-		if (e->xclient.format == 32 && (Atom)e->xclient.data.l[0] == _XA_WM_DELETE_WINDOW &&
+		if (e->xclient.format == 32 && e->xclient.message_type == _XA_WM_PROTOCOLS &&
+			(Atom)e->xclient.data.l[0] == _XA_WM_DELETE_WINDOW &&
 			ml->pmp->tear_off_root_menu_window != nullptr &&
 			e->xclient.window == ml->pmp->tear_off_root_menu_window->wins.parent)
 		{
@@ -2087,7 +2088,9 @@ void do_menu(MenuParameters *pmp, MenuReturn *pmret)
 		switch (pmret->rc)
 		{
 		case MENU_TEAR_OFF:
-			// tear-off menus are not available yet: the menu just closes
+			menu_tear_off(pmp->menu);
+			pop_menu_down(&pmp->menu, pmp);
+			do_popdown = false;
 			break;
 		case MENU_SUBMENU_TORN_OFF:
 			pmret->rc = MENU_ABORTED;
@@ -2095,7 +2098,10 @@ void do_menu(MenuParameters *pmp, MenuReturn *pmret)
 		case MENU_KILL_TEAR_OFF_MENU:
 			if (is_tear_off)
 			{
-				menu_close_tear_off_menu(pmp->tear_off_root_menu_window);
+				MenuParameters mp = *pmp;
+
+				do_menu_close_tear_off_menu(pmp->menu, &mp);
+				pmp->menu = nullptr;
 				pmret->rc = MENU_ABORTED;
 				do_popdown = false;
 			}

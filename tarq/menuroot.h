@@ -626,6 +626,18 @@ void move_any_menu(MenuRoot *mr, MenuParameters *pmp, int endX, int endY);
 int menu_delay_tick(int *counter, int delay_10ms);
 
 // ---------------------------------------------------------------------------
+// Torn-off menus (menu_tearoff.cpp).
+
+// Tears a copy off the menu: a private style, the leading title as the window's name, a window of its own
+// connection handed to the window manager as a client's map request.
+void menu_tear_off(MenuRoot *mr_to_copy);
+// Removes the leading title (after separators and tear-off bars) unless it is the last item; its label
+// columns joined by blanks, to be freed by the caller, or NULL when nothing was removed.
+char *menu_strip_tear_off_title(MenuRoot *mr);
+// Pops the torn-off copy down and frees its private style and the copy.
+void do_menu_close_tear_off_menu(MenuRoot *mr, MenuParameters *pmp);
+
+// ---------------------------------------------------------------------------
 // Menu bindings and shortcuts (menubindings.cpp).
 
 typedef enum

@@ -974,10 +974,3 @@ void UpdateMenuColorset(int cset)
 		}
 	}
 }
-
-void CMD_WindowList(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "WindowList");
-}
