@@ -41,7 +41,7 @@ void HandleClientMessage(const evh_args_t *ea)
 	const XClientMessageEvent *cm = &exc->x.etrigger->xclient;
 	TarqWindow *fw = exc->w.fw;
 
-	if (GNOME_ProcessClientMessage(exc) || EWMH_ProcessClientMessage(exc))
+	if (EWMH_ProcessClientMessage(exc) || GNOME_ProcessClientMessage(exc))
 		return;
 	if (fw != NULL && fw->flags.is_tear_off_menu && cm->format == 32 &&
 		(Atom)cm->data.l[0] == _XA_WM_DELETE_WINDOW)
