@@ -258,6 +258,48 @@ protected:
 		return v;
 	}
 	wmtest::Geo frame_of(const Client &c) { return wmtest::geometry_of(display, wmtest::top_of(display, c.client)); }
+	// The value of a window variable ("$[w.layer]") for the client titled title.
+	std::string var_of(const std::string &title, const std::string &var)
+	{
+		std::string tag = "var" + std::to_string(runs + 1) + "=";
+		run({title + ": Echo " + tag + "$[" + var + "]"});
+		const std::string &err = wm->err();
+		size_t at = err.find("[tarq][Echo]: " + tag);
+		if (at == std::string::npos)
+		{
+			return "?";
+		}
+		at += 14 + tag.size();
+		return err.substr(at, err.find('\n', at) - at);
+	}
+	// The logged packets of one type, in order: their bodies as words.
+	std::vector<std::vector<std::string>> packets(unsigned long type)
+	{
+		std::vector<std::vector<std::string>> out;
+		std::string prefix = "Log: pkt type=" + hex(type) + " ";
+		const std::string &err = wm->err();
+		for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1))
+		{
+			size_t body = err.find("body=", at) + 5;
+			std::string words = err.substr(body, err.find('\n', at) - body);
+			std::vector<std::string> v;
+			for (size_t p = 0; p < words.size();)
+			{
+				size_t sp = words.find(' ', p);
+				if (sp == std::string::npos)
+				{
+					sp = words.size();
+				}
+				if (sp > p)
+				{
+					v.push_back(words.substr(p, sp - p));
+				}
+				p = sp + 1;
+			}
+			out.push_back(v);
+		}
+		return out;
+	}
 
 	tarq_test::XServer srv;
 	Display *display = nullptr;
@@ -510,6 +552,132 @@ TEST_F(EwmhWin, ShortIconGeometryWarns)
 		hex(c.client) + ")\n  \"geo\" tried to set to an icon geometry via EWMH\n  but provided only 2 of the 4 values "
 				 "required.\n    tarq is ignoring this request.\n"))
 		<< wm->err();
+}
+
+// With the stacking hints a dock and a client asking to be above go to the top layer, and a request takes the
+// window there and back; without them a dock stays in the default layer. A desktop window lies in layer 0
+// without title or borders.
+TEST_F(EwmhWin, LayersFromHints)
+{
+	start("Style stacked* EWMHUseStackingOrderHints\n");
+	hint("plaindock", {"type=_NET_WM_WINDOW_TYPE_DOCK", "geometry=64x64+0+0"});
+	hint("stackeddock", {"type=_NET_WM_WINDOW_TYPE_DOCK", "geometry=64x64+100+0"});
+	hint("stackedabove", {"state=_NET_WM_STATE_ABOVE", "geometry=64x64+200+0"});
+	Client &req = hint("stackedreq", {"geometry=64x64+300+0"});
+	Client &desk = hint("desktop", {"type=_NET_WM_WINDOW_TYPE_DESKTOP", "geometry=1280x1024+0+0"});
+	EXPECT_EQ(var_of("plaindock", "w.layer"), "4");
+	EXPECT_EQ(var_of("stackeddock", "w.layer"), "6");
+	EXPECT_EQ(var_of("stackedabove", "w.layer"), "6");
+	EXPECT_EQ(atom_names(named("stackedabove")->client, "_NET_WM_STATE"),
+		(std::vector<std::string>{"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STAYS_ON_TOP"}));
+
+	send(req.client, "_NET_WM_STATE", {1, (long)atom("_NET_WM_STATE_ABOVE"), 0});
+	barrier();
+	EXPECT_EQ(var_of("stackedreq", "w.layer"), "6");
+	send(req.client, "_NET_WM_STATE", {2, (long)atom("_NET_WM_STATE_STAYS_ON_TOP"), 0});
+	barrier();
+	EXPECT_EQ(var_of("stackedreq", "w.layer"), "4");
+	send(req.client, "_NET_WM_STATE", {1, (long)atom("_NET_WM_STATE_BELOW"), 0});
+	barrier();
+	EXPECT_EQ(var_of("stackedreq", "w.layer"), "2");
+
+	// commands on the desktop window act as on the root: its layer shows in the stacking order
+	Window root_w, parent_w, *children = nullptr;
+	unsigned n = 0;
+	XQueryTree(display, DefaultRootWindow(display), &root_w, &parent_w, &children, &n);
+	std::vector<Window> order(children, children + n);
+	XFree(children);
+	auto index_of = [&](Window w) {
+		for (size_t i = 0; i < order.size(); i++)
+		{
+			if (order[i] == w)
+			{
+				return (int)i;
+			}
+		}
+		return -1;
+	};
+	Window low = wmtest::top_of(display, named("plaindock")->client);
+	EXPECT_GE(index_of(low), 0);
+	EXPECT_LT(index_of(wmtest::top_of(display, desk.client)), index_of(low)) << "the desktop lies below the default layer";
+	wmtest::Geo g = frame_of(desk);
+	EXPECT_EQ(g.w, 1280) << "no border";
+	EXPECT_EQ(g.h, 1024) << "no title";
+	EXPECT_EQ(prop(desk.client, "_NET_FRAME_EXTENTS"), (std::vector<long>{0, 0, 0, 0}));
+}
+
+// A window the client withdraws keeps only the states and the desk it had asked for itself.
+TEST_F(EwmhWin, ReleaseGivesBackTheClientsOwnHints)
+{
+	start("");
+	Client &own = hint("own", {"state=_NET_WM_STATE_SKIP_PAGER", "desktop=0", "geometry=100x50+100+100"});
+	Client &bare = hint("bare", {"geometry=100x50+300+100"});
+	run({"own: WindowShade on", "bare: WindowShade on"});
+	EXPECT_EQ(atom_names(own.client, "_NET_WM_STATE"),
+		(std::vector<std::string>{"_NET_WM_STATE_SHADED", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_SKIP_TASKBAR"}));
+	EXPECT_EQ(prop(bare.client, "_NET_WM_DESKTOP"), std::vector<long>{0});
+	for (const Client *c : {&own, &bare})
+	{
+		XUnmapWindow(display, c->client);
+		XEvent ev = {};
+		ev.xunmap.type = UnmapNotify;
+		ev.xunmap.event = DefaultRootWindow(display);
+		ev.xunmap.window = c->client;
+		XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+			&ev);
+	}
+	XSync(display, False);
+	barrier();
+	EXPECT_EQ(atom_names(own.client, "_NET_WM_STATE"), std::vector<std::string>{"_NET_WM_STATE_SKIP_PAGER"});
+	EXPECT_EQ(prop(own.client, "_NET_WM_DESKTOP"), std::vector<long>{0});
+	EXPECT_TRUE(prop(bare.client, "_NET_WM_STATE").empty());
+	EXPECT_TRUE(prop(bare.client, "_NET_WM_DESKTOP").empty()) << "the desk tarq set goes with the window";
+}
+
+// With its icon suppressed, a window's own icon geometry is the icon rectangle the modules are told about.
+TEST_F(EwmhWin, IconGeometryReachesTheIconifyPackets)
+{
+	start("Style geo NoIcon\n");
+	hint("geo", {"icongeom=10,20,30,40", "geometry=100x50+100+100"});
+	hint("iconic", {"icongeom=10,20,30,40", "geometry=100x50+300+100"});
+	run({"geo: Iconify on", "iconic: Iconify on"});
+	std::vector<std::vector<std::string>> iconify = packets(0x100);
+	ASSERT_EQ(iconify.size(), 2u) << wm->err();
+	ASSERT_GE(iconify[0].size(), 7u);
+	EXPECT_EQ(std::vector<std::string>(iconify[0].begin() + 3, iconify[0].begin() + 7),
+		(std::vector<std::string>{"a", "14", "1e", "28"}));
+	EXPECT_NE(std::vector<std::string>(iconify[1].begin() + 3, iconify[1].begin() + 7),
+		(std::vector<std::string>{"a", "14", "1e", "28"}))
+		<< "a window with an icon shows it where tarq put it";
+}
+
+// A pointer resize request warps the pointer to the point of the window its direction names first.
+TEST_F(EwmhWin, MoveResizeDirectionsWarpThePointer)
+{
+	start("");
+	Client &a = xlogo(100, 100, "A");
+	struct
+	{
+		long direction;
+		int x, y;
+	} cases[] = {{4, 399, 289}, {1, 249, 100}, {7, 100, 194}, {0, 100, 100}};
+	for (const auto &c : cases)
+	{
+		send(a.client, "_NET_WM_MOVERESIZE", {0, 0, c.direction, 1, 0});
+		barrier();
+		if (count_of(wm->err(), "[tarq][Resize]: <<ERROR>> not available yet") == 0)
+		{
+			// a real interactive resize has started: end it
+			tarq_test::run_capture("xdotool key Escape");
+			barrier();
+		}
+		Window root, child;
+		int rx, ry, wx, wy;
+		unsigned mask;
+		XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy, &mask);
+		EXPECT_EQ(rx, c.x) << c.direction;
+		EXPECT_EQ(ry, c.y) << c.direction;
+	}
 }
 
 } // namespace
