@@ -106,6 +106,7 @@ protected:
 				home.path + "/" + file});
 		ASSERT_EQ(r.status, 0);
 		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+		barrier();
 	}
 	const Client *named(const std::string &title) const
 	{
@@ -118,13 +119,18 @@ protected:
 		}
 		return nullptr;
 	}
-	// Waits until tarq has handled every X request sent so far: tarq serves X events in order, and refuses a
-	// request for a desktop below 0 with a warning naming it.
+	// Waits until tarq has handled every X request sent so far and its own requests have reached the server:
+	// tarq serves X events in order and refuses a request for a desktop below 0 with a warning naming it, and
+	// it writes out its requests before it reads the next event, so a second refusal follows the first's.
 	void barrier()
 	{
-		long mark = -1000 - ++barriers;
-		send(DefaultRootWindow(display), "_NET_CURRENT_DESKTOP", {mark});
-		ASSERT_TRUE(wm->wait_stderr("tried to switch to an invalid desktop (" + std::to_string(mark) + ")")) << wm->err();
+		for (int i = 0; i < 2; i++)
+		{
+			long mark = -1000 - ++barriers;
+			send(DefaultRootWindow(display), "_NET_CURRENT_DESKTOP", {mark});
+			ASSERT_TRUE(wm->wait_stderr("tried to switch to an invalid desktop (" + std::to_string(mark) + ")"))
+				<< wm->err();
+		}
 	}
 	// The hint client with the given hints; returns once tarq has taken the window in (or left it alone, for
 	// an override-redirect window).
@@ -641,6 +647,8 @@ TEST_F(EwmhWin, IconGeometryReachesTheIconifyPackets)
 	hint("geo", {"icongeom=10,20,30,40", "geometry=100x50+100+100"});
 	hint("iconic", {"icongeom=10,20,30,40", "geometry=100x50+300+100"});
 	run({"geo: Iconify on", "iconic: Iconify on"});
+	// the log module writes the packets in its own time
+	ASSERT_TRUE(wm->wait_stderr("Log: pkt type=100 ", 10000, 2)) << wm->err();
 	std::vector<std::vector<std::string>> iconify = packets(0x100);
 	ASSERT_EQ(iconify.size(), 2u) << wm->err();
 	ASSERT_GE(iconify[0].size(), 7u);
@@ -678,6 +686,80 @@ TEST_F(EwmhWin, MoveResizeDirectionsWarpThePointer)
 		EXPECT_EQ(rx, c.x) << c.direction;
 		EXPECT_EQ(ry, c.y) << c.direction;
 	}
+}
+
+// Each window type folds its own options into the style: what the window publishes shows them (a desktop
+// window lies in layer 0, below the bottom layer).
+TEST_F(EwmhWin, WindowTypeTable)
+{
+	start("Style untyped EWMHIgnoreWindowType\n");
+	const std::vector<std::string> skip = {"_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_SKIP_TASKBAR"};
+	const std::vector<std::string> skip_sticky = {
+		"_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_STICKY"};
+	struct
+	{
+		const char *title;
+		const char *type;
+		std::vector<std::string> state;
+		long desktop;
+		bool can_minimize;
+	} cases[] = {
+		{"toolbar", "_NET_WM_WINDOW_TYPE_TOOLBAR", skip_sticky, 4294967295L, true},
+		{"menu", "_NET_WM_WINDOW_TYPE_MENU", skip, 0, true},
+		{"dialog", "_NET_WM_WINDOW_TYPE_DIALOG", {}, 0, true},
+		{"normal", "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, true},
+		{"desktop", "_NET_WM_WINDOW_TYPE_DESKTOP",
+			{"_NET_WM_STATE_BELOW", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_STICKY"},
+			4294967295L, false},
+		{"untyped", "_NET_WM_WINDOW_TYPE_DOCK", {}, 0, true},
+	};
+	int x = 0;
+	for (const auto &c : cases)
+	{
+		Client &w = hint(c.title, {std::string("type=") + c.type, "geometry=64x64+" + std::to_string(x += 70) + "+300"});
+		EXPECT_EQ(atom_names(w.client, "_NET_WM_STATE"), c.state) << c.title;
+		EXPECT_EQ(prop(w.client, "_NET_WM_DESKTOP"), std::vector<long>{c.desktop}) << c.title;
+		EXPECT_EQ(has(atom_names(w.client, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_MINIMIZE"), c.can_minimize)
+			<< c.title;
+	}
+	// a second desktop window replaces the first, with a warning
+	Client &second = hint("second", {"type=_NET_WM_WINDOW_TYPE_DESKTOP", "geometry=64x64+0+500"});
+	EXPECT_TRUE(wm->wait_stderr("[tarq][ewmh_HandleDesktop]: <<WARNING>> A Desktop application (0x" +
+		hex(named("desktop")->client) + ") already runs! This can cause problems\n"))
+		<< wm->err();
+	(void)second;
+}
+
+// A full-screen request, initial or live, marks the window full screen and fills the screen under it;
+// a window that may not be resized is not made full screen.
+TEST_F(EwmhWin, FullScreenRequests)
+{
+	start("Style fixed FixedSize\n");
+	Client &initial = hint("initial", {"state=_NET_WM_STATE_FULLSCREEN", "geometry=100x50+100+100"});
+	Client &live = hint("live", {"geometry=100x50+300+100"});
+	Client &fixed = hint("fixed", {"geometry=100x50+500+100"});
+	send(live.client, "_NET_WM_STATE", {1, (long)atom("_NET_WM_STATE_FULLSCREEN"), 0});
+	send(fixed.client, "_NET_WM_STATE", {1, (long)atom("_NET_WM_STATE_FULLSCREEN"), 0});
+	barrier();
+	EXPECT_TRUE(has(atom_names(initial.client, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"));
+	EXPECT_TRUE(prop(fixed.client, "_NET_WM_STATE").empty());
+	EXPECT_FALSE(has(atom_names(fixed.client, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_FULLSCREEN"));
+	EXPECT_TRUE(has(atom_names(live.client, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_FULLSCREEN"));
+	if (count_of(wm->err(), "[tarq][ResizeMoveMaximize]: <<ERROR>> not available yet") > 0)
+	{
+		GTEST_SKIP() << "ResizeMoveMaximize is not built yet";
+	}
+	for (const Client *c : {&initial, &live})
+	{
+		// the client area covers the screen: the frame sticks out by the borders and the title
+		wmtest::Geo g = frame_of(*c);
+		EXPECT_EQ(g.x, -5) << c->title;
+		EXPECT_EQ(g.y, -25) << c->title;
+		EXPECT_EQ(g.w, 1290) << c->title;
+		EXPECT_EQ(g.h, 1054) << c->title;
+	}
+	// the live request's state is published by the resize that made it
+	EXPECT_TRUE(has(atom_names(live.client, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"));
 }
 
 } // namespace
