@@ -530,7 +530,8 @@ TEST_F(EwmhWin, ActivationFocusesOnceTheDefaultsAreRead)
 	EXPECT_EQ(count_of(wm->err(), "No such command"), 0) << wm->err();
 }
 
-// A vertical maximize request maximizes the vertical axis only; the maximized states are never published.
+// A vertical maximize request maximizes the vertical axis only, and initial maximized states the axes they
+// name; the maximized states are never published.
 TEST_F(EwmhWin, MaximizeVerticalRequest)
 {
 	start("");
@@ -547,6 +548,17 @@ TEST_F(EwmhWin, MaximizeVerticalRequest)
 	EXPECT_EQ(g.w, 300);
 	EXPECT_EQ(g.h, 1024);
 	EXPECT_TRUE(prop(a.client, "_NET_WM_STATE").empty());
+
+	// maximized states a client sets before it is mapped: one spelling of each axis is enough
+	Client &both = hint("both", {"state=_NET_WM_STATE_MAXIMIZED_HORIZ,_NET_WM_STATE_MAXIMIZED_VERT",
+					"geometry=100x50+300+300"});
+	g = frame_of(both);
+	EXPECT_EQ(g.w, 1280);
+	EXPECT_EQ(g.h, 1024);
+	Client &horz = hint("horz", {"state=_NET_WM_STATE_MAXIMIZED_HORZ", "geometry=100x50+300+300"});
+	g = frame_of(horz);
+	EXPECT_EQ(g.w, 1280);
+	EXPECT_EQ(g.h, 80);
 }
 
 // A client icon geometry of fewer than four values is refused with its warning.
