@@ -774,4 +774,36 @@ TEST_F(EwmhWin, FullScreenRequests)
 	EXPECT_TRUE(has(atom_names(live.client, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"));
 }
 
+// A restack request is honoured only for windows whose style uses the stacking hints.
+TEST_F(EwmhWin, RestackNeedsTheStackingHints)
+{
+	start("Style stacked* EWMHUseStackingOrderHints\n");
+	Client &plain_low = hint("plainlow", {"geometry=100x50+100+100"});
+	Client &plain_high = hint("plainhigh", {"geometry=100x50+150+150"});
+	Client &low = hint("stackedlow", {"geometry=100x50+400+100"});
+	Client &high = hint("stackedhigh", {"geometry=100x50+450+150"});
+	send(plain_high.client, "_NET_RESTACK_WINDOW", {2, (long)None, Below});
+	send(high.client, "_NET_RESTACK_WINDOW", {2, (long)None, Below});
+	barrier();
+	Window root_w, parent_w, *children = nullptr;
+	unsigned n = 0;
+	XQueryTree(display, DefaultRootWindow(display), &root_w, &parent_w, &children, &n);
+	std::vector<Window> order(children, children + n);
+	XFree(children);
+	auto index_of = [&](const Client &c) {
+		Window f = wmtest::top_of(display, c.client);
+		for (size_t i = 0; i < order.size(); i++)
+		{
+			if (order[i] == f)
+			{
+				return (int)i;
+			}
+		}
+		return -1;
+	};
+	EXPECT_GT(index_of(plain_high), index_of(plain_low)) << "no stacking hints: the request is ignored";
+	EXPECT_LT(index_of(high), index_of(low)) << "with the stacking hints the window goes below";
+	EXPECT_GE(index_of(plain_low), 0);
+}
+
 } // namespace
