@@ -1,4 +1,5 @@
 // Managing windows: making and reusing the window record and its client context, and AddWindow.
+#include <stdio.h>
 #include <string.h>
 
 #include <X11/Xlib.h>
@@ -310,6 +311,7 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 
 	// Initial states.
 	ReInstallActiveColormap();
+	EWMH_WindowInit(fw);
 	if (do_shade || style.flags.do_start_shaded)
 	{
 		int dir = do_shade ? fw->flags.shaded_dir : style.flags.start_shaded_dir;
@@ -338,6 +340,19 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 		SendConfigureNotify(fw, fw->g.frame.x, fw->g.frame.y, fw->g.frame.width, fw->g.frame.height, 0, False);
 	}
 	free_looked_up_style(&style);
+	// States the client asked for through the extended hints before it was mapped.
+	if ((fw->flags.has_ewmh_init_maxvert_state == 2 || fw->flags.has_ewmh_init_maxhoriz_state == 2) &&
+		is_function_allowed(F_MAXIMIZE, nullptr, fw, RQORIG_PROGRAM_US, False))
+	{
+		char cmd[256];
+		snprintf(cmd, sizeof(cmd), "Maximize on %i %i", fw->flags.has_ewmh_init_maxhoriz_state == 2 ? 100 : 0,
+			fw->flags.has_ewmh_init_maxvert_state == 2 ? 100 : 0);
+		execute_function_override_window(nullptr, nullptr, cmd, 0, fw);
+	}
+	if (fw->flags.has_ewmh_init_fullscreen_state == 2)
+	{
+		EWMH_fullscreen(fw);
+	}
 	{
 		Window root;
 		int x, y;

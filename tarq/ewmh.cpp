@@ -17,97 +17,6 @@ Atom XA_UTF8_STRING = None;
 
 namespace {
 
-// The state rows answer questions about the window's current state (no event, no style); any = 1 asks
-// whether the client had set the state itself. Live requests are not handled here.
-bool is_query(XEvent *ev, window_style *style)
-{
-	return ev == nullptr && style == nullptr;
-}
-
-int state_on_top(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
-{
-	if (!is_query(ev, style))
-	{
-		return 0;
-	}
-	return any ? fw->ewmh_hint_layer == Scr.TopLayer : fw->layer >= Scr.TopLayer;
-}
-
-int state_on_bottom(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
-{
-	if (!is_query(ev, style))
-	{
-		return 0;
-	}
-	return any ? fw->ewmh_hint_layer == Scr.BottomLayer : fw->layer <= Scr.BottomLayer;
-}
-
-int state_full_screen(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long)
-{
-	return is_query(ev, style) && fw->flags.is_ewmh_fullscreen;
-}
-
-int state_hidden(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
-{
-	if (!is_query(ev, style))
-	{
-		return 0;
-	}
-	return any ? fw->flags.has_ewmh_init_hidden_state == 2 : fw->flags.is_iconified;
-}
-
-// The maximized states are never published.
-int state_never(TarqWindow *, XEvent *, window_style *, unsigned long)
-{
-	return 0;
-}
-
-int state_modal(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
-{
-	if (!is_query(ev, style))
-	{
-		return 0;
-	}
-	return any ? fw->flags.has_ewmh_init_modal_state == 2 : fw->flags.is_ewmh_modal;
-}
-
-int state_shaded(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
-{
-	if (!is_query(ev, style))
-	{
-		return 0;
-	}
-	return any ? fw->flags.has_ewmh_init_shaded_state == 2 : fw->flags.is_window_shaded;
-}
-
-int state_skip_pager(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
-{
-	if (!is_query(ev, style))
-	{
-		return 0;
-	}
-	return any ? fw->flags.has_ewmh_init_skip_pager_state == 2 : fw->flags.common.s.do_window_list_skip;
-}
-
-int state_skip_taskbar(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
-{
-	if (!is_query(ev, style))
-	{
-		return 0;
-	}
-	return any ? fw->flags.has_ewmh_init_skip_taskbar_state == 2 : fw->flags.common.s.do_window_list_skip;
-}
-
-int state_sticky(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
-{
-	if (!is_query(ev, style))
-	{
-		return 0;
-	}
-	return any ? fw->flags.has_ewmh_init_sticky_state == 2
-		   : (fw->flags.common.is_sticky_across_pages && fw->flags.common.is_sticky_across_desks);
-}
-
 // Atom types: 0 stands for UTF8_STRING until start-up interns it.
 #define CARD XA_CARDINAL
 #define WIN XA_WINDOW
@@ -115,63 +24,63 @@ int state_sticky(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long 
 #define UTF8 0
 
 ewmh_atom ewmh_atom_client_root[] = {
-	{"_NET_CURRENT_DESKTOP", None, CARD, nullptr},
-	{"_NET_DESKTOP_GEOMETRY", None, CARD, nullptr},
+	{"_NET_CURRENT_DESKTOP", None, CARD, ewmh_CurrentDesktop},
+	{"_NET_DESKTOP_GEOMETRY", None, CARD, ewmh_DesktopGeometry},
 	{"_NET_DESKTOP_NAMES", None, UTF8, nullptr},
-	{"_NET_DESKTOP_VIEWPORT", None, CARD, nullptr},
-	{"_NET_NUMBER_OF_DESKTOPS", None, CARD, nullptr},
+	{"_NET_DESKTOP_VIEWPORT", None, CARD, ewmh_DesktopViewPort},
+	{"_NET_NUMBER_OF_DESKTOPS", None, CARD, ewmh_NumberOfDesktops},
 	{nullptr, 0, 0, nullptr},
 };
 
 ewmh_atom ewmh_atom_client_win[] = {
-	{"_NET_ACTIVE_WINDOW", None, WIN, nullptr},
-	{"_NET_CLOSE_WINDOW", None, WIN, nullptr},
-	{"_NET_MOVERESIZE_WINDOW", None, WIN, nullptr},
-	{"_NET_RESTACK_WINDOW", None, WIN, nullptr},
-	{"_NET_WM_DESKTOP", None, CARD, nullptr},
-	{"_NET_WM_MOVERESIZE", None, WIN, nullptr},
-	{"_NET_WM_STATE", None, ATOM, nullptr},
+	{"_NET_ACTIVE_WINDOW", None, WIN, ewmh_ActiveWindow},
+	{"_NET_CLOSE_WINDOW", None, WIN, ewmh_CloseWindow},
+	{"_NET_MOVERESIZE_WINDOW", None, WIN, ewmh_MoveResizeWindow},
+	{"_NET_RESTACK_WINDOW", None, WIN, ewmh_RestackWindow},
+	{"_NET_WM_DESKTOP", None, CARD, ewmh_WMDesktop},
+	{"_NET_WM_MOVERESIZE", None, WIN, ewmh_MoveResize},
+	{"_NET_WM_STATE", None, ATOM, ewmh_WMState},
 	{nullptr, 0, 0, nullptr},
 };
 
 ewmh_atom ewmh_atom_wm_state[] = {
-	{"_NET_WM_STATE_ABOVE", None, ATOM, state_on_top},
-	{"_NET_WM_STATE_BELOW", None, ATOM, state_on_bottom},
-	{"_NET_WM_STATE_FULLSCREEN", None, ATOM, state_full_screen},
-	{"_NET_WM_STATE_HIDDEN", None, ATOM, state_hidden},
-	{"_NET_WM_STATE_MAXIMIZED_HORIZ", None, ATOM, state_never},
-	{"_NET_WM_STATE_MAXIMIZED_HORZ", None, ATOM, state_never},
-	{"_NET_WM_STATE_MAXIMIZED_VERT", None, ATOM, state_never},
-	{"_NET_WM_STATE_MODAL", None, ATOM, state_modal},
-	{"_NET_WM_STATE_SHADED", None, ATOM, state_shaded},
-	{"_NET_WM_STATE_SKIP_PAGER", None, ATOM, state_skip_pager},
-	{"_NET_WM_STATE_SKIP_TASKBAR", None, ATOM, state_skip_taskbar},
-	{"_NET_WM_STATE_STAYS_ON_TOP", None, ATOM, state_on_top},
-	{"_NET_WM_STATE_STICKY", None, ATOM, state_sticky},
+	{"_NET_WM_STATE_ABOVE", None, ATOM, ewmh_WMStateStaysOnTop},
+	{"_NET_WM_STATE_BELOW", None, ATOM, ewmh_WMStateStaysOnBottom},
+	{"_NET_WM_STATE_FULLSCREEN", None, ATOM, ewmh_WMStateFullScreen},
+	{"_NET_WM_STATE_HIDDEN", None, ATOM, ewmh_WMStateHidden},
+	{"_NET_WM_STATE_MAXIMIZED_HORIZ", None, ATOM, ewmh_WMStateMaxHoriz},
+	{"_NET_WM_STATE_MAXIMIZED_HORZ", None, ATOM, ewmh_WMStateMaxHoriz},
+	{"_NET_WM_STATE_MAXIMIZED_VERT", None, ATOM, ewmh_WMStateMaxVert},
+	{"_NET_WM_STATE_MODAL", None, ATOM, ewmh_WMStateModal},
+	{"_NET_WM_STATE_SHADED", None, ATOM, ewmh_WMStateShaded},
+	{"_NET_WM_STATE_SKIP_PAGER", None, ATOM, ewmh_WMStateSkipPager},
+	{"_NET_WM_STATE_SKIP_TASKBAR", None, ATOM, ewmh_WMStateSkipTaskBar},
+	{"_NET_WM_STATE_STAYS_ON_TOP", None, ATOM, ewmh_WMStateStaysOnTop},
+	{"_NET_WM_STATE_STICKY", None, ATOM, ewmh_WMStateSticky},
 	{nullptr, 0, 0, nullptr},
 };
 
 ewmh_atom ewmh_atom_allowed_actions[] = {
-	{"_NET_WM_ACTION_CHANGE_DESKTOP", None, ATOM, nullptr},
-	{"_NET_WM_ACTION_CLOSE", None, ATOM, nullptr},
-	{"_NET_WM_ACTION_FULLSCREEN", None, ATOM, nullptr},
-	{"_NET_WM_ACTION_MAXIMIZE_HORZ", None, ATOM, nullptr},
-	{"_NET_WM_ACTION_MAXIMIZE_VERT", None, ATOM, nullptr},
-	{"_NET_WM_ACTION_MINIMIZE", None, ATOM, nullptr},
-	{"_NET_WM_ACTION_MOVE", None, ATOM, nullptr},
-	{"_NET_WM_ACTION_RESIZE", None, ATOM, nullptr},
-	{"_NET_WM_ACTION_SHADE", None, ATOM, nullptr},
-	{"_NET_WM_ACTION_STICK", None, ATOM, nullptr},
+	{"_NET_WM_ACTION_CHANGE_DESKTOP", None, ATOM, ewmh_AllowsYes},
+	{"_NET_WM_ACTION_CLOSE", None, ATOM, ewmh_AllowsClose},
+	{"_NET_WM_ACTION_FULLSCREEN", None, ATOM, ewmh_AllowsFullScreen},
+	{"_NET_WM_ACTION_MAXIMIZE_HORZ", None, ATOM, ewmh_AllowsMaximize},
+	{"_NET_WM_ACTION_MAXIMIZE_VERT", None, ATOM, ewmh_AllowsMaximize},
+	{"_NET_WM_ACTION_MINIMIZE", None, ATOM, ewmh_AllowsMinimize},
+	{"_NET_WM_ACTION_MOVE", None, ATOM, ewmh_AllowsMove},
+	{"_NET_WM_ACTION_RESIZE", None, ATOM, ewmh_AllowsResize},
+	{"_NET_WM_ACTION_SHADE", None, ATOM, ewmh_AllowsYes},
+	{"_NET_WM_ACTION_STICK", None, ATOM, ewmh_AllowsYes},
 	{nullptr, 0, 0, nullptr},
 };
 
 ewmh_atom ewmh_atom_window_type[] = {
-	{"_NET_WM_WINDOW_TYPE_DESKTOP", None, ATOM, nullptr},
-	{"_NET_WM_WINDOW_TYPE_DIALOG", None, ATOM, nullptr},
-	{"_NET_WM_WINDOW_TYPE_DOCK", None, ATOM, nullptr},
-	{"_NET_WM_WINDOW_TYPE_MENU", None, ATOM, nullptr},
-	{"_NET_WM_WINDOW_TYPE_NORMAL", None, ATOM, nullptr},
-	{"_NET_WM_WINDOW_TYPE_TOOLBAR", None, ATOM, nullptr},
+	{"_NET_WM_WINDOW_TYPE_DESKTOP", None, ATOM, ewmh_HandleDesktop},
+	{"_NET_WM_WINDOW_TYPE_DIALOG", None, ATOM, ewmh_HandleDialog},
+	{"_NET_WM_WINDOW_TYPE_DOCK", None, ATOM, ewmh_HandleDock},
+	{"_NET_WM_WINDOW_TYPE_MENU", None, ATOM, ewmh_HandleMenu},
+	{"_NET_WM_WINDOW_TYPE_NORMAL", None, ATOM, ewmh_HandleNormal},
+	{"_NET_WM_WINDOW_TYPE_TOOLBAR", None, ATOM, ewmh_HandleToolBar},
 	{nullptr, 0, 0, nullptr},
 };
 
@@ -186,10 +95,10 @@ ewmh_atom ewmh_atom_fixed_property[] = {
 
 ewmh_atom ewmh_atom_property_notify[] = {
 	{"_NET_WM_ICON", None, CARD, ewmh_WMIcon},
-	{"_NET_WM_ICON_GEOMETRY", None, CARD, nullptr},
+	{"_NET_WM_ICON_GEOMETRY", None, CARD, ewmh_WMIconGeometry},
 	{"_NET_WM_ICON_NAME", None, UTF8, EWMH_WMIconName},
 	{"_NET_WM_NAME", None, UTF8, EWMH_WMName},
-	{"_NET_WM_STRUT", None, CARD, nullptr},
+	{"_NET_WM_STRUT", None, CARD, ewmh_WMStrut},
 	{nullptr, 0, 0, nullptr},
 };
 
@@ -434,7 +343,8 @@ void *atom_get(Window win, Atom to_get, Atom type, int *size)
 void *ewmh_AtomGetByName(Window win, const char *atom_name, ewmh_atom_list_name list, int *size)
 {
 	ewmh_atom *a = get_ewmh_atom_by_name(atom_name, list);
-	if (a == nullptr)
+	// before start-up interns the atoms there is nothing to read under
+	if (a == nullptr || a->atom == None)
 	{
 		*size = 0;
 		return nullptr;
@@ -487,6 +397,7 @@ void EWMH_Init(void)
 	EWMH_SetDesktopGeometry();
 	EWMH_SetClientList();
 	EWMH_SetClientListStacking();
+	ewmh_ComputeAndSetWorkArea();
 }
 
 void EWMH_ExitStuff(void)

@@ -51,3 +51,15 @@ void EWMH_SetWMDesktop(TarqWindow *fw);
 void ewmh_AddToKdeSysTray(TarqWindow *fw);
 // Highest desk of the managed windows that are not sticky across desks, -1 when none.
 int check_desk(void);
+// The work areas recomputed from the struts (the static one republished when it changed).
+void EWMH_UpdateWorkArea(void);
+// Rewrites _NET_WM_ALLOWED_ACTIONS from what the window's style and hints allow.
+void EWMH_SetAllowedActions(TarqWindow *fw);
+// Publishes the window manager's view of a newly managed window and reads its other hints.
+void EWMH_WindowInit(TarqWindow *fw);
+// Forgets a destroyed desktop window and marks the desk count for a recount.
+void EWMH_DestroyWindow(TarqWindow *fw);
+// Makes the window fill the screen under its centre.
+void EWMH_fullscreen(TarqWindow *fw);
+// Replaces icon_rect with the client's _NET_WM_ICON_GEOMETRY when its icon is suppressed and it gave one.
+void EWMH_GetIconGeometry(TarqWindow *fw, rectangle *icon_rect);

@@ -64,3 +64,35 @@ void *ewmh_AtomGetByName(Window win, const char *atom_name, ewmh_atom_list_name 
 // The most items atom_get reads of a property: icons 16 MiB of items, names 64 KiB, other hints 1024.
 long atom_get_limit(Atom to_get);
 void ewmh_check_wm_pid(TarqWindow *fw);
+
+// The handlers of the tables (the row's action): a live event, the fold of an initial hint into a style, or a
+// question about the window's state; see ewmh_atom.
+typedef int ewmh_handler_t(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any);
+// Requests to the root.
+ewmh_handler_t ewmh_CurrentDesktop, ewmh_DesktopGeometry, ewmh_DesktopViewPort, ewmh_NumberOfDesktops;
+// Requests about a client window.
+ewmh_handler_t ewmh_ActiveWindow, ewmh_CloseWindow, ewmh_MoveResizeWindow, ewmh_RestackWindow, ewmh_WMDesktop,
+	ewmh_MoveResize, ewmh_WMState;
+// The state rows; the two maximize rows answer a live request with a code (1 horizontal, 2 vertical, 4 off).
+ewmh_handler_t ewmh_WMStateStaysOnTop, ewmh_WMStateStaysOnBottom, ewmh_WMStateFullScreen, ewmh_WMStateHidden,
+	ewmh_WMStateMaxHoriz, ewmh_WMStateMaxVert, ewmh_WMStateModal, ewmh_WMStateShaded, ewmh_WMStateSkipPager,
+	ewmh_WMStateSkipTaskBar, ewmh_WMStateSticky;
+// The allowed-action predicates.
+ewmh_handler_t ewmh_AllowsYes, ewmh_AllowsClose, ewmh_AllowsFullScreen, ewmh_AllowsMaximize, ewmh_AllowsMinimize,
+	ewmh_AllowsMove, ewmh_AllowsResize;
+// The window types: each records the window's type and folds it into the style; 1 when it changed the style.
+ewmh_handler_t ewmh_HandleDesktop, ewmh_HandleDialog, ewmh_HandleDock, ewmh_HandleMenu, ewmh_HandleNormal,
+	ewmh_HandleToolBar;
+// Watched client properties.
+ewmh_handler_t ewmh_WMIconGeometry, ewmh_WMStrut;
+
+// Work areas: _NET_WORKAREA from the static area; the static area recomputed (published when it changed);
+// the dynamic area recomputed.
+void ewmh_SetWorkArea(void);
+void ewmh_ComputeAndSetWorkArea(void);
+void ewmh_HandleDynamicWorkArea(void);
+// The penalty of the rectangle (x11, y11)-(x12, y12) against the four screen-edge bands of the given widths.
+float ewmh_GetStrutIntersection(
+	int x11, int y11, int x12, int y12, int left, int right, int top, int bottom, Bool use_percent);
+void ewmh_HandleWindowType(TarqWindow *fw, window_style *style);
+int ksmserver_workarround(TarqWindow *fw);

@@ -1,23 +1,102 @@
-// Extended window manager hints configuration: the commands (which report that they are not available yet) and the style options.
+// Extended hints configuration: the commands EwmhNumberOfDesktops and EwmhBaseStruts, the bug option and the style options.
 #include <strings.h>
 
+#include <X11/Xutil.h>
+
+#include "Parse.h"
 #include "builtins.h"
 #include "ewmh.h"
+#include "ewmh_atoms.h"
 #include "functable.h"
+#include "icons.h"
+#include "misc.h"
+#include "screen.h"
 #include "style.h"
-
-void CMD_EwmhBaseStruts(F_CMD_ARGS)
-{
-	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "EwmhBaseStruts");
-}
+#include "virtual.h"
 
 void CMD_EwmhNumberOfDesktops(F_CMD_ARGS)
 {
+	(void)cond_rc;
 	(void)exc;
-	(void)action;
-	cmd_not_available(cond_rc, "EwmhNumberOfDesktops");
+	int val[2] = {0, 0};
+	int num = GetIntegerArguments(action, nullptr, val, 2);
+	if ((num != 1 && num != 2) || val[0] < 1 || (num == 2 && val[1] < val[0] && val[1] != 0))
+	{
+		tarq_msg(ERR, "EwmhNumberOfDesktops", "Bad arguments to EwmhNumberOfDesktops");
+		return;
+	}
+	bool is_changed = false;
+	if (num == 2 && ewmhc.MaxDesktops != (CARD32)val[1])
+	{
+		ewmhc.MaxDesktops = (CARD32)val[1];
+		is_changed = true;
+	}
+	else if (num == 1 && ewmhc.MaxDesktops != 0)
+	{
+		ewmhc.MaxDesktops = 0;
+		is_changed = true;
+	}
+	if (ewmhc.NumberOfDesktops != (CARD32)val[0])
+	{
+		ewmhc.NumberOfDesktops = (CARD32)val[0];
+		is_changed = true;
+	}
+	if (is_changed)
+	{
+		ewmhc.NeedsToCheckDesk = 1;
+		EWMH_SetNumberOfDesktops();
+	}
+}
+
+void CMD_EwmhBaseStruts(F_CMD_ARGS)
+{
+	(void)cond_rc;
+	(void)exc;
+	int val[4] = {0, 0, 0, 0};
+	if (GetIntegerArguments(action, nullptr, val, 4) != 4 || val[0] < 0 || val[1] < 0 || val[2] < 0 || val[3] < 0)
+	{
+		tarq_msg(ERR, "CMD_EwmhBaseStruts", "EwmhBaseStruts needs four positive arguments");
+		return;
+	}
+	ewmh_strut &b = ewmhc.BaseStrut;
+	if (b.left == val[0] && b.right == val[1] && b.top == val[2] && b.bottom == val[3])
+	{
+		return;
+	}
+	b = {val[0], val[1], val[2], val[3]};
+	EWMH_UpdateWorkArea();
+}
+
+namespace {
+
+// Windows on other desks are announced as iconic; with the workaround on, as normal.
+void set_state_workaround(void)
+{
+	for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
+	{
+		if (t->Desk != Scr.CurrentDesk && !is_window_sticky_across_desks(t) && !t->flags.is_icon_unmapped)
+		{
+			SetMapStateProp(t, Scr.bo.do_enable_ewmh_iconic_state_workaround ? NormalState : IconicState);
+		}
+	}
+}
+
+} // namespace
+
+int EWMH_BugOpts(char *opt, int toggle)
+{
+	if (opt == nullptr || strcasecmp(opt, "EWMHIconicStateWorkaround") != 0)
+	{
+		return 0;
+	}
+	unsigned was = Scr.bo.do_enable_ewmh_iconic_state_workaround;
+	unsigned now = (toggle == -1) ? !was : (toggle == 1);
+	Scr.bo.do_enable_ewmh_iconic_state_workaround = now;
+	if (now != was)
+	{
+		set_state_workaround();
+	}
+	return 1;
 }
 
 namespace {

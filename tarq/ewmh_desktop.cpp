@@ -112,7 +112,7 @@ void EWMH_SetNumberOfDesktops(void)
 {
 	recount_desktops();
 	set_long(Scr.Root, "_NET_NUMBER_OF_DESKTOPS", EWMH_ATOM_LIST_CLIENT_ROOT, (long)ewmhc.CurrentNumberOfDesktops);
-	// the work area is published by its own code once struts are read
+	ewmh_SetWorkArea();
 }
 
 void EWMH_SetCurrentDesktop(void)

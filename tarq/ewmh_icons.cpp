@@ -279,11 +279,13 @@ void extract_wm_icon(const CARD32 *list, int size, int wanted_w, int wanted_h, i
 	{
 		const int64_t w = list[i];
 		const int64_t h = list[i + 1];
-		const int64_t area = w * h;
-		if (area == 0)
+		// A side longer than the list cannot fit, and nothing after it can be found: the product of two
+		// such sides may not even fit in 64 bits.
+		if (w == 0 || h == 0 || w > n || h > n)
 		{
 			break;
 		}
+		const int64_t area = w * h;
 		if (i + area + 1 < n)
 		{
 			const int64_t dw = wanted_w - w;

@@ -126,7 +126,8 @@ void GNOME_SetHints(TarqWindow *fw)
 
 void GNOME_SetDeskCount(void)
 {
-	int n = Scr.CurrentDesk > 0 ? Scr.CurrentDesk : 0;
+	// Counted in a long: a window may sit on the highest desk number an int holds.
+	long n = Scr.CurrentDesk > 0 ? Scr.CurrentDesk : 0;
 	for (TarqWindow *t = Scr.TarqRoot.stack_next; t != nullptr && t != &Scr.TarqRoot; t = t->stack_next)
 	{
 		if (t->Desk > n)

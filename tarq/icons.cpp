@@ -49,10 +49,11 @@ void unmap_client_quietly(TarqWindow *t, long event_mask)
 	XSelectInput(dpy, t->wins.client, event_mask);
 }
 
-// The icon rectangle modules are told about (the client's own icon geometry hint is not read yet).
+// The icon rectangle modules are told about: the client's own icon geometry where it gives one.
 void packet_icon_geometry(TarqWindow *t, rectangle *g)
 {
 	get_icon_geometry(t, g);
+	EWMH_GetIconGeometry(t, g);
 }
 
 } // namespace

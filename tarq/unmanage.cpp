@@ -76,6 +76,7 @@ void announce_destroy(TarqWindow *fw)
 {
 	adjust_tarq_internal_windows(fw);
 	BroadcastPacket(M_DESTROY_WINDOW, 3, FW_W(fw), FW_W_FRAME(fw), (unsigned long)fw);
+	EWMH_DestroyWindow(fw);
 }
 
 } // namespace

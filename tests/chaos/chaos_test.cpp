@@ -32,7 +32,9 @@ namespace {
 const unsigned long chaos_seed = 20261227;
 const char *const chaos_seconds = "55";
 
-const char *const config = "Style * CascadePlacement\n"
+// A client's pointer move or resize request starts an interactive move or resize, which waits for a user (and
+// an outline grabs the server): the test has no user, so its windows may not be moved or resized by hand.
+const char *const config = "Style * CascadePlacement, FixedPosition, FixedSize\n"
                            "Mouse 1 1 A Close\n"
                            "Mouse 1 2 A Maximize\n"
                            "Mouse 1 4 A Iconify\n";

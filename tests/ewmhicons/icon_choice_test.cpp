@@ -54,6 +54,8 @@ TEST(IconChoice, NearestWholeEntry)
 		{"product beyond 32 bits", {{65537, 65535, 4}, {16, 16, -1}}, 16, 16, 0, 0, 0},
 		{"65536 x 65536 in a short list", {{65536, 65536, 3}}, 16, 16, 0, 0, 0},
 		{"header only", {{16, 16, 0}}, 16, 16, 0, 0, 0},
+		// sides near 2^32: their product does not fit in 64 bits either
+		{"product beyond 64 bits", {{0xffff8000u, 0xffffffffu, 4}, {16, 16, -1}}, 16, 16, 0, 0, 0},
 	};
 	for (const Case &c : cases)
 	{

@@ -57,6 +57,9 @@ Window new_window(bool map = true)
   XStoreName(dpy, w, "chaos");
   XClassHint ch = {(char *)"chaos", (char *)"Chaos"};
   XSetClassHint(dpy, w, &ch);
+  // The close requests it sends itself then ask it politely instead of killing its connection.
+  Atom del = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(dpy, w, &del, 1);
   if (map)
     XMapWindow(dpy, w);
   alive.push_back(w);
@@ -341,6 +344,8 @@ int main(int argc, char **argv)
   XSetErrorHandler(ignore_errors);
   root = DefaultRootWindow(dpy);
   probe = XCreateSimpleWindow(dpy, root, 0, 0, 100, 100, 0, 0, 0xffffff);
+  Atom del = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(dpy, probe, &del, 1);
   XSelectInput(dpy, probe, StructureNotifyMask);
   XMapWindow(dpy, probe);
   long actions = 0;

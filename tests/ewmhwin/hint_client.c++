@@ -1,0 +1,139 @@
+// Test client of the extended-hints tests: a window that sets the hints named on its command line before it is mapped.
+//
+// Arguments (each optional except name): name=<title> geometry=<w>x<h>+<x>+<y> type=<_NET_WM_WINDOW_TYPE_... atom>
+// state=<atom>[,<atom>...] desktop=<n> strut=<l>,<r>,<t>,<b> (any count of values) icongeom=<values as strut>
+// pid=<n> override=1. The window's id is printed on standard output once the map request is sent (a window
+// that starts iconic is never mapped); the client then waits for its end (the test kills it).
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+static std::vector<long> numbers(const char *s)
+{
+	std::vector<long> v;
+	while (*s != '\0')
+	{
+		char *end;
+		v.push_back(strtol(s, &end, 0));
+		s = (*end == ',') ? end + 1 : end;
+		if (end == s && *s != '\0')
+		{
+			break;
+		}
+	}
+	return v;
+}
+
+static std::vector<long> atoms(Display *d, const char *s)
+{
+	std::vector<long> v;
+	std::string list = s;
+	size_t at = 0;
+	while (at <= list.size())
+	{
+		size_t comma = list.find(',', at);
+		std::string one = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+		if (!one.empty())
+		{
+			v.push_back((long)XInternAtom(d, one.c_str(), False));
+		}
+		if (comma == std::string::npos)
+		{
+			break;
+		}
+		at = comma + 1;
+	}
+	return v;
+}
+
+static void set_list(Display *d, Window w, const char *prop, Atom type, const std::vector<long> &v)
+{
+	XChangeProperty(d, w, XInternAtom(d, prop, False), type, 32, PropModeReplace, (const unsigned char *)v.data(),
+		(int)v.size());
+}
+
+int main(int argc, char **argv)
+{
+	Display *d = XOpenDisplay(nullptr);
+	if (d == nullptr)
+	{
+		return 2;
+	}
+	const char *name = "hint";
+	int x = 0, y = 0;
+	unsigned w = 100, h = 50;
+	bool override = false;
+	for (int i = 1; i < argc; i++)
+	{
+		if (strncmp(argv[i], "geometry=", 9) == 0)
+		{
+			XParseGeometry(argv[i] + 9, &x, &y, &w, &h);
+		}
+		else if (strcmp(argv[i], "override=1") == 0)
+		{
+			override = true;
+		}
+		else if (strncmp(argv[i], "name=", 5) == 0)
+		{
+			name = argv[i] + 5;
+		}
+	}
+	XSetWindowAttributes attr = {};
+	attr.override_redirect = override;
+	attr.background_pixel = WhitePixel(d, DefaultScreen(d));
+	attr.event_mask = StructureNotifyMask;
+	Window win = XCreateWindow(d, DefaultRootWindow(d), x, y, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
+		CWOverrideRedirect | CWBackPixel | CWEventMask, &attr);
+	XStoreName(d, win, name);
+	XClassHint ch = {(char *)name, (char *)name};
+	XSetClassHint(d, win, &ch);
+	XSizeHints sh = {};
+	sh.flags = USPosition | USSize;
+	sh.x = x;
+	sh.y = y;
+	XSetWMNormalHints(d, win, &sh);
+	for (int i = 1; i < argc; i++)
+	{
+		const char *a = argv[i];
+		if (strncmp(a, "type=", 5) == 0)
+		{
+			set_list(d, win, "_NET_WM_WINDOW_TYPE", XA_ATOM, atoms(d, a + 5));
+		}
+		else if (strncmp(a, "state=", 6) == 0)
+		{
+			set_list(d, win, "_NET_WM_STATE", XA_ATOM, atoms(d, a + 6));
+		}
+		else if (strncmp(a, "desktop=", 8) == 0)
+		{
+			set_list(d, win, "_NET_WM_DESKTOP", XA_CARDINAL, numbers(a + 8));
+		}
+		else if (strncmp(a, "strut=", 6) == 0)
+		{
+			set_list(d, win, "_NET_WM_STRUT", XA_CARDINAL, numbers(a + 6));
+		}
+		else if (strncmp(a, "icongeom=", 9) == 0)
+		{
+			set_list(d, win, "_NET_WM_ICON_GEOMETRY", XA_CARDINAL, numbers(a + 9));
+		}
+		else if (strncmp(a, "pid=", 4) == 0)
+		{
+			set_list(d, win, "_NET_WM_PID", XA_CARDINAL, numbers(a + 4));
+		}
+	}
+	XMapWindow(d, win);
+	XSync(d, False);
+	printf("%lu\n", (unsigned long)win);
+	fflush(stdout);
+	XEvent ev;
+	for (;;)
+	{
+		XNextEvent(d, &ev);
+	}
+}

@@ -1,0 +1,829 @@
+// Black-box runs of the built tarq on Xvfb with the hint client and xlogo: work area and struts, window types and initial states, client requests and their warnings.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "../cmdserver/cmd_helpers.h"
+#include "client_window.h"
+#include "test_files.h"
+#include "wm_process.h"
+#include "xserver.h"
+
+using wmtest::count_of;
+using wmtest::TempDir;
+using wmtest::WmProcess;
+
+namespace {
+
+const char *const base_config = "Style * BorderWidth 5, HandleWidth 5, NoPPosition, CascadePlacement\n"
+				"TitleStyle Height 20\n";
+
+std::string hex(unsigned long v)
+{
+	char buf[32];
+	snprintf(buf, sizeof(buf), "%lx", v);
+	return buf;
+}
+
+struct Client
+{
+	pid_t pid = -1;
+	Window client = None;
+	std::string title;
+};
+
+class EwmhWin : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		srv.make_current();
+		display = XOpenDisplay(srv.display().c_str());
+		ASSERT_NE(display, nullptr);
+		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1100, 900);
+		XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+		XSync(display, False);
+	}
+	void TearDown() override
+	{
+		for (Client &c : clients)
+		{
+			if (c.pid > 0)
+			{
+				kill(c.pid, SIGTERM);
+				waitpid(c.pid, nullptr, 0);
+			}
+		}
+		clients.clear();
+		if (wm)
+		{
+			EXPECT_TRUE(wm->alive()) << wm->err();
+		}
+		wm.reset();
+		XCloseDisplay(display);
+	}
+	Atom atom(const char *name) { return XInternAtom(display, name, False); }
+	// Starts tarq with the base configuration and config, the command server and the packet log.
+	void start(const std::string &config)
+	{
+		stem = home.path + "/fifo";
+		home.write("config", std::string(base_config) + config + "Module " PKTLOG_PATH " Log\n" +
+			"Module TarqCommandS " + stem + "\n");
+		wm = std::make_unique<WmProcess>(std::vector<std::string>{"-d", srv.display(), "-f", home.path + "/config"},
+			std::map<std::string, std::string>{
+				{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
+		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
+	}
+	// Runs command lines in tarq ("A: Iconify" runs Iconify for the client titled A) and waits until they are done.
+	void run(const std::vector<std::string> &lines)
+	{
+		std::string mark = "done " + std::to_string(++runs);
+		std::string script;
+		for (const std::string &line : lines)
+		{
+			size_t colon = line.find(": ");
+			const Client *c = (colon == std::string::npos) ? nullptr : named(line.substr(0, colon));
+			script += (c != nullptr) ? "@win " + hex(c->client) + " " + line.substr(colon + 2) + "\n" : line + "\n";
+		}
+		script += "Echo " + mark + "\n";
+		std::string file = "script" + std::to_string(runs);
+		home.write(file, script);
+		cmdtest::Result r = cmdtest::run(home.path,
+			{cmdtest::client_path(), "-f", stem, "Module " PKTLOG_PATH " Run" + std::to_string(runs) + " " +
+				home.path + "/" + file});
+		ASSERT_EQ(r.status, 0);
+		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+		barrier();
+	}
+	const Client *named(const std::string &title) const
+	{
+		for (const Client &c : clients)
+		{
+			if (c.title == title)
+			{
+				return &c;
+			}
+		}
+		return nullptr;
+	}
+	// Waits until tarq has handled every X request sent so far and its own requests have reached the server:
+	// tarq serves X events in order and refuses a request for a desktop below 0 with a warning naming it, and
+	// it writes out its requests before it reads the next event, so a second refusal follows the first's.
+	void barrier()
+	{
+		for (int i = 0; i < 2; i++)
+		{
+			long mark = -1000 - ++barriers;
+			send(DefaultRootWindow(display), "_NET_CURRENT_DESKTOP", {mark});
+			ASSERT_TRUE(wm->wait_stderr("tried to switch to an invalid desktop (" + std::to_string(mark) + ")"))
+				<< wm->err();
+		}
+	}
+	// The hint client with the given hints; returns once tarq has taken the window in (or left it alone, for
+	// an override-redirect window).
+	Client &hint(const std::string &title, const std::vector<std::string> &hints)
+	{
+		std::string cmd = std::string(HINT_CLIENT_PATH) + " name=" + title;
+		for (const std::string &h : hints)
+		{
+			cmd += " " + h;
+		}
+		Client c;
+		c.title = title;
+		int fds[2];
+		EXPECT_EQ(pipe(fds), 0);
+		c.pid = fork();
+		if (c.pid == 0)
+		{
+			dup2(fds[1], 1);
+			close(fds[0]);
+			execl("/bin/sh", "sh", "-c", ("exec " + cmd).c_str(), (char *)nullptr);
+			_exit(127);
+		}
+		close(fds[1]);
+		std::string id;
+		char ch;
+		while (read(fds[0], &ch, 1) == 1 && ch != '\n')
+		{
+			id += ch;
+		}
+		close(fds[0]);
+		c.client = strtoul(id.c_str(), nullptr, 10);
+		EXPECT_NE(c.client, (Window)None) << title;
+		clients.push_back(c);
+		barrier();
+		return clients.back();
+	}
+	// An xlogo of 290x160 at x, y named title; returns once the module heard it mapped.
+	Client &xlogo(int x, int y, const std::string &title)
+	{
+		Client c;
+		c.title = title;
+		std::string geometry = "290x160+" + std::to_string(x) + "+" + std::to_string(y);
+		c.pid = fork();
+		if (c.pid == 0)
+		{
+			execlp("xlogo", "xlogo", "-display", srv.display().c_str(), "-geometry", geometry.c_str(), "-title",
+				title.c_str(), (char *)nullptr);
+			_exit(127);
+		}
+		clients.push_back(c);
+		Client &back = clients.back();
+		std::string id = tarq_test::run_capture("xdotool search --sync --name '^" + title + "$' | head -1");
+		back.client = strtoul(id.c_str(), nullptr, 10);
+		EXPECT_NE(back.client, (Window)None) << title;
+		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(back.client) + " ")) << wm->err();
+		return back;
+	}
+	// A client message about w (the root for root requests), sent to the root as pagers send them.
+	void send(Window w, const char *type, const std::vector<long> &l)
+	{
+		XEvent ev = {};
+		ev.xclient.type = ClientMessage;
+		ev.xclient.window = w;
+		ev.xclient.message_type = atom(type);
+		ev.xclient.format = 32;
+		for (size_t i = 0; i < l.size() && i < 5; i++)
+		{
+			ev.xclient.data.l[i] = l[i];
+		}
+		XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+			&ev);
+		XSync(display, False);
+	}
+	// A format-32 property as numbers; empty when absent.
+	std::vector<long> prop(Window w, const char *name)
+	{
+		Atom type;
+		int format;
+		unsigned long n, after;
+		unsigned char *data = nullptr;
+		std::vector<long> v;
+		if (XGetWindowProperty(display, w, atom(name), 0, 4096, False, AnyPropertyType, &type, &format, &n, &after,
+			    &data) == Success &&
+			data != nullptr && format == 32)
+		{
+			// the items are 32-bit cardinals, whatever sign Xlib gave them in a long
+			for (unsigned long i = 0; i < n; i++)
+			{
+				v.push_back(((long *)data)[i] & 0xffffffffL);
+			}
+		}
+		if (data != nullptr)
+		{
+			XFree(data);
+		}
+		return v;
+	}
+	// The names of an atom-list property.
+	std::vector<std::string> atom_names(Window w, const char *name)
+	{
+		std::vector<std::string> out;
+		for (long a : prop(w, name))
+		{
+			char *s = XGetAtomName(display, (Atom)a);
+			out.push_back(s != nullptr ? s : "?");
+			if (s != nullptr)
+			{
+				XFree(s);
+			}
+		}
+		return out;
+	}
+	static bool has(const std::vector<std::string> &v, const std::string &s)
+	{
+		for (const std::string &x : v)
+		{
+			if (x == s)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+	std::vector<long> workarea(long x, long y, long w, long h, int n)
+	{
+		std::vector<long> v;
+		for (int i = 0; i < n; i++)
+		{
+			v.insert(v.end(), {x, y, w, h});
+		}
+		return v;
+	}
+	wmtest::Geo frame_of(const Client &c) { return wmtest::geometry_of(display, wmtest::top_of(display, c.client)); }
+	// The value of a window variable ("$[w.layer]") for the client titled title.
+	std::string var_of(const std::string &title, const std::string &var)
+	{
+		std::string tag = "var" + std::to_string(runs + 1) + "=";
+		run({title + ": Echo " + tag + "$[" + var + "]"});
+		const std::string &err = wm->err();
+		size_t at = err.find("[tarq][Echo]: " + tag);
+		if (at == std::string::npos)
+		{
+			return "?";
+		}
+		at += 14 + tag.size();
+		return err.substr(at, err.find('\n', at) - at);
+	}
+	// The logged packets of one type, in order: their bodies as words.
+	std::vector<std::vector<std::string>> packets(unsigned long type)
+	{
+		std::vector<std::vector<std::string>> out;
+		std::string prefix = "Log: pkt type=" + hex(type) + " ";
+		const std::string &err = wm->err();
+		for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1))
+		{
+			size_t body = err.find("body=", at) + 5;
+			std::string words = err.substr(body, err.find('\n', at) - body);
+			std::vector<std::string> v;
+			for (size_t p = 0; p < words.size();)
+			{
+				size_t sp = words.find(' ', p);
+				if (sp == std::string::npos)
+				{
+					sp = words.size();
+				}
+				if (sp > p)
+				{
+					v.push_back(words.substr(p, sp - p));
+				}
+				p = sp + 1;
+			}
+			out.push_back(v);
+		}
+		return out;
+	}
+
+	tarq_test::XServer srv;
+	Display *display = nullptr;
+	TempDir home;
+	std::string stem;
+	std::unique_ptr<WmProcess> wm;
+	std::deque<Client> clients;
+	int barriers = 0;
+	int runs = 0;
+};
+
+// Only windows sticky across pages that honour strut hints reserve edges; a short strut counts as absent; a
+// strut set to zeros shrinks nothing back; base struts add to the reservations; the area is one quadruple per
+// desktop and follows the desktop count and the panel's going away.
+TEST_F(EwmhWin, WorkAreaFromStickyPanelsAndBaseStruts)
+{
+	start("Style panel Sticky\nStyle ignoring Sticky, EWMHIgnoreStrutHints\n");
+	Window root = DefaultRootWindow(display);
+	EXPECT_EQ(prop(root, "_NET_WORKAREA"), workarea(0, 0, 1280, 1024, 4));
+
+	hint("loose", {"strut=0,0,60,0", "geometry=200x30+0+0"});
+	hint("ignoring", {"strut=70,0,0,0", "geometry=70x200+0+100"});
+	hint("short", {"strut=0,0,80", "geometry=200x30+300+0"});
+	EXPECT_EQ(prop(root, "_NET_WORKAREA"), workarea(0, 0, 1280, 1024, 4))
+		<< "no strut of a window that is not sticky, ignores struts or gives fewer than four values";
+
+	Client &panel = hint("panel", {"strut=0,0,0,50", "geometry=1280x50+0+974"});
+	EXPECT_EQ(prop(root, "_NET_WORKAREA"), workarea(0, 0, 1280, 974, 4));
+
+	run({"EwmhBaseStruts 0 0 0 -1", "EwmhBaseStruts 1 2 3", "EwmhBaseStruts 10 10 0 0"});
+	EXPECT_EQ(count_of(wm->err(), "[tarq][CMD_EwmhBaseStruts]: <<ERROR>> EwmhBaseStruts needs four positive arguments\n"),
+		2);
+	EXPECT_EQ(prop(root, "_NET_WORKAREA"), workarea(10, 0, 1260, 974, 4));
+
+	// the panel hides: its strut turns to zeros, which leaves the published area as it was
+	long zeros[4] = {0, 0, 0, 0};
+	XChangeProperty(display, panel.client, atom("_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
+		(unsigned char *)zeros, 4);
+	barrier();
+	EXPECT_EQ(prop(root, "_NET_WORKAREA"), workarea(10, 0, 1260, 974, 4));
+
+	run({"EwmhNumberOfDesktops 6"});
+	EXPECT_EQ(prop(root, "_NET_NUMBER_OF_DESKTOPS"), std::vector<long>{6});
+	EXPECT_EQ(prop(root, "_NET_WORKAREA"), workarea(10, 0, 1260, 974, 6));
+
+	kill(panel.pid, SIGTERM);
+	waitpid(panel.pid, nullptr, 0);
+	panel.pid = -1;
+	barrier();
+	EXPECT_EQ(prop(root, "_NET_WORKAREA"), workarea(10, 0, 1260, 1024, 6)) << "a destroyed panel reserves nothing";
+}
+
+// EwmhNumberOfDesktops refuses a maximum below the number and counts only above zero; the desktop requests of
+// clients are refused with their warnings outside their ranges and carried out inside them.
+TEST_F(EwmhWin, DesktopCountsAndRootRequests)
+{
+	start("DesktopSize 2x2\n");
+	Window root = DefaultRootWindow(display);
+	run({"EwmhNumberOfDesktops 4 2", "EwmhNumberOfDesktops 0", "EwmhNumberOfDesktops 4 0"});
+	EXPECT_EQ(count_of(wm->err(), "[tarq][EwmhNumberOfDesktops]: <<ERROR>> Bad arguments to EwmhNumberOfDesktops\n"), 2);
+	EXPECT_EQ(prop(root, "_NET_NUMBER_OF_DESKTOPS"), std::vector<long>{4});
+
+	tarq_test::run_capture("wmctrl -g 640,480");
+	ASSERT_TRUE(wm->wait_stderr("[tarq][ewmh_DesktopGeometry]: <<WARNING>> The application window (id 0)\n"
+				    "  \"(none)\" tried to set an invalid desktop geometry (640x480)\n"
+				    "  using an EWMH client message.\n    tarq is ignoring this request.\n"))
+		<< wm->err();
+	send(root, "_NET_DESKTOP_GEOMETRY", {0x80000000L, 1024});
+	send(root, "_NET_CURRENT_DESKTOP", {-1});
+	send(root, "_NET_NUMBER_OF_DESKTOPS", {0});
+	send(root, "_NET_DESKTOP_VIEWPORT", {-1280, 0});
+	barrier();
+	const std::string &err = wm->err();
+	EXPECT_EQ(count_of(err, "tried to set an invalid desktop geometry (-2147483648x1024)"), 1) << err;
+	EXPECT_EQ(count_of(err, "tried to switch to an invalid desktop (-1)"), 1) << err;
+	EXPECT_EQ(count_of(err, "tried to set an invalid number of desktops (0)"), 1) << err;
+	EXPECT_EQ(count_of(err, "tried to switch to an invalid page (-1280x0)"), 1) << err;
+	EXPECT_EQ(prop(root, "_NET_DESKTOP_GEOMETRY"), (std::vector<long>{2560, 2048}));
+
+	send(root, "_NET_DESKTOP_GEOMETRY", {3840, 1024});
+	send(root, "_NET_DESKTOP_VIEWPORT", {1280, 0});
+	send(root, "_NET_CURRENT_DESKTOP", {2});
+	barrier();
+	EXPECT_EQ(prop(root, "_NET_DESKTOP_GEOMETRY"), (std::vector<long>{3840, 1024}));
+	EXPECT_EQ(prop(root, "_NET_CURRENT_DESKTOP"), std::vector<long>{2});
+	std::vector<long> viewport = prop(root, "_NET_DESKTOP_VIEWPORT");
+	ASSERT_EQ(viewport.size(), 8u);
+	EXPECT_EQ(viewport[0], 1280);
+	EXPECT_EQ(viewport[1], 0);
+}
+
+// A dock is sticky on every desk, skipped by pagers and task bars and can be neither iconified nor maximized;
+// an initial HIDDEN state starts the window iconic, an initial desktop places it; EWMHIgnoreStateHints
+// ignores both; the frame extents and the allowed actions of a plain window.
+TEST_F(EwmhWin, WindowTypesAndInitialStates)
+{
+	start("Style stubborn EWMHIgnoreStateHints\n");
+	Client &dock = hint("dock", {"type=_NET_WM_WINDOW_TYPE_FOO,_NET_WM_WINDOW_TYPE_DOCK", "geometry=64x64+0+0"});
+	EXPECT_EQ(prop(dock.client, "_NET_WM_DESKTOP"), std::vector<long>{4294967295L});
+	std::vector<std::string> state = atom_names(dock.client, "_NET_WM_STATE");
+	EXPECT_EQ(state, (std::vector<std::string>{"_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_SKIP_TASKBAR",
+				 "_NET_WM_STATE_STICKY"}));
+	std::vector<std::string> actions = atom_names(dock.client, "_NET_WM_ALLOWED_ACTIONS");
+	for (const char *no : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+		     "_NET_WM_ACTION_FULLSCREEN"})
+	{
+		EXPECT_FALSE(has(actions, no)) << no;
+	}
+	for (const char *yes : {"_NET_WM_ACTION_CHANGE_DESKTOP", "_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_SHADE",
+		     "_NET_WM_ACTION_STICK", "_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_RESIZE"})
+	{
+		EXPECT_TRUE(has(actions, yes)) << yes;
+	}
+
+	Client &plain = hint("plain", {"geometry=290x160+100+100"});
+	EXPECT_EQ(prop(plain.client, "_NET_FRAME_EXTENTS"), (std::vector<long>{5, 5, 25, 5}));
+	EXPECT_EQ(prop(plain.client, "_NET_WM_ALLOWED_ACTIONS").size(), 10u);
+	EXPECT_EQ(prop(plain.client, "_NET_WM_DESKTOP"), std::vector<long>{0});
+	EXPECT_TRUE(prop(plain.client, "_NET_WM_STATE").empty());
+
+	Client &hidden = hint("hidden", {"state=_NET_WM_STATE_HIDDEN", "geometry=100x50+400+400"});
+	EXPECT_EQ(prop(hidden.client, "WM_STATE").at(0), IconicState);
+
+	Client &stubborn = hint("stubborn", {"state=_NET_WM_STATE_HIDDEN", "desktop=2", "geometry=100x50+400+400"});
+	EXPECT_EQ(prop(stubborn.client, "WM_STATE").at(0), NormalState);
+	EXPECT_EQ(prop(stubborn.client, "_NET_WM_DESKTOP"), std::vector<long>{0});
+
+	// a window that starts on another desk takes the view there
+	Client &on2 = hint("on2", {"desktop=2", "geometry=100x50+400+400"});
+	EXPECT_EQ(prop(on2.client, "_NET_WM_DESKTOP"), std::vector<long>{2});
+	EXPECT_EQ(prop(DefaultRootWindow(display), "_NET_CURRENT_DESKTOP"), std::vector<long>{2});
+}
+
+// Requests about managed windows run the user's commands; move-resize requests act on managed windows only;
+// the iconic-state workaround rewrites the state of windows on other desks.
+TEST_F(EwmhWin, WindowRequestsRunCommands)
+{
+	start("");
+	Client &a = xlogo(100, 100, "A");
+	wmtest::Geo before = frame_of(a);
+	EXPECT_EQ(before.w, 300);
+	EXPECT_EQ(before.h, 190);
+
+	// a move by the extended hints: x and y given, north-west gravity
+	send(a.client, "_NET_MOVERESIZE_WINDOW", {(3 << 8) | NorthWestGravity, 200, 150, 0, 0});
+	barrier();
+	wmtest::Geo moved = frame_of(a);
+	EXPECT_EQ(moved.x, 200);
+	EXPECT_EQ(moved.y, 150);
+
+	// an override-redirect window of the test is not tarq's to move
+	Client &free_win = hint("free", {"override=1", "geometry=50x50+600+600"});
+	send(free_win.client, "_NET_MOVERESIZE_WINDOW", {(15 << 8) | NorthWestGravity, 10, 10, 300, 300});
+	send(free_win.client, "_NET_RESTACK_WINDOW", {2, (long)None, Below});
+	barrier();
+	wmtest::Geo untouched = wmtest::geometry_of(display, free_win.client);
+	EXPECT_EQ(untouched.x, 600);
+	EXPECT_EQ(untouched.y, 600);
+	EXPECT_EQ(untouched.w, 50);
+	EXPECT_EQ(untouched.h, 50);
+
+	send(a.client, "_NET_WM_STATE", {1, (long)atom("_NET_WM_STATE_SHADED"), 0});
+	barrier();
+	EXPECT_EQ(atom_names(a.client, "_NET_WM_STATE"), std::vector<std::string>{"_NET_WM_STATE_SHADED"});
+	send(a.client, "_NET_WM_STATE", {2, (long)atom("_NET_WM_STATE_SHADED"), 0});
+	send(a.client, "_NET_WM_STATE", {1, (long)atom("_NET_WM_STATE_HIDDEN"), 0});
+	barrier();
+	EXPECT_EQ(prop(a.client, "WM_STATE").at(0), IconicState);
+	EXPECT_EQ(atom_names(a.client, "_NET_WM_STATE"), std::vector<std::string>{"_NET_WM_STATE_HIDDEN"});
+	send(a.client, "_NET_WM_STATE", {0, (long)atom("_NET_WM_STATE_HIDDEN"), 0});
+	send(a.client, "_NET_WM_DESKTOP", {3});
+	send(a.client, "_NET_WM_DESKTOP", {-5});
+	barrier();
+	EXPECT_EQ(prop(a.client, "WM_STATE").at(0), IconicState) << "on another desk a window is announced iconic";
+	EXPECT_TRUE(prop(a.client, "_NET_WM_STATE").empty());
+	EXPECT_EQ(prop(a.client, "_NET_WM_DESKTOP"), std::vector<long>{3});
+	EXPECT_TRUE(wm->wait_stderr("[tarq][ewmh_WMDesktop]: <<WARNING>> The application window (id 0x" +
+		hex(a.client) + ")\n  \"A\" tried to move to an invalid desk (-5)\n"))
+		<< wm->err();
+	// the workaround announces windows of other desks as normal, and as iconic again when toggled off
+	run({"BugOpts EWMHIconicStateWorkaround on"});
+	EXPECT_EQ(prop(a.client, "WM_STATE").at(0), NormalState);
+	run({"BugOpts EWMHIconicStateWorkaround toggle"});
+	EXPECT_EQ(prop(a.client, "WM_STATE").at(0), IconicState);
+
+	// a resize request whose direction is out of range does nothing; the close request closes
+	send(a.client, "_NET_WM_MOVERESIZE", {0, 0, 11, 1, 0});
+	send(a.client, "_NET_CLOSE_WINDOW", {0, 0});
+	int status = 0;
+	EXPECT_EQ(waitpid(a.pid, &status, 0), a.pid);
+	a.pid = -1;
+	EXPECT_TRUE(wm->wait_stderr("Log: pkt type=80 size=7 body=" + hex(a.client) + " ")) << wm->err();
+}
+
+// A pager's activation runs EWMHActivateWindowFunc: an unknown command until the defaults file defines it.
+TEST_F(EwmhWin, ActivationNeedsTheDefaultsFile)
+{
+	start("");
+	xlogo(100, 100, "A");
+	tarq_test::run_capture("wmctrl -a A");
+	EXPECT_TRUE(wm->wait_stderr("No such command 'EWMHActivateWindowFunc'")) << wm->err();
+}
+
+TEST_F(EwmhWin, ActivationFocusesOnceTheDefaultsAreRead)
+{
+	start(std::string("Read ") + TARQ_SOURCE_DIR "/tarq/ConfigTarqDefaults\n");
+	Client &a = xlogo(100, 100, "A");
+	xlogo(400, 400, "B");
+	run({"A: Iconify on"});
+	tarq_test::run_capture("wmctrl -a A");
+	Atom active = atom("_NET_ACTIVE_WINDOW");
+	Window root = DefaultRootWindow(display);
+	XEvent ev;
+	auto is_active = [](const XEvent &e, void *arg) {
+		return e.type == PropertyNotify && e.xproperty.atom == *(Atom *)arg;
+	};
+	while (prop(root, "_NET_ACTIVE_WINDOW") != std::vector<long>{(long)a.client})
+	{
+		ASSERT_TRUE(wmtest::wait_event(display, &ev, is_active, &active, 10000)) << wm->err();
+	}
+	EXPECT_EQ(prop(a.client, "WM_STATE").at(0), NormalState);
+	EXPECT_EQ(count_of(wm->err(), "No such command"), 0) << wm->err();
+}
+
+// A vertical maximize request maximizes the vertical axis only, and initial maximized states the axes they
+// name; the maximized states are never published.
+TEST_F(EwmhWin, MaximizeVerticalRequest)
+{
+	start("");
+	Client &a = xlogo(100, 100, "A");
+	tarq_test::run_capture("wmctrl -r A -b add,maximized_vert");
+	barrier();
+	if (count_of(wm->err(), "[tarq][Maximize]: <<ERROR>> not available yet") > 0)
+	{
+		GTEST_SKIP() << "Maximize is not built yet";
+	}
+	wmtest::Geo g = frame_of(a);
+	EXPECT_EQ(g.x, 100);
+	EXPECT_EQ(g.y, 0);
+	EXPECT_EQ(g.w, 300);
+	EXPECT_EQ(g.h, 1024);
+	EXPECT_TRUE(prop(a.client, "_NET_WM_STATE").empty());
+
+	// maximized states a client sets before it is mapped: one spelling of each axis is enough
+	Client &both = hint("both", {"state=_NET_WM_STATE_MAXIMIZED_HORIZ,_NET_WM_STATE_MAXIMIZED_VERT",
+					"geometry=100x50+300+300"});
+	g = frame_of(both);
+	EXPECT_EQ(g.w, 1280);
+	EXPECT_EQ(g.h, 1024);
+	Client &horz = hint("horz", {"state=_NET_WM_STATE_MAXIMIZED_HORZ", "geometry=100x50+300+300"});
+	g = frame_of(horz);
+	EXPECT_EQ(g.w, 1280);
+	EXPECT_EQ(g.h, 80);
+}
+
+// A client icon geometry of fewer than four values is refused with its warning.
+TEST_F(EwmhWin, ShortIconGeometryWarns)
+{
+	start("");
+	Client &c = hint("geo", {"icongeom=1,2", "geometry=100x50+100+100"});
+	EXPECT_TRUE(wm->wait_stderr("[tarq][ewmh_WMIconGeometry]: <<WARNING>> The application window (id 0x" +
+		hex(c.client) + ")\n  \"geo\" tried to set to an icon geometry via EWMH\n  but provided only 2 of the 4 values "
+				 "required.\n    tarq is ignoring this request.\n"))
+		<< wm->err();
+}
+
+// With the stacking hints a dock and a client asking to be above go to the top layer, and a request takes the
+// window there and back; without them a dock stays in the default layer. A desktop window lies in layer 0
+// without title or borders.
+TEST_F(EwmhWin, LayersFromHints)
+{
+	start("Style stacked* EWMHUseStackingOrderHints\n");
+	hint("plaindock", {"type=_NET_WM_WINDOW_TYPE_DOCK", "geometry=64x64+0+0"});
+	hint("stackeddock", {"type=_NET_WM_WINDOW_TYPE_DOCK", "geometry=64x64+100+0"});
+	hint("stackedabove", {"state=_NET_WM_STATE_ABOVE", "geometry=64x64+200+0"});
+	Client &req = hint("stackedreq", {"geometry=64x64+300+0"});
+	Client &desk = hint("desktop", {"type=_NET_WM_WINDOW_TYPE_DESKTOP", "geometry=1280x1024+0+0"});
+	EXPECT_EQ(var_of("plaindock", "w.layer"), "4");
+	EXPECT_EQ(var_of("stackeddock", "w.layer"), "6");
+	EXPECT_EQ(var_of("stackedabove", "w.layer"), "6");
+	EXPECT_EQ(atom_names(named("stackedabove")->client, "_NET_WM_STATE"),
+		(std::vector<std::string>{"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STAYS_ON_TOP"}));
+
+	send(req.client, "_NET_WM_STATE", {1, (long)atom("_NET_WM_STATE_ABOVE"), 0});
+	barrier();
+	EXPECT_EQ(var_of("stackedreq", "w.layer"), "6");
+	send(req.client, "_NET_WM_STATE", {2, (long)atom("_NET_WM_STATE_STAYS_ON_TOP"), 0});
+	barrier();
+	EXPECT_EQ(var_of("stackedreq", "w.layer"), "4");
+	send(req.client, "_NET_WM_STATE", {1, (long)atom("_NET_WM_STATE_BELOW"), 0});
+	barrier();
+	EXPECT_EQ(var_of("stackedreq", "w.layer"), "2");
+
+	// commands on the desktop window act as on the root: its layer shows in the stacking order
+	Window root_w, parent_w, *children = nullptr;
+	unsigned n = 0;
+	XQueryTree(display, DefaultRootWindow(display), &root_w, &parent_w, &children, &n);
+	std::vector<Window> order(children, children + n);
+	XFree(children);
+	auto index_of = [&](Window w) {
+		for (size_t i = 0; i < order.size(); i++)
+		{
+			if (order[i] == w)
+			{
+				return (int)i;
+			}
+		}
+		return -1;
+	};
+	Window low = wmtest::top_of(display, named("plaindock")->client);
+	EXPECT_GE(index_of(low), 0);
+	EXPECT_LT(index_of(wmtest::top_of(display, desk.client)), index_of(low)) << "the desktop lies below the default layer";
+	wmtest::Geo g = frame_of(desk);
+	EXPECT_EQ(g.w, 1280) << "no border";
+	EXPECT_EQ(g.h, 1024) << "no title";
+	EXPECT_EQ(prop(desk.client, "_NET_FRAME_EXTENTS"), (std::vector<long>{0, 0, 0, 0}));
+}
+
+// A window the client withdraws keeps only the states and the desk it had asked for itself.
+TEST_F(EwmhWin, ReleaseGivesBackTheClientsOwnHints)
+{
+	start("");
+	Client &own = hint("own", {"state=_NET_WM_STATE_SKIP_PAGER", "desktop=0", "geometry=100x50+100+100"});
+	Client &bare = hint("bare", {"geometry=100x50+300+100"});
+	run({"own: WindowShade on", "bare: WindowShade on"});
+	EXPECT_EQ(atom_names(own.client, "_NET_WM_STATE"),
+		(std::vector<std::string>{"_NET_WM_STATE_SHADED", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_SKIP_TASKBAR"}));
+	EXPECT_EQ(prop(bare.client, "_NET_WM_DESKTOP"), std::vector<long>{0});
+	for (const Client *c : {&own, &bare})
+	{
+		XUnmapWindow(display, c->client);
+		XEvent ev = {};
+		ev.xunmap.type = UnmapNotify;
+		ev.xunmap.event = DefaultRootWindow(display);
+		ev.xunmap.window = c->client;
+		XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+			&ev);
+	}
+	XSync(display, False);
+	barrier();
+	EXPECT_EQ(atom_names(own.client, "_NET_WM_STATE"), std::vector<std::string>{"_NET_WM_STATE_SKIP_PAGER"});
+	EXPECT_EQ(prop(own.client, "_NET_WM_DESKTOP"), std::vector<long>{0});
+	EXPECT_TRUE(prop(bare.client, "_NET_WM_STATE").empty());
+	EXPECT_TRUE(prop(bare.client, "_NET_WM_DESKTOP").empty()) << "the desk tarq set goes with the window";
+}
+
+// With its icon suppressed, a window's own icon geometry is the icon rectangle the modules are told about.
+TEST_F(EwmhWin, IconGeometryReachesTheIconifyPackets)
+{
+	start("Style geo NoIcon\n");
+	hint("geo", {"icongeom=10,20,30,40", "geometry=100x50+100+100"});
+	hint("iconic", {"icongeom=10,20,30,40", "geometry=100x50+300+100"});
+	run({"geo: Iconify on", "iconic: Iconify on"});
+	// the log module writes the packets in its own time
+	ASSERT_TRUE(wm->wait_stderr("Log: pkt type=100 ", 10000, 2)) << wm->err();
+	std::vector<std::vector<std::string>> iconify = packets(0x100);
+	ASSERT_EQ(iconify.size(), 2u) << wm->err();
+	ASSERT_GE(iconify[0].size(), 7u);
+	EXPECT_EQ(std::vector<std::string>(iconify[0].begin() + 3, iconify[0].begin() + 7),
+		(std::vector<std::string>{"a", "14", "1e", "28"}));
+	EXPECT_NE(std::vector<std::string>(iconify[1].begin() + 3, iconify[1].begin() + 7),
+		(std::vector<std::string>{"a", "14", "1e", "28"}))
+		<< "a window with an icon shows it where tarq put it";
+}
+
+// A pointer resize request warps the pointer to the point of the window its direction names first. The resize
+// is opaque (an outline grabs the server, which stops the test's own requests); it shows the size window while it
+// runs, and Escape ends it.
+bool is_size_window_map(const XEvent &ev, void *arg)
+{
+	Window *w = (Window *)arg;
+	// tarq maps its own child of the root; no client window is mapped meanwhile
+	if (ev.type == MapNotify && ev.xmap.event == DefaultRootWindow(ev.xmap.display))
+	{
+		*w = ev.xmap.window;
+		return true;
+	}
+	return false;
+}
+
+bool is_unmap_of(const XEvent &ev, void *arg)
+{
+	return ev.type == UnmapNotify && ev.xunmap.window == *(Window *)arg;
+}
+
+TEST_F(EwmhWin, MoveResizeDirectionsWarpThePointer)
+{
+	start("Style * ResizeOpaque\n");
+	Client &a = xlogo(100, 100, "A");
+	XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask | SubstructureNotifyMask);
+	XSync(display, True);
+	struct
+	{
+		long direction;
+		int x, y;
+	} cases[] = {{4, 399, 289}, {1, 249, 100}, {7, 100, 194}, {0, 100, 100}};
+	for (const auto &c : cases)
+	{
+		send(a.client, "_NET_WM_MOVERESIZE", {0, 0, c.direction, 1, 0});
+		Window size_w = None;
+		XEvent ev;
+		ASSERT_TRUE(wmtest::wait_event(display, &ev, is_size_window_map, &size_w, 10000)) << wm->err();
+		Window root, child;
+		int rx, ry, wx, wy;
+		unsigned mask;
+		XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy, &mask);
+		EXPECT_EQ(rx, c.x) << c.direction;
+		EXPECT_EQ(ry, c.y) << c.direction;
+		tarq_test::run_capture("xdotool key Escape");
+		ASSERT_TRUE(wmtest::wait_event(display, &ev, is_unmap_of, &size_w, 10000)) << wm->err();
+		barrier();
+	}
+}
+
+// Each window type folds its own options into the style: what the window publishes shows them (a desktop
+// window lies in layer 0, below the bottom layer).
+TEST_F(EwmhWin, WindowTypeTable)
+{
+	start("Style untyped EWMHIgnoreWindowType\n");
+	const std::vector<std::string> skip = {"_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_SKIP_TASKBAR"};
+	const std::vector<std::string> skip_sticky = {
+		"_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_STICKY"};
+	struct
+	{
+		const char *title;
+		const char *type;
+		std::vector<std::string> state;
+		long desktop;
+		bool can_minimize;
+	} cases[] = {
+		{"toolbar", "_NET_WM_WINDOW_TYPE_TOOLBAR", skip_sticky, 4294967295L, true},
+		{"menu", "_NET_WM_WINDOW_TYPE_MENU", skip, 0, true},
+		{"dialog", "_NET_WM_WINDOW_TYPE_DIALOG", {}, 0, true},
+		{"normal", "_NET_WM_WINDOW_TYPE_NORMAL", {}, 0, true},
+		{"desktop", "_NET_WM_WINDOW_TYPE_DESKTOP",
+			{"_NET_WM_STATE_BELOW", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_STICKY"},
+			4294967295L, false},
+		{"untyped", "_NET_WM_WINDOW_TYPE_DOCK", {}, 0, true},
+	};
+	int x = 0;
+	for (const auto &c : cases)
+	{
+		Client &w = hint(c.title, {std::string("type=") + c.type, "geometry=64x64+" + std::to_string(x += 70) + "+300"});
+		EXPECT_EQ(atom_names(w.client, "_NET_WM_STATE"), c.state) << c.title;
+		EXPECT_EQ(prop(w.client, "_NET_WM_DESKTOP"), std::vector<long>{c.desktop}) << c.title;
+		EXPECT_EQ(has(atom_names(w.client, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_MINIMIZE"), c.can_minimize)
+			<< c.title;
+	}
+	// a second desktop window replaces the first, with a warning
+	Client &second = hint("second", {"type=_NET_WM_WINDOW_TYPE_DESKTOP", "geometry=64x64+0+500"});
+	EXPECT_TRUE(wm->wait_stderr("[tarq][ewmh_HandleDesktop]: <<WARNING>> A Desktop application (0x" +
+		hex(named("desktop")->client) + ") already runs! This can cause problems\n"))
+		<< wm->err();
+	(void)second;
+}
+
+// A full-screen request, initial or live, marks the window full screen and fills the screen under it;
+// a window that may not be resized is not made full screen.
+TEST_F(EwmhWin, FullScreenRequests)
+{
+	start("Style fixed FixedSize\n");
+	Client &initial = hint("initial", {"state=_NET_WM_STATE_FULLSCREEN", "geometry=100x50+100+100"});
+	Client &live = hint("live", {"geometry=100x50+300+100"});
+	Client &fixed = hint("fixed", {"geometry=100x50+500+100"});
+	send(live.client, "_NET_WM_STATE", {1, (long)atom("_NET_WM_STATE_FULLSCREEN"), 0});
+	send(fixed.client, "_NET_WM_STATE", {1, (long)atom("_NET_WM_STATE_FULLSCREEN"), 0});
+	barrier();
+	EXPECT_TRUE(has(atom_names(initial.client, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"));
+	EXPECT_TRUE(prop(fixed.client, "_NET_WM_STATE").empty());
+	EXPECT_FALSE(has(atom_names(fixed.client, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_FULLSCREEN"));
+	EXPECT_TRUE(has(atom_names(live.client, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_FULLSCREEN"));
+	if (count_of(wm->err(), "[tarq][ResizeMoveMaximize]: <<ERROR>> not available yet") > 0)
+	{
+		GTEST_SKIP() << "ResizeMoveMaximize is not built yet";
+	}
+	for (const Client *c : {&initial, &live})
+	{
+		// full screen drops the borders and the title: the bare frame is the screen
+		wmtest::Geo g = frame_of(*c);
+		EXPECT_EQ(g.x, 0) << c->title;
+		EXPECT_EQ(g.y, 0) << c->title;
+		EXPECT_EQ(g.w, 1280) << c->title;
+		EXPECT_EQ(g.h, 1024) << c->title;
+	}
+	// the live request's state is published by the resize that made it
+	EXPECT_TRUE(has(atom_names(live.client, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"));
+}
+
+// A restack request is honoured only for windows whose style uses the stacking hints.
+TEST_F(EwmhWin, RestackNeedsTheStackingHints)
+{
+	start("Style stacked* EWMHUseStackingOrderHints\n");
+	Client &plain_low = hint("plainlow", {"geometry=100x50+100+100"});
+	Client &plain_high = hint("plainhigh", {"geometry=100x50+150+150"});
+	Client &low = hint("stackedlow", {"geometry=100x50+400+100"});
+	Client &high = hint("stackedhigh", {"geometry=100x50+450+150"});
+	send(plain_high.client, "_NET_RESTACK_WINDOW", {2, (long)None, Below});
+	send(high.client, "_NET_RESTACK_WINDOW", {2, (long)None, Below});
+	barrier();
+	Window root_w, parent_w, *children = nullptr;
+	unsigned n = 0;
+	XQueryTree(display, DefaultRootWindow(display), &root_w, &parent_w, &children, &n);
+	std::vector<Window> order(children, children + n);
+	XFree(children);
+	auto index_of = [&](const Client &c) {
+		Window f = wmtest::top_of(display, c.client);
+		for (size_t i = 0; i < order.size(); i++)
+		{
+			if (order[i] == f)
+			{
+				return (int)i;
+			}
+		}
+		return -1;
+	};
+	EXPECT_GT(index_of(plain_high), index_of(plain_low)) << "no stacking hints: the request is ignored";
+	EXPECT_LT(index_of(high), index_of(low)) << "with the stacking hints the window goes below";
+	EXPECT_GE(index_of(plain_low), 0);
+}
+
+} // namespace
