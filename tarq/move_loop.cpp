@@ -247,6 +247,13 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 				}
 				if (rc == -1)
 				{
+					// a client destroyed while the pointer rests shows as an error of the last step's
+					// requests: collect it before waiting
+					XSync(dpy, False);
+					if (bad_window != None && bad_window == FW_W(fw))
+					{
+						break;
+					}
 					TMaskEvent(dpy, move_mask | EnterWindowMask | LeaveWindowMask, &e);
 				}
 				else
@@ -492,7 +499,7 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 			}
 		}
 
-		if (!Scr.gs.do_hide_position_window)
+		if (!Scr.gs.do_hide_position_window && Scr.SizeWindow != None)
 		{
 			XUnmapWindow(dpy, Scr.SizeWindow);
 		}
