@@ -490,6 +490,39 @@ TEST_F(WmMove, MoveToPageWraps)
 	EXPECT_EQ(wm->err().find("[tarq][MoveToPage]: <<ERROR>> not available yet"), std::string::npos);
 }
 
+// Moving an iconified window moves its icon (the modules hear where it is) and leaves the frame where it was.
+TEST_F(WmMove, MoveOfAnIconMovesTheIcon)
+{
+	start("");
+	xlogo(100, 100);
+	run({"Iconify on"});
+	run({"Move 500p 400p"});
+	std::string located = "Log: pkt type=8000 size=11 body=" + hex(client) + " " + hex(frame) + " " + record + " 1f4 190 ";
+	EXPECT_TRUE(wm->wait_stderr(located)) << wm->err();
+	Point f = root_position(display, frame);
+	EXPECT_EQ(f.x, 100);
+	EXPECT_EQ(f.y, 100);
+	// the icon's own window stands there
+	Window root, parent, *children = nullptr;
+	unsigned int n = 0;
+	ASSERT_TRUE(XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n));
+	bool found = false;
+	for (unsigned int i = 0; i < n; i++)
+	{
+		XWindowAttributes a;
+		if (children[i] != frame && XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+			a.x == 500 && a.y == 400)
+		{
+			found = true;
+		}
+	}
+	if (children)
+	{
+		XFree(children);
+	}
+	EXPECT_TRUE(found) << "an icon window at 500,400";
+}
+
 // A window command bound straight to a press on the title waits for the release before it runs; a function's
 // immediate item runs at the press, so that the move is a drag.
 const char *const drag_config = "OpaqueMoveSize unlimited\nAddToFunc DragMove I Move\nMouse 1 T A DragMove\n";
