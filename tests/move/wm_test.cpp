@@ -119,6 +119,13 @@ protected:
 	// Runs command lines for the client through a packet-logging module and waits until they are done.
 	void run(const std::vector<std::string> &lines)
 	{
+		std::string mark = send(lines);
+		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+		XSync(display, False);
+	}
+	// Hands the lines to tarq and returns at once; the text tarq echoes when they are done.
+	std::string send(const std::vector<std::string> &lines)
+	{
 		std::string mark = "done " + std::to_string(++runs);
 		std::string script;
 		for (const std::string &line : lines)
@@ -131,9 +138,8 @@ protected:
 		cmdtest::Result r = cmdtest::run(home.path,
 			{cmdtest::client_path(), "-f", stem, "Module " PKTLOG_PATH " Run" + std::to_string(runs) + " " +
 				home.path + "/" + file});
-		ASSERT_EQ(r.status, 0);
-		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
-		XSync(display, False);
+		EXPECT_EQ(r.status, 0);
+		return mark;
 	}
 	// An xlogo with a 290x160 client (a 300x190 frame) at x, y, titled A.
 	void xlogo(int x, int y)
@@ -521,6 +527,27 @@ TEST_F(WmMove, MoveOfAnIconMovesTheIcon)
 		XFree(children);
 	}
 	EXPECT_TRUE(found) << "an icon window at 500,400";
+}
+
+// "Move pointer" from a module line puts the frame's corner at the pointer and follows it until a key or click
+// ends the move: arrow keys step 5 pixels (the increments of xlogo are smaller), Shift 100, Return ends it.
+TEST_F(WmMove, MovePointerWithKeys)
+{
+	start("OpaqueMoveSize unlimited\n");
+	xlogo(100, 100);
+	watch();
+	size_t from = point_at(600, 500);
+	std::string mark = send({"Move pointer"});
+	ASSERT_GE(wait_seen(from, [this](const XEvent &e) { return e.type == fixes_event + XFixesCursorNotify; }), 0)
+		<< "the move cursor shows";
+	xdo("key Right Right Down shift+Right");
+	wait_configured({710, 505}, 0);
+	xdo("key Return");
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+	XSync(display, False);
+	Point f = root_position(display, frame);
+	EXPECT_EQ(f.x, 710);
+	EXPECT_EQ(f.y, 505);
 }
 
 // A window command bound straight to a press on the title waits for the release before it runs; a function's
