@@ -211,9 +211,15 @@ protected:
 		std::string text = configure_text(p);
 		int seen = logged_at(p);
 		run(lines);
-		while (logged_at(p) <= seen)
+		for (;;)
 		{
-			ASSERT_TRUE(wm->wait_stderr(text, 10000, wmtest::count_of(wm->err(), text) + 1)) << text << wm->err();
+			// counted before the check, so that a packet logged in between ends the wait at once
+			int now = wmtest::count_of(wm->err(), text);
+			if (logged_at(p) > seen)
+			{
+				break;
+			}
+			ASSERT_TRUE(wm->wait_stderr(text, 10000, now + 1)) << text << wm->err();
 		}
 	}
 
