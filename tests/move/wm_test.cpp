@@ -662,6 +662,34 @@ TEST_F(WmMove, DragSnapsToTheGridWithoutSizeWindow)
 	EXPECT_FALSE(size_window_mapped(0, seen.size()));
 }
 
+// A drag against the display edge pages the viewport; Escape then puts both the viewport and the frame back.
+TEST_F(WmMove, EscapeAfterPagingRestoresTheViewport)
+{
+	start(std::string(drag_config) + "DesktopSize 2x2\n");
+	xlogo(100, 100);
+	watch();
+	const std::string page = "Log: pkt type=1 size=11 body=";
+	const std::string home_page = page + "0 0 ";
+	int pages = wmtest::count_of(wm->err(), page);
+	ASSERT_GE(begin_move(250, 115, "mousedown 1"), 0);
+	xdo("mousemove 1279 115");
+	ASSERT_TRUE(wm->wait_stderr(page, 10000, pages + 1)) << "the viewport moves" << wm->err();
+	const std::string &err = wm->err();
+	size_t at = err.find(page);
+	for (int i = 0; i < pages; i++)
+	{
+		at = err.find(page, at + 1);
+	}
+	EXPECT_NE(err.compare(at, home_page.size(), home_page), 0) << "a page away from the first";
+	int homes = wmtest::count_of(wm->err(), home_page);
+	xdo("key Escape mouseup 1");
+	run({});
+	EXPECT_TRUE(wm->wait_stderr(home_page, 10000, homes + 1)) << "the viewport is back" << wm->err();
+	Point f = root_position(display, frame);
+	EXPECT_EQ(f.x, 100);
+	EXPECT_EQ(f.y, 100);
+}
+
 // A client that goes away during a drag breaks the move off at once, with the button still held: the frame is
 // unmapped; after the release the window is forgotten and tarq goes on.
 TEST_F(WmMove, ClientDestroyedDuringDrag)
