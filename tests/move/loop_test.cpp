@@ -52,6 +52,7 @@ struct Input
 	int type;
 	unsigned int detail; // the button, or the key's keysym
 	int x, y;
+	unsigned int state = 0; // the modifiers held
 };
 
 class MoveLoop : public ::testing::Test
@@ -102,6 +103,7 @@ protected:
 				e.xkey.y_root = e.xkey.y = in.y;
 				e.xkey.keycode = XKeysymToKeycode(dpy, (KeySym)in.detail);
 				e.xkey.same_screen = True;
+				e.xkey.state = in.state;
 				mask = KeyPressMask;
 			}
 			else if (in.type == MotionNotify)
@@ -110,6 +112,7 @@ protected:
 				e.xmotion.x_root = e.xmotion.x = in.x;
 				e.xmotion.y_root = e.xmotion.y = in.y;
 				e.xmotion.same_screen = True;
+				e.xmotion.state = in.state;
 				mask = PointerMotionMask;
 			}
 			else
@@ -182,6 +185,40 @@ TEST_F(MoveLoop, OffsetAndGrid)
 	EXPECT_EQ(__move_loop(exc, -150, -15, 100, 80, &x, &y, False, CRS_POSITION), 0);
 	EXPECT_EQ(x, 110);
 	EXPECT_EQ(y, 120);
+}
+
+// Holding Alt suspends snapping, but only after an event without Alt: a move begun with Alt held snaps, and
+// letting Alt go snaps again. (A key that is no movement key only flips the switch; a queued press would take
+// the place of the motion before it.)
+TEST_F(MoveLoop, AltSuspendsSnapping)
+{
+	fw.snap_grid_x = 10;
+	fw.snap_grid_y = 10;
+	struct
+	{
+		const char *name;
+		std::vector<Input> inputs;
+		int want_x, want_y;
+	} rows[] = {
+		{"Alt after an event without",
+			{{KeyPress, XK_a, 0, 0}, {MotionNotify, 0, 264, 130, Mod1Mask}, {ButtonRelease, 1, 264, 130}}, 114,
+			115},
+		{"begun with Alt", {{MotionNotify, 0, 264, 130, Mod1Mask}, {ButtonRelease, 1, 264, 130}}, 110, 120},
+		{"Alt let go",
+			{{KeyPress, XK_a, 0, 0}, {KeyPress, XK_a, 0, 0, Mod1Mask}, {KeyPress, XK_a, 0, 0},
+				{ButtonRelease, 1, 264, 130}},
+			110, 120},
+	};
+	for (const auto &r : rows)
+	{
+		queue(r.inputs);
+		int x = 0;
+		int y = 0;
+		EXPECT_EQ(__move_loop(exc, -150, -15, 100, 80, &x, &y, False, CRS_POSITION), 0) << r.name;
+		EXPECT_EQ(x, r.want_x) << r.name;
+		EXPECT_EQ(y, r.want_y) << r.name;
+		drain();
+	}
 }
 
 // An interactive move of a window whose geometry cannot be read moves nothing, and gives back the server grab
