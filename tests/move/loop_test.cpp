@@ -221,6 +221,26 @@ TEST_F(MoveLoop, AltSuspendsSnapping)
 	}
 }
 
+// Keyboard steps that the display edge stops still count: with the pointer on the last column of a desk of
+// one page (nothing to page to), two steps right and one back leave the window 5 pixels past the pointer.
+TEST_F(MoveLoop, KeyboardStepsPastTheEdge)
+{
+	int vx_max = Scr.VxMax;
+	int vy_max = Scr.VyMax;
+	Scr.VxMax = 0;
+	Scr.VyMax = 0;
+	XWarpPointer(dpy, None, Scr.Root, 0, 0, 0, 0, 1279, 500);
+	queue({{KeyPress, XK_Right, 1279, 500}, {KeyPress, XK_Right, 1279, 500}, {KeyPress, XK_Left, 1279, 500},
+		{KeyPress, XK_Return, 1279, 500}});
+	int x = 0;
+	int y = 0;
+	EXPECT_EQ(__move_loop(exc, 0, 0, 100, 80, &x, &y, False, CRS_POSITION), 0);
+	EXPECT_EQ(x, 1284);
+	EXPECT_EQ(y, 500);
+	Scr.VxMax = vx_max;
+	Scr.VyMax = vy_max;
+}
+
 // An interactive move of a window whose geometry cannot be read moves nothing, and gives back the server grab
 // and the colormap it installed, in that order: no grab and no colormap push is left behind.
 TEST_F(MoveLoop, UnreadableGeometryGivesEverythingBack)
