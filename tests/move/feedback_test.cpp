@@ -38,6 +38,9 @@ TEST(SizeWindowText, PositionAndSizeColumns)
 // 200x249 (5.08) frame move by outline, a 220x220 (4.94) frame opaquely; a negative setting moves all opaquely.
 TEST(OpaqueMove, ShareOfTheDisplay)
 {
+	const int width = Scr.MyDisplayWidth;
+	const int height = Scr.MyDisplayHeight;
+	const int setting = Scr.OpaqueSize;
 	Scr.MyDisplayWidth = 1000;
 	Scr.MyDisplayHeight = 1000;
 	struct
@@ -58,7 +61,9 @@ TEST(OpaqueMove, ShareOfTheDisplay)
 		EXPECT_EQ(is_opaque_move_size(r.width, r.height), r.want)
 			<< r.width << "x" << r.height << " at " << r.setting;
 	}
-	Scr.OpaqueSize = 5;
+	Scr.OpaqueSize = setting;
+	Scr.MyDisplayWidth = width;
+	Scr.MyDisplayHeight = height;
 }
 
 } // namespace

@@ -61,6 +61,9 @@ protected:
 	void SetUp() override
 	{
 		wm_setup();
+		// other tests of this binary set sizes of their own
+		Scr.MyDisplayWidth = DisplayWidth(dpy, DefaultScreen(dpy));
+		Scr.MyDisplayHeight = DisplayHeight(dpy, DefaultScreen(dpy));
 		fw = TarqWindow{};
 		// a window being placed: not mapped yet, so the loop draws an outline
 		fw.wins.frame = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 100, 80, 0, 0, 0);
