@@ -1,5 +1,6 @@
-// The move commands: Move, AnimatedMove and MoveToScreen put a window or its icon at a computed place; the
-// animated move slides a window along a curve of fractions, telling the client and the modules every step.
+// The move commands: Move, AnimatedMove, MoveToPage and MoveToScreen put a window or its icon at a computed
+// place (Move without a position follows the pointer); the animated move slides a window along a curve of
+// fractions, telling the client and the modules every step.
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
@@ -16,12 +17,13 @@
 #include "functions.h"
 #include "geometry.h"
 #include "gnome.h"
+#include "menuroot.h"
 #include "module_delivery.h"
 #include "module_packets.h"
 #include "move_args.h"
 #include "move_resize.h"
 #include "screen.h"
-#include "stub_common.h"
+#include "virtual.h"
 #include "window_setup.h"
 #include "Grab.h"
 #include "Parse.h"
@@ -29,6 +31,10 @@
 #include "TScreen.h"
 #include "gravity.h"
 #include "vpacket.h"
+
+// Slides a window that is no managed frame (a menu or an icon window) along the curve.
+void AnimatedMoveOfWindow(Window w, int startX, int startY, int endX, int endY, Bool fWarpPointerToo, int cmsDelay,
+	float *ppctMovement, MenuRepaintTransparentParameters *pmrtp);
 
 namespace {
 
@@ -180,7 +186,8 @@ void AnimatedMoveTarqWindow(TarqWindow *fw, Window w, int startX, int startY, in
 	AnimatedMoveAnyWindow(fw, w, startX, startY, endX, endY, fWarpPointerToo, cmsDelay, ppctMovement);
 }
 
-// The common body of the move commands: mode 0 moves to the position of the arguments, 2 to a screen.
+// The common body of the move commands: mode 0 moves to the position of the arguments, 1 to a page, 2 to a
+// screen.
 void __move_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, int do_animate, int mode)
 {
 	(void)cond_rc;
@@ -207,9 +214,32 @@ void __move_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, 
 	{
 		return;
 	}
+	if (mode == 1 && fw->flags.common.is_sticky_across_pages)
+	{
+		return;
+	}
 	int FinalX = x;
 	int FinalY = y;
-	if (mode == 2)
+	if (mode == 1)
+	{
+		do_animate = 0;
+		rectangle r = {x, y, width, height};
+		rectangle abs_g;
+		get_absolute_geometry(&abs_g, &r);
+		int page_x, page_y;
+		get_page_offset_rectangle(&page_x, &page_y, &abs_g);
+		if (!get_page_arguments(action, &page_x, &page_y))
+		{
+			page_x = Scr.Vx;
+			page_y = Scr.Vy;
+		}
+		// wrapped into the page, not shifted: an axis on which the window overlaps the page stays
+		rectangle page = {page_x - Scr.Vx, page_y - Scr.Vy, Scr.MyDisplayWidth, Scr.MyDisplayHeight};
+		tarqrect_move_into_rectangle(&r, &page);
+		FinalX = r.x;
+		FinalY = r.y;
+	}
+	else if (mode == 2)
 	{
 		do_animate = 0;
 		tscreen_scr_arg arg;
@@ -231,11 +261,9 @@ void __move_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, 
 		int n = GetMoveArguments(&action, width, height, &FinalX, &FinalY, &fWarp, &fPointer, True);
 		if (n != 2 || fPointer)
 		{
-			// there is no interactive move: nothing to do without a position
-			STUB_NOT_AVAILABLE_ONCE("InteractiveMove");
-			return;
+			InteractiveMove(&w, exc, &FinalX, &FinalY, fPointer);
 		}
-		if (fw->flags.is_iconified)
+		else if (fw->flags.is_iconified)
 		{
 			fw->flags.is_icon_moved = 1;
 		}
@@ -267,6 +295,54 @@ void __move_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, 
 		XFlush(dpy);
 	}
 	focus_grab_buttons_on_layer(fw->layer);
+}
+
+void __move_icon(TarqWindow *fw, int x, int y, int old_x, int old_y, Bool do_move_animated, Bool do_warp_pointer)
+{
+	set_icon_position(fw, x, y);
+	broadcast_icon_geometry(fw, False);
+	rectangle gt, gp;
+	int has_title = get_visible_icon_title_geometry(fw, &gt);
+	int has_picture = get_visible_icon_picture_geometry(fw, &gp);
+	Window w;
+	if (has_picture)
+	{
+		w = fw->wins.icon_pixmap_w;
+	}
+	else if (has_title)
+	{
+		w = fw->wins.icon_title_w;
+	}
+	else
+	{
+		return;
+	}
+	if (do_move_animated)
+	{
+		rectangle &to = has_picture ? gp : gt;
+		AnimatedMoveOfWindow(w, -1, -1, to.x, to.y, do_warp_pointer, -1, nullptr, nullptr);
+		do_warp_pointer = False;
+	}
+	if (has_title)
+	{
+		XMoveWindow(dpy, fw->wins.icon_title_w, gt.x, gt.y);
+	}
+	if (has_picture)
+	{
+		XMoveWindow(dpy, fw->wins.icon_pixmap_w, gp.x, gp.y);
+		if (fw->Desk == Scr.CurrentDesk)
+		{
+			XMapWindow(dpy, fw->wins.icon_pixmap_w);
+			if (has_title)
+			{
+				XMapWindow(dpy, fw->wins.icon_title_w);
+			}
+		}
+	}
+	if (do_warp_pointer)
+	{
+		TWarpPointer(dpy, None, None, 0, 0, 0, 0, x - old_x, y - old_y);
+	}
 }
 
 int resize_move_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
@@ -344,6 +420,11 @@ void CMD_Move(F_CMD_ARGS)
 void CMD_AnimatedMove(F_CMD_ARGS)
 {
 	__move_window(cond_rc, exc, action, 1, 0);
+}
+
+void CMD_MoveToPage(F_CMD_ARGS)
+{
+	__move_window(cond_rc, exc, action, 0, 1);
 }
 
 void CMD_MoveToScreen(F_CMD_ARGS)

@@ -1,5 +1,6 @@
 // The feedback of interactive moves and resizes: the XOR outline on the root window, its graphics context
-// (XorValue, XorPixmap), and the size window's size and the HideGeometryWindow setting.
+// (XorValue, XorPixmap), the size window with the position or size it shows, and HideGeometryWindow.
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -10,12 +11,15 @@
 #include "move_feedback.h"
 #include "misc.h"
 #include "move_resize.h"
+#include "geometry.h"
 #include "screen.h"
 #include "tarq.h"
 #include "Colorset.h"
 #include "ColorsetBackground.h"
+#include "Graphics.h"
 #include "Parse.h"
 #include "Picture.h"
+#include "TScreen.h"
 #include "PictureBase.h"
 #include "Tlocale.h"
 
@@ -50,7 +54,56 @@ void set_xor_gc(XGCValues *gcv, unsigned long mask)
 	}
 }
 
+// The last frame size that DisplaySize showed.
+int last_width = 0;
+int last_height = 0;
+
+// Paints text into the size window: all of it cleared on the first call of an operation, else the text area.
+void paint_size_window(char *text, int Init)
+{
+	TlocaleFont *font = Scr.DefaultFont;
+	if (Scr.SizeWindow == None || font == nullptr)
+	{
+		return;
+	}
+	if (Init)
+	{
+		XClearWindow(dpy, Scr.SizeWindow);
+	}
+	else
+	{
+		XClearArea(dpy, Scr.SizeWindow, 2, 2, (unsigned)Scr.SizeStringWidth, (unsigned)font->height, False);
+	}
+	if (Pdepth >= 2)
+	{
+		do_relieve_rectangle(dpy, Scr.SizeWindow, 0, 0, Scr.SizeStringWidth + 3, font->height + 3,
+			Scr.StdReliefGC, Scr.StdShadowGC, 2, False);
+	}
+	TlocaleWinString fstr = {};
+	fstr.str = text;
+	fstr.win = Scr.SizeWindow;
+	fstr.gc = Scr.StdGC;
+	fstr.x = (Scr.SizeStringWidth - TlocaleTextWidth(font, text, (int)strlen(text))) / 2 + 2;
+	fstr.y = font->ascent + 2;
+	if (Scr.DefaultColorset >= 0)
+	{
+		fstr.colorset = &Colorset[Scr.DefaultColorset];
+		fstr.flags.has_colorset = 1;
+	}
+	TlocaleDrawString(dpy, font, &fstr, 0);
+}
+
 } // namespace
+
+void format_position_text(char *buf, int x, int y)
+{
+	snprintf(buf, 32, " %+-4d %+-4d ", x, y);
+}
+
+void format_size_text(char *buf, int width, int height)
+{
+	snprintf(buf, 32, " %4d x %-4d ", width, height);
+}
 
 int get_outline_rects(XRectangle *rects, int x, int y, int width, int height)
 {
@@ -166,6 +219,80 @@ void resize_geometry_window(void)
 	{
 		XSetWindowBackground(dpy, Scr.SizeWindow, Scr.StdBack);
 	}
+}
+
+void position_geometry_window(const XEvent *eventp)
+{
+	if (Scr.SizeWindow == None)
+	{
+		return;
+	}
+	tscreen_scr_arg arg;
+	arg.mouse_ev = const_cast<XEvent *>(eventp);
+	int x, y;
+	if (Scr.gs.do_emulate_mwm)
+	{
+		TScreenCenterOnScreen(&arg, TSCREEN_CURRENT, &x, &y, sizew_g.width, sizew_g.height);
+	}
+	else
+	{
+		TScreenGetScrRect(&arg, TSCREEN_CURRENT, &x, &y, nullptr, nullptr);
+	}
+	if (x != sizew_g.x || y != sizew_g.y)
+	{
+		// the size window may cover part of the outline: take the outline off while it moves
+		switch_move_resize_grid(0);
+		XMoveWindow(dpy, Scr.SizeWindow, x, y);
+		switch_move_resize_grid(1);
+		sizew_g.x = x;
+		sizew_g.y = y;
+	}
+}
+
+void DisplayPosition(const TarqWindow *tmp_win, const XEvent *eventp, int x, int y, int Init)
+{
+	(void)tmp_win;
+	if (Scr.gs.do_hide_position_window)
+	{
+		return;
+	}
+	position_geometry_window(eventp);
+	tscreen_scr_arg arg;
+	arg.xypos.x = x;
+	arg.xypos.y = y;
+	TScreenTranslateCoordinates(nullptr, TSCREEN_GLOBAL, &arg, TSCREEN_XYPOS, &x, &y);
+	char text[32];
+	format_position_text(text, x, y);
+	paint_size_window(text, Init);
+}
+
+void DisplaySize(const TarqWindow *tmp_win, const XEvent *eventp, int width, int height, int Init, int resetLast)
+{
+	if (Scr.gs.do_hide_resize_window)
+	{
+		return;
+	}
+	position_geometry_window(eventp);
+	if (resetLast)
+	{
+		last_width = 0;
+		last_height = 0;
+	}
+	if (width == last_width && height == last_height)
+	{
+		return;
+	}
+	last_width = width;
+	last_height = height;
+	size_borders b;
+	get_window_borders(tmp_win, &b);
+	const XSizeHints &h = tmp_win->hints;
+	int w_inc = h.width_inc > 0 ? h.width_inc : 1;
+	int h_inc = h.height_inc > 0 ? h.height_inc : 1;
+	char text[32];
+	format_size_text(text, (width - b.total_size.width - h.base_width) / w_inc,
+		(height - b.total_size.height - h.base_height) / h_inc);
+	paint_size_window(text, Init);
 }
 
 void CMD_HideGeometryWindow(F_CMD_ARGS)

@@ -17,10 +17,18 @@ int placement_binding(int button, KeySym keysym, int modifier, char *action);
 extern int move_drag_finish_button_mask;
 extern int move_interactive_finish_button_mask;
 
-// The interactive move of a Width x Height outline from the offset; writes *FinalX, *FinalY. Returns 1 when
-// the user asked for a resize to follow, 0 otherwise, and -1 when no position was chosen.
+// The interactive move of exc's window (Width x Height, the pointer at the offset from its corner): follows the
+// pointer until a button or key ends it and leaves the chosen position in *FinalX, *FinalY (on Escape or a
+// foreign button the starting one, or untouched for an outline move). Returns 1 when the user asked for a
+// resize to follow, else 0 (also when the pointer could not be grabbed: *FinalX, *FinalY untouched).
 int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, int Height, int *FinalX, int *FinalY,
 	Bool do_move_opaque, int cursor);
+// Moves *win (the frame or an icon window of exc's window) with the pointer, opaquely or by outline as the
+// window's size asks; *FinalX, *FinalY hold its current position and get the chosen one. With
+// do_start_at_pointer the window's corner first jumps to the pointer.
+void InteractiveMove(Window *win, const exec_context_t *exc, int *FinalX, int *FinalY, int do_start_at_pointer);
+// 1 when a mapped window of this frame size is moved opaquely (OpaqueMoveSize), 0 when by outline.
+int is_opaque_move_size(int width, int height);
 // Moves the frame from the start (-1: current) to the end position in the steps of ppctMovement (null: the
 // default curve), cmsDelay milliseconds apart (-1: the default).
 void AnimatedMoveTarqWindow(TarqWindow *fw, Window w, int startX, int startY, int endX, int endY,
@@ -33,7 +41,7 @@ void switch_move_resize_grid(Bool state);
 // ends the slide at the end position.
 void AnimatedMoveAnyWindow(TarqWindow *fw, Window w, int startX, int startY, int endX, int endY, Bool fWarpPointerToo,
 	int cmsDelay, float *ppctMovement);
-// The common body of Move and AnimatedMove (mode 0) and MoveToScreen (mode 2).
+// The common body of Move and AnimatedMove (mode 0), MoveToPage (mode 1) and MoveToScreen (mode 2).
 void __move_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, int do_animate, int mode);
 // Sets the frame's size and position from the arguments at once; 1 when the window was changed.
 int resize_move_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action);

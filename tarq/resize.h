@@ -28,7 +28,3 @@ void __resize_get_refpos(int *ret_x, int *ret_y, int xmotion, int ymotion, int w
 void __resize_step(const exec_context_t *exc, int x_root, int y_root, int *x_off, int *y_off, rectangle *drag,
 	const rectangle *orig, int *xmotionp, int *ymotionp, Bool do_resize_opaque, Bool is_direction_fixed);
 
-// The size window: placed on the screen of the event (null: the pointer), and showing a frame size in the
-// client's size increments; Init clears the whole window, resetLast forgets the size last shown.
-void position_geometry_window(const XEvent *eventp);
-void DisplaySize(const TarqWindow *tmp_win, const XEvent *eventp, int width, int height, int Init, int resetLast);

@@ -1,5 +1,6 @@
 // Black-box runs of the built tarq on Xvfb with xlogo clients: where Move puts a frame for the position words, the
-// configure packets of each AnimatedMove step, ResizeMove and MoveToScreen.
+// configure packets of each AnimatedMove step, ResizeMove, MoveToPage and MoveToScreen, and drags with the
+// pointer (driven by xdotool) that end, are cancelled or are broken off by the client's end.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 #include "../cmdserver/cmd_helpers.h"
 #include "test_files.h"
@@ -116,6 +119,13 @@ protected:
 	// Runs command lines for the client through a packet-logging module and waits until they are done.
 	void run(const std::vector<std::string> &lines)
 	{
+		std::string mark = send(lines);
+		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+		XSync(display, False);
+	}
+	// Hands the lines to tarq and returns at once; the text tarq echoes when they are done.
+	std::string send(const std::vector<std::string> &lines)
+	{
 		std::string mark = "done " + std::to_string(++runs);
 		std::string script;
 		for (const std::string &line : lines)
@@ -128,9 +138,8 @@ protected:
 		cmdtest::Result r = cmdtest::run(home.path,
 			{cmdtest::client_path(), "-f", stem, "Module " PKTLOG_PATH " Run" + std::to_string(runs) + " " +
 				home.path + "/" + file});
-		ASSERT_EQ(r.status, 0);
-		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
-		XSync(display, False);
+		EXPECT_EQ(r.status, 0);
+		return mark;
 	}
 	// An xlogo with a 290x160 client (a 300x190 frame) at x, y, titled A.
 	void xlogo(int x, int y)
@@ -202,14 +211,128 @@ protected:
 		std::string text = configure_text(p);
 		int seen = logged_at(p);
 		run(lines);
-		while (logged_at(p) <= seen)
+		for (;;)
 		{
-			ASSERT_TRUE(wm->wait_stderr(text, 10000, wmtest::count_of(wm->err(), text) + 1)) << text << wm->err();
+			// counted before the check, so that a packet logged in between ends the wait at once
+			int now = wmtest::count_of(wm->err(), text);
+			if (logged_at(p) > seen)
+			{
+				break;
+			}
+			ASSERT_TRUE(wm->wait_stderr(text, 10000, now + 1)) << text << wm->err();
 		}
+	}
+
+	// Runs xdotool with the arguments; it has sent its input when it returns.
+	void xdo(const std::string &args)
+	{
+		int status = -1;
+		tarq_test::run_capture("xdotool " + args, &status);
+		ASSERT_EQ(status, 0) << args;
+	}
+	// Watches the root's children (the frames and the size window), the client and the cursor shown from now on.
+	void watch()
+	{
+		int error_base, major = 4, minor = 0;
+		ASSERT_TRUE(XFixesQueryExtension(display, &fixes_event, &error_base));
+		XFixesQueryVersion(display, &major, &minor);
+		XFixesSelectCursorInput(display, DefaultRootWindow(display), XFixesDisplayCursorNotifyMask);
+		XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+		XSelectInput(display, client, StructureNotifyMask);
+		XSync(display, False);
+		XEvent e;
+		while (XPending(display) > 0)
+		{
+			XNextEvent(display, &e);
+		}
+		seen.clear();
+	}
+	// Puts the pointer at x, y; the events it caused are in seen when it returns. Returns seen's size.
+	size_t point_at(int x, int y)
+	{
+		xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
+		XSync(display, False);
+		while (XPending(display) > 0)
+		{
+			XEvent e;
+			XNextEvent(display, &e);
+			seen.push_back(e);
+		}
+		return seen.size();
+	}
+	// Presses (args) with the pointer resting on the title; returns when the move has begun: it grabs the
+	// pointer with the move cursor, the first change of cursor since the pointer came to rest.
+	int begin_move(int x, int y, const std::string &args)
+	{
+		size_t from = point_at(x, y);
+		xdo(args);
+		int at = wait_seen(from, [this](const XEvent &e) { return e.type == fixes_event + XFixesCursorNotify; });
+		EXPECT_GE(at, 0) << "the move cursor shows";
+		return at;
+	}
+	// Whether the size window was mapped between the indexes.
+	bool size_window_mapped(size_t from, size_t to)
+	{
+		for (size_t i = from; i < to && i < seen.size(); i++)
+		{
+			if (is_size_window_map(seen[i]))
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+	// The index of the first event from index from on that matches, waiting for more as needed; -1 on timeout.
+	int wait_seen(size_t from, const std::function<bool(const XEvent &)> &pred)
+	{
+		for (;;)
+		{
+			for (size_t i = from; i < seen.size(); i++)
+			{
+				if (pred(seen[i]))
+				{
+					return (int)i;
+				}
+			}
+			from = seen.size();
+			XEvent e;
+			if (!wmtest::wait_event(display, &e,
+				    [](const XEvent &ev, void *all) {
+					    static_cast<std::vector<XEvent> *>(all)->push_back(ev);
+					    return true;
+				    },
+				    &seen, 10000))
+			{
+				return -1;
+			}
+		}
+	}
+	// A window of the root other than the frame mapped from index from on: during a move, the size window.
+	bool is_size_window_map(const XEvent &e)
+	{
+		return e.type == MapNotify && e.xmap.event == DefaultRootWindow(display) && e.xmap.window != frame;
+	}
+	int wait_size_window_mapped(size_t from)
+	{
+		return wait_seen(from, [this](const XEvent &e) { return is_size_window_map(e); });
+	}
+	int wait_unmapped(size_t from, Window w)
+	{
+		return wait_seen(from, [w](const XEvent &e) { return e.type == UnmapNotify && e.xunmap.window == w; });
+	}
+	// How many configure packets for the frame at p the log holds.
+	int packets_at(Point p) { return wmtest::count_of(wm->err(), configure_text(p)); }
+	// Waits until the log holds more than before configure packets for the frame at p.
+	void wait_configured(Point p, int before)
+	{
+		std::string text = configure_text(p);
+		ASSERT_TRUE(wm->wait_stderr(text, 10000, before + 1)) << text << wm->err();
 	}
 
 	tarq_test::XServer srv;
 	Display *display = nullptr;
+	std::vector<XEvent> seen;
+	int fixes_event = 0;
 	TempDir home;
 	std::string stem;
 	std::unique_ptr<WmProcess> wm;
@@ -349,6 +472,247 @@ TEST_F(WmMove, SettingsMessages)
 		EXPECT_EQ(err.find(std::string("[tarq][") + cmd + "]: <<ERROR>> not available yet"), std::string::npos)
 			<< cmd;
 	}
+}
+
+// MoveToPage wraps the frame into the page on each axis on which it lies wholly outside the page, and leaves it
+// on an axis on which it overlaps; unreadable page words mean the current page.
+TEST_F(WmMove, MoveToPageWraps)
+{
+	start("DesktopSize 2x2\n");
+	xlogo(100, 100);
+	struct
+	{
+		const char *line;
+		Point want;
+	} moves[] = {
+		{"MoveToPage 1 0", {1380, 100}},
+		{"MoveToPage 0 0", {100, 100}},
+		{"Move 1000p 100p", {1000, 100}},
+		{"MoveToPage 1 0", {1000, 100}},
+		{"MoveToPage 0 1", {1000, 1124}},
+		{"MoveToPage nonsense", {1000, 100}},
+	};
+	for (const auto &m : moves)
+	{
+		run({m.line});
+		Point f = root_position(display, frame);
+		EXPECT_EQ(f.x, m.want.x) << m.line;
+		EXPECT_EQ(f.y, m.want.y) << m.line;
+	}
+	EXPECT_EQ(wm->err().find("[tarq][MoveToPage]: <<ERROR>> not available yet"), std::string::npos);
+}
+
+// Moving an iconified window moves its icon (the modules hear where it is) and leaves the frame where it was.
+TEST_F(WmMove, MoveOfAnIconMovesTheIcon)
+{
+	start("");
+	xlogo(100, 100);
+	run({"Iconify on"});
+	run({"Move 500p 400p"});
+	std::string located = "Log: pkt type=8000 size=11 body=" + hex(client) + " " + hex(frame) + " " + record + " 1f4 190 ";
+	EXPECT_TRUE(wm->wait_stderr(located)) << wm->err();
+	Point f = root_position(display, frame);
+	EXPECT_EQ(f.x, 100);
+	EXPECT_EQ(f.y, 100);
+	// the icon's own window stands there
+	Window root, parent, *children = nullptr;
+	unsigned int n = 0;
+	ASSERT_TRUE(XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n));
+	bool found = false;
+	for (unsigned int i = 0; i < n; i++)
+	{
+		XWindowAttributes a;
+		if (children[i] != frame && XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+			a.x == 500 && a.y == 400)
+		{
+			found = true;
+		}
+	}
+	if (children)
+	{
+		XFree(children);
+	}
+	EXPECT_TRUE(found) << "an icon window at 500,400";
+}
+
+// "Move pointer" from a module line puts the frame's corner at the pointer and follows it until a key or click
+// ends the move: arrow keys step 5 pixels (the increments of xlogo are smaller), Shift 100, Return ends it.
+TEST_F(WmMove, MovePointerWithKeys)
+{
+	start("OpaqueMoveSize unlimited\n");
+	xlogo(100, 100);
+	watch();
+	size_t from = point_at(600, 500);
+	std::string mark = send({"Move pointer"});
+	ASSERT_GE(wait_seen(from, [this](const XEvent &e) { return e.type == fixes_event + XFixesCursorNotify; }), 0)
+		<< "the move cursor shows";
+	xdo("key Right Right Down shift+Right");
+	wait_configured({710, 505}, 0);
+	xdo("key Return");
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+	XSync(display, False);
+	Point f = root_position(display, frame);
+	EXPECT_EQ(f.x, 710);
+	EXPECT_EQ(f.y, 505);
+}
+
+// A window command bound straight to a press on the title waits for the release before it runs; a function's
+// immediate item runs at the press, so that the move is a drag.
+const char *const drag_config = "OpaqueMoveSize unlimited\nAddToFunc DragMove I Move\nMouse 1 T A DragMove\n";
+
+// Move bound straight to the title runs after the click: the frame follows the pointer until the next click.
+TEST_F(WmMove, ClickStartsAndEndsAMove)
+{
+	start("OpaqueMoveSize unlimited\nMouse 1 T A Move\n");
+	xlogo(100, 100);
+	watch();
+	int begun = begin_move(250, 115, "click 1");
+	ASSERT_GE(begun, 0);
+	EXPECT_TRUE(size_window_mapped(0, (size_t)begun + 1));
+	int before = packets_at({150, 150});
+	xdo("mousemove 300 165");
+	wait_configured({150, 150}, before);
+	xdo("mousemove 350 215 click 1");
+	run({});
+	Point f = root_position(display, frame);
+	EXPECT_EQ(f.x, 200);
+	EXPECT_EQ(f.y, 200);
+}
+
+// A drag on the title moves the frame with the pointer, the size window shown meanwhile, and every step tells
+// the client (a synthetic ConfigureNotify) and the modules (a configure packet); Escape before the release
+// puts the frame back; a press of button 3 ends the drag where the pointer is.
+TEST_F(WmMove, DragEscapeAndButton3)
+{
+	start(drag_config);
+	xlogo(100, 100);
+	watch();
+
+	int begun = begin_move(250, 115, "mousedown 1");
+	ASSERT_GE(begun, 0);
+	int mapped = wait_size_window_mapped(0);
+	ASSERT_GE(mapped, 0) << "the size window shows during the drag";
+	EXPECT_LT(mapped, begun) << "before the move begins";
+	Window size_window = seen[(size_t)mapped].xmap.window;
+	int before = packets_at({150, 150});
+	xdo("mousemove 300 165");
+	wait_configured({150, 150}, before);
+	EXPECT_GE(wait_seen(0,
+			  [this](const XEvent &e) {
+				  return e.type == ConfigureNotify && e.xconfigure.send_event &&
+					  e.xconfigure.window == client && e.xconfigure.x == 155 && e.xconfigure.y == 175;
+			  }),
+		0)
+		<< "the client hears of the step";
+	xdo("mousemove 350 215 mouseup 1");
+	ASSERT_GE(wait_unmapped((size_t)mapped, size_window), 0);
+	run({});
+	Point f = root_position(display, frame);
+	EXPECT_EQ(f.x, 200);
+	EXPECT_EQ(f.y, 200);
+	EXPECT_EQ(root_position(display, client).x, 205);
+
+	// Escape: the frame followed the pointer, then goes back
+	ASSERT_GE(begin_move(250, 215, "mousedown 1"), 0);
+	before = packets_at({250, 250});
+	xdo("mousemove 300 265");
+	wait_configured({250, 250}, before);
+	EXPECT_EQ(root_position(display, frame).x, 250);
+	xdo("key Escape mouseup 1");
+	run({});
+	f = root_position(display, frame);
+	EXPECT_EQ(f.x, 200) << "Escape puts the frame back";
+	EXPECT_EQ(f.y, 200);
+
+	// button 3 during the drag ends it at the pointer
+	ASSERT_GE(begin_move(250, 215, "mousedown 1"), 0);
+	before = packets_at({250, 250});
+	xdo("mousemove 300 265");
+	wait_configured({250, 250}, before);
+	xdo("mousemove 350 315 click 3 mouseup 1");
+	run({});
+	f = root_position(display, frame);
+	EXPECT_EQ(f.x, 300);
+	EXPECT_EQ(f.y, 300);
+	std::vector<Point> last = configured();
+	ASSERT_FALSE(last.empty());
+	EXPECT_EQ(last.back().x, 300);
+	EXPECT_EQ(last.back().y, 300);
+}
+
+// The window's snap grid applies to every step of a drag: from (250,115) over (257,122) to (264,130) the
+// frame lands on (110,110), then (110,120); with HideGeometryWindow move no size window shows.
+TEST_F(WmMove, DragSnapsToTheGridWithoutSizeWindow)
+{
+	start(std::string(drag_config) + "Style A SnapGrid 10 10\nHideGeometryWindow move\n");
+	xlogo(100, 100);
+	watch();
+	ASSERT_GE(begin_move(250, 115, "mousedown 1"), 0);
+	int before = packets_at({110, 110});
+	xdo("mousemove 257 122");
+	wait_configured({110, 110}, before);
+	before = packets_at({110, 120});
+	xdo("mousemove 264 130 mouseup 1");
+	wait_configured({110, 120}, before);
+	run({});
+	Point f = root_position(display, frame);
+	EXPECT_EQ(f.x, 110);
+	EXPECT_EQ(f.y, 120);
+	point_at(264, 130);
+	EXPECT_FALSE(size_window_mapped(0, seen.size()));
+}
+
+// A drag against the display edge pages the viewport; Escape then puts both the viewport and the frame back.
+TEST_F(WmMove, EscapeAfterPagingRestoresTheViewport)
+{
+	start(std::string(drag_config) + "DesktopSize 2x2\n");
+	xlogo(100, 100);
+	watch();
+	const std::string page = "Log: pkt type=1 size=11 body=";
+	const std::string home_page = page + "0 0 ";
+	int pages = wmtest::count_of(wm->err(), page);
+	ASSERT_GE(begin_move(250, 115, "mousedown 1"), 0);
+	xdo("mousemove 1279 115");
+	ASSERT_TRUE(wm->wait_stderr(page, 10000, pages + 1)) << "the viewport moves" << wm->err();
+	const std::string &err = wm->err();
+	size_t at = err.find(page);
+	for (int i = 0; i < pages; i++)
+	{
+		at = err.find(page, at + 1);
+	}
+	EXPECT_NE(err.compare(at, home_page.size(), home_page), 0) << "a page away from the first";
+	int homes = wmtest::count_of(wm->err(), home_page);
+	xdo("key Escape mouseup 1");
+	run({});
+	EXPECT_TRUE(wm->wait_stderr(home_page, 10000, homes + 1)) << "the viewport is back" << wm->err();
+	Point f = root_position(display, frame);
+	EXPECT_EQ(f.x, 100);
+	EXPECT_EQ(f.y, 100);
+}
+
+// A client that goes away during a drag breaks the move off at once, with the button still held: the frame is
+// unmapped; after the release the window is forgotten and tarq goes on.
+TEST_F(WmMove, ClientDestroyedDuringDrag)
+{
+	start(drag_config);
+	xlogo(100, 100);
+	watch();
+	ASSERT_GE(begin_move(250, 115, "mousedown 1"), 0);
+	int before = packets_at({150, 150});
+	xdo("mousemove 300 165");
+	wait_configured({150, 150}, before);
+	kill(pid, SIGKILL);
+	waitpid(pid, nullptr, 0);
+	pid = -1;
+	ASSERT_GE(wait_seen(0, [this](const XEvent &e) { return e.type == DestroyNotify && e.xdestroywindow.window == client; }),
+		0);
+	xdo("mousemove 350 215");
+	EXPECT_GE(wait_unmapped(0, frame), 0) << "the frame is unmapped before the button is released";
+	xdo("mouseup 1");
+	run({});
+	EXPECT_GE(wait_seen(0, [this](const XEvent &e) { return e.type == DestroyNotify && e.xdestroywindow.window == frame; }),
+		0)
+		<< "the window is forgotten";
 }
 
 } // namespace

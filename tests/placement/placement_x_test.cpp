@@ -321,16 +321,20 @@ TEST_F(Placed, WorkspaceOptionAndScreenResource)
 	EXPECT_TRUE(wm->alive());
 }
 
-// Without an interactive move a manual placement fails and the frame goes to the corner; an iconic
-// start is cascaded instead of being placed by hand.
+// A manual placement that cannot grab the pointer (another client holds it) fails and the frame goes to the
+// corner; an iconic start is cascaded instead of being placed by hand.
 TEST_F(Placed, ManualPlacementFallsBack)
 {
 	start("Style * ManualPlacement\n");
+	ASSERT_TRUE(wmtest::wait_pointer_free(d)) << "the start-up grab ends";
+	ASSERT_EQ(XGrabPointer(d, DefaultRootWindow(d), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
+			  None, CurrentTime),
+		GrabSuccess);
 	Window plain = hint_client(-1, false);
 	std::string text = explanation(1);
 	EXPECT_EQ(client_of(text), plain);
 	EXPECT_TRUE(has_line(text, "    placement method: Manual")) << text;
-	EXPECT_TRUE(has_line(text, "    (placement failed default pos 0 0)")) << text;
+	EXPECT_TRUE(has_line(text, "    (manual placement failed)")) << text;
 	EXPECT_EQ(frame_of(plain), (Geo{0, 0, 110, 130}));
 	hint_client(-1, true);
 	text = explanation(2);
@@ -370,6 +374,11 @@ TEST_F(Placed, UnderMouseStaysOnTheScreen)
 TEST_F(Placed, StartPageWithSkipMappingAndManualPlacementWarns)
 {
 	start("Style * ManualPlacement, StartsOnPage 1 1, SkipMapping\n");
+	// the pointer held by another client: the placement does not wait for the user
+	ASSERT_TRUE(wmtest::wait_pointer_free(d)) << "the start-up grab ends";
+	ASSERT_EQ(XGrabPointer(d, DefaultRootWindow(d), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
+			  None, CurrentTime),
+		GrabSuccess);
 	hint_client(-1, false);
 	std::string text = explanation(1);
 	EXPECT_TRUE(has_line(text, "  page 1 1 (specified by style)")) << text;

@@ -328,6 +328,10 @@ bool window_exists(Window w)
 TEST_F(Hints, UnmanagingIsDeferredWhileAFunctionRuns)
 {
   Window w = XCreateSimpleWindow(cdpy, DefaultRootWindow(cdpy), 10, 10, 100, 60, 1, 0, 0);
+  // a position the user gave: the window is not placed (by hand) at all
+  XSizeHints sh = {};
+  sh.flags = USPosition;
+  XSetWMNormalHints(cdpy, w, &sh);
   XSync(cdpy, False);
   exec_context_changes_t ecc = {};
   ecc.w.w = w;

@@ -33,9 +33,10 @@ protected:
 	{
 		XCloseDisplay(display);
 	}
+	// Starts tarq with the lines after a placement style (a mapped window is not placed by hand).
 	void start(const std::string &config)
 	{
-		home.write("config", config);
+		home.write("config", "Style * CascadePlacement\n" + config);
 		wm = std::make_unique<WmProcess>(std::vector<std::string>{"-d", srv.display(), "-f", home.path + "/config"},
 			std::map<std::string, std::string>{{"HOME", home.path}, {"PKTLOG_FD", "2"}});
 	}
