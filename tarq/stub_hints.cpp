@@ -1,13 +1,10 @@
-// Stand-in for the extended hints, _WIN_ hints and session services until that subsystem is built: no session manager, no hints handled.
+// Stand-in for the extended hints and _WIN_ hints until that subsystem is built: no hints handled.
 #include <strings.h>
 
 #include "screen.h"
 #include "stub_common.h"
 #include "ewmh.h"
 #include "gnome.h"
-#include "session.h"
-
-int sm_fd = -1;
 
 Bool EWMH_ProcessClientMessage(const exec_context_t *exc)
 {
@@ -91,52 +88,6 @@ void GNOME_ProxyButtonEvent(XEvent *ev)
 {
 	(void)ev;
 	STUB_NOT_AVAILABLE_ONCE("GNOME_ProxyButtonEvent");
-}
-
-void SessionInit(void)
-{
-	sm_fd = -1;
-	STUB_NOT_AVAILABLE_ONCE("SessionInit");
-}
-
-void ProcessICEMsgs(void)
-{
-}
-
-void SetClientID(char *client_id)
-{
-	(void)client_id;
-	STUB_NOT_AVAILABLE_ONCE("SetClientID");
-}
-
-void LoadWindowStates(char *filename)
-{
-	if (filename == nullptr || *filename == '\0')
-	{
-		return;
-	}
-	STUB_NOT_AVAILABLE_ONCE("LoadWindowStates");
-}
-
-void LoadGlobalState(char *filename)
-{
-	if (filename == nullptr || *filename == '\0')
-	{
-		return;
-	}
-	STUB_NOT_AVAILABLE_ONCE("LoadGlobalState");
-}
-
-void DisableRestoringState(void)
-{
-}
-
-void RestartInSession(char *filename, Bool is_native, Bool _do_preserve_state)
-{
-	(void)filename;
-	(void)is_native;
-	(void)_do_preserve_state;
-	STUB_NOT_AVAILABLE_ONCE("RestartInSession");
 }
 
 // Knows its one option and sets the bit; the windows' state properties are left as they are.
