@@ -108,6 +108,11 @@ struct prop_builder
 void callback_save_yourself2(SmcConn conn, SmPointer client_data)
 {
 	(void)client_data;
+	// The save was already answered (a cancelled shutdown answers it): one save gets one answer.
+	if (sent_save_done)
+	{
+		return;
+	}
 	int fd = -1;
 	// The file is written through the descriptor that made it, never opened again by name.
 	char *filename = get_unique_state_file(&fd);

@@ -3,7 +3,9 @@
 // Output lines: "listening <ids>", "register <n> <previous id or -> <id>", "props <n> <count>" followed by one
 // "prop <n> <name> <type> <values>" line each (texts joined by '|', CARD8 values as decimal bytes), "phase2 <n>",
 // "done <n> <0|1>", "request <n> <type> <shutdown> <interact> <fast> <global>", "closed <n>".
-// Input lines: "save <n> local|global|both", "die <n>", "cancel <n>", "cut <n>" (the link is cut without a word).
+// Input lines: "save <n> local|global|both", "shutdown <n>" (a local save before the end of the session, whose
+// phase 2 waits for "grant <n>"), "cancel <n>" (the shutdown is cancelled), "die <n>", "cut <n>" (the link is cut
+// without a word).
 #include <errno.h>
 #include <signal.h>
 #include <stdio.h>
@@ -27,6 +29,7 @@ struct Client
 	SmsConn sms;
 	IceConn ice;
 	bool is_closed;
+	bool is_phase2_held;
 };
 
 std::vector<Client *> clients;
@@ -77,7 +80,10 @@ void save_yourself_phase2_request(SmsConn sms, SmPointer data)
 {
 	Client *c = (Client *)data;
 	say("phase2 " + std::to_string(c->n));
-	SmsSaveYourselfPhase2(sms);
+	if (!c->is_phase2_held)
+	{
+		SmsSaveYourselfPhase2(sms);
+	}
 }
 
 void save_yourself_done(SmsConn sms, SmPointer data, Bool success)
@@ -142,7 +148,7 @@ void get_properties(SmsConn sms, SmPointer)
 
 Status new_client(SmsConn sms, SmPointer, unsigned long *mask, SmsCallbacks *cb, char **)
 {
-	Client *c = new Client{(int)clients.size(), sms, SmsGetIceConnection(sms), false};
+	Client *c = new Client{(int)clients.size(), sms, SmsGetIceConnection(sms), false, false};
 	clients.push_back(c);
 	memset(cb, 0, sizeof(*cb));
 	cb->register_client.callback = register_client;
@@ -209,6 +215,16 @@ void run_request(const char *line)
 	{
 		int type = strcmp(arg, "global") == 0 ? SmSaveGlobal : strcmp(arg, "both") == 0 ? SmSaveBoth : SmSaveLocal;
 		SmsSaveYourself(c->sms, type, False, SmInteractStyleNone, False);
+	}
+	else if (strcmp(verb, "shutdown") == 0)
+	{
+		c->is_phase2_held = true;
+		SmsSaveYourself(c->sms, SmSaveLocal, True, SmInteractStyleNone, False);
+	}
+	else if (strcmp(verb, "grant") == 0)
+	{
+		c->is_phase2_held = false;
+		SmsSaveYourselfPhase2(c->sms);
 	}
 	else if (strcmp(verb, "die") == 0)
 	{
