@@ -100,7 +100,10 @@ protected:
 		stem = home.path + "/fifo" + std::to_string(++generation);
 		home.write("config", "Style * BorderWidth 5, HandleWidth 5, NoPPosition, CascadePlacement\n"
 							 "TitleStyle Height 20\n"
-							 "AddToFunc RestartFunction I Echo restarted\n"
+							 "DesktopSize 3x3\n"
+							 // the saved desk and page are taken back after the start functions
+							 "AddToFunc RestartFunction I GotoDeskAndPage 0 0 0\n"
+							 "+ I Echo restarted\n"
 							 "Module " PKTLOG_PATH " Log\n"
 							 "Module TarqCommandS " +
 				stem + "\n");
@@ -109,9 +112,8 @@ protected:
 	{
 		configure();
 		wm = std::make_unique<WmProcess>(
-			std::vector<std::string>{"-d", DisplayString(display), "-f", home.path + "/config"},
-			std::map<std::string, std::string>{{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"},
-				{"HOSTDISPLAY", std::string("host/name") + DisplayString(display)}});
+			std::vector<std::string>{"-d", unix_display(), "-f", home.path + "/config"},
+			std::map<std::string, std::string>{{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
 		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
 	}
 	// Runs the restart command and waits until the new instance has started up and serves commands.
@@ -176,6 +178,32 @@ protected:
 			}
 		}
 		return words;
+	}
+	// The display by its transport: HOSTDISPLAY, and so the restart file's name, holds a '/'.
+	std::string unix_display()
+	{
+		char host[256] = "";
+		gethostname(host, sizeof(host) - 1);
+		return std::string("unix/") + host + DisplayString(display);
+	}
+	long root_long(const char *name)
+	{
+		Atom type;
+		int format;
+		unsigned long n, after;
+		unsigned char *data = nullptr;
+		long v = -1;
+		if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0, 1, False,
+				AnyPropertyType, &type, &format, &n, &after, &data) == Success &&
+			data)
+		{
+			if (n > 0)
+			{
+				v = ((long *)data)[0];
+			}
+			XFree(data);
+		}
+		return v;
 	}
 	// The frame's rectangle on the root.
 	std::vector<int> frame_of(Window w)
@@ -245,7 +273,8 @@ TEST_F(Restart, WindowsComeBackFromTheStateFile)
 	Window b = xlogo(500, 100, "B");
 	Window a = xlogo(100, 100, "A");
 	Window c = xlogo(700, 500, "C");
-	run({"All (A) Move 300p 200p", "All (A) Layer 0 6", "All (A) MoveToDesk 0 2", "All (C) Iconify on"});
+	run({"All (A) Move 300p 200p", "All (A) Layer 0 6", "All (A) MoveToDesk 0 2", "All (C) Iconify on",
+		"GotoDeskAndPage 1 1 0"});
 	std::vector<int> b_before = frame_of(b);
 	ASSERT_EQ(b_before.size(), 4u);
 	// A's name tries to end its own record and give B another place.
@@ -284,11 +313,12 @@ TEST_F(Restart, WindowsComeBackFromTheStateFile)
 	EXPECT_NE(record_a.find("\n  [DESK] 2\n  [LAYER] 6 4\n  [PLACED_BY_BUTTON] 0\n  [EWMH_DESKTOP] "),
 		std::string::npos)
 		<< record_a;
-	EXPECT_NE(text.find("\n[GLOBAL]\n  [DESKTOP] 0\n  [VIEWPORT] 0 0 "), std::string::npos) << text;
+	EXPECT_NE(text.find("\n[GLOBAL]\n  [DESKTOP] 1\n  [VIEWPORT] 1280 0 2560 2048\n"), std::string::npos) << text;
 
 	// Each window has its place, desk, layer and state again; the restart file is gone.
 	EXPECT_TRUE(restart_files().empty());
-	EXPECT_EQ(frame_of(a), (std::vector<int>{300, 200, 300, 190}));
+	EXPECT_EQ(root_long("_NET_CURRENT_DESKTOP"), 1);
+	EXPECT_EQ(frame_of(a), (std::vector<int>{300 - 1280, 200, 300, 190}));
 	EXPECT_EQ(frame_of(b), b_before);
 	std::vector<unsigned long> words = added(a);
 	ASSERT_GE(words.size(), 9u);
@@ -296,7 +326,7 @@ TEST_F(Restart, WindowsComeBackFromTheStateFile)
 	EXPECT_EQ(words[8], 6UL);
 	EXPECT_EQ(wm_state(c), (long)IconicState);
 	EXPECT_FALSE(viewable(a));
-	run({"GotoDesk 0 2"});
+	run({"GotoDeskAndPage 2 0 0"});
 	EXPECT_TRUE(viewable(a));
 
 	// Without preserving the state the windows are only captured again: A is back in the default layer.
