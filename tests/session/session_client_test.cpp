@@ -21,6 +21,7 @@
 
 #include "../cmdserver/cmd_helpers.h"
 #include "wm_process.h"
+#include "session.h"
 #include "xserver.h"
 
 using wmtest::TempDir;
@@ -386,6 +387,65 @@ TEST_F(SessionClient, DieOfTheSecondScreenEndsTheFirst)
 	ASSERT_GE(screen1, 0);
 	peer.send("die " + std::to_string(screen1));
 	EXPECT_EQ(wm->wait_exit(), 0) << wm->err();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SessionClient, RestartThroughTheSessionManager)
+{
+	start({"-f", cfg, "-s", "1", "-d", srv->display()}, {{"SM_SAVE_DIR", home.path}});
+	peer.until("prop 0 CloneCommand");
+	ASSERT_TRUE(wm->wait_stderr("[tarq.1][Echo]: SessionInitFunction\n")) << wm->err();
+	peer.send("save 0 local");
+	std::vector<std::string> lines = peer.until("done 0 ");
+	std::vector<std::string> props = props_of(lines, 0);
+	ASSERT_EQ(props.size(), 7u);
+	const std::string saved = props[5].substr(props[5].rfind('|') + 1);
+
+	// The state goes into the restart file, which the session manager is told to restore at once; tarq ends.
+	cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem, "Restart"});
+	lines = peer.until("closed 0");
+	props = props_of(lines, 0);
+	ASSERT_EQ(props.size(), 7u) << wm->err();
+	EXPECT_EQ(props[2], "RestartStyleHint CARD8 2");
+	const std::string restart_file = props[5].substr(props[5].rfind('|') + 1);
+	EXPECT_EQ(restart_file.rfind(home.path + "/.ts-restart-", 0), 0u) << props[5];
+	EXPECT_NE(props[5].find("|-restore|" + restart_file), std::string::npos) << props[5];
+	EXPECT_EQ(lines.back(), "closed 0");
+	EXPECT_EQ(wm->wait_exit(), 0) << wm->err();
+	std::string text = cmdtest::slurp(restart_file);
+	EXPECT_NE(text.find("auto-deleted.\n\n[REAL_STATE_FILENAME] " + saved + "\n[TARQ_VERSION] "), std::string::npos)
+		<< text;
+	EXPECT_NE(text.find("\n[GLOBAL]\n"), std::string::npos) << text;
+}
+
+TEST(SessionManagerPid, DigitsBeforeTheFirstComma)
+{
+	const struct
+	{
+		const char *value;
+		int pid;
+	} cases[] = {
+		{"local/vm:@/tmp/.ICE-unix/4321,unix/vm:/tmp/.ICE-unix/4321", 4321},
+		{"tcp/vm:5000", 0},
+		{"local/vm:/tmp/x,unix/y", 0},
+		{nullptr, 0},
+	};
+	for (const auto &c : cases)
+	{
+		if (c.value)
+		{
+			setenv("SESSION_MANAGER", c.value, 1);
+		}
+		else
+		{
+			unsetenv("SESSION_MANAGER");
+		}
+		EXPECT_EQ(get_sm_pid(), c.pid) << (c.value ? c.value : "(unset)");
+	}
+	unsetenv("SESSION_MANAGER");
 }
 
 } // namespace
