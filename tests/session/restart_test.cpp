@@ -77,7 +77,7 @@ protected:
 		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 600, 500);
 		XSync(display, False);
 		home.write("wrap", "#!/bin/sh\ncp \"$TARQ_USERDIR\"/.ts-restart-* \"$TARQ_USERDIR\"/copy\nexec " +
-				wmtest::tarq_binary() + " -d \"$DISPLAY\" -f \"$TARQ_USERDIR\"/config\n",
+				wmtest::tarq_binary() + " -d \"$DISPLAY\" -f \"$TARQ_USERDIR\"/config -restore \"$TARQ_USERDIR\"/kept\n",
 			0755);
 	}
 	void TearDown() override
@@ -112,7 +112,7 @@ protected:
 	{
 		configure();
 		wm = std::make_unique<WmProcess>(
-			std::vector<std::string>{"-d", unix_display(), "-f", home.path + "/config"},
+			std::vector<std::string>{"-d", unix_display(), "-f", home.path + "/config", "-restore", home.path + "/kept"},
 			std::map<std::string, std::string>{{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
 		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
 	}
@@ -269,6 +269,9 @@ protected:
 
 TEST_F(Restart, WindowsComeBackFromTheStateFile)
 {
+	// A session file given with -restore, of another version: ignored, and never removed.
+	const std::string kept = "[TARQ_VERSION] 0\n[CLIENT] 1\n";
+	home.write("kept", kept);
 	start();
 	Window b = xlogo(500, 100, "B");
 	Window a = xlogo(100, 100, "A");
@@ -329,10 +332,12 @@ TEST_F(Restart, WindowsComeBackFromTheStateFile)
 	run({"GotoDeskAndPage 2 0 0"});
 	EXPECT_TRUE(viewable(a));
 
-	// Without preserving the state the windows are only captured again: A is back in the default layer.
+	// Without preserving the state the windows are only captured again: A is back in the default layer. The
+	// restarted tarq keeps "-restore kept" on its command line: it still reads and removes its restart file only.
 	run({"GotoDesk 0 0"});
 	restart("Restart --dont-preserve-state");
 	EXPECT_TRUE(restart_files().empty());
+	EXPECT_EQ(cmdtest::slurp(home.path + "/kept"), kept);
 	words = added(a);
 	ASSERT_GE(words.size(), 9u);
 	EXPECT_EQ(words[8], 4UL);

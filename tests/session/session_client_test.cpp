@@ -306,10 +306,12 @@ TEST_F(SessionClient, PropertiesAndSaves)
 
 TEST_F(SessionClient, CommandsAndTheDieMessage)
 {
-	start({"-f", cfg, "-s", "1", "-d", srv->display()}, {{"SM_SAVE_DIR", home.path}});
+	// A "-s" followed by an option is dropped alone; the screen comes from the display name.
+	start({"-s", "-f", cfg, "-d", srv->display() + ".1"}, {{"SM_SAVE_DIR", home.path}});
 	std::vector<std::string> lines = peer.until("register 0 ");
 	ASSERT_EQ(lines.back().rfind("register 0 - ", 0), 0u) << lines.back();
 	lines = peer.until("prop 0 CloneCommand");
+	EXPECT_EQ(lines.back(), "prop 0 CloneCommand LISTofARRAY8 " + wmtest::tarq_binary() + "|-f|" + cfg + "|-s|1");
 	ASSERT_TRUE(wm->wait_stderr("[tarq.1][Echo]: SessionInitFunction\n")) << wm->err();
 
 	// Each command asks for its kind of save, and says nothing.
