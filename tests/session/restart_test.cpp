@@ -22,6 +22,9 @@
 #include "wm_process.h"
 #include "xserver.h"
 
+#include "session.h"
+#include "tarq.h"
+
 using wmtest::count_of;
 using wmtest::TempDir;
 using wmtest::WmProcess;
@@ -108,11 +111,11 @@ protected:
 							 "Module TarqCommandS " +
 				stem + "\n");
 	}
-	void start()
+	void start(const std::string &restore = "kept")
 	{
 		configure();
 		wm = std::make_unique<WmProcess>(
-			std::vector<std::string>{"-d", unix_display(), "-f", home.path + "/config", "-restore", home.path + "/kept"},
+			std::vector<std::string>{"-d", unix_display(), "-f", home.path + "/config", "-restore", home.path + "/" + restore},
 			std::map<std::string, std::string>{{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
 		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
 	}
@@ -138,7 +141,7 @@ protected:
 		cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem, "Echo " + mark});
 		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
 	}
-	Window xlogo(int x, int y, const std::string &title)
+	Window xlogo(int x, int y, const std::string &title, bool is_managed = true)
 	{
 		Client c;
 		std::string geometry = "290x160+" + std::to_string(x) + "+" + std::to_string(y);
@@ -152,7 +155,10 @@ protected:
 		c.client = strtoul(id.c_str(), nullptr, 10);
 		EXPECT_NE(c.client, (Window)None) << title;
 		clients.push_back(c);
-		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(c.client) + " ")) << wm->err();
+		if (is_managed)
+		{
+			EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(c.client) + " ")) << wm->err();
+		}
 		return c.client;
 	}
 	// The words of the last window-added packet of a client: client, frame, id, x, y, w, h, desk, layer, ...
@@ -341,6 +347,55 @@ TEST_F(Restart, WindowsComeBackFromTheStateFile)
 	words = added(a);
 	ASSERT_GE(words.size(), 9u);
 	EXPECT_EQ(words[8], 4UL);
+}
+
+TEST_F(Restart, SessionFileRestoresWindowsByClassNameAndCommand)
+{
+	// The clients run before tarq, which captures them at start-up and gives each the record that describes it.
+	Window a = xlogo(100, 100, "A", false);
+	Window b = xlogo(500, 100, "B", false);
+	char **argv = nullptr;
+	int argc = 0;
+	ASSERT_TRUE(XGetCommand(display, a, &argv, &argc));
+	std::string command = "  [WM_COMMAND] " + std::to_string(argc);
+	for (int i = 0; i < argc; i++)
+	{
+		command += std::string(" ") + unspace_string(argv[i]);
+	}
+	XFreeStringList(argv);
+	auto flags_line = [](const window_flags &f) {
+		std::string line = "  [FLAGS] ";
+		for (size_t i = 0; i < sizeof(f); i++)
+		{
+			char buf[4];
+			snprintf(buf, sizeof(buf), "%02x ", ((const unsigned char *)&f)[i]);
+			line += buf;
+		}
+		return line + "\n";
+	};
+	window_flags maximized = {};
+	maximized.is_maximized = 1;
+	// The record's window id is another session's: matching goes by class, name and command.
+	home.write("session", std::string("[TARQ_VERSION] ") + get_version_string() + "\n" +
+			"[CLIENT] 1\n  [RES_NAME] xlogo\n  [RES_CLASS] XLogo\n  [WM_NAME] A\n" + command + "\n" +
+			"  [GEOMETRY] 200 150 290 160 0 0 640 512 0 0 0 0 1 0 0\n  [DESK] 1\n  [LAYER] 6 4\n" +
+			flags_line(maximized) + "[GLOBAL]\n  [DESKTOP] 1\n  [VIEWPORT] 0 0 0 0\n");
+	start("session");
+	run({});
+	EXPECT_EQ(frame_of(a), (std::vector<int>{0, 0, 640, 512}));
+	std::vector<unsigned long> words = added(a);
+	ASSERT_GE(words.size(), 9u);
+	EXPECT_EQ(words[7], 1UL);
+	EXPECT_EQ(words[8], 6UL);
+	EXPECT_EQ(root_long("_NET_CURRENT_DESKTOP"), 1);
+	EXPECT_TRUE(viewable(a));
+	// B has no record: placed as usual, on the desk where tarq started.
+	words = added(b);
+	ASSERT_GE(words.size(), 9u);
+	EXPECT_EQ(words[7], 0UL);
+	EXPECT_EQ(words[8], 4UL);
+	// A session file outlives the start that read it.
+	EXPECT_NE(cmdtest::slurp(home.path + "/session"), "");
 }
 
 } // namespace
