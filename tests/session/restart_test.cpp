@@ -138,6 +138,8 @@ protected:
 			cmdtest::Result r = cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem, c});
 			ASSERT_EQ(r.status, 0) << r.err;
 		}
+		// the X requests of the commands reach the server before the mark is printed
+		cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem, "XSync"});
 		cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem, "Echo " + mark});
 		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
 	}
@@ -161,9 +163,12 @@ protected:
 		}
 		return c.client;
 	}
-	// The words of the last window-added packet of a client: client, frame, id, x, y, w, h, desk, layer, ...
-	std::vector<unsigned long> added(Window w)
+	// The words of the count-th window-added packet of a client (once the packet log module has logged it):
+	// client, frame, id, x, y, w, h, desk, layer, ...
+	std::vector<unsigned long> added(Window w, int count)
 	{
+		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=" + hex(1UL << 29) + " size=39 body=" + hex(w) + " ", 10000, count))
+			<< wm->err();
 		std::string prefix = "Log: pkt type=" + hex(1UL << 29) + " ";
 		std::string needle = "body=" + hex(w) + " ";
 		const std::string &err = wm->err();
@@ -329,7 +334,7 @@ TEST_F(Restart, WindowsComeBackFromTheStateFile)
 	EXPECT_EQ(root_long("_NET_CURRENT_DESKTOP"), 1);
 	EXPECT_EQ(frame_of(a), (std::vector<int>{300 - 1280, 200, 300, 190}));
 	EXPECT_EQ(frame_of(b), b_before);
-	std::vector<unsigned long> words = added(a);
+	std::vector<unsigned long> words = added(a, 2);
 	ASSERT_GE(words.size(), 9u);
 	EXPECT_EQ(words[7], 2UL);
 	EXPECT_EQ(words[8], 6UL);
@@ -344,7 +349,7 @@ TEST_F(Restart, WindowsComeBackFromTheStateFile)
 	restart("Restart --dont-preserve-state");
 	EXPECT_TRUE(restart_files().empty());
 	EXPECT_EQ(cmdtest::slurp(home.path + "/kept"), kept);
-	words = added(a);
+	words = added(a, 3);
 	ASSERT_GE(words.size(), 9u);
 	EXPECT_EQ(words[8], 4UL);
 }
@@ -383,14 +388,14 @@ TEST_F(Restart, SessionFileRestoresWindowsByClassNameAndCommand)
 	start("session");
 	run({});
 	EXPECT_EQ(frame_of(a), (std::vector<int>{0, 0, 640, 512}));
-	std::vector<unsigned long> words = added(a);
+	std::vector<unsigned long> words = added(a, 1);
 	ASSERT_GE(words.size(), 9u);
 	EXPECT_EQ(words[7], 1UL);
 	EXPECT_EQ(words[8], 6UL);
 	EXPECT_EQ(root_long("_NET_CURRENT_DESKTOP"), 1);
 	EXPECT_TRUE(viewable(a));
 	// B has no record: placed as usual, on the desk where tarq started.
-	words = added(b);
+	words = added(b, 1);
 	ASSERT_GE(words.size(), 9u);
 	EXPECT_EQ(words[7], 0UL);
 	EXPECT_EQ(words[8], 4UL);

@@ -213,13 +213,19 @@ protected:
 	// Runs commands in tarq, then an Echo, and waits for the Echo; what tarq printed meanwhile.
 	std::string run(const std::vector<std::string> &commands)
 	{
-		size_t from = wm->err().size();
+		// A first Echo marks where the output of the commands begins: what start-up printed comes before it.
+		std::string sync = "[tarq.1][Echo]: sync " + std::to_string(++marks) + "\n";
+		cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem, "Echo sync " + std::to_string(marks)});
+		EXPECT_TRUE(wm->wait_stderr(sync)) << wm->err();
+		size_t from = wm->err().find(sync) + sync.size();
 		std::string mark = "mark " + std::to_string(++marks);
 		for (std::string c : commands)
 		{
 			cmdtest::Result r = cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem, c});
 			EXPECT_EQ(r.status, 0) << r.err;
 		}
+		// the X requests of the commands reach the server before the mark is printed
+		cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem, "XSync"});
 		cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem, "Echo " + mark});
 		EXPECT_TRUE(wm->wait_stderr("[tarq.1][Echo]: " + mark + "\n")) << wm->err();
 		std::string err = wm->err().substr(from);
