@@ -273,6 +273,88 @@ void read_command(const char *line, Match *m)
 	m->wm_command_count = n;
 }
 
+// One line of a window record: its keyword, its reader and, for a text line, the member it fills.
+struct record_row
+{
+	const char *keyword;
+	int (*read)(const char *line, const record_row &row, Match *m);
+	char *Match::*text;
+	bool is_flags;
+};
+
+int read_geometry(const char *line, const record_row &, Match *m)
+{
+	sscanf(line, "%*s %i %i %i %i %i %i %i %i %i %i %i %i %i %i %i", &m->x, &m->y, &m->w, &m->h, &m->x_max,
+		&m->y_max, &m->w_max, &m->h_max, &m->width_defect_max, &m->height_defect_max, &m->icon_x, &m->icon_y,
+		&m->gravity, &m->max_x_offset, &m->max_y_offset);
+	return 1;
+}
+
+int read_desk(const char *line, const record_row &, Match *m)
+{
+	sscanf(line, "%*s %i", &m->desktop);
+	return 1;
+}
+
+int read_layer(const char *line, const record_row &, Match *m)
+{
+	sscanf(line, "%*s %i %i", &m->layer, &m->default_layer);
+	return 1;
+}
+
+int read_placed_by_button(const char *line, const record_row &, Match *m)
+{
+	sscanf(line, "%*s %i", &m->placed_by_button);
+	return 1;
+}
+
+int read_ewmh_desktop(const char *line, const record_row &, Match *m)
+{
+	sscanf(line, "%*s %lu", &m->ewmh_hint_desktop);
+	return 1;
+}
+
+int read_flags_line(const char *line, const record_row &, Match *m)
+{
+	return read_flags(line, &m->flags);
+}
+
+int read_text_line(const char *line, const record_row &row, Match *m)
+{
+	char *&slot = m->*row.text;
+	free(slot);
+	slot = read_text(line, row.keyword);
+	return 1;
+}
+
+int read_command_line(const char *line, const record_row &, Match *m)
+{
+	for (int i = 0; i < m->wm_command_count; i++)
+	{
+		free(m->wm_command[i]);
+	}
+	free(m->wm_command);
+	m->wm_command = nullptr;
+	m->wm_command_count = 0;
+	read_command(line, m);
+	return 1;
+}
+
+const record_row record_rows[] = {
+	{"[CLIENT_ID]", read_text_line, &Match::client_id, false},
+	{"[WINDOW_ROLE]", read_text_line, &Match::window_role, false},
+	{"[RES_NAME]", read_text_line, &Match::res_name, false},
+	{"[RES_CLASS]", read_text_line, &Match::res_class, false},
+	{"[WM_NAME]", read_text_line, &Match::wm_name, false},
+	{"[WM_COMMAND]", read_command_line, nullptr, false},
+	{"[GEOMETRY]", read_geometry, nullptr, false},
+	{"[DESK]", read_desk, nullptr, false},
+	{"[LAYER]", read_layer, nullptr, false},
+	{"[PLACED_BY_BUTTON]", read_placed_by_button, nullptr, false},
+	{"[EWMH_DESKTOP]", read_ewmh_desktop, nullptr, false},
+	{"[FLAGS]", read_flags_line, nullptr, true},
+};
+
 // Drops the last record when it has no well-formed flag block.
 void drop_record_without_flags(bool has_flags)
 {
@@ -686,54 +768,17 @@ void LoadWindowStates(char *filename)
 		{
 			continue;
 		}
-		Match *m = &matches[num_match - 1];
-		if (keyword == "[GEOMETRY]")
+		for (const record_row &row : record_rows)
 		{
-			sscanf(line, "%*s %i %i %i %i %i %i %i %i %i %i %i %i %i %i %i", &m->x, &m->y, &m->w, &m->h, &m->x_max,
-				&m->y_max, &m->w_max, &m->h_max, &m->width_defect_max, &m->height_defect_max, &m->icon_x,
-				&m->icon_y, &m->gravity, &m->max_x_offset, &m->max_y_offset);
-		}
-		else if (keyword == "[DESK]")
-		{
-			sscanf(line, "%*s %i", &m->desktop);
-		}
-		else if (keyword == "[LAYER]")
-		{
-			sscanf(line, "%*s %i %i", &m->layer, &m->default_layer);
-		}
-		else if (keyword == "[PLACED_BY_BUTTON]")
-		{
-			sscanf(line, "%*s %i", &m->placed_by_button);
-		}
-		else if (keyword == "[EWMH_DESKTOP]")
-		{
-			sscanf(line, "%*s %lu", &m->ewmh_hint_desktop);
-		}
-		else if (keyword == "[FLAGS]")
-		{
-			has_flags = read_flags(line, &m->flags);
-		}
-		else if (keyword == "[CLIENT_ID]" || keyword == "[WINDOW_ROLE]" || keyword == "[RES_NAME]" ||
-			keyword == "[RES_CLASS]" || keyword == "[WM_NAME]")
-		{
-			char **slot = (keyword == "[CLIENT_ID]") ? &m->client_id
-				: (keyword == "[WINDOW_ROLE]")       ? &m->window_role
-				: (keyword == "[RES_NAME]")          ? &m->res_name
-				: (keyword == "[RES_CLASS]")         ? &m->res_class
-													 : &m->wm_name;
-			free(*slot);
-			*slot = read_text(line, keyword);
-		}
-		else if (keyword == "[WM_COMMAND]")
-		{
-			for (int i = 0; i < m->wm_command_count; i++)
+			if (keyword == row.keyword)
 			{
-				free(m->wm_command[i]);
+				int is_read = row.read(line, row, &matches[num_match - 1]);
+				if (row.is_flags)
+				{
+					has_flags = is_read;
+				}
+				break;
 			}
-			free(m->wm_command);
-			m->wm_command = nullptr;
-			m->wm_command_count = 0;
-			read_command(line, m);
 		}
 	}
 	drop_record_without_flags(has_flags);
