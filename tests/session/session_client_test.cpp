@@ -354,8 +354,12 @@ TEST_F(SessionClient, CommandsAndTheDieMessage)
 
 TEST_F(SessionClient, LostLinkAndNoManager)
 {
-	start({"-f", cfg, "-s", "1", "-d", srv->display()});
+	start({"-f", cfg, "-s", "1", "-d", srv->display()}, {{"SM_SAVE_DIR", home.path + "/no/such/dir"}});
 	peer.until("prop 0 CloneCommand");
+	// No file can be made: the save is answered with failure and the properties are left as they were.
+	peer.send("save 0 local");
+	EXPECT_EQ(peer.line(), "phase2 0");
+	EXPECT_EQ(peer.line(), "done 0 0");
 	peer.send("cut 0");
 	ASSERT_TRUE(wm->wait_stderr("[tarq.1][ProcessICEMSGS]: <<ERROR>> Connection to session manager lost\n")) << wm->err();
 	// tarq runs on, and the commands are silent now.
