@@ -21,6 +21,7 @@
 #include "eventqueue.h"
 #include "geometry.h"
 #include "misc.h"
+#include "session.h"
 #include "module_packets.h"
 #include "stack.h"
 #include "stub_common.h"
@@ -227,22 +228,52 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 	setup_placement_penalty(fw, &style);
 	get_window_borders(fw, &b);
 
-	// Geometry: no saved session is matched yet, so every window is placed.
-	// A reused record that was shaded is laid out unshaded first and shrunk again below.
-	bool do_shade = fw->flags.is_window_shaded;
+	// Geometry: a window of a saved session or restart gets its saved place, every other one is placed.
+	mwtsm_state_args state_args;
+	memset(&state_args, 0, sizeof(state_args));
+	bool was_shaded = fw->flags.is_window_shaded;
 	fw->flags.is_window_shaded = 0;
-	fw->g.frame.width = wattr.width + b.total_size.width;
-	fw->g.frame.height = wattr.height + b.total_size.height;
-	setup_frame_size_limits(fw, &style);
-	setup_layer(fw, &style);
+	if (MatchWinToSM(fw, &state_args, win_opts))
 	{
+		// The saved rectangle is the gravity's reference point and the client size.
+		gravity_translate_to_northwest_geometry_no_bw(fw->hints.win_gravity, fw, &fw->g.normal, &fw->g.normal);
+		gravity_resize(fw->hints.win_gravity, &fw->g.normal, b.total_size.width, b.total_size.height);
+		fw->g.frame = fw->g.normal;
+		fw->g.frame.x -= Scr.Vx;
+		fw->g.frame.y -= Scr.Vy;
+		setup_frame_size_limits(fw, &style);
+		constrain_size(fw, nullptr, &fw->g.frame.width, &fw->g.frame.height, 0, 0, 0);
+		if (state_args.do_max)
+		{
+			fw->flags.is_maximized = 1;
+			constrain_size(fw, nullptr, &fw->g.max.width, &fw->g.max.height, 0, 0, CSF_MAX_DEFECT);
+			get_relative_geometry(&fw->g.frame, &fw->g.max);
+		}
+		else
+		{
+			get_relative_geometry(&fw->g.frame, &fw->g.normal);
+		}
+	}
+	else
+	{
+		// A reused record that was shaded is laid out unshaded first and shrunk again below.
+		if (was_shaded)
+		{
+			state_args.do_shade = 1;
+			state_args.used_title_dir_for_shading = fw->flags.used_title_dir_for_shading;
+			state_args.shade_dir = fw->flags.shaded_dir;
+		}
+		fw->g.frame.width = wattr.width + b.total_size.width;
+		fw->g.frame.height = wattr.height + b.total_size.height;
+		setup_frame_size_limits(fw, &style);
+		setup_layer(fw, &style);
 		rectangle attr_g = {wattr.x, wattr.y, wattr.width, wattr.height};
 		setup_window_placement(fw, &style, &attr_g, win_opts, PLACE_INITIAL);
 		fw->g.frame.x = attr_g.x;
 		fw->g.frame.y = attr_g.y;
+		gravity_constrain_size(fw->hints.win_gravity, fw, &fw->g.frame, 0);
+		update_absolute_geometry(fw);
 	}
-	gravity_constrain_size(fw->hints.win_gravity, fw, &fw->g.frame, 0);
-	update_absolute_geometry(fw);
 
 	// Frame creation and reparenting.
 	setup_auxiliary_windows(fw, True, buttons);
@@ -312,12 +343,16 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 	// Initial states.
 	ReInstallActiveColormap();
 	EWMH_WindowInit(fw);
-	if (do_shade || style.flags.do_start_shaded)
+	if (state_args.do_shade || style.flags.do_start_shaded)
 	{
-		int dir = do_shade ? fw->flags.shaded_dir : style.flags.start_shaded_dir;
-		if (do_shade && fw->flags.used_title_dir_for_shading)
+		int dir = state_args.shade_dir;
+		if (state_args.used_title_dir_for_shading)
 		{
 			dir = fw->flags.common.title_dir;
+		}
+		if (style.flags.do_start_shaded && !state_args.do_shade)
+		{
+			dir = style.flags.start_shaded_dir;
 		}
 		rectangle start_g = fw->flags.is_maximized ? fw->g.max : fw->g.normal;
 		rectangle big_g = start_g;

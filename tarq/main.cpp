@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <algorithm>
 #include <string>
 #include <unistd.h>
 
@@ -472,10 +473,16 @@ int main(int argc, char **argv)
 	// 31 to 37
 	detect_restart();
 	const char *hostdisplay = getenv("HOSTDISPLAY");
-	restart_state_filename =
-		safestrdup((std::string(tarq_userdir) + "/.ts-restart-" + (hostdisplay ? hostdisplay : "")).c_str());
-	if (state_filename == NULL && Restarting)
+	// The display name becomes part of a file name: a '/' in it must not lead into another directory.
+	std::string host_part = hostdisplay ? hostdisplay : "";
+	std::replace(host_part.begin(), host_part.end(), '/', '_');
+	restart_state_filename = safestrdup((std::string(tarq_userdir) + "/.ts-restart-" + host_part).c_str());
+	// A restart reads (and at the end of start-up removes) its own file, never a file named by -restore.
+	if (Restarting)
+	{
+		free(state_filename);
 		state_filename = safestrdup(restart_state_filename);
+	}
 	LoadWindowStates(state_filename);
 	InitVariables();
 	if (opts.visualClass != -1 || opts.visualId != -1)

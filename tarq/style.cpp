@@ -701,7 +701,8 @@ void lookup_style(TarqWindow *fw, window_style *styles)
 			merge_styles(styles, s, 0);
 		}
 	}
-	if (!fw->flags.common.s.do_ignore_gnome_hints)
+	// A window being set up has no flags of its own yet: its matched styles say whether it ignores the hints.
+	if (!fw->flags.common.s.do_ignore_gnome_hints && !styles->flags.common.s.do_ignore_gnome_hints)
 	{
 		window_style base;
 

@@ -1,0 +1,408 @@
+// Restarts of the built tarq with xlogo clients: the state file a restart writes, the windows restored from it by
+// id (place, desk, layer, iconic state), a client name that tries to forge a record, and a restart without state.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <dirent.h>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "../cmdserver/cmd_helpers.h"
+#include "wm_process.h"
+#include "xserver.h"
+
+#include "session.h"
+#include "tarq.h"
+
+using wmtest::count_of;
+using wmtest::TempDir;
+using wmtest::WmProcess;
+
+namespace {
+
+std::string hex(unsigned long v)
+{
+	char buf[32];
+	snprintf(buf, sizeof(buf), "%lx", v);
+	return buf;
+}
+
+Window parent_of(Display *d, Window w)
+{
+	Window root, parent, *children = nullptr;
+	unsigned int n;
+	if (!XQueryTree(d, w, &root, &parent, &children, &n))
+	{
+		return None;
+	}
+	if (children)
+	{
+		XFree(children);
+	}
+	return parent;
+}
+
+Window top_of(Display *d, Window w)
+{
+	Window root = DefaultRootWindow(d);
+	for (Window p = parent_of(d, w); p != None && p != root; p = parent_of(d, w))
+	{
+		w = p;
+	}
+	return w;
+}
+
+struct Client
+{
+	pid_t pid = -1;
+	Window client = None;
+};
+
+class Restart : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		setenv("DISPLAY", tarq_test::default_display().c_str(), 1);
+		display = XOpenDisplay(nullptr);
+		ASSERT_NE(display, nullptr);
+		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 600, 500);
+		XSync(display, False);
+		home.write("wrap", "#!/bin/sh\ncp \"$TARQ_USERDIR\"/.ts-restart-* \"$TARQ_USERDIR\"/copy\nexec " +
+				wmtest::tarq_binary() + " -d \"$DISPLAY\" -f \"$TARQ_USERDIR\"/config -restore \"$TARQ_USERDIR\"/kept\n",
+			0755);
+	}
+	void TearDown() override
+	{
+		for (Client &c : clients)
+		{
+			kill(c.pid, SIGTERM);
+			waitpid(c.pid, nullptr, 0);
+		}
+		if (wm)
+		{
+			EXPECT_TRUE(wm->alive()) << wm->err();
+		}
+		wm.reset();
+		XCloseDisplay(display);
+	}
+	// The configuration of the next start: a command server of its own on a new stem.
+	void configure()
+	{
+		stem = home.path + "/fifo" + std::to_string(++generation);
+		// the _WIN_ hints are ignored: the _WIN_LAYER that the tarq before wrote on a window would bring
+		// its layer back without the state file
+		home.write("config", "Style * BorderWidth 5, HandleWidth 5, NoPPosition, CascadePlacement, GNOMEIgnoreHints\n"
+							 "TitleStyle Height 20\n"
+							 "DesktopSize 3x3\n"
+							 // the saved desk and page are taken back after the start functions
+							 "AddToFunc RestartFunction I GotoDeskAndPage 0 0 0\n"
+							 "+ I Echo restarted\n"
+							 "Module " PKTLOG_PATH " Log\n"
+							 "Module TarqCommandS " +
+				stem + "\n");
+	}
+	void start(const std::string &restore = "kept")
+	{
+		configure();
+		wm = std::make_unique<WmProcess>(
+			std::vector<std::string>{"-d", unix_display(), "-f", home.path + "/config", "-restore", home.path + "/" + restore},
+			std::map<std::string, std::string>{{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
+		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
+	}
+	// Runs the restart command and waits until the new instance has started up and serves commands.
+	void restart(const std::string &command)
+	{
+		configure();
+		int before = count_of(wm->err(), "[tarq][Echo]: restarted\n");
+		cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem.substr(0, stem.size() - 1) +
+				std::to_string(generation - 1), command});
+		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: restarted\n", 20000, before + 1)) << wm->err();
+		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
+		run({});
+	}
+	void run(const std::vector<std::string> &commands)
+	{
+		std::string mark = "mark " + std::to_string(++marks);
+		for (const std::string &c : commands)
+		{
+			cmdtest::Result r = cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem, c});
+			ASSERT_EQ(r.status, 0) << r.err;
+		}
+		// the X requests of the commands reach the server before the mark is printed
+		cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem, "XSync"});
+		cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem, "Echo " + mark});
+		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+	}
+	Window xlogo(int x, int y, const std::string &title, bool is_managed = true)
+	{
+		Client c;
+		std::string geometry = "290x160+" + std::to_string(x) + "+" + std::to_string(y);
+		c.pid = fork();
+		if (c.pid == 0)
+		{
+			execlp("xlogo", "xlogo", "-geometry", geometry.c_str(), "-title", title.c_str(), (char *)nullptr);
+			_exit(127);
+		}
+		std::string id = tarq_test::run_capture("xdotool search --sync --name '^" + title + "$' | head -1");
+		c.client = strtoul(id.c_str(), nullptr, 10);
+		EXPECT_NE(c.client, (Window)None) << title;
+		clients.push_back(c);
+		if (is_managed)
+		{
+			EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(c.client) + " ")) << wm->err();
+		}
+		return c.client;
+	}
+	// The words of the count-th window-added packet of a client (once the packet log module has logged it):
+	// client, frame, id, x, y, w, h, desk, layer, ...
+	std::vector<unsigned long> added(Window w, int count)
+	{
+		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=" + hex(1UL << 29) + " size=39 body=" + hex(w) + " ", 10000, count))
+			<< wm->err();
+		std::string prefix = "Log: pkt type=" + hex(1UL << 29) + " ";
+		std::string needle = "body=" + hex(w) + " ";
+		const std::string &err = wm->err();
+		std::vector<unsigned long> words;
+		for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1))
+		{
+			std::string line = err.substr(at, err.find('\n', at) - at);
+			size_t body = line.find(needle);
+			if (body == std::string::npos)
+			{
+				continue;
+			}
+			words.clear();
+			std::istringstream in(line.substr(body + 5));
+			for (std::string word; in >> word;)
+			{
+				words.push_back(strtoul(word.c_str(), nullptr, 16));
+			}
+		}
+		return words;
+	}
+	// The display by its transport: HOSTDISPLAY, and so the restart file's name, holds a '/'.
+	std::string unix_display()
+	{
+		char host[256] = "";
+		gethostname(host, sizeof(host) - 1);
+		return std::string("unix/") + host + DisplayString(display);
+	}
+	long root_long(const char *name)
+	{
+		Atom type;
+		int format;
+		unsigned long n, after;
+		unsigned char *data = nullptr;
+		long v = -1;
+		if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0, 1, False,
+				AnyPropertyType, &type, &format, &n, &after, &data) == Success &&
+			data)
+		{
+			if (n > 0)
+			{
+				v = ((long *)data)[0];
+			}
+			XFree(data);
+		}
+		return v;
+	}
+	// The frame's rectangle on the root.
+	std::vector<int> frame_of(Window w)
+	{
+		Window root;
+		int x, y;
+		unsigned int width, height, bw, depth;
+		if (!XGetGeometry(display, top_of(display, w), &root, &x, &y, &width, &height, &bw, &depth))
+		{
+			return {};
+		}
+		return {x, y, (int)width, (int)height};
+	}
+	long wm_state(Window w)
+	{
+		Atom type;
+		int format;
+		unsigned long n, after;
+		unsigned char *data = nullptr;
+		long state = -1;
+		Atom a = XInternAtom(display, "WM_STATE", False);
+		if (XGetWindowProperty(display, w, a, 0, 2, False, a, &type, &format, &n, &after, &data) == Success && data)
+		{
+			if (n > 0)
+			{
+				state = ((long *)data)[0];
+			}
+			XFree(data);
+		}
+		return state;
+	}
+	int viewable(Window w)
+	{
+		XWindowAttributes wa;
+		return XGetWindowAttributes(display, top_of(display, w), &wa) && wa.map_state == IsViewable;
+	}
+	std::vector<std::string> restart_files()
+	{
+		std::vector<std::string> out;
+		DIR *d = opendir(home.path.c_str());
+		while (struct dirent *e = d ? readdir(d) : nullptr)
+		{
+			if (std::string(e->d_name).rfind(".ts-restart-", 0) == 0)
+			{
+				out.push_back(e->d_name);
+			}
+		}
+		if (d)
+		{
+			closedir(d);
+		}
+		return out;
+	}
+
+	Display *display = nullptr;
+	TempDir home;
+	std::unique_ptr<WmProcess> wm;
+	std::vector<Client> clients;
+	std::string stem;
+	int generation = 0;
+	int marks = 0;
+};
+
+TEST_F(Restart, WindowsComeBackFromTheStateFile)
+{
+	// A session file given with -restore, of another version: ignored, and never removed.
+	const std::string kept = "[TARQ_VERSION] 0\n[CLIENT] 1\n";
+	home.write("kept", kept);
+	start();
+	Window b = xlogo(500, 100, "B");
+	Window a = xlogo(100, 100, "A");
+	Window c = xlogo(700, 500, "C");
+	run({"All (A) Move 300p 200p", "All (A) Layer 0 6", "All (A) MoveToDesk 0 2", "All (C) Iconify on",
+		"GotoDeskAndPage 1 1 0"});
+	std::vector<int> b_before = frame_of(b);
+	ASSERT_EQ(b_before.size(), 4u);
+	// A's name tries to end its own record and give B another place.
+	std::string flags = " [FLAGS]";
+	for (int i = 0; i < 48; i++)
+	{
+		flags += " 00";
+	}
+	std::string forged = "x\n[CLIENT] " + hex(b) + "\n  [GEOMETRY] 1 1 50 50 0 0 1280 1024 0 0 0 0 1 0 0\n " + flags +
+		"\n[CLIENT] " + hex(a);
+	XChangeProperty(display, a, XA_WM_NAME, XA_STRING, 8, PropModeReplace, (const unsigned char *)forged.data(),
+		(int)forged.size());
+	XSync(display, False);
+	ASSERT_TRUE(wm->wait_stderr("Log: pkt type=" + hex(1UL << 10) + " ")) << wm->err();
+
+	// The wrapper copies the restart file before it runs tarq again.
+	restart("Restart " + home.path + "/wrap");
+	std::string text = cmdtest::slurp(home.path + "/copy");
+	EXPECT_EQ(text.rfind("# This file is generated by tarq. It stores global and window states.\n"
+						 "# Normally, you must never delete this file, it will be auto-deleted.\n\n[TARQ_VERSION] ",
+				  0),
+		0u)
+		<< text;
+	// Records from the top of the stack: A is above B; the forged name stays inside one line.
+	EXPECT_EQ(count_of(text, "\n[CLIENT] "), 3) << text;
+	size_t at_a = text.find("[CLIENT] " + hex(a) + "\n");
+	size_t at_b = text.find("[CLIENT] " + hex(b) + "\n");
+	ASSERT_NE(at_a, std::string::npos) << text;
+	ASSERT_NE(at_b, std::string::npos) << text;
+	EXPECT_LT(at_a, at_b);
+	std::string record_a = text.substr(at_a, text.find("\n[CLIENT] ", at_a) - at_a);
+	EXPECT_NE(record_a.find("\n  [RES_NAME] xlogo\n  [RES_CLASS] XLogo\n  [WM_NAME] x\\n[CLIENT] " + hex(b) + "\\n"),
+		std::string::npos)
+		<< record_a;
+	EXPECT_NE(record_a.find("\n  [GEOMETRY] 300 200 290 160 "), std::string::npos) << record_a;
+	EXPECT_NE(record_a.find("\n  [DESK] 2\n  [LAYER] 6 4\n  [PLACED_BY_BUTTON] 0\n  [EWMH_DESKTOP] "),
+		std::string::npos)
+		<< record_a;
+	EXPECT_NE(text.find("\n[GLOBAL]\n  [DESKTOP] 1\n  [VIEWPORT] 1280 0 2560 2048\n"), std::string::npos) << text;
+
+	// Each window has its place, desk, layer and state again; the restart file is gone.
+	EXPECT_TRUE(restart_files().empty());
+	EXPECT_EQ(root_long("_NET_CURRENT_DESKTOP"), 1);
+	EXPECT_EQ(frame_of(a), (std::vector<int>{300 - 1280, 200, 300, 190}));
+	EXPECT_EQ(frame_of(b), b_before);
+	std::vector<unsigned long> words = added(a, 2);
+	ASSERT_GE(words.size(), 9u);
+	EXPECT_EQ(words[7], 2UL);
+	EXPECT_EQ(words[8], 6UL);
+	EXPECT_EQ(wm_state(c), (long)IconicState);
+	EXPECT_FALSE(viewable(a));
+	run({"GotoDeskAndPage 2 0 0"});
+	EXPECT_TRUE(viewable(a));
+
+	// Without preserving the state the windows are only captured again: A is back in the default layer. The
+	// restarted tarq keeps "-restore kept" on its command line: it still reads and removes its restart file only.
+	run({"GotoDesk 0 0"});
+	restart("Restart --dont-preserve-state");
+	EXPECT_TRUE(restart_files().empty());
+	EXPECT_EQ(cmdtest::slurp(home.path + "/kept"), kept);
+	words = added(a, 3);
+	ASSERT_GE(words.size(), 9u);
+	EXPECT_EQ(words[8], 4UL);
+}
+
+TEST_F(Restart, SessionFileRestoresWindowsByClassNameAndCommand)
+{
+	// The clients run before tarq, which captures them at start-up and gives each the record that describes it.
+	Window a = xlogo(100, 100, "A", false);
+	Window b = xlogo(500, 100, "B", false);
+	char **argv = nullptr;
+	int argc = 0;
+	ASSERT_TRUE(XGetCommand(display, a, &argv, &argc));
+	std::string command = "  [WM_COMMAND] " + std::to_string(argc);
+	for (int i = 0; i < argc; i++)
+	{
+		command += std::string(" ") + unspace_string(argv[i]);
+	}
+	XFreeStringList(argv);
+	auto flags_line = [](const window_flags &f) {
+		std::string line = "  [FLAGS] ";
+		for (size_t i = 0; i < sizeof(f); i++)
+		{
+			char buf[4];
+			snprintf(buf, sizeof(buf), "%02x ", ((const unsigned char *)&f)[i]);
+			line += buf;
+		}
+		return line + "\n";
+	};
+	window_flags maximized = {};
+	maximized.is_maximized = 1;
+	// The record's window id is another session's: matching goes by class, name and command.
+	home.write("session", std::string("[TARQ_VERSION] ") + get_version_string() + "\n" +
+			"[CLIENT] 1\n  [RES_NAME] xlogo\n  [RES_CLASS] XLogo\n  [WM_NAME] A\n" + command + "\n" +
+			"  [GEOMETRY] 200 150 290 160 0 0 640 512 0 0 0 0 1 0 0\n  [DESK] 1\n  [LAYER] 6 4\n" +
+			flags_line(maximized) + "[GLOBAL]\n  [DESKTOP] 1\n  [VIEWPORT] 0 0 0 0\n");
+	start("session");
+	run({});
+	EXPECT_EQ(frame_of(a), (std::vector<int>{0, 0, 640, 512}));
+	std::vector<unsigned long> words = added(a, 1);
+	ASSERT_GE(words.size(), 9u);
+	EXPECT_EQ(words[7], 1UL);
+	EXPECT_EQ(words[8], 6UL);
+	EXPECT_EQ(root_long("_NET_CURRENT_DESKTOP"), 1);
+	EXPECT_TRUE(viewable(a));
+	// B has no record: placed as usual, on the desk where tarq started.
+	words = added(b, 1);
+	ASSERT_GE(words.size(), 9u);
+	EXPECT_EQ(words[7], 0UL);
+	EXPECT_EQ(words[8], 4UL);
+	// A session file outlives the start that read it.
+	EXPECT_NE(cmdtest::slurp(home.path + "/session"), "");
+}
+
+} // namespace
