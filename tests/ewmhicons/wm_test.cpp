@@ -501,10 +501,10 @@ TEST_F(WmHints, WinClientProperties)
 {
 	start("Style skipped WindowListSkip\nStyle deaf GNOMEIgnoreHints\n");
 	Client &a = hint_client("A");
+	// a new window's own style decides whether its hints count (mapped first: B's desk becomes the current one)
+	Client &deaf = hint_client("deaf", {"--win", "_WIN_WORKSPACE", "2", "--win", "_WIN_LAYER", "6"});
 	Client &b = hint_client("B", {"--win", "_WIN_WORKSPACE", "2", "--win", "_WIN_LAYER", "6"});
 	Client &s = hint_client("skipped");
-	// a new window's own style decides whether its hints count
-	Client &deaf = hint_client("deaf", {"--win", "_WIN_WORKSPACE", "2", "--win", "_WIN_LAYER", "6"});
 	run({});
 	EXPECT_EQ(cardinals(display, deaf.client, "_WIN_WORKSPACE"), (std::vector<long>{0}));
 	EXPECT_EQ(cardinals(display, deaf.client, "_WIN_LAYER"), (std::vector<long>{4}));
@@ -515,7 +515,7 @@ TEST_F(WmHints, WinClientProperties)
 	EXPECT_EQ(cardinals(display, b.client, "_WIN_WORKSPACE"), (std::vector<long>{2})) << "starts on desk 2";
 	EXPECT_EQ(cardinals(display, b.client, "_WIN_LAYER"), (std::vector<long>{6}));
 	EXPECT_FALSE(has_property(display, s.client, "_WIN_AREA"));
-	EXPECT_EQ(root_cardinals("_WIN_CLIENT_LIST"), (std::vector<long>{(long)a.client, (long)b.client, (long)deaf.client}));
+	EXPECT_EQ(root_cardinals("_WIN_CLIENT_LIST"), (std::vector<long>{(long)a.client, (long)deaf.client, (long)b.client}));
 	EXPECT_EQ(root_cardinals("_WIN_WORKSPACE_COUNT"), (std::vector<long>{3}));
 
 	// a shade request runs WindowShade and the state is rewritten with the bit
