@@ -24,7 +24,6 @@
 #include "session.h"
 #include "module_packets.h"
 #include "stack.h"
-#include "stub_common.h"
 #include "style_change.h"
 #include "style.h"
 #include "window_setup.h"

@@ -1,4 +1,4 @@
-// Simple built-in commands (Echo, Nop, EscapeFunc), the global options, and the report of commands whose code is not there yet.
+// Simple built-in commands (Echo, Nop, EscapeFunc) and the global options.
 #include "builtins.h"
 
 #include <stdlib.h>
@@ -24,14 +24,6 @@
 
 #include <vector>
 
-void cmd_not_available(cond_rc_t *cond_rc, const char *command)
-{
-	tarq_msg(ERR, command, "not available yet");
-	if (cond_rc != NULL)
-	{
-		cond_rc->rc = COND_RC_ERROR;
-	}
-}
 
 void CMD_Echo(F_CMD_ARGS)
 {

@@ -1,4 +1,4 @@
-// Simple built-in commands, the global options, and the report of commands that are not available yet.
+// Simple built-in commands and the global options.
 #pragma once
 
 #include <string>
@@ -7,8 +7,6 @@
 
 struct TarqDecor;
 
-// Reports at the error level that a command is not available yet; the command fails (cond_rc may be NULL).
-void cmd_not_available(cond_rc_t *cond_rc, const char *command);
 // Runs a command line while decor is the decor being defined.
 // Rebuilds the shared graphics contexts from the default font and colours (or the default colorset).
 void ApplyDefaultFontAndColors(void);

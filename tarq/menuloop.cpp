@@ -29,9 +29,7 @@
 #include "repeat.h"
 #include "screen.h"
 
-// Services of the move and colormap code that menus use (stand-ins in stub_menus.cpp until those land).
-void AnimatedMoveOfWindow(Window w, int startX, int startY, int endX, int endY, Bool fWarpPointerToo, int cmsDelay,
-	float *ppctMovement, MenuRepaintTransparentParameters *pmrtp);
+// Services of the colormap code that menus use.
 void InstallTarqColormap(void);
 void UninstallTarqColormap(void);
 

@@ -561,6 +561,10 @@ void paint_side_pic(MenuRoot *mr, XEvent *pevent);
 int paint_menu_gradient_background(MenuRoot *mr, XEvent *pevent);
 int paint_menu_pixmap_background(MenuRoot *mr, XEvent *pevent);
 void clear_expose_menu_area(Window win, XEvent *e);
+// Slides a window that is no managed frame (a menu or an icon window) along the animation curve, carrying the
+// pointer when asked (the move code).
+void AnimatedMoveOfWindow(Window w, int startX, int startY, int endX, int endY, Bool fWarpPointerToo, int cmsDelay,
+	float *ppctMovement, MenuRepaintTransparentParameters *pmrtp);
 void update_transparent_menu_bg(MenuRepaintTransparentParameters *prtm, int current_x, int current_y, int step_x,
 	int step_y, int end_x, int end_y);
 void repaint_transparent_menu(MenuRepaintTransparentParameters *prtm, int first, int x, int y, int end_x, int end_y,

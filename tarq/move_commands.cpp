@@ -32,10 +32,6 @@
 #include "gravity.h"
 #include "vpacket.h"
 
-// Slides a window that is no managed frame (a menu or an icon window) along the curve.
-void AnimatedMoveOfWindow(Window w, int startX, int startY, int endX, int endY, Bool fWarpPointerToo, int cmsDelay,
-	float *ppctMovement, MenuRepaintTransparentParameters *pmrtp);
-
 namespace {
 
 bool is_move_allowed(const TarqWindow *fw)
@@ -178,6 +174,15 @@ void AnimatedMoveAnyWindow(TarqWindow *fw, Window w, int startX, int startY, int
 	{
 		GNOME_SetWinArea(fw);
 	}
+}
+
+// A window that is no managed frame (a menu or an icon window) slides without a window record; menus pass no
+// repaint parameters yet.
+void AnimatedMoveOfWindow(Window w, int startX, int startY, int endX, int endY, Bool fWarpPointerToo, int cmsDelay,
+	float *ppctMovement, MenuRepaintTransparentParameters *pmrtp)
+{
+	(void)pmrtp;
+	AnimatedMoveAnyWindow(nullptr, w, startX, startY, endX, endY, fWarpPointerToo, cmsDelay, ppctMovement);
 }
 
 void AnimatedMoveTarqWindow(TarqWindow *fw, Window w, int startX, int startY, int endX, int endY,

@@ -93,27 +93,6 @@ private:
 	std::vector<TarqWindow *> records_;
 };
 
-// The output of a line without the notes of services that are not built yet (a window that maps is
-// now taken under management, which meets some of them once per run).
-std::string run_wait_line(const std::string &line)
-{
-	std::string out = run_line(line);
-	std::string kept;
-	size_t pos = 0;
-	while (pos < out.size())
-	{
-		size_t end = out.find('\n', pos);
-		end = end == std::string::npos ? out.size() : end + 1;
-		std::string l = out.substr(pos, end - pos);
-		if (l.find("not available yet") == std::string::npos)
-		{
-			kept += l;
-		}
-		pos = end;
-	}
-	return kept;
-}
-
 class Wait : public testing::Test
 {
 protected:
@@ -182,7 +161,7 @@ TEST_F(Wait, APatternMatchesTheNameTheClassOrTheResource)
 		Window after = clients.add("After");
 
 		clients.map({unmanaged, other, before, target, after});
-		EXPECT_EQ(run_wait_line(c.line), "") << c.line;
+		EXPECT_EQ(run_line(c.line), "") << c.line;
 		// the requests were served while waiting, and the wait ended at the target's map
 		EXPECT_TRUE(clients.is_mapped(target)) << c.line;
 		EXPECT_TRUE(clients.is_mapped(after)) << c.line;
@@ -201,7 +180,7 @@ TEST_F(Wait, WithoutAPatternTheFirstMappedWindowEndsIt)
 		_exit(127);
 	}
 	ASSERT_GT(pid, 0);
-	EXPECT_EQ(run_wait_line("Wait"), "");
+	EXPECT_EQ(run_line("Wait"), "");
 
 	// the window that mapped is xterm's
 	Window root_ret;
@@ -243,7 +222,7 @@ TEST_F(Wait, AKeyBoundToEscapeFuncEndsItOtherKeysDoNot)
 	tarq_test::run_capture("xdotool key F9");
 	XSync(dpy, False);
 	// F8 is dispatched (its binding runs) without ending the wait: the map request queued after F8 was served
-	EXPECT_EQ(run_wait_line("Wait NoSuchWindow"), "[tarq][Echo]: other key\n");
+	EXPECT_EQ(run_line("Wait NoSuchWindow"), "[tarq][Echo]: other key\n");
 	EXPECT_TRUE(clients.is_mapped(target));
 }
 
@@ -260,7 +239,7 @@ TEST_F(Wait, TheBusyCursorShowsWhileWaitingAndTheGrabComesBack)
 	run_line("BusyCursor Wait on");
 	{
 		ActWhenCursorShows child("crs-wait", "key F9");
-		EXPECT_EQ(run_wait_line("Wait NoSuchWindow"), "");
+		EXPECT_EQ(run_line("Wait NoSuchWindow"), "");
 		EXPECT_TRUE(child.saw_cursor());
 	}
 	run_line("BusyCursor Wait off");

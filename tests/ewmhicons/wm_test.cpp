@@ -527,10 +527,6 @@ TEST_F(WmHints, WinClientProperties)
 
 	send_to_root(a.client, "_WIN_STATE", 0x1, 0x1);
 	run({});
-	if (wm->err().find("[tarq][Stick]: <<ERROR>> not available yet") != std::string::npos)
-	{
-		GTEST_SKIP() << "the Stick command is not built yet";
-	}
 	EXPECT_EQ(cardinals(display, a.client, "_NET_WM_DESKTOP"), (std::vector<long>{0xffffffffL}));
 	EXPECT_EQ(cardinals(display, a.client, "_WIN_STATE"), (std::vector<long>{0x21}));
 }

@@ -538,10 +538,6 @@ TEST_F(EwmhWin, MaximizeVerticalRequest)
 	Client &a = xlogo(100, 100, "A");
 	tarq_test::run_capture("wmctrl -r A -b add,maximized_vert");
 	barrier();
-	if (count_of(wm->err(), "[tarq][Maximize]: <<ERROR>> not available yet") > 0)
-	{
-		GTEST_SKIP() << "Maximize is not built yet";
-	}
 	wmtest::Geo g = frame_of(a);
 	EXPECT_EQ(g.x, 100);
 	EXPECT_EQ(g.y, 0);
@@ -777,10 +773,6 @@ TEST_F(EwmhWin, FullScreenRequests)
 	EXPECT_TRUE(prop(fixed.client, "_NET_WM_STATE").empty());
 	EXPECT_FALSE(has(atom_names(fixed.client, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_FULLSCREEN"));
 	EXPECT_TRUE(has(atom_names(live.client, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_FULLSCREEN"));
-	if (count_of(wm->err(), "[tarq][ResizeMoveMaximize]: <<ERROR>> not available yet") > 0)
-	{
-		GTEST_SKIP() << "ResizeMoveMaximize is not built yet";
-	}
 	for (const Client *c : {&initial, &live})
 	{
 		// full screen drops the borders and the title: the bare frame is the screen
