@@ -361,9 +361,11 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 		frame_move_resize_args mr_args =
 			frame_create_move_resize_args(fw, FRAME_MR_SHRINK | FRAME_MR_DONT_DRAW, &big_g, &end_g, 0, dir);
 		frame_move_resize(fw, mr_args);
-		frame_free_move_resize_args(fw, mr_args);
+		// Shaded before the record is finished: its finish tells an unshaded client its new size, and the
+		// shaded size (no client area) kills clients that take it for their own.
 		fw->flags.is_window_shaded = 1;
 		fw->flags.shaded_dir = dir;
+		frame_free_move_resize_args(fw, mr_args);
 	}
 	GNOME_SetHints(fw);
 	GNOME_SetDesk(fw);

@@ -256,6 +256,7 @@ std::vector<Packet> logged_packets(const std::string &err)
 }
 
 const unsigned long M_DESTROY_WINDOW = 1UL << 7;
+const unsigned long M_WINDOW_NAME = 1UL << 10;
 const unsigned long M_MAP = 1UL << 16;
 const unsigned long M_WINDOWSHADE = 1UL << 24;
 const unsigned long M_DEWINDOWSHADE = 1UL << 25;
@@ -454,6 +455,46 @@ TEST_F(WmCommands, ShadingAndItsPackets)
 	EXPECT_NE(wm->err().find("[tarq][CMD_WindowShadeAnimate]: <<ERROR>> The WindowShadeAnimate command is obsolete. "
 				 "Please use 'Style * WindowShadeSteps 20' instead.\n"),
 		std::string::npos);
+	EXPECT_TRUE(wm->alive());
+}
+
+// A shaded window taken under management again (Recapture, a restart) is shaded again without telling its
+// client the shaded size: a client that takes a synthetic ConfigureNotify for its own size dies of a zero height.
+TEST_F(WmCommands, ReshadedWindowKeepsItsClientSize)
+{
+	start("", "@wait " + hex(M_MAP) + "\nAll (xlogo) WindowShade on\n@wait " + hex(M_WINDOW_NAME) +
+			"\nRecapture\nEcho done\n");
+	Child xlogo;
+	start_program(&xlogo, srv.display(), {"xlogo", "-geometry", "290x160+100+100"});
+	ASSERT_TRUE(wait_packet(M_WINDOWSHADE)) << wm->err();
+	Window client = None;
+	for (const Packet &p : logged_packets(wm->err()))
+	{
+		if (p.type == M_MAP && !p.body.empty())
+		{
+			client = (Window)p.body[0];
+		}
+	}
+	ASSERT_NE(client, None) << wm->err();
+	XSelectInput(display, client, StructureNotifyMask);
+	XStoreName(display, client, "renamed");
+	XSync(display, False);
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: done")) << wm->err();
+	XSync(display, False);
+	int configures = 0;
+	while (XPending(display))
+	{
+		XEvent ev;
+		XNextEvent(display, &ev);
+		if (ev.type == ConfigureNotify && ev.xconfigure.window == client)
+		{
+			configures++;
+			EXPECT_EQ(ev.xconfigure.width, 290) << "synthetic " << ev.xconfigure.send_event;
+			EXPECT_EQ(ev.xconfigure.height, 160) << "synthetic " << ev.xconfigure.send_event;
+		}
+	}
+	EXPECT_GT(configures, 0);
+	EXPECT_EQ(xlogo.wait_exit(0), -1) << "xlogo ended";
 	EXPECT_TRUE(wm->alive());
 }
 
