@@ -273,8 +273,10 @@ TEST_F(Preproc, CppInputAndCommandLine)
 	e["HOME"] = "(unset)";
 	fakewm::Module m(module_path("TarqCpp"), {"-cppprog", stub, "-cppopt", "-P", "cfg"}, dir + "/err", e);
 	EXPECT_EQ(m.next_text(), "NOP FINISHED STARTUP");
+	// the output file exists once the module asks for it to be read, not before
+	std::string read = m.next_text();
 	std::string out = temp_file();
-	EXPECT_EQ(m.next_text(), "Read '" + out + "'");
+	EXPECT_EQ(read, "Read '" + out + "'");
 	EXPECT_EQ(m.next_text(), "Exec exec /bin/rm '" + out + "'");
 	EXPECT_EQ(m.end(), 0) << m.err();
 	std::vector<std::string> in = input();
