@@ -529,6 +529,18 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 	return do_resize_too;
 }
 
+void root_pointer_position(int *x, int *y)
+{
+	Window root, child;
+	int wx, wy;
+	unsigned int state;
+	if (!TQueryPointer(dpy, Scr.Root, &root, &child, x, y, &wx, &wy, &state))
+	{
+		*x = 0;
+		*y = 0;
+	}
+}
+
 void InteractiveMove(Window *win, const exec_context_t *exc, int *FinalX, int *FinalY, int do_start_at_pointer)
 {
 	TarqWindow *fw = exc->w.fw;
@@ -555,14 +567,7 @@ void InteractiveMove(Window *win, const exec_context_t *exc, int *FinalX, int *F
 	int px = 0, py = 0;
 	if (do_start_at_pointer)
 	{
-		Window root, child;
-		int wx, wy;
-		unsigned int state;
-		if (!TQueryPointer(dpy, Scr.Root, &root, &child, &px, &py, &wx, &wy, &state))
-		{
-			px = 0;
-			py = 0;
-		}
+		root_pointer_position(&px, &py);
 	}
 	else
 	{
