@@ -155,6 +155,23 @@ int layer_state(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long a
 	return any ? fw->ewmh_hint_layer == Scr.BottomLayer : fw->layer <= Scr.BottomLayer;
 }
 
+// The skip rows (pager, task bar): read only from the initial state, where either one keeps the window out of
+// the window lists; get and set reach the row's own initial-state field.
+int skip_list_state(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any, auto get, auto set)
+{
+	if (is_live(ev))
+	{
+		return 0;
+	}
+	if (is_fold(ev, style))
+	{
+		fold_init_field(
+			style, any, [style]() { STYLE_RECORD(style, common.s.do_window_list_skip, 1); }, get, set);
+		return 0;
+	}
+	return any ? get() == 2 : fw->flags.common.s.do_window_list_skip;
+}
+
 } // namespace
 
 int ewmh_WMStateStaysOnTop(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
@@ -353,34 +370,12 @@ int ewmh_WMStateShaded(TarqWindow *fw, XEvent *ev, window_style *style, unsigned
 
 int ewmh_WMStateSkipPager(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
 {
-	if (is_live(ev))
-	{
-		return 0;
-	}
-	if (is_fold(ev, style))
-	{
-		fold_init_field(
-			style, any, [style]() { STYLE_RECORD(style, common.s.do_window_list_skip, 1); },
-			INIT_FIELD(fw, has_ewmh_init_skip_pager_state));
-		return 0;
-	}
-	return any ? fw->flags.has_ewmh_init_skip_pager_state == 2 : fw->flags.common.s.do_window_list_skip;
+	return skip_list_state(fw, ev, style, any, INIT_FIELD(fw, has_ewmh_init_skip_pager_state));
 }
 
 int ewmh_WMStateSkipTaskBar(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
 {
-	if (is_live(ev))
-	{
-		return 0;
-	}
-	if (is_fold(ev, style))
-	{
-		fold_init_field(
-			style, any, [style]() { STYLE_RECORD(style, common.s.do_window_list_skip, 1); },
-			INIT_FIELD(fw, has_ewmh_init_skip_taskbar_state));
-		return 0;
-	}
-	return any ? fw->flags.has_ewmh_init_skip_taskbar_state == 2 : fw->flags.common.s.do_window_list_skip;
+	return skip_list_state(fw, ev, style, any, INIT_FIELD(fw, has_ewmh_init_skip_taskbar_state));
 }
 
 int ewmh_WMStateSticky(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)

@@ -114,30 +114,49 @@ void publish_visible_name(TarqWindow *fw, const char *text, bool is_icon_name)
 	free(utf8);
 }
 
+// Reads the window's (or icon's) name property and notes whether the client gives one; true when its text
+// differs from the current name and has replaced it (the old one is freed unless this is the window's set-up,
+// ev null).
+bool take_name(TarqWindow *fw, XEvent *ev, bool is_icon_name)
+{
+	char *text = read_name(fw, is_icon_name ? "_NET_WM_ICON_NAME" : "_NET_WM_NAME", is_icon_name);
+	if (is_icon_name)
+	{
+		fw->flags.has_ewmh_wm_icon_name = (text != nullptr);
+	}
+	else
+	{
+		fw->flags.has_ewmh_wm_name = (text != nullptr);
+	}
+	if (text == nullptr)
+	{
+		return false;
+	}
+	TlocaleNameString *name = is_icon_name ? &fw->icon_name : &fw->name;
+	if (name->name != nullptr && strcmp(text, name->name) == 0)
+	{
+		free(text);
+		return false;
+	}
+	if (ev != nullptr)
+	{
+		free_window_names(fw, is_icon_name ? False : True, is_icon_name ? True : False);
+	}
+	name->name = text;
+	name->name_list = nullptr;
+	return true;
+}
+
 } // namespace
 
 int EWMH_WMName(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
 {
 	(void)style;
 	(void)any;
-	char *text = read_name(fw, "_NET_WM_NAME", false);
-	if (text == nullptr)
+	if (!take_name(fw, ev, false))
 	{
-		fw->flags.has_ewmh_wm_name = 0;
 		return 0;
 	}
-	fw->flags.has_ewmh_wm_name = 1;
-	if (fw->name.name != nullptr && strcmp(text, fw->name.name) == 0)
-	{
-		free(text);
-		return 0;
-	}
-	if (ev != nullptr)
-	{
-		free_window_names(fw, True, False);
-	}
-	fw->name.name = text;
-	fw->name.name_list = nullptr;
 	if (ev == nullptr)
 	{
 		// the set-up builds the visible name and tells the modules itself
@@ -168,24 +187,10 @@ int EWMH_WMIconName(TarqWindow *fw, XEvent *ev, window_style *style, unsigned lo
 {
 	(void)style;
 	(void)any;
-	char *text = read_name(fw, "_NET_WM_ICON_NAME", true);
-	if (text == nullptr)
+	if (!take_name(fw, ev, true))
 	{
-		fw->flags.has_ewmh_wm_icon_name = 0;
 		return 0;
 	}
-	fw->flags.has_ewmh_wm_icon_name = 1;
-	if (fw->icon_name.name != nullptr && strcmp(text, fw->icon_name.name) == 0)
-	{
-		free(text);
-		return 0;
-	}
-	if (ev != nullptr)
-	{
-		free_window_names(fw, False, True);
-	}
-	fw->icon_name.name = text;
-	fw->icon_name.name_list = nullptr;
 	fw->flags.was_icon_name_provided = 1;
 	if (ev != nullptr)
 	{

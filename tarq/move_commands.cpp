@@ -39,12 +39,20 @@ bool is_move_allowed(const TarqWindow *fw)
 	return is_function_allowed(F_MOVE, nullptr, fw, RQORIG_PROGRAM_US, False) != 0;
 }
 
+// True when a key or button press or a button release is queued; it is taken off the queue.
+bool take_interrupting_event(void)
+{
+	XEvent ev;
+	return XCheckMaskEvent(dpy, KeyPressMask | ButtonPressMask | ButtonReleaseMask, &ev) != 0;
+}
+
+} // namespace
+
 bool window_geometry(Window w, int *x, int *y, int *width, int *height)
 {
 	Window root;
 	int gx, gy;
 	unsigned int gw, gh, bw, depth;
-
 	if (w == None || !XGetGeometry(dpy, w, &root, &gx, &gy, &gw, &gh, &bw, &depth))
 	{
 		return false;
@@ -55,15 +63,6 @@ bool window_geometry(Window w, int *x, int *y, int *width, int *height)
 	*height = (int)gh;
 	return true;
 }
-
-// True when a key or button press or a button release is queued; it is taken off the queue.
-bool take_interrupting_event(void)
-{
-	XEvent ev;
-	return XCheckMaskEvent(dpy, KeyPressMask | ButtonPressMask | ButtonReleaseMask, &ev) != 0;
-}
-
-} // namespace
 
 void AnimatedMoveAnyWindow(TarqWindow *fw, Window w, int startX, int startY, int endX, int endY, Bool fWarpPointerToo,
 	int cmsDelay, float *ppctMovement)

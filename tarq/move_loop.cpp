@@ -40,22 +40,6 @@ constexpr long move_mask =
 	KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask | ExposureMask;
 constexpr unsigned int core_button_mask = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
 
-bool window_position(Window w, int *x, int *y, int *width, int *height)
-{
-	Window root;
-	int gx, gy;
-	unsigned int gw, gh, bw, depth;
-	if (w == None || !XGetGeometry(dpy, w, &root, &gx, &gy, &gw, &gh, &bw, &depth))
-	{
-		return false;
-	}
-	*x = gx;
-	*y = gy;
-	*width = (int)gw;
-	*height = (int)gh;
-	return true;
-}
-
 // Holding Alt suspends snapping, but only once an event without Alt has been seen: a move started with Alt
 // held snaps normally.
 void snap_switch(const XEvent *e, bool *nosnap_enabled, bool *do_snap)
@@ -192,7 +176,7 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 		orig_icon_y = g.y;
 	}
 	int x_bak = 0, y_bak = 0, dummy_w, dummy_h;
-	window_position(move_w, &x_bak, &y_bak, &dummy_w, &dummy_h);
+	window_geometry(move_w, &x_bak, &y_bak, &dummy_w, &dummy_h);
 	// the modules see the frame follow the move while the record keeps its place until the caller moves it
 	rectangle copy_frame = fw->g.frame;
 	fw->flags.is_window_being_moved_opaque = m.opaque;
@@ -545,6 +529,18 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 	return do_resize_too;
 }
 
+void root_pointer_position(int *x, int *y)
+{
+	Window root, child;
+	int wx, wy;
+	unsigned int state;
+	if (!TQueryPointer(dpy, Scr.Root, &root, &child, x, y, &wx, &wy, &state))
+	{
+		*x = 0;
+		*y = 0;
+	}
+}
+
 void InteractiveMove(Window *win, const exec_context_t *exc, int *FinalX, int *FinalY, int do_start_at_pointer)
 {
 	TarqWindow *fw = exc->w.fw;
@@ -571,14 +567,7 @@ void InteractiveMove(Window *win, const exec_context_t *exc, int *FinalX, int *F
 	int px = 0, py = 0;
 	if (do_start_at_pointer)
 	{
-		Window root, child;
-		int wx, wy;
-		unsigned int state;
-		if (!TQueryPointer(dpy, Scr.Root, &root, &child, &px, &py, &wx, &wy, &state))
-		{
-			px = 0;
-			py = 0;
-		}
+		root_pointer_position(&px, &py);
 	}
 	else
 	{
@@ -586,7 +575,7 @@ void InteractiveMove(Window *win, const exec_context_t *exc, int *FinalX, int *F
 	}
 	MyXGrabServer(dpy);
 	int x, y, width, height;
-	if (fw == nullptr || win == nullptr || !window_position(*win, &x, &y, &width, &height))
+	if (fw == nullptr || win == nullptr || !window_geometry(*win, &x, &y, &width, &height))
 	{
 		// undone in the reverse order of what was taken
 		MyXUngrabServer(dpy);

@@ -41,6 +41,10 @@ void switch_move_resize_grid(Bool state);
 // ends the slide at the end position.
 void AnimatedMoveAnyWindow(TarqWindow *fw, Window w, int startX, int startY, int endX, int endY, Bool fWarpPointerToo,
 	int cmsDelay, float *ppctMovement);
+// The pointer's position on the root window; 0, 0 when it cannot be read.
+void root_pointer_position(int *x, int *y);
+// The position and size of w (its parent's coordinates); false for None or a window that is gone.
+bool window_geometry(Window w, int *x, int *y, int *width, int *height);
 // The common body of Move and AnimatedMove (mode 0), MoveToPage (mode 1) and MoveToScreen (mode 2).
 void __move_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, int do_animate, int mode);
 // Sets the frame's size and position from the arguments at once; 1 when the window was changed.

@@ -526,14 +526,7 @@ int __resize_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
 	if (exc->x.etrigger != nullptr && exc->x.etrigger->type == KeyPress)
 	{
 		// the nearest edges jump to the pointer at once
-		Window root, child;
-		int wx, wy;
-		unsigned int mask;
-		if (!TQueryPointer(dpy, Scr.Root, &root, &child, &stashed_x, &stashed_y, &wx, &wy, &mask))
-		{
-			stashed_x = 0;
-			stashed_y = 0;
-		}
+		root_pointer_position(&stashed_x, &stashed_y);
 		int zx = 0;
 		int zy = 0;
 		__resize_step(exc, stashed_x, stashed_y, &zx, &zy, &drag, &orig, &xmotion, &ymotion, do_resize_opaque,
