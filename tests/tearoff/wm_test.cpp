@@ -375,11 +375,12 @@ TEST_F(WmTearOff, OnlyProtocolMessagesClose)
 
 	pointer_into(m);
 	wait_grab(false, true);
-	send_delete(parent, "WM_PROTOCOLS");
-	// the running menu waits for pointer and key events; the next one lets it see the request
+	// read before the request: the copy may be gone as soon as it is sent
 	int x, y;
 	Window child;
 	XTranslateCoordinates(display, m, DefaultRootWindow(display), 1, 1, &x, &y, &child);
+	send_delete(parent, "WM_PROTOCOLS");
+	// the running menu waits for pointer and key events; the next one lets it see the request
 	pointer_to(x, y);
 	XEvent ev;
 	auto destroyed = [](const XEvent &e, void *arg) {
