@@ -93,13 +93,24 @@ void WmSession::start(const std::string &config)
 	stem = home.path + "/fifo";
 	home.write("config", std::string(base_config) + config + "Module " + pktlog_ + " Log\n" +
 		"Module TarqCommandS " + stem + "\n");
-	wm = std::make_unique<WmProcess>(
-		std::vector<std::string>{"-debug_stack_ring", "-d", srv.display(), "-f", home.path + "/config"},
-		std::map<std::string, std::string>{{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
+	std::map<std::string, std::string> env = wm_env;
+	env.insert({{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
+	std::vector<std::string> args{"-d", srv.display(), "-f", home.path + "/config"};
+	if (ring_check)
+	{
+		args.insert(args.begin(), "-debug_stack_ring");
+	}
+	wm = std::make_unique<WmProcess>(args, env);
 	ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
 }
 
 void WmSession::run(const std::vector<std::string> &lines)
+{
+	std::string mark = send(lines);
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+}
+
+std::string WmSession::send(const std::vector<std::string> &lines)
 {
 	std::string mark = "done " + std::to_string(++runs);
 	std::string script;
@@ -116,8 +127,8 @@ void WmSession::run(const std::vector<std::string> &lines)
 	cmdtest::Result r = cmdtest::run(home.path,
 		{cmdtest::client_path(), "-f", stem, "Module " + pktlog_ + " Run" + std::to_string(runs) + " " +
 			home.path + "/" + file});
-	ASSERT_EQ(r.status, 0);
-	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+	EXPECT_EQ(r.status, 0);
+	return mark;
 }
 
 const Client *WmSession::named(const std::string &title) const

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ protected:
 	// through a packet-logging module started for them, and waits until they are done and their X requests
 	// have reached the server.
 	void run(const std::vector<std::string> &lines);
+	// Hands the lines to tarq the same way and returns at once: the text tarq echoes when they are done.
+	std::string send(const std::vector<std::string> &lines);
 	const Client *named(const std::string &title) const;
 
 	// An xlogo with a 290x160 client at x, y, named title; returns once the module heard it mapped.
@@ -82,6 +85,10 @@ protected:
 	std::unique_ptr<WmProcess> wm;
 	std::deque<Client> clients;
 	int runs = 0;
+	// tarq checks its stacking ring after each change (-debug_stack_ring) unless turned off before start
+	bool ring_check = true;
+	// more environment for tarq, given before start
+	std::map<std::string, std::string> wm_env;
 	// where the pointer waits at the start, away from every window unless a test moves it
 	int park_x = 1100, park_y = 900;
 
