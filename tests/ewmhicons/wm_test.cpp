@@ -23,6 +23,7 @@
 #include "wm_session.h"
 
 using wmtest::count_of;
+using wmtest::cardinals;
 using wmtest::Client;
 using wmtest::hex;
 
@@ -50,32 +51,6 @@ std::string text_of(const std::string &body)
 {
 	size_t at = body.find(" text=");
 	return at == std::string::npos ? std::string() : body.substr(at + 6);
-}
-
-// The 32-bit items of a property, empty when it is absent.
-std::vector<long> cardinals(Display *d, Window w, const char *name, Atom type = XA_CARDINAL)
-{
-	Atom actual;
-	int format;
-	unsigned long n, after;
-	unsigned char *data = nullptr;
-	std::vector<long> out;
-	if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 20, False, type, &actual, &format, &n, &after,
-		    &data) == Success &&
-		data != nullptr && format == 32)
-	{
-		// Xlib hands 32-bit items out sign-extended in longs; the wire value is the low 32 bits
-		const long *v = (const long *)data;
-		for (unsigned long i = 0; i < n; i++)
-		{
-			out.push_back(v[i] & 0xffffffffL);
-		}
-	}
-	if (data)
-	{
-		XFree(data);
-	}
-	return out;
 }
 
 bool has_property(Display *d, Window w, const char *name)
@@ -144,7 +119,8 @@ bool is_icon_change(const XEvent &ev, void *arg)
 class WmHints : public wmtest::WmSession
 {
 protected:
-	// tarq runs in a UTF-8 locale, without the stacking ring check
+	// tarq runs in a UTF-8 locale, without the stacking ring check (it reports a window gone from the ring in
+	// the _WIN_ property runs)
 	WmHints() : WmSession(PKTLOG_PATH)
 	{
 		wm_env["LC_ALL"] = "C.UTF-8";

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include "../cmdserver/cmd_helpers.h"
@@ -52,6 +53,31 @@ Window top_of(Display *d, Window w)
 		w = p;
 	}
 	return w;
+}
+
+std::vector<long> cardinals(Display *d, Window w, const char *name, Atom type)
+{
+	Atom actual;
+	int format;
+	unsigned long n, after;
+	unsigned char *data = nullptr;
+	std::vector<long> out;
+	if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 20, False, type, &actual, &format, &n, &after,
+		    &data) == Success &&
+		data != nullptr && format == 32)
+	{
+		// Xlib hands 32-bit items out sign-extended in longs; the wire value is the low 32 bits
+		const long *v = (const long *)data;
+		for (unsigned long i = 0; i < n; i++)
+		{
+			out.push_back(v[i] & 0xffffffffL);
+		}
+	}
+	if (data)
+	{
+		XFree(data);
+	}
+	return out;
 }
 
 void WmSession::SetUp()

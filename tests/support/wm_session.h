@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include "wm_process.h"
@@ -25,6 +26,10 @@ std::string hex(unsigned long v);
 Window parent_of(Display *d, Window w);
 // The outermost ancestor of w below the root: the frame of a managed window.
 Window top_of(Display *d, Window w);
+
+// The 32-bit items of a property of that type (AnyPropertyType for any), as unsigned values; empty when it is
+// absent or of another format.
+std::vector<long> cardinals(Display *d, Window w, const char *name, Atom type = XA_CARDINAL);
 
 struct Client
 {
