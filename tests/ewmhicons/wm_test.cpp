@@ -20,28 +20,18 @@
 
 #include "../cmdserver/cmd_helpers.h"
 #include "test_files.h"
-#include "wm_process.h"
-#include "xserver.h"
+#include "wm_session.h"
 
 using wmtest::count_of;
-using wmtest::TempDir;
-using wmtest::WmProcess;
+using wmtest::cardinals;
+using wmtest::Client;
+using wmtest::hex;
 
 namespace {
-
-const char *const base_config = "Style * BorderWidth 5, HandleWidth 5, NoPPosition, CascadePlacement\n"
-				"TitleStyle Height 20\n";
 
 const unsigned long m_window_name = 0x400;
 const unsigned long m_icon_name = 0x800;
 const unsigned long m_mini_icon = 0x800000;
-
-std::string hex(unsigned long v)
-{
-	char buf[32];
-	snprintf(buf, sizeof(buf), "%lx", v);
-	return buf;
-}
 
 // The words of a logged packet body (up to its text).
 std::vector<unsigned long> words(const std::string &body)
@@ -61,32 +51,6 @@ std::string text_of(const std::string &body)
 {
 	size_t at = body.find(" text=");
 	return at == std::string::npos ? std::string() : body.substr(at + 6);
-}
-
-// The 32-bit items of a property, empty when it is absent.
-std::vector<long> cardinals(Display *d, Window w, const char *name, Atom type = XA_CARDINAL)
-{
-	Atom actual;
-	int format;
-	unsigned long n, after;
-	unsigned char *data = nullptr;
-	std::vector<long> out;
-	if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 20, False, type, &actual, &format, &n, &after,
-		    &data) == Success &&
-		data != nullptr && format == 32)
-	{
-		// Xlib hands 32-bit items out sign-extended in longs; the wire value is the low 32 bits
-		const long *v = (const long *)data;
-		for (unsigned long i = 0; i < n; i++)
-		{
-			out.push_back(v[i] & 0xffffffffL);
-		}
-	}
-	if (data)
-	{
-		XFree(data);
-	}
-	return out;
 }
 
 bool has_property(Display *d, Window w, const char *name)
@@ -152,71 +116,15 @@ bool is_icon_change(const XEvent &ev, void *arg)
 	return ev.type == PropertyNotify && ev.xproperty.atom == XInternAtom(d, "_NET_WM_ICON", False);
 }
 
-struct Client
-{
-	pid_t pid = -1;
-	Window client = None;
-	std::string title;
-};
-
-class WmHints : public testing::Test
+class WmHints : public wmtest::WmSession
 {
 protected:
-	void SetUp() override
+	// tarq runs in a UTF-8 locale, without the stacking ring check (it reports a window gone from the ring in
+	// the _WIN_ property runs)
+	WmHints() : WmSession(PKTLOG_PATH)
 	{
-		srv.make_current();
-		display = XOpenDisplay(srv.display().c_str());
-		ASSERT_NE(display, nullptr);
-		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1100, 900);
-		XSync(display, False);
-	}
-	void TearDown() override
-	{
-		for (Client &c : clients)
-		{
-			if (c.pid > 0)
-			{
-				kill(c.pid, SIGTERM);
-				waitpid(c.pid, nullptr, 0);
-			}
-		}
-		clients.clear();
-		if (wm)
-		{
-			EXPECT_EQ(count_of(wm->err(), "vsrc:"), 0) << wm->err();
-			EXPECT_TRUE(wm->alive()) << wm->err();
-		}
-		wm.reset();
-		XCloseDisplay(display);
-	}
-	// Starts tarq in a UTF-8 locale with the command server and the packet log (on standard error).
-	void start(const std::string &config)
-	{
-		stem = home.path + "/fifo";
-		home.write("config", std::string(base_config) + config + "Module " PKTLOG_PATH " Log\n" +
-			"Module TarqCommandS " + stem + "\n");
-		wm = std::make_unique<WmProcess>(std::vector<std::string>{"-d", srv.display(), "-f", home.path + "/config"},
-			std::map<std::string, std::string>{
-				{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}, {"LC_ALL", "C.UTF-8"}});
-		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
-	}
-	// Runs command lines in tarq through a packet-logging module started for them and waits until they are done.
-	void run(const std::vector<std::string> &lines)
-	{
-		std::string mark = "done " + std::to_string(++runs);
-		std::string script;
-		for (const std::string &line : lines)
-		{
-			script += line + "\n";
-		}
-		script += "Echo " + mark + "\n";
-		std::string file = "script" + std::to_string(runs);
-		home.write(file, script);
-		cmdtest::Result r = cmdtest::run(home.path,
-			{cmdtest::client_path(), "-f", stem, "Module " PKTLOG_PATH " Run" + std::to_string(runs) + " " +
-				home.path + "/" + file});
-		ASSERT_EQ(r.status, 0);
-		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+		wm_env["LC_ALL"] = "C.UTF-8";
+		ring_check = false;
 	}
 	// The hint client named title with its options; returns once the module heard it mapped.
 	Client &hint_client(const std::string &title, const std::vector<std::string> &options = {})
@@ -249,19 +157,6 @@ protected:
 		clients.push_back(c);
 		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(c.client) + " ")) << wm->err();
 		return clients.back();
-	}
-	// The logged packets of one type, in order.
-	std::vector<std::string> packets(unsigned long type)
-	{
-		std::vector<std::string> out;
-		std::string prefix = "Log: pkt type=" + hex(type) + " ";
-		const std::string &err = wm->err();
-		for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1))
-		{
-			size_t body = err.find("body=", at) + 5;
-			out.push_back(err.substr(body, err.find('\n', at) - body));
-		}
-		return out;
 	}
 	// The packets of one type about the client once n of them have arrived.
 	std::vector<std::string> packets_of(unsigned long type, const Client &c, int n)
@@ -326,13 +221,6 @@ protected:
 		return cardinals(display, DefaultRootWindow(display), name);
 	}
 
-	tarq_test::XServer srv;
-	Display *display = nullptr;
-	TempDir home;
-	std::string stem;
-	std::unique_ptr<WmProcess> wm;
-	std::deque<Client> clients;
-	int runs = 0;
 };
 
 // A client icon list of 16x16 and 48x48 becomes a 16x16 mini icon named "ewmh_mini_icon"; a list whose only entry

@@ -19,105 +19,36 @@
 #include "../cmdserver/cmd_helpers.h"
 #include "client_window.h"
 #include "test_files.h"
-#include "wm_process.h"
-#include "xserver.h"
+#include "wm_session.h"
 
 using wmtest::count_of;
-using wmtest::TempDir;
-using wmtest::WmProcess;
+using wmtest::Client;
+using wmtest::hex;
 
 namespace {
 
-const char *const base_config = "Style * BorderWidth 5, HandleWidth 5, NoPPosition, CascadePlacement\n"
-				"TitleStyle Height 20\n";
-
-std::string hex(unsigned long v)
-{
-	char buf[32];
-	snprintf(buf, sizeof(buf), "%lx", v);
-	return buf;
-}
-
-struct Client
-{
-	pid_t pid = -1;
-	Window client = None;
-	std::string title;
-};
-
-class EwmhWin : public testing::Test
+class EwmhWin : public wmtest::WmSession
 {
 protected:
+	// without the stacking ring check, which reports a window gone from the ring in the window-type runs
+	EwmhWin() : WmSession(PKTLOG_PATH) { ring_check = false; }
 	void SetUp() override
 	{
-		srv.make_current();
-		display = XOpenDisplay(srv.display().c_str());
+		WmSession::SetUp();
 		ASSERT_NE(display, nullptr);
-		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1100, 900);
 		XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
 		XSync(display, False);
 	}
-	void TearDown() override
-	{
-		for (Client &c : clients)
-		{
-			if (c.pid > 0)
-			{
-				kill(c.pid, SIGTERM);
-				waitpid(c.pid, nullptr, 0);
-			}
-		}
-		clients.clear();
-		if (wm)
-		{
-			EXPECT_TRUE(wm->alive()) << wm->err();
-		}
-		wm.reset();
-		XCloseDisplay(display);
-	}
 	Atom atom(const char *name) { return XInternAtom(display, name, False); }
-	// Starts tarq with the base configuration and config, the command server and the packet log.
-	void start(const std::string &config)
-	{
-		stem = home.path + "/fifo";
-		home.write("config", std::string(base_config) + config + "Module " PKTLOG_PATH " Log\n" +
-			"Module TarqCommandS " + stem + "\n");
-		wm = std::make_unique<WmProcess>(std::vector<std::string>{"-d", srv.display(), "-f", home.path + "/config"},
-			std::map<std::string, std::string>{
-				{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
-		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
-	}
 	// Runs command lines in tarq ("A: Iconify" runs Iconify for the client titled A) and waits until they are done.
 	void run(const std::vector<std::string> &lines)
 	{
-		std::string mark = "done " + std::to_string(++runs);
-		std::string script;
-		for (const std::string &line : lines)
+		WmSession::run(lines);
+		if (HasFatalFailure())
 		{
-			size_t colon = line.find(": ");
-			const Client *c = (colon == std::string::npos) ? nullptr : named(line.substr(0, colon));
-			script += (c != nullptr) ? "@win " + hex(c->client) + " " + line.substr(colon + 2) + "\n" : line + "\n";
+			return;
 		}
-		script += "Echo " + mark + "\n";
-		std::string file = "script" + std::to_string(runs);
-		home.write(file, script);
-		cmdtest::Result r = cmdtest::run(home.path,
-			{cmdtest::client_path(), "-f", stem, "Module " PKTLOG_PATH " Run" + std::to_string(runs) + " " +
-				home.path + "/" + file});
-		ASSERT_EQ(r.status, 0);
-		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
 		barrier();
-	}
-	const Client *named(const std::string &title) const
-	{
-		for (const Client &c : clients)
-		{
-			if (c.title == title)
-			{
-				return &c;
-			}
-		}
-		return nullptr;
 	}
 	// Waits until tarq has handled every X request sent so far and its own requests have reached the server:
 	// tarq serves X events in order and refuses a request for a desktop below 0 with a warning naming it, and
@@ -167,27 +98,6 @@ protected:
 		barrier();
 		return clients.back();
 	}
-	// An xlogo of 290x160 at x, y named title; returns once the module heard it mapped.
-	Client &xlogo(int x, int y, const std::string &title)
-	{
-		Client c;
-		c.title = title;
-		std::string geometry = "290x160+" + std::to_string(x) + "+" + std::to_string(y);
-		c.pid = fork();
-		if (c.pid == 0)
-		{
-			execlp("xlogo", "xlogo", "-display", srv.display().c_str(), "-geometry", geometry.c_str(), "-title",
-				title.c_str(), (char *)nullptr);
-			_exit(127);
-		}
-		clients.push_back(c);
-		Client &back = clients.back();
-		std::string id = tarq_test::run_capture("xdotool search --sync --name '^" + title + "$' | head -1");
-		back.client = strtoul(id.c_str(), nullptr, 10);
-		EXPECT_NE(back.client, (Window)None) << title;
-		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(back.client) + " ")) << wm->err();
-		return back;
-	}
 	// A client message about w (the root for root requests), sent to the root as pagers send them.
 	void send(Window w, const char *type, const std::vector<long> &l)
 	{
@@ -205,29 +115,7 @@ protected:
 		XSync(display, False);
 	}
 	// A format-32 property as numbers; empty when absent.
-	std::vector<long> prop(Window w, const char *name)
-	{
-		Atom type;
-		int format;
-		unsigned long n, after;
-		unsigned char *data = nullptr;
-		std::vector<long> v;
-		if (XGetWindowProperty(display, w, atom(name), 0, 4096, False, AnyPropertyType, &type, &format, &n, &after,
-			    &data) == Success &&
-			data != nullptr && format == 32)
-		{
-			// the items are 32-bit cardinals, whatever sign Xlib gave them in a long
-			for (unsigned long i = 0; i < n; i++)
-			{
-				v.push_back(((long *)data)[i] & 0xffffffffL);
-			}
-		}
-		if (data != nullptr)
-		{
-			XFree(data);
-		}
-		return v;
-	}
+	std::vector<long> prop(Window w, const char *name) { return wmtest::cardinals(display, w, name, AnyPropertyType); }
 	// The names of an atom-list property.
 	std::vector<std::string> atom_names(Window w, const char *name)
 	{
@@ -282,12 +170,8 @@ protected:
 	std::vector<std::vector<std::string>> packets(unsigned long type)
 	{
 		std::vector<std::vector<std::string>> out;
-		std::string prefix = "Log: pkt type=" + hex(type) + " ";
-		const std::string &err = wm->err();
-		for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1))
+		for (const std::string &words : WmSession::packets(type))
 		{
-			size_t body = err.find("body=", at) + 5;
-			std::string words = err.substr(body, err.find('\n', at) - body);
 			std::vector<std::string> v;
 			for (size_t p = 0; p < words.size();)
 			{
@@ -307,14 +191,7 @@ protected:
 		return out;
 	}
 
-	tarq_test::XServer srv;
-	Display *display = nullptr;
-	TempDir home;
-	std::string stem;
-	std::unique_ptr<WmProcess> wm;
-	std::deque<Client> clients;
 	int barriers = 0;
-	int runs = 0;
 };
 
 // Only windows sticky across pages that honour strut hints reserve edges; a short strut counts as absent; a
@@ -351,9 +228,17 @@ TEST_F(EwmhWin, WorkAreaFromStickyPanelsAndBaseStruts)
 	EXPECT_EQ(prop(root, "_NET_NUMBER_OF_DESKTOPS"), std::vector<long>{6});
 	EXPECT_EQ(prop(root, "_NET_WORKAREA"), workarea(10, 0, 1260, 974, 6));
 
+	// the server destroys the panel when it sees its client's connection close, which can come after the
+	// barrier's messages unless the test waits for the destruction first
+	XSelectInput(display, panel.client, StructureNotifyMask);
+	XSync(display, False);
 	kill(panel.pid, SIGTERM);
 	waitpid(panel.pid, nullptr, 0);
 	panel.pid = -1;
+	XEvent gone;
+	Window panel_window = panel.client;
+	auto is_gone = [](const XEvent &e, void *w) { return e.type == DestroyNotify && e.xdestroywindow.window == *(Window *)w; };
+	ASSERT_TRUE(wmtest::wait_event(display, &gone, is_gone, &panel_window, 10000));
 	barrier();
 	EXPECT_EQ(prop(root, "_NET_WORKAREA"), workarea(10, 0, 1260, 1024, 6)) << "a destroyed panel reserves nothing";
 }

@@ -21,12 +21,10 @@
 #include "../cmdserver/cmd_helpers.h"
 #include "client_window.h"
 #include "test_files.h"
-#include "wm_process.h"
-#include "xserver.h"
+#include "wm_session.h"
 
 using wmtest::Geo;
-using wmtest::TempDir;
-using wmtest::WmProcess;
+using wmtest::hex;
 
 namespace wmtest {
 
@@ -45,67 +43,31 @@ std::ostream &operator<<(std::ostream &os, const Geo &g)
 
 namespace {
 
-const char *const base_config = "Style * BorderWidth 5, HandleWidth 5, NoPPosition, CascadePlacement\n"
-				"TitleStyle Height 20\n"
-				"DesktopSize 2x2\n";
-
-std::string hex(unsigned long v)
-{
-	char buf[32];
-	snprintf(buf, sizeof(buf), "%lx", v);
-	return buf;
-}
-
-class WmMaximize : public testing::Test
+class WmMaximize : public wmtest::WmSession
 {
 protected:
+	WmMaximize() : WmSession(PKTLOG_PATH)
+	{
+		park_x = 1200;
+		park_y = 1000;
+	}
 	void SetUp() override
 	{
-		srv.make_current();
-		display = XOpenDisplay(srv.display().c_str());
+		WmSession::SetUp();
 		ASSERT_NE(display, nullptr);
-		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1200, 1000);
 		XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
 		XSync(display, False);
 	}
-	void TearDown() override
-	{
-		if (pid > 0)
-		{
-			kill(pid, SIGTERM);
-			waitpid(pid, nullptr, 0);
-		}
-		if (wm)
-		{
-			EXPECT_TRUE(wm->alive()) << wm->err();
-		}
-		wm.reset();
-		XCloseDisplay(display);
-	}
-	// Starts tarq with the command server and the packet log (on standard error); with_xlogo the commands go
-	// to an xlogo titled A with a 300x190 frame at (100, 100).
+	// Starts tarq on a 2x2 desktop with the command server and the packet log (on standard error); with_xlogo
+	// the commands go to an xlogo titled A with a 300x190 frame at (100, 100).
 	void start(const std::string &config = "", bool with_xlogo = true)
 	{
-		stem = home.path + "/fifo";
-		home.write("config", std::string(base_config) + config + "Module " PKTLOG_PATH " Log\n" +
-			"Module TarqCommandS " + stem + "\n");
-		wm = std::make_unique<WmProcess>(std::vector<std::string>{"-d", srv.display(), "-f", home.path + "/config"},
-			std::map<std::string, std::string>{
-				{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
-		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
-		if (!with_xlogo)
+		WmSession::start("DesktopSize 2x2\n" + config);
+		if (!with_xlogo || HasFatalFailure())
 		{
 			return;
 		}
-		pid = fork();
-		if (pid == 0)
-		{
-			execlp("xlogo", "xlogo", "-display", srv.display().c_str(), "-geometry", "290x160+100+100", "-title",
-				"A", (char *)nullptr);
-			_exit(127);
-		}
-		std::string id = tarq_test::run_capture("xdotool search --sync --name '^A$' | head -1");
-		use_client(strtoul(id.c_str(), nullptr, 10));
+		use_client(xlogo(100, 100, "A").client);
 		ASSERT_EQ(frame_geometry(), (Geo{100, 100, 300, 190}));
 	}
 	// A window of the test's own connection at (x, y) with the size hints, the commands' target when asked.
@@ -144,19 +106,14 @@ protected:
 	// requests are carried out in order.
 	void run(const std::vector<std::string> &lines)
 	{
-		std::string mark = "sync" + std::to_string(++runs);
-		std::string script;
+		std::string mark = "sync" + std::to_string(runs + 1);
+		std::vector<std::string> all;
 		for (const std::string &line : lines)
 		{
-			script += "@win " + hex(client) + " " + line + "\n";
+			all.push_back("@win " + hex(client) + " " + line);
 		}
-		script += "DesktopName 0 " + mark + "\n";
-		std::string file = "script" + std::to_string(runs);
-		home.write(file, script);
-		cmdtest::Result r = cmdtest::run(home.path,
-			{cmdtest::client_path(), "-f", stem, "Module " PKTLOG_PATH " Run" + std::to_string(runs) + " " +
-				home.path + "/" + file});
-		ASSERT_EQ(r.status, 0);
+		all.push_back("DesktopName 0 " + mark);
+		send(all);
 		ASSERT_TRUE(wait_mark(mark)) << wm->err();
 	}
 	// Reads property events until the root's desk names are mark, counting the client's hint writes meanwhile.
@@ -223,15 +180,8 @@ protected:
 		return out;
 	}
 
-	tarq_test::XServer srv;
-	Display *display = nullptr;
-	TempDir home;
-	std::string stem;
-	std::unique_ptr<WmProcess> wm;
-	pid_t pid = -1;
 	Window client = None;
 	Window frame = None;
-	int runs = 0;
 	int state_writes = 0;
 	int desktop_writes = 0;
 };

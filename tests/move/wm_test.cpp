@@ -21,49 +21,12 @@
 
 #include "../cmdserver/cmd_helpers.h"
 #include "test_files.h"
-#include "wm_process.h"
-#include "xserver.h"
+#include "wm_session.h"
 
-using wmtest::TempDir;
-using wmtest::WmProcess;
+using wmtest::Client;
+using wmtest::hex;
 
 namespace {
-
-const char *const base_config = "Style * BorderWidth 5, HandleWidth 5, NoPPosition, CascadePlacement\n"
-				"TitleStyle Height 20\n";
-
-std::string hex(unsigned long v)
-{
-	char buf[32];
-	snprintf(buf, sizeof(buf), "%lx", v);
-	return buf;
-}
-
-Window parent_of(Display *d, Window w)
-{
-	Window root, parent, *children = nullptr;
-	unsigned int n;
-	if (!XQueryTree(d, w, &root, &parent, &children, &n))
-	{
-		return None;
-	}
-	if (children)
-	{
-		XFree(children);
-	}
-	return parent;
-}
-
-// The outermost ancestor below the root: the frame of a managed window.
-Window top_of(Display *d, Window w)
-{
-	Window root = DefaultRootWindow(d);
-	for (Window p = parent_of(d, w); p != None && p != root; p = parent_of(d, w))
-	{
-		w = p;
-	}
-	return w;
-}
 
 struct Point
 {
@@ -80,86 +43,42 @@ Point root_position(Display *d, Window w)
 	return p;
 }
 
-class WmMove : public testing::Test
+class WmMove : public wmtest::WmSession
 {
 protected:
-	void SetUp() override
+	WmMove() : WmSession(PKTLOG_PATH)
 	{
-		srv.make_current();
-		display = XOpenDisplay(srv.display().c_str());
-		ASSERT_NE(display, nullptr);
-		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1200, 1000);
-		XSync(display, False);
-	}
-	void TearDown() override
-	{
-		if (pid > 0)
-		{
-			kill(pid, SIGTERM);
-			waitpid(pid, nullptr, 0);
-		}
-		if (wm)
-		{
-			EXPECT_TRUE(wm->alive()) << wm->err();
-		}
-		wm.reset();
-		XCloseDisplay(display);
-	}
-	// Starts tarq with the command server and the packet log (on standard error).
-	void start(const std::string &config)
-	{
-		stem = home.path + "/fifo";
-		home.write("config", std::string(base_config) + config + "Module " PKTLOG_PATH " Log\n" +
-			"Module TarqCommandS " + stem + "\n");
-		wm = std::make_unique<WmProcess>(std::vector<std::string>{"-d", srv.display(), "-f", home.path + "/config"},
-			std::map<std::string, std::string>{
-				{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
-		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
+		park_x = 1200;
+		park_y = 1000;
 	}
 	// Runs command lines for the client through a packet-logging module and waits until they are done.
 	void run(const std::vector<std::string> &lines)
 	{
-		std::string mark = send(lines);
-		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+		WmSession::run(for_client(lines));
 		XSync(display, False);
 	}
 	// Hands the lines to tarq and returns at once; the text tarq echoes when they are done.
-	std::string send(const std::vector<std::string> &lines)
+	std::string send(const std::vector<std::string> &lines) { return WmSession::send(for_client(lines)); }
+	// The lines as lines run for the client titled A.
+	static std::vector<std::string> for_client(const std::vector<std::string> &lines)
 	{
-		std::string mark = "done " + std::to_string(++runs);
-		std::string script;
+		std::vector<std::string> out;
 		for (const std::string &line : lines)
 		{
-			script += "@win " + hex(client) + " " + line + "\n";
+			out.push_back("A: " + line);
 		}
-		script += "Echo " + mark + "\n";
-		std::string file = "script" + std::to_string(runs);
-		home.write(file, script);
-		cmdtest::Result r = cmdtest::run(home.path,
-			{cmdtest::client_path(), "-f", stem, "Module " PKTLOG_PATH " Run" + std::to_string(runs) + " " +
-				home.path + "/" + file});
-		EXPECT_EQ(r.status, 0);
-		return mark;
+		return out;
 	}
 	// An xlogo with a 290x160 client (a 300x190 frame) at x, y, titled A.
 	void xlogo(int x, int y)
 	{
-		std::string geometry = "290x160+" + std::to_string(x) + "+" + std::to_string(y);
-		pid = fork();
-		if (pid == 0)
-		{
-			execlp("xlogo", "xlogo", "-display", srv.display().c_str(), "-geometry", geometry.c_str(), "-title",
-				"A", (char *)nullptr);
-			_exit(127);
-		}
-		std::string id = tarq_test::run_capture("xdotool search --sync --name '^A$' | head -1");
-		client = strtoul(id.c_str(), nullptr, 10);
+		client = WmSession::xlogo(x, y, "A").client;
 		ASSERT_NE(client, (Window)None);
-		ASSERT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(client) + " ")) << wm->err();
-		frame = top_of(display, client);
+		frame = clients.back().frame;
 		// the add packet starts with the client, the frame and the window record
 		const std::string &err = wm->err();
 		size_t at = err.find("Log: pkt type=10000 size=7 body=" + hex(client) + " ");
+		ASSERT_NE(at, std::string::npos) << err;
 		std::istringstream words(err.substr(err.find("body=", at) + 5));
 		std::string w;
 		words >> w >> w >> record;
@@ -329,17 +248,10 @@ protected:
 		ASSERT_TRUE(wm->wait_stderr(text, 10000, before + 1)) << text << wm->err();
 	}
 
-	tarq_test::XServer srv;
-	Display *display = nullptr;
 	std::vector<XEvent> seen;
 	int fixes_event = 0;
-	TempDir home;
-	std::string stem;
-	std::unique_ptr<WmProcess> wm;
-	pid_t pid = -1;
 	Window client = None;
 	Window frame = None;
-	int runs = 0;
 	std::string record;
 };
 
@@ -701,9 +613,10 @@ TEST_F(WmMove, ClientDestroyedDuringDrag)
 	int before = packets_at({150, 150});
 	xdo("mousemove 300 165");
 	wait_configured({150, 150}, before);
-	kill(pid, SIGKILL);
-	waitpid(pid, nullptr, 0);
-	pid = -1;
+	Client &a = clients.back();
+	kill(a.pid, SIGKILL);
+	waitpid(a.pid, nullptr, 0);
+	a.pid = -1;
 	ASSERT_GE(wait_seen(0, [this](const XEvent &e) { return e.type == DestroyNotify && e.xdestroywindow.window == client; }),
 		0);
 	xdo("mousemove 350 215");

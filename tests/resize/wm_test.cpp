@@ -19,23 +19,16 @@
 #include "../cmdserver/cmd_helpers.h"
 #include "client_window.h"
 #include "test_files.h"
-#include "wm_process.h"
-#include "xserver.h"
+#include "wm_session.h"
 
 using wmtest::Geo;
-using wmtest::TempDir;
-using wmtest::WmProcess;
 
 namespace {
 
-const char *const base_config = "Style * BorderWidth 5, HandleWidth 5, NoPPosition, CascadePlacement\n"
-				"TitleStyle Height 20\n";
-
-std::string hex(unsigned long v)
+// A window id as the command lines take it.
+std::string window_id(unsigned long v)
 {
-	char buf[32];
-	snprintf(buf, sizeof(buf), "0x%lx", v);
-	return buf;
+	return "0x" + wmtest::hex(v);
 }
 
 // The frame's place on the root and its size.
@@ -80,39 +73,13 @@ bool matches(const XEvent &e, void *arg)
 	}
 }
 
-class WmResize : public testing::Test
+class WmResize : public wmtest::WmSession
 {
 protected:
-	void SetUp() override
+	WmResize() : WmSession(PKTLOG_PATH)
 	{
-		srv.make_current();
-		display = XOpenDisplay(srv.display().c_str());
-		ASSERT_NE(display, nullptr);
-		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1200, 1000);
-		XSync(display, False);
-	}
-	void TearDown() override
-	{
-		if (pid > 0)
-		{
-			kill(pid, SIGTERM);
-			waitpid(pid, nullptr, 0);
-		}
-		if (wm)
-		{
-			EXPECT_TRUE(wm->alive()) << wm->err();
-		}
-		wm.reset();
-		XCloseDisplay(display);
-	}
-	// Starts tarq with the command server.
-	void start(const std::string &config)
-	{
-		stem = home.path + "/fifo";
-		home.write("config", std::string(base_config) + config + "Module TarqCommandS " + stem + "\n");
-		wm = std::make_unique<WmProcess>(std::vector<std::string>{"-d", srv.display(), "-f", home.path + "/config"},
-			std::map<std::string, std::string>{{"HOME", home.path}, {"TARQ_USERDIR", home.path}});
-		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
+		park_x = 1200;
+		park_y = 1000;
 	}
 	// Runs command lines (on the client, unless they start with a bang) and waits until tarq has run them.
 	void run(const std::vector<std::string> &lines)
@@ -120,7 +87,7 @@ protected:
 		std::vector<std::string> all;
 		for (const std::string &line : lines)
 		{
-			all.push_back(line[0] == '!' ? line.substr(1) : "WindowId " + hex(client) + " " + line);
+			all.push_back(line[0] == '!' ? line.substr(1) : "WindowId " + window_id(client) + " " + line);
 		}
 		std::string mark = "done " + std::to_string(++runs);
 		all.push_back("Echo " + mark);
@@ -136,33 +103,16 @@ protected:
 	void send(const std::string &line)
 	{
 		cmdtest::Result r =
-			cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem, "WindowId " + hex(client) + " " + line});
+			cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem, "WindowId " + window_id(client) + " " + line});
 		ASSERT_EQ(r.status, 0) << line;
 	}
 	// An xlogo with a 290x160 client (a 300x190 frame) at 100, 100, titled A.
 	void xlogo()
 	{
-		pid = fork();
-		if (pid == 0)
-		{
-			execlp("xlogo", "xlogo", "-display", srv.display().c_str(), "-geometry", "290x160+100+100", "-title",
-				"A", (char *)nullptr);
-			_exit(127);
-		}
-		std::string id = tarq_test::run_capture("xdotool search --sync --name '^A$' | head -1");
-		client = strtoul(id.c_str(), nullptr, 10);
+		client = WmSession::xlogo(100, 100, "A").client;
 		ASSERT_NE(client, (Window)None);
-		// framed: the client's parent is no longer the root
-		while ((frame = wmtest::top_of(display, client)) == client)
-		{
-			XEvent ev;
-			XSelectInput(display, client, StructureNotifyMask);
-			auto reparented = [](const XEvent &e, void *) { return e.type == ReparentNotify; };
-			if (wmtest::top_of(display, client) == client)
-			{
-				ASSERT_TRUE(wmtest::wait_event(display, &ev, reparented, nullptr, 10000));
-			}
-		}
+		frame = clients.back().frame;
+		ASSERT_NE(frame, client) << "framed: the client's parent is no longer the root";
 		XSelectInput(display, frame, StructureNotifyMask);
 		XSelectInput(display, client, StructureNotifyMask);
 		XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
@@ -191,15 +141,8 @@ protected:
 		ASSERT_EQ(status, 0) << args;
 	}
 
-	tarq_test::XServer srv;
-	Display *display = nullptr;
-	TempDir home;
-	std::string stem;
-	std::unique_ptr<WmProcess> wm;
-	pid_t pid = -1;
 	Window client = None;
 	Window frame = None;
-	int runs = 0;
 };
 
 // Each size form in turn from where the last one left the frame: client pixels (the borders added), frame pixels,
@@ -367,9 +310,10 @@ TEST_F(WmResize, ClientGoneMidResize)
 	wait_for(MapNotify);
 	xdotool("mousemove 500 400");
 	wait_for(ConfigureNotify, 401, 301);
-	kill(pid, SIGKILL);
-	waitpid(pid, nullptr, 0);
-	pid = -1;
+	wmtest::Client &a = clients.back();
+	kill(a.pid, SIGKILL);
+	waitpid(a.pid, nullptr, 0);
+	a.pid = -1;
 	// the next steps find the client gone
 	xdotool("mousemove 520 420 mousemove 540 440");
 	wait_for(UnmapNotify);

@@ -20,48 +20,20 @@
 
 #include "../cmdserver/cmd_helpers.h"
 #include "wm_process.h"
+#include "wm_session.h"
 #include "xserver.h"
 
 #include "session.h"
 #include "tarq.h"
 
 using wmtest::count_of;
+using wmtest::hex;
+using wmtest::parent_of;
 using wmtest::TempDir;
+using wmtest::top_of;
 using wmtest::WmProcess;
 
 namespace {
-
-std::string hex(unsigned long v)
-{
-	char buf[32];
-	snprintf(buf, sizeof(buf), "%lx", v);
-	return buf;
-}
-
-Window parent_of(Display *d, Window w)
-{
-	Window root, parent, *children = nullptr;
-	unsigned int n;
-	if (!XQueryTree(d, w, &root, &parent, &children, &n))
-	{
-		return None;
-	}
-	if (children)
-	{
-		XFree(children);
-	}
-	return parent;
-}
-
-Window top_of(Display *d, Window w)
-{
-	Window root = DefaultRootWindow(d);
-	for (Window p = parent_of(d, w); p != None && p != root; p = parent_of(d, w))
-	{
-		w = p;
-	}
-	return w;
-}
 
 struct Client
 {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include "../cmdserver/cmd_helpers.h"
@@ -54,6 +55,31 @@ Window top_of(Display *d, Window w)
 	return w;
 }
 
+std::vector<long> cardinals(Display *d, Window w, const char *name, Atom type)
+{
+	Atom actual;
+	int format;
+	unsigned long n, after;
+	unsigned char *data = nullptr;
+	std::vector<long> out;
+	if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 20, False, type, &actual, &format, &n, &after,
+		    &data) == Success &&
+		data != nullptr && format == 32)
+	{
+		// Xlib hands 32-bit items out sign-extended in longs; the wire value is the low 32 bits
+		const long *v = (const long *)data;
+		for (unsigned long i = 0; i < n; i++)
+		{
+			out.push_back(v[i] & 0xffffffffL);
+		}
+	}
+	if (data)
+	{
+		XFree(data);
+	}
+	return out;
+}
+
 void WmSession::SetUp()
 {
 	srv.make_current();
@@ -93,13 +119,24 @@ void WmSession::start(const std::string &config)
 	stem = home.path + "/fifo";
 	home.write("config", std::string(base_config) + config + "Module " + pktlog_ + " Log\n" +
 		"Module TarqCommandS " + stem + "\n");
-	wm = std::make_unique<WmProcess>(
-		std::vector<std::string>{"-debug_stack_ring", "-d", srv.display(), "-f", home.path + "/config"},
-		std::map<std::string, std::string>{{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
+	std::map<std::string, std::string> env = wm_env;
+	env.insert({{"HOME", home.path}, {"TARQ_USERDIR", home.path}, {"PKTLOG_FD", "2"}});
+	std::vector<std::string> args{"-d", srv.display(), "-f", home.path + "/config"};
+	if (ring_check)
+	{
+		args.insert(args.begin(), "-debug_stack_ring");
+	}
+	wm = std::make_unique<WmProcess>(args, env);
 	ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
 }
 
 void WmSession::run(const std::vector<std::string> &lines)
+{
+	std::string mark = send(lines);
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+}
+
+std::string WmSession::send(const std::vector<std::string> &lines)
 {
 	std::string mark = "done " + std::to_string(++runs);
 	std::string script;
@@ -116,8 +153,8 @@ void WmSession::run(const std::vector<std::string> &lines)
 	cmdtest::Result r = cmdtest::run(home.path,
 		{cmdtest::client_path(), "-f", stem, "Module " + pktlog_ + " Run" + std::to_string(runs) + " " +
 			home.path + "/" + file});
-	ASSERT_EQ(r.status, 0);
-	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+	EXPECT_EQ(r.status, 0);
+	return mark;
 }
 
 const Client *WmSession::named(const std::string &title) const

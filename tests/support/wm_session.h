@@ -7,10 +7,12 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include "wm_process.h"
@@ -24,6 +26,10 @@ std::string hex(unsigned long v);
 Window parent_of(Display *d, Window w);
 // The outermost ancestor of w below the root: the frame of a managed window.
 Window top_of(Display *d, Window w);
+
+// The 32-bit items of a property of that type (AnyPropertyType for any), as unsigned values; empty when it is
+// absent or of another format.
+std::vector<long> cardinals(Display *d, Window w, const char *name, Atom type = XA_CARDINAL);
 
 struct Client
 {
@@ -53,6 +59,8 @@ protected:
 	// through a packet-logging module started for them, and waits until they are done and their X requests
 	// have reached the server.
 	void run(const std::vector<std::string> &lines);
+	// Hands the lines to tarq the same way and returns at once: the text tarq echoes when they are done.
+	std::string send(const std::vector<std::string> &lines);
 	const Client *named(const std::string &title) const;
 
 	// An xlogo with a 290x160 client at x, y, named title; returns once the module heard it mapped.
@@ -82,6 +90,10 @@ protected:
 	std::unique_ptr<WmProcess> wm;
 	std::deque<Client> clients;
 	int runs = 0;
+	// tarq checks its stacking ring after each change (-debug_stack_ring) unless turned off before start
+	bool ring_check = true;
+	// more environment for tarq, given before start
+	std::map<std::string, std::string> wm_env;
 	// where the pointer waits at the start, away from every window unless a test moves it
 	int park_x = 1100, park_y = 900;
 
