@@ -1,4 +1,5 @@
 // Tests of window targeting: pointer steering by keys with edge defects, picking a window, finding client windows.
+#include <poll.h>
 #include <gtest/gtest.h>
 
 #include "xserver.h"
@@ -189,7 +190,9 @@ Window pick(Display *dpy, const std::vector<std::string> &before, const std::vec
     _exit(0);
   }
   close(fds[1]);
-  // The child's grab is in force when ours is refused.
+  // The child's grab is in force when ours is refused. Between two tries the pointer is left free for a
+  // while (the child's pipe is watched meanwhile): a test descheduled while it holds its own grab must not use
+  // up the child's few tries of its grab.
   for (;;) {
     int status = XGrabPointer(dpy, DefaultRootWindow(dpy), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
                               None, None, CurrentTime);
@@ -197,6 +200,9 @@ Window pick(Display *dpy, const std::vector<std::string> &before, const std::vec
       break;
     XUngrabPointer(dpy, CurrentTime);
     XSync(dpy, False);
+    struct pollfd pfd = {fds[0], POLLIN, 0};
+    if (poll(&pfd, 1, 20) > 0)
+      break;
   }
   for (auto &cmd : after)
     tarq_test::run_capture(cmd);
