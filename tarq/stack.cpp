@@ -633,6 +633,12 @@ void verify_stack_ring_consistency(void)
 		int last_index = (int)nchildren;
 		for (TarqWindow *t = Scr.TarqRoot.stack_next; t != &Scr.TarqRoot; t = t->stack_next)
 		{
+			// a window being set up is in the ring before its frame exists (its start desk may be shown
+			// meanwhile, which checks the ring)
+			if (t->wins.frame == None)
+			{
+				continue;
+			}
 			int i;
 			for (i = last_index - 1; i >= 0 && children[i] != t->wins.frame; i--)
 			{

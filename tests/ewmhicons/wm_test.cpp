@@ -119,12 +119,10 @@ bool is_icon_change(const XEvent &ev, void *arg)
 class WmHints : public wmtest::WmSession
 {
 protected:
-	// tarq runs in a UTF-8 locale, without the stacking ring check (it reports a window gone from the ring in
-	// the _WIN_ property runs)
+	// tarq runs in a UTF-8 locale
 	WmHints() : WmSession(PKTLOG_PATH)
 	{
 		wm_env["LC_ALL"] = "C.UTF-8";
-		ring_check = false;
 	}
 	// The hint client named title with its options; returns once the module heard it mapped.
 	Client &hint_client(const std::string &title, const std::vector<std::string> &options = {})

@@ -31,7 +31,7 @@ class EwmhWin : public wmtest::WmSession
 {
 protected:
 	// without the stacking ring check, which reports a window gone from the ring in the window-type runs
-	EwmhWin() : WmSession(PKTLOG_PATH) { ring_check = false; }
+	EwmhWin() : WmSession(PKTLOG_PATH) {}
 	void SetUp() override
 	{
 		WmSession::SetUp();
