@@ -328,6 +328,48 @@ TEST_F(Restart, WindowsComeBackFromTheStateFile)
 	EXPECT_EQ(words[8], 4UL);
 }
 
+// A maximized window on another desk keeps both across a restart: its normal place comes back with
+// "Maximize off". Without the state, the window is captured at the size it had: nothing remembers that it
+// was maximized.
+TEST_F(Restart, MaximizedWindowAndItsDeskComeBackOnlyWithTheState)
+{
+	home.write("kept", "[TARQ_VERSION] 0\n");
+	start();
+	Window a = xlogo(100, 100, "A");
+	auto desktop_of = [&](Window w) {
+		Atom type;
+		int format;
+		unsigned long n, after;
+		unsigned char *data = nullptr;
+		long v = -1;
+		if (XGetWindowProperty(display, w, XInternAtom(display, "_NET_WM_DESKTOP", False), 0, 1, False,
+				XA_CARDINAL, &type, &format, &n, &after, &data) == Success &&
+			data)
+		{
+			if (n > 0)
+			{
+				v = ((long *)data)[0];
+			}
+			XFree(data);
+		}
+		return v;
+	};
+	run({"All (A) Maximize 50 50", "All (A) MoveToDesk 0 2"});
+	restart("Restart");
+	run({"All (A) Maximize off", "GotoDesk 0 2"});
+	EXPECT_EQ(frame_of(a), (std::vector<int>{100, 100, 300, 190}));
+	EXPECT_EQ(desktop_of(a), 2);
+	EXPECT_TRUE(restart_files().empty());
+
+	run({"All (A) Maximize 50 50"});
+	restart("Restart --dont-preserve-state");
+	run({"All (A) Maximize off"});
+	std::vector<int> g = frame_of(a);
+	ASSERT_EQ(g.size(), 4u);
+	EXPECT_EQ(g[2], 640);
+	EXPECT_EQ(g[3], 512);
+}
+
 TEST_F(Restart, SessionFileRestoresWindowsByClassNameAndCommand)
 {
 	// The clients run before tarq, which captures them at start-up and gives each the record that describes it.
