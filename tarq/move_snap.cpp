@@ -29,6 +29,32 @@ int grid_snap(int p, int g)
 	return (p >= 0) ? (p + g / 2) / g * g : (p - g / 2) / g * g;
 }
 
+// One axis of the attraction to another window's sides: the moving span pos..pos+len is drawn to end at the
+// other's start or to begin at its end when the nearer of each is within prox; the closest distances so far
+// are kept in *closest_end and *closest_start, the new start in *npos.
+void snap_to_sides(int other, int other_len, int pos, int len, int prox, int *closest_end, int *closest_start,
+	int *npos)
+{
+	int d = abs(other - (pos + len));
+	if (d < *closest_end)
+	{
+		*closest_end = d;
+		if (other - prox <= pos + len && pos + len < other + prox)
+		{
+			*npos = other - len;
+		}
+	}
+	d = abs(other + other_len - pos);
+	if (d < *closest_start)
+	{
+		*closest_start = d;
+		if (other + other_len - prox < pos && pos <= other + other_len + prox)
+		{
+			*npos = other + other_len;
+		}
+	}
+}
+
 // Runs the old command's style line after saying it is obsolete.
 void forward_to_style(cond_rc_t *cond_rc, const exec_context_t *exc, const char *option, char *action)
 {
@@ -105,47 +131,14 @@ void DoSnapAttract(TarqWindow *fw, int Width, int Height, int *px, int *py)
 			{
 				g.height += far;
 			}
+			// the other window's sides attract where the two overlap along the other axis
 			if (g.y + g.height > Q && g.y < Q + H)
 			{
-				int d = abs(g.x - (P + W));
-				if (d < closestRight)
-				{
-					closestRight = d;
-					if (g.x - prox <= P + W && P + W < g.x + prox)
-					{
-						nxl = g.x - W;
-					}
-				}
-				d = abs(g.x + g.width - P);
-				if (d < closestLeft)
-				{
-					closestLeft = d;
-					if (g.x + g.width - prox < P && P <= g.x + g.width + prox)
-					{
-						nxl = g.x + g.width;
-					}
-				}
+				snap_to_sides(g.x, g.width, P, W, prox, &closestRight, &closestLeft, &nxl);
 			}
 			if (g.x + g.width > P && g.x < P + W)
 			{
-				int d = abs(g.y - (Q + H));
-				if (d < closestBottom)
-				{
-					closestBottom = d;
-					if (g.y - prox <= Q + H && Q + H < g.y + prox)
-					{
-						nyt = g.y - H;
-					}
-				}
-				d = abs(g.y + g.height - Q);
-				if (d < closestTop)
-				{
-					closestTop = d;
-					if (g.y + g.height - prox < Q && Q <= g.y + g.height + prox)
-					{
-						nyt = g.y + g.height;
-					}
-				}
+				snap_to_sides(g.y, g.height, Q, H, prox, &closestBottom, &closestTop, &nyt);
 			}
 		}
 	}

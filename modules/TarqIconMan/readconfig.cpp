@@ -789,8 +789,8 @@ static void opt_tipscolorset(int manager, const char *)
 		AllocColorset(n);
 }
 
-// A delay of tipsdelays: 1 with a number of 0 or more, else 0 after the messages.
-static int read_delay(int *n)
+// The next number, at least min: 1; -1 when there is none; 0 after the messages (complaint for one below min).
+static int read_number_at_least(int *n, int min, const char *complaint)
 {
 	char *p = read_next_cmd(READ_ARG);
 	if (p == nullptr)
@@ -801,13 +801,19 @@ static int read_delay(int *n)
 		bad_line();
 		return 0;
 	}
-	if (*n < 0)
+	if (*n < min)
 	{
-		ConsoleMessage("No negative delay: %s\n", p);
+		ConsoleMessage(complaint, p);
 		bad_line();
 		return 0;
 	}
 	return 1;
+}
+
+// A delay of tipsdelays: 1 with a number of 0 or more, -1 without one, else 0 after the messages.
+static int read_delay(int *n)
+{
+	return read_number_at_least(n, 0, "No negative delay: %s\n");
 }
 
 static void opt_tipsdelays(int manager, const char *)
@@ -839,25 +845,10 @@ static void opt_tipsborderwidth(int manager, const char *)
 // A tips offset: 1 with a number of 1 or more, else 0 after the messages.
 static int read_offset(int *n)
 {
-	char *p = read_next_cmd(READ_ARG);
-	if (p == nullptr)
-	{
+	int got = read_number_at_least(n, 1, "A tips offset must be positive: %s\n");
+	if (got < 0)
 		bad_line();
-		return 0;
-	}
-	if (!extract_int(p, n))
-	{
-		ConsoleMessage("This is not a number: %s\n", p);
-		bad_line();
-		return 0;
-	}
-	if (*n < 1)
-	{
-		ConsoleMessage("A tips offset must be positive: %s\n", p);
-		bad_line();
-		return 0;
-	}
-	return 1;
+	return got > 0;
 }
 
 static void opt_tipsoffsets(int manager, const char *)
