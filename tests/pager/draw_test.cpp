@@ -17,6 +17,7 @@
 #include "pager_layout.h"
 #include "pixels.h"
 #include "test_files.h"
+#include "x_tree.h"
 #include "xserver.h"
 
 namespace {
@@ -135,15 +136,7 @@ struct PagerDraw : ::testing::Test
 
 	std::vector<Window> children(Window w)
 	{
-		Window root, parent, *kids = nullptr;
-		unsigned n = 0;
-		std::vector<Window> out;
-		if (XQueryTree(d, w, &root, &parent, &kids, &n))
-		{
-			out.assign(kids, kids + n);
-			XFree(kids);
-		}
-		return out;
+		return tarq_test::children_of(d, w);
 	}
 
 	Window pager()

@@ -14,6 +14,7 @@
 #include "fake_wm.h"
 #include "pixels.h"
 #include "test_files.h"
+#include "x_tree.h"
 #include "xserver.h"
 
 namespace {
@@ -53,37 +54,8 @@ struct ScriptWidgets : ::testing::Test {
         init->push_back(t);
     return m;
   }
-  Window find(const std::string &name)
-  {
-    Window root, parent, *kids = nullptr;
-    unsigned int n = 0;
-    XQueryTree(x.d, DefaultRootWindow(x.d), &root, &parent, &kids, &n);
-    Window found = 0;
-    for (unsigned int i = 0; i < n; i++) {
-      XClassHint ch;
-      if (XGetClassHint(x.d, kids[i], &ch)) {
-        XWindowAttributes a;
-        XGetWindowAttributes(x.d, kids[i], &a);
-        if (name == ch.res_name && a.map_state == IsViewable)
-          found = kids[i];
-        XFree(ch.res_name);
-        XFree(ch.res_class);
-      }
-    }
-    if (kids)
-      XFree(kids);
-    return found;
-  }
-  std::vector<Window> children(Window w)
-  {
-    Window root, parent, *kids = nullptr;
-    unsigned int n = 0;
-    XQueryTree(x.d, w, &root, &parent, &kids, &n);
-    std::vector<Window> v(kids, kids + n);
-    if (kids)
-      XFree(kids);
-    return v;
-  }
+  Window find(const std::string &name) { return tarq_test::viewable_top_level_named(x.d, name); }
+  std::vector<Window> children(Window w) { return tarq_test::children_of(x.d, w); }
   static std::string geometry(Display *d, Window w)
   {
     XWindowAttributes a;

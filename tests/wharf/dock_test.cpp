@@ -14,6 +14,7 @@
 #include "fake_wm.h"
 #include "test_files.h"
 #include "vpacket.h"
+#include "x_tree.h"
 #include "xserver.h"
 
 namespace {
@@ -53,18 +54,7 @@ struct Screen
 	}
 	std::vector<Window> children(Window w)
 	{
-		Window r, p, *kids = nullptr;
-		unsigned int n = 0;
-		std::vector<Window> out;
-		if (XQueryTree(d, w, &r, &p, &kids, &n))
-		{
-			out.assign(kids, kids + n);
-		}
-		if (kids)
-		{
-			XFree(kids);
-		}
-		return out;
+		return tarq_test::children_of(d, w);
 	}
 	Window parent(Window w)
 	{

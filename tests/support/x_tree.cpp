@@ -1,0 +1,36 @@
+// Test helper: reading the window tree of a display.
+#include "x_tree.h"
+
+#include <X11/Xutil.h>
+
+namespace tarq_test {
+
+std::vector<Window> children_of(Display *d, Window w)
+{
+  Window root, parent, *kids = nullptr;
+  unsigned int n = 0;
+  std::vector<Window> out;
+  if (XQueryTree(d, w, &root, &parent, &kids, &n))
+    out.assign(kids, kids + n);
+  if (kids)
+    XFree(kids);
+  return out;
+}
+
+Window viewable_top_level_named(Display *d, const std::string &name)
+{
+  Window found = 0;
+  for (Window k : children_of(d, DefaultRootWindow(d))) {
+    XClassHint ch;
+    if (XGetClassHint(d, k, &ch)) {
+      XWindowAttributes a;
+      if (ch.res_name && name == ch.res_name && XGetWindowAttributes(d, k, &a) && a.map_state == IsViewable)
+        found = k;
+      XFree(ch.res_name);
+      XFree(ch.res_class);
+    }
+  }
+  return found;
+}
+
+} // namespace tarq_test
