@@ -492,9 +492,11 @@ void CleanUp(void)
 	{
 		if (!i->flags.is_icon_ours && i->icon_pixmap_w && i->icon_w)
 		{
+			// Unmapped first: a mapped window reparented to the root is mapped there again, which the window
+			// manager takes as a new window to frame.
 			XSelectInput(dpy, i->icon_pixmap_w, NoEventMask);
-			XReparentWindow(dpy, i->icon_pixmap_w, Root, 0, 0);
 			XUnmapWindow(dpy, i->icon_pixmap_w);
+			XReparentWindow(dpy, i->icon_pixmap_w, Root, 0, 0);
 		}
 	}
 	XSync(dpy, False);

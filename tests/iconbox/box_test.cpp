@@ -235,8 +235,15 @@ TEST(IconBoxRun, BorrowedIconWindowGoesBackToTheRoot)
 	std::vector<Window> kids = area_children(desk.d, box);
 	EXPECT_NE(std::find(kids.begin(), kids.end(), iw), kids.end());
 	EXPECT_EQ(parent_of(desk.d, held), DefaultRootWindow(desk.d));
+	// The test stands for a window manager now: a map of the icon window on the root would reach it as a
+	// MapRequest, and it would frame the icon window as a new client.
+	XSelectInput(desk.d, DefaultRootWindow(desk.d), SubstructureRedirectMask);
+	XSync(desk.d, False);
 	EXPECT_EQ(m.end(), 0);
 	XSync(desk.d, False);
+	XEvent ev;
+	EXPECT_FALSE(XCheckTypedEvent(desk.d, MapRequest, &ev)) << "a map request for " << ev.xmaprequest.window;
+	XSelectInput(desk.d, DefaultRootWindow(desk.d), NoEventMask);
 	EXPECT_EQ(parent_of(desk.d, iw), DefaultRootWindow(desk.d));
 	XWindowAttributes a;
 	ASSERT_TRUE(XGetWindowAttributes(desk.d, iw, &a));
