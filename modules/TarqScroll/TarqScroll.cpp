@@ -197,6 +197,10 @@ void CreateWindow(int x, int y, int w, int h)
 	XSelectInput(dpy, main_win, ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | ExposureMask |
 			StructureNotifyMask | FocusChangeMask);
 	change_window_name(MyName);
+	// The class marks the frame as a scroll frame: it carries the held window's names, so a style that wraps
+	// that window matches the frame too, and the class lets a later scroll module refuse it.
+	XClassHint class_hint = {(char *)MyName, (char *)"TarqScroll"};
+	XSetClassHint(dpy, main_win, &class_hint);
 	holder_win = XCreateWindow(dpy, main_win, 5, 5, view.W - 26 > 0 ? view.W - 26 : 1,
 		view.H - 26 > 0 ? view.H - 26 : 1, 0, Pdepth, InputOutput, Pvisual, mask, &a);
 	XMapWindow(dpy, holder_win);
@@ -560,6 +564,21 @@ void GrabWindow(Window w)
 	RedrawWindow();
 }
 
+// Whether w is the frame of a scroll module (its class says so): wrapping it again would start one module after
+// another, each frame matching the style that started the last.
+bool is_scroll_frame(Window w)
+{
+	XClassHint ch = {};
+	if (!XGetClassHint(dpy, w, &ch))
+	{
+		return false;
+	}
+	bool frame = ch.res_class && strcmp(ch.res_class, "TarqScroll") == 0;
+	XFree(ch.res_name);
+	XFree(ch.res_class);
+	return frame;
+}
+
 void take_colorset_line(char *rest)
 {
 	int n = LoadColorset(rest);
@@ -726,6 +745,10 @@ int main(int argc, char **argv)
 		{
 			exit(0);
 		}
+	}
+	if (is_scroll_frame(app))
+	{
+		exit(0);
 	}
 	fd_width = GetFdWidth();
 	GrabWindow(app);

@@ -6,9 +6,13 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <unistd.h>
 #include <string>
+#include <vector>
 
 #include "fake_wm.h"
 #include "scroll.h"
@@ -134,7 +138,7 @@ struct Target
 	}
 	bool until(const std::function<bool()> &cond)
 	{
-		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
 		while (std::chrono::steady_clock::now() < end)
 		{
 			XSync(d, False);
@@ -279,38 +283,57 @@ TEST(ScrollRun, WithoutTheProtocolArgumentsItRefusesToRun)
 
 namespace {
 
-// Under tarq: the window is taken from tarq into the scroll frame, which tarq manages, and given back to be managed
-// again when the module is stopped.
-TEST(ScrollUnderTarq, TheWindowMovesIntoTheFrameAndBackUnderTheWindowManager)
+// A tarq with the style that wraps windows named "scrolled" on their first map, and the test's own connection.
+struct UnderTarq
 {
-	tarq_test::default_display();
-	Display *d = XOpenDisplay(nullptr);
-	ASSERT_NE(d, nullptr);
+	Display *d = nullptr;
 	std::string dir = tarq_test::make_temp_dir("tarq-scroll");
-	tarq_test::write_file(dir + "/cfg", "Style * CascadePlacement\nStyle scrolled InitialMapCommand Module TarqScroll 4 4\n"
-		"AddToFunc Stop I Echo stopping\n+ I KillModule TarqScroll\nKey F7 A N Stop\nAddToFunc StartFunction I Echo started\n");
-	wmtest::WmProcess wm({"-f", dir + "/cfg"}, {{"TARQ_USERDIR", dir}});
-	ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started")) << wm.err();
-	Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1000, 1000, 0, 0, 0);
-	XClassHint ch = {(char *)"scrolled", (char *)"Scrolled"};
-	XSetClassHint(d, w, &ch);
-	XStoreName(d, w, "scrolled");
-	XMapWindow(d, w);
-	XSync(d, False);
-	auto parent = [&](Window of) {
+	std::unique_ptr<wmtest::WmProcess> wm;
+	UnderTarq()
+	{
+		tarq_test::default_display();
+		d = XOpenDisplay(nullptr);
+		tarq_test::write_file(dir + "/cfg", "Style * CascadePlacement\nStyle scrolled InitialMapCommand Module TarqScroll 4 4\n"
+			"AddToFunc Stop I Echo stopping\n+ I KillModule TarqScroll\nKey F7 A N Stop\nKey F8 A N Echo marker\n"
+			"AddToFunc StartFunction I Echo started\n");
+		wm = std::make_unique<wmtest::WmProcess>(std::vector<std::string>{"-f", dir + "/cfg"},
+			std::map<std::string, std::string>{{"TARQ_USERDIR", dir}});
+	}
+	~UnderTarq()
+	{
+		wm.reset();
+		if (d)
+			XCloseDisplay(d);
+	}
+	Window scrolled(int size)
+	{
+		Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, size, size, 0, 0, 0);
+		XClassHint ch = {(char *)"scrolled", (char *)"Scrolled"};
+		XSetClassHint(d, w, &ch);
+		XStoreName(d, w, "scrolled");
+		XMapWindow(d, w);
+		XSync(d, False);
+		return w;
+	}
+	Window parent(Window of)
+	{
 		Window r, p = None, *kids = nullptr;
 		unsigned int n = 0;
 		if (XQueryTree(d, of, &r, &p, &kids, &n))
 			XFree(kids);
 		return p;
-	};
-	auto size = [&](Window of) {
+	}
+	std::string size(Window of)
+	{
 		XWindowAttributes a = {};
 		XGetWindowAttributes(d, of, &a);
 		return std::to_string(a.width) + "x" + std::to_string(a.height);
-	};
-	auto until = [&](const std::function<bool()> &cond) {
-		for (int i = 0; i < 500; i++)
+	}
+	// Round trips until cond holds; the deadline only guards against a hang.
+	bool until(const std::function<bool()> &cond)
+	{
+		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+		while (std::chrono::steady_clock::now() < end)
 		{
 			XSync(d, False);
 			if (cond())
@@ -318,24 +341,100 @@ TEST(ScrollUnderTarq, TheWindowMovesIntoTheFrameAndBackUnderTheWindowManager)
 			usleep(10000);
 		}
 		return false;
-	};
+	}
+	// The scroll modules tarq has running (ended ones not yet reaped do not count).
+	int modules()
+	{
+		int n = 0;
+		for (pid_t c : tarq_test::children_of(wm->pid()))
+		{
+			std::ifstream f("/proc/" + std::to_string(c) + "/stat");
+			std::string pid, comm, state;
+			if (f >> pid >> comm >> state && comm == "(TarqScroll)" && state != "Z")
+				n++;
+		}
+		return n;
+	}
+	// Tarq has handled everything the test's connection sent before.
+	bool marker()
+	{
+		tarq_test::run_capture("xdotool key F8");
+		return wm->wait_stderr("[tarq][Echo]: marker", 30000, ++markers);
+	}
+	int markers = 0;
+};
+
+// The frame carries the names of the window it holds, so the style that wrapped the window matches the frame too;
+// the module started for the frame leaves it alone, and each window is wrapped once.
+TEST(ScrollUnderTarq, AStyleMatchingTheFrameWrapsEachWindowOnce)
+{
+	UnderTarq t;
+	ASSERT_TRUE(t.wm->wait_stderr("[tarq][Echo]: started")) << t.wm->err();
+	std::vector<Window> ws;
+	for (int i = 0; i < 3; i++)
+		ws.push_back(t.scrolled(200));
+	// each window in a viewport of 50x50 (200 / 4), whose frame tarq manages
+	ASSERT_TRUE(t.until([&] {
+		for (Window w : ws)
+		{
+			Window holder = t.parent(w);
+			if (holder == DefaultRootWindow(t.d) || t.size(holder) != "50x50" ||
+				t.parent(t.parent(holder)) == DefaultRootWindow(t.d))
+				return false;
+		}
+		return true;
+	})) << t.wm->err();
+	// tarq has run the style's command for each frame by now; the modules started for them end at once
+	ASSERT_TRUE(t.marker()) << t.wm->err();
+	EXPECT_TRUE(t.until([&] { return t.modules() == 3; })) << t.modules() << " scroll modules";
+	for (Window w : ws)
+	{
+		Window frame = t.parent(t.parent(w));
+		EXPECT_EQ(t.size(frame), "76x76");
+		XClassHint ch = {};
+		ASSERT_TRUE(XGetClassHint(t.d, frame, &ch));
+		EXPECT_STREQ(ch.res_class, "TarqScroll");
+		EXPECT_STREQ(ch.res_name, "TarqScroll");
+		XFree(ch.res_name);
+		XFree(ch.res_class);
+		// still managed by tarq itself, not wrapped into another scroll frame
+		XClassHint outer = {};
+		Window above = t.parent(frame);
+		EXPECT_TRUE(above != DefaultRootWindow(t.d) && !XGetClassHint(t.d, above, &outer));
+	}
+	EXPECT_TRUE(t.wm->alive()) << t.wm->err();
+}
+
+// Under tarq: the window is taken from tarq into the scroll frame, which tarq manages, and given back to be managed
+// again when the module is stopped.
+TEST(ScrollUnderTarq, TheWindowMovesIntoTheFrameAndBackUnderTheWindowManager)
+{
+	UnderTarq t;
+	Display *d = t.d;
+	ASSERT_TRUE(t.wm->wait_stderr("[tarq][Echo]: started")) << t.wm->err();
+	Window w = t.scrolled(1000);
 	Window holder = None;
-	ASSERT_TRUE(until([&] {
-		holder = parent(w);
-		return holder != None && size(holder) == "250x250";
-	})) << wm.err();
-	Window frame = parent(holder);
-	EXPECT_EQ(size(frame), "276x276");
-	EXPECT_TRUE(until([&] { return parent(frame) != DefaultRootWindow(d); })) << "tarq frames the scroll frame";
+	ASSERT_TRUE(t.until([&] {
+		holder = t.parent(w);
+		return holder != None && t.size(holder) == "250x250";
+	})) << t.wm->err();
+	Window frame = t.parent(holder);
+	EXPECT_EQ(t.size(frame), "276x276");
+	EXPECT_TRUE(t.until([&] { return t.parent(frame) != DefaultRootWindow(d); })) << "tarq frames the scroll frame";
+	// The window given back is a new window to tarq: renamed out of the style, it is not wrapped again.
+	XClassHint ch = {(char *)"plain", (char *)"Plain"};
+	XSetClassHint(d, w, &ch);
+	XStoreName(d, w, "plain");
+	XSync(d, False);
 	tarq_test::run_capture("xdotool key F7");
 	// given back, and managed again: a frame of tarq's own around the full-size window
-	EXPECT_TRUE(until([&] {
-		Window p = parent(w);
-		return p != holder && p != DefaultRootWindow(d) && size(w) == "1000x1000";
-	})) << "parent " << parent(w) << " (holder " << holder << ", root " << DefaultRootWindow(d) << ") size " << size(w)
-		<< wm.err();
+	EXPECT_TRUE(t.until([&] {
+		Window p = t.parent(w);
+		return p != holder && p != DefaultRootWindow(d) && t.size(w) == "1000x1000";
+	})) << "parent " << t.parent(w) << " (holder " << holder << ", root " << DefaultRootWindow(d) << ") size "
+		<< t.size(w) << t.wm->err();
 	Atom wm_state = XInternAtom(d, "WM_STATE", False);
-	EXPECT_TRUE(until([&] {
+	EXPECT_TRUE(t.until([&] {
 		Atom type;
 		int format;
 		unsigned long n = 0, after;
@@ -346,8 +445,9 @@ TEST(ScrollUnderTarq, TheWindowMovesIntoTheFrameAndBackUnderTheWindowManager)
 			XFree(data);
 		return normal;
 	}));
-	EXPECT_TRUE(wm.alive()) << wm.err();
-	XCloseDisplay(d);
+	ASSERT_TRUE(t.marker()) << t.wm->err();
+	EXPECT_TRUE(t.until([&] { return t.modules() == 0; })) << t.modules() << " scroll modules";
+	EXPECT_TRUE(t.wm->alive()) << t.wm->err();
 }
 
 } // namespace
