@@ -594,7 +594,6 @@ void MakeMeWindow(void)
 	hints.flags = PSize | PWinGravity;
 	hints.width = win_width;
 	hints.height = win_height;
-	hints.win_gravity = NorthWestGravity;
 	win_x = win_y = 0;
 	win_grav = NorthWestGravity;
 	{
@@ -647,6 +646,8 @@ void MakeMeWindow(void)
 	}
 	hints.x = win_x;
 	hints.y = win_y;
+	// The window manager keeps the gravity's corner when the list is resized: the corner the geometry chose.
+	hints.win_gravity = win_grav;
 	for (int j = 0; j < 4; j++)
 	{
 		colorset_t *cs = cs_of(j);

@@ -242,6 +242,48 @@ TEST_F(WinListModule, SizesToItsRowsKeepingItsCornerAndSendsClicks)
 	EXPECT_EQ(m.end(), 0);
 }
 
+// The size hints carry the gravity the geometry chose, so that the window manager keeps that corner of the list
+// in place as rows come and go.
+TEST_F(WinListModule, SizeHintsCarryTheGravityOfTheGeometry)
+{
+	struct Case
+	{
+		std::string geometry;
+		int gravity;
+		bool user_position;
+	} cases[] = {
+		{"-0-0", SouthEastGravity, true},
+		{"+0-0", SouthWestGravity, true},
+		{"-0+0", NorthEastGravity, true},
+		{"+10+10", NorthWestGravity, true},
+		{"", NorthWestGravity, false},
+	};
+	int n = 0;
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.geometry);
+		// an alias of its own per case: the window of the last case may not be gone yet
+		std::string alias = "WL" + std::to_string(n++);
+		fakewm::Module m(WINLIST_PATH, {alias}, dir_ + "/err");
+		std::vector<std::string> lines = {"*" + alias + "Font fixed"};
+		if (!c.geometry.empty())
+			lines.push_back("*" + alias + "Geometry " + c.geometry);
+		start(m, lines);
+		m.packet(M_ADD_WINDOW, window_body(1));
+		m.packet(M_VISIBLE_NAME, fakewm::text_body("A", 1));
+		m.packet(M_END_WINDOWLIST, {});
+		Window w = wait_window(alias);
+		ASSERT_NE(w, None);
+		XSizeHints h = {};
+		long supplied = 0;
+		ASSERT_TRUE(XGetWMNormalHints(dpy_, w, &h, &supplied));
+		EXPECT_TRUE(h.flags & PWinGravity);
+		EXPECT_EQ(h.win_gravity, c.gravity);
+		EXPECT_EQ((h.flags & USPosition) != 0, c.user_position);
+		EXPECT_EQ(m.end(), 0);
+	}
+}
+
 TEST_F(WinListModule, TransientModePicksOneRowAndEnds)
 {
 	struct Case
