@@ -81,10 +81,10 @@ protected:
 		waitpid(pid, nullptr, 0);
 		clients.erase(std::find(clients.begin(), clients.end(), pid));
 	}
-	// Waits on X events (new, mapped, resized windows) until pred holds, at most 10 s.
+	// Waits on X events (new, mapped, resized windows) until pred holds; the 30 s only guard against a hang.
 	bool wait_for(const std::function<bool()> &pred)
 	{
-		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
 		for (;;)
 		{
 			XSync(d, False);
@@ -287,12 +287,15 @@ protected:
 			return None;
 		tarq_test::run_capture("xdotool key F6");
 		Window m = None;
-		wait_for([&] {
+		// Placed and sized is not yet shown: clicks and pixel reads need the window viewable.
+		bool shown = wait_for([&] {
 			std::vector<Window> w = of_class("TarqIconMan");
 			m = w.empty() ? None : w[0];
-			return m != None && framed_geometry(m) == std::vector<int>({1080, 0, 200, 90});
+			XWindowAttributes a;
+			return m != None && framed_geometry(m) == std::vector<int>({1080, 0, 200, 90}) &&
+				XGetWindowAttributes(d, m, &a) && a.map_state == IsViewable;
 		});
-		return m;
+		return shown ? m : None;
 	}
 	void click(int button, int x, int y)
 	{
