@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/wait.h>
@@ -21,6 +20,7 @@
 
 #include "test_files.h"
 #include "wm_process.h"
+#include "x_tree.h"
 #include "xserver.h"
 
 using wmtest::TempDir;
@@ -52,22 +52,11 @@ int ignore_errors(Display *, XErrorEvent *)
 }
 
 // Polls cond with a round trip each time until it holds; false after ms milliseconds, a guard against a hang.
-// Between polls it waits a little on the connection: tree walks back to back would keep the server from the
-// window manager and the bar on a busy machine.
+// The polls pause on the connection: tree walks back to back would keep the server from the window manager and
+// the bar on a busy machine.
 bool wait_until(Display *dpy, const std::function<bool()> &cond, int ms = 30000)
 {
-	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-	while (std::chrono::steady_clock::now() < end)
-	{
-		XSync(dpy, False);
-		if (cond())
-		{
-			return true;
-		}
-		struct pollfd pfd = {ConnectionNumber(dpy), POLLIN, 0};
-		poll(&pfd, 1, 10);
-	}
-	return false;
+	return tarq_test::round_trips_until(dpy, cond, ms);
 }
 
 // A window manager with a bar, watched from a connection of the test's own.

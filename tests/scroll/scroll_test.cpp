@@ -17,6 +17,7 @@
 #include "fake_wm.h"
 #include "scroll.h"
 #include "vpacket.h"
+#include "x_tree.h"
 #include "xserver.h"
 
 namespace {
@@ -124,11 +125,7 @@ struct Target
 	~Target() { XCloseDisplay(d); }
 	Window parent(Window of)
 	{
-		Window r, p = None, *kids = nullptr;
-		unsigned int n = 0;
-		if (XQueryTree(d, of, &r, &p, &kids, &n))
-			XFree(kids);
-		return p;
+		return tarq_test::parent_of(d, of);
 	}
 	XWindowAttributes attrs(Window of)
 	{
@@ -138,14 +135,7 @@ struct Target
 	}
 	bool until(const std::function<bool()> &cond)
 	{
-		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-		while (std::chrono::steady_clock::now() < end)
-		{
-			XSync(d, False);
-			if (cond())
-				return true;
-		}
-		return false;
+		return tarq_test::round_trips_until(d, cond);
 	}
 	std::string name(Window of)
 	{
@@ -317,11 +307,7 @@ struct UnderTarq
 	}
 	Window parent(Window of)
 	{
-		Window r, p = None, *kids = nullptr;
-		unsigned int n = 0;
-		if (XQueryTree(d, of, &r, &p, &kids, &n))
-			XFree(kids);
-		return p;
+		return tarq_test::parent_of(d, of);
 	}
 	std::string size(Window of)
 	{
@@ -329,18 +315,9 @@ struct UnderTarq
 		XGetWindowAttributes(d, of, &a);
 		return std::to_string(a.width) + "x" + std::to_string(a.height);
 	}
-	// Round trips until cond holds; the deadline only guards against a hang.
 	bool until(const std::function<bool()> &cond)
 	{
-		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-		while (std::chrono::steady_clock::now() < end)
-		{
-			XSync(d, False);
-			if (cond())
-				return true;
-			usleep(10000);
-		}
-		return false;
+		return tarq_test::round_trips_until(d, cond);
 	}
 	// The scroll modules tarq has running (ended ones not yet reaped do not count).
 	int modules()

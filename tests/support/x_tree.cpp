@@ -2,6 +2,9 @@
 #include "x_tree.h"
 
 #include <X11/Xutil.h>
+#include <poll.h>
+
+#include <chrono>
 
 namespace tarq_test {
 
@@ -31,6 +34,28 @@ Window viewable_top_level_named(Display *d, const std::string &name)
     }
   }
   return found;
+}
+
+Window parent_of(Display *d, Window w)
+{
+  Window root, parent = None, *kids = nullptr;
+  unsigned int n = 0;
+  if (XQueryTree(d, w, &root, &parent, &kids, &n) && kids)
+    XFree(kids);
+  return parent;
+}
+
+bool round_trips_until(Display *d, const std::function<bool()> &cond, int ms)
+{
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    XSync(d, False);
+    if (cond())
+      return true;
+    struct pollfd pfd = {ConnectionNumber(d), POLLIN, 0};
+    poll(&pfd, 1, 10);
+  }
+  return false;
 }
 
 } // namespace tarq_test

@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,10 @@ namespace tarq_test {
 std::vector<Window> children_of(Display *d, Window w);
 // The last viewable child of the root whose WM_CLASS instance is name, or 0.
 Window viewable_top_level_named(Display *d, const std::string &name);
+// The parent of w; None when the window is gone.
+Window parent_of(Display *d, Window w);
+// Checks cond after a round trip, again and again, until it holds; false after ms milliseconds, a guard against a
+// hang. Between checks it waits a little on the connection, so that the checks leave the server to the clients.
+bool round_trips_until(Display *d, const std::function<bool()> &cond, int ms = 30000);
 
 } // namespace tarq_test

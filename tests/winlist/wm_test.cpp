@@ -1,12 +1,10 @@
 // The built window list under the built tarq on a private Xvfb: where tarq puts its frame as the list grows.
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <string.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,19 +43,9 @@ struct ListUnderTarq
 		wm.reset();
 		XCloseDisplay(d);
 	}
-	// Round trips, paced by the connection, until cond holds; the deadline only guards against a hang.
 	bool until(const std::function<bool()> &cond)
 	{
-		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-		while (std::chrono::steady_clock::now() < end)
-		{
-			XSync(d, False);
-			if (cond())
-				return true;
-			struct pollfd pfd = {ConnectionNumber(d), POLLIN, 0};
-			poll(&pfd, 1, 10);
-		}
-		return false;
+		return tarq_test::round_trips_until(d, cond);
 	}
 	// The list's window once tarq has framed it, else None.
 	Window list()
@@ -86,17 +74,10 @@ struct ListUnderTarq
 	}
 	Outer outer_of_top_level(Window w)
 	{
-		Window r, p = None, *kids = nullptr;
-		unsigned int n = 0;
-		while (XQueryTree(d, w, &r, &p, &kids, &n) && p != r)
-		{
-			if (kids)
-				XFree(kids);
-			kids = nullptr;
+		Window root = DefaultRootWindow(d);
+		for (Window p; (p = tarq_test::parent_of(d, w)) != root && p != None;)
 			w = p;
-		}
-		if (kids)
-			XFree(kids);
+		Window r;
 		int x = 0, y = 0;
 		unsigned int gw = 0, gh = 0, bw = 0, depth;
 		XGetGeometry(d, w, &r, &x, &y, &gw, &gh, &bw, &depth);
