@@ -451,16 +451,24 @@ const char *TScreenGetConfiguration(void)
     int written = 0;
     for (int i = 1; i <= total_screens_sls; i++) {
       const XineramaScreenInfo &s = screens_sls[i];
-      std::string one = " " + std::to_string(s.x_org) + " " + std::to_string(s.y_org) + " " +
-                        std::to_string(s.width) + " " + std::to_string(s.height);
+      std::string one;
+      for (int v : {(int)s.x_org, (int)s.y_org, (int)s.width, (int)s.height}) {
+        one += ' ';
+        one += std::to_string(v);
+      }
       if (list.size() + one.size() > room)
         break;
       list += one;
       written++;
     }
-    line += " " + std::to_string(written) + list;
+    line += ' ';
+    line += std::to_string(written);
+    line += list;
   } else {
-    line += " " + std::to_string(total_sls_width) + " " + std::to_string(total_sls_height);
+    line += ' ';
+    line += std::to_string(total_sls_width);
+    line += ' ';
+    line += std::to_string(total_sls_height);
   }
   snprintf(buf, sizeof(buf), "%s", line.c_str());
   return buf;

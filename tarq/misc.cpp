@@ -77,8 +77,14 @@ void tarq_msg(tarq_msg_t type, const char *id, const char *msg, ...)
 		text = vformat(msg ? msg : "", ap);
 		va_end(ap);
 	}
-	std::string head = "[" + program_name() + "][" + (id ? id : "") + "]: " + msg_level_prefix[level];
-	std::string line = head + text + "\n";
+	std::string line = "[";
+	line += program_name();
+	line += "][";
+	line += id ? id : "";
+	line += "]: ";
+	line += msg_level_prefix[level];
+	line += text;
+	line += '\n';
 	fputs(line.c_str(), stderr);
 	if (type == ERR)
 	{

@@ -363,6 +363,14 @@ std::string take_packet(TarqPacket *p)
 	return "";
 }
 
+// Ends the module once the server has done what was sent (a drop message, a selection answer): the
+// server drops what it has not read of a connection that is gone.
+[[noreturn]] void end_module(void)
+{
+	XSync(xg.dpy, False);
+	exit(0);
+}
+
 // The next X event (true) or message text (false in *is_event); ends the module when the pipe or the display ends.
 bool myXNextEvent(XEvent *ev, std::string *text)
 {
@@ -381,14 +389,14 @@ bool myXNextEvent(XEvent *ev, std::string *text)
 		if (tarqSelect(xg.fdWidth, &in, nullptr, nullptr, nullptr) < 0)
 		{
 			if (isTerminated)
-				exit(0);
+				end_module();
 			continue;
 		}
 		if (FD_ISSET(fd[1], &in))
 		{
 			TarqPacket *p = ReadTarqPacket(fd[1]);
 			if (!p)
-				exit(0);
+				end_module();
 			*text = take_packet(p);
 			if (p->type == M_STRING)
 				return false;
@@ -405,7 +413,7 @@ bool myXNextEvent(XEvent *ev, std::string *text)
 			}
 		}
 		if (isTerminated)
-			exit(0);
+			end_module();
 	}
 }
 
@@ -442,7 +450,7 @@ void veryLongLoop(void)
 			break;
 		case ClientMessage:
 			if (ev.xclient.format == 32 && (Atom)ev.xclient.data.l[0] == xg.wmAtomDelWin)
-				exit(0);
+				end_module();
 			break;
 		default:
 			break;

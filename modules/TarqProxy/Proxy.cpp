@@ -84,7 +84,8 @@ void cmd_circulate(Window, ProxyWindow *, const char *rest)
 		StartProxies();
 	}
 	std::string text = rest;
-	text += " " + self_text("Mark");
+	text += ' ';
+	text += self_text("Mark");
 	send_pipe_to_tarq(text.c_str(), selectProxy ? selectProxy->window : focusWindow);
 }
 void cmd_show(Window, ProxyWindow *, const char *)

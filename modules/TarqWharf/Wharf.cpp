@@ -408,12 +408,13 @@ void DeadPipe(int)
 			ev.data.l[0] = (long)wm_del_win;
 			ev.data.l[1] = 0;
 			TSendEvent(dpy, b.IconWin, False, 0L, (XEvent *)&ev);
-			XFlush(dpy);
 		}
 	}
+	// The server drops what it has not read of a connection that is gone: the messages must be
+	// done before the dock ends.
 	if (dpy)
 	{
-		XFlush(dpy);
+		XSync(dpy, False);
 	}
 	exit(0);
 }

@@ -23,9 +23,11 @@ struct AnimateWm : ::testing::Test
 	{
 		tarq_test::default_display();
 		stem = home.path + "/fifo";
-		home.write("cfg", "Style * CascadePlacement\nModule TarqCommandS " + stem + "\nModule TarqAnimate\n");
+		// The command server starts once the animation module has finished its start-up: a live line
+		// such as Custom that came while the module still read its configuration would not be acted on.
+		home.write("cfg", "Style * CascadePlacement\nModuleSynchronous TarqAnimate\nModule TarqCommandS " + stem + "\n");
 		wm.reset(new wmtest::WmProcess({"-f", home.path + "/cfg"}, {{"HOME", home.path}, {"TARQ_USERDIR", home.path}}));
-		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
+		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C", 30000)) << wm->err();
 	}
 	void TearDown() override
 	{
@@ -69,7 +71,7 @@ TEST_F(AnimateWm, SaveWritesTheDefaultsAndTheNextStartReadsThemBack)
 	// the module is up, and a live change and Save show what it read.
 	home.write(".TarqAnimate", "*TarqAnimate: Effect Lines\n*TarqAnimate: Iterations 5\n*TarqAnimate: Delay 7\n");
 	replied({"KillModule TarqAnimate"});
-	client({"Module TarqAnimate"});
+	replied({"ModuleSynchronous TarqAnimate"});
 	ASSERT_TRUE(cmdtest::wait_for_file(file, 10000, "created by")) << wm->err();
 	client({"*TarqAnimateWidth 2", "*TarqAnimateSave"});
 	ASSERT_TRUE(cmdtest::wait_for_file(file, 10000, "Width 2\n")) << wm->err();
@@ -83,24 +85,24 @@ TEST_F(AnimateWm, SaveWritesTheDefaultsAndTheNextStartReadsThemBack)
 
 TEST_F(AnimateWm, StringsAreAnsweredBeforeTheWindowManagerGoesOn)
 {
-	// make sure the module is up: its Save answers
-	client({"*TarqAnimateSave"});
-	ASSERT_TRUE(cmdtest::wait_for_file(home.path + "/.TarqAnimate", 10000, "Delay"));
-	EXPECT_LT(replied({"SendToModule TarqAnimate pop"}), std::chrono::seconds(1));
+	// A string the module did not answer would hold the window manager for the module timeout (30 s).
+	const auto answered = std::chrono::seconds(10);
+	EXPECT_LT(replied({"SendToModule TarqAnimate pop"}), answered);
 	EXPECT_TRUE(wm->wait_stderr("TarqAnimate: Got pop without push, ignored\n")) << wm->err();
-	EXPECT_LT(replied({"SendToModule TarqAnimate animate 1 2 3 4 5 6 7"}), std::chrono::seconds(1));
+	EXPECT_LT(replied({"SendToModule TarqAnimate animate 1 2 3 4 5 6 7"}), answered);
 
 	replied({"*TarqAnimateEffect Frame", "*TarqAnimateDelay 100"});
 	EXPECT_GE(replied({"SendToModule TarqAnimate animate 100 100 400 300 900 700 64 64"}),
 		std::chrono::milliseconds(1200));
+	// A negative delay pauses nothing; a pausing animation would take its whole 5 s budget.
 	replied({"*TarqAnimateDelay -5"});
-	EXPECT_LT(replied({"SendToModule TarqAnimate animate 100 100 400 300 900 700 64 64"}), std::chrono::seconds(1));
+	EXPECT_LT(replied({"SendToModule TarqAnimate animate 100 100 400 300 900 700 64 64"}), std::chrono::seconds(4));
 }
 
-// The first window whose name is name, found with xdotool; 0 when none comes within 10 s.
+// The first window whose name is name, found with xdotool; 0 when none comes within 30 s.
 unsigned long window_named(const std::string &name)
 {
-	auto end = Clock::now() + std::chrono::seconds(10);
+	auto end = Clock::now() + std::chrono::seconds(30);
 	while (Clock::now() < end)
 	{
 		std::string out = tarq_test::run_capture("xdotool search --name '^" + name + "$' 2>/dev/null");

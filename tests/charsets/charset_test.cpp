@@ -122,7 +122,7 @@ TEST(CharsetLocale, MissingDefaultCharsetWarnsOnce)
   auto r = run_in_child([] {
     setenv("CHARSET", "NOSUCH", 1);
     std::string s = x_of(TlocaleCharsetGetDefaultCharset(NULL, NULL));
-    s += " " + x_of(TlocaleCharsetGetDefaultCharset(NULL, NULL));
+    s.append(" ").append(x_of(TlocaleCharsetGetDefaultCharset(NULL, NULL)));
     return s;
   });
   EXPECT_EQ(r.out, "ISO8859-1 ISO8859-1");
@@ -140,9 +140,9 @@ TEST(CharsetXOM, OutputMethodCharsets)
     setlocale(LC_CTYPE, "C");
     Display *dpy = XOpenDisplay(NULL);
     std::string s = x_of(TlocaleCharsetGetDefaultCharset(dpy, NULL));
-    s += " " + x_of(TlocaleCharsetGetTLCXOMCharset());
-    s += " " + std::to_string(TlocaleCharsetIsCharsetXLocale(dpy, const_cast<char *>("iso8859-1"), NULL));
-    s += " " + std::to_string(TlocaleCharsetIsCharsetXLocale(dpy, const_cast<char *>("KOI8-R"), NULL));
+    s.append(" ").append(x_of(TlocaleCharsetGetTLCXOMCharset()));
+    s.append(" ").append(std::to_string(TlocaleCharsetIsCharsetXLocale(dpy, const_cast<char *>("iso8859-1"), NULL)));
+    s.append(" ").append(std::to_string(TlocaleCharsetIsCharsetXLocale(dpy, const_cast<char *>("KOI8-R"), NULL)));
     TlocaleCharsetPrintXOMInfo();
     XCloseDisplay(dpy);
     return s;
@@ -156,8 +156,8 @@ TEST(CharsetXOM, OutputMethodCharsets)
     setlocale(LC_CTYPE, "C.UTF-8");
     Display *dpy = XOpenDisplay(NULL);
     std::string s = x_of(TlocaleCharsetGetDefaultCharset(dpy, NULL));
-    s += " " + std::to_string(TlocaleCharsetIsCharsetXLocale(dpy, const_cast<char *>("KOI8-R"), NULL));
-    s += " " + std::to_string(TlocaleCharsetIsCharsetXLocale(dpy, const_cast<char *>("ARMSCII-8"), NULL));
+    s.append(" ").append(std::to_string(TlocaleCharsetIsCharsetXLocale(dpy, const_cast<char *>("KOI8-R"), NULL)));
+    s.append(" ").append(std::to_string(TlocaleCharsetIsCharsetXLocale(dpy, const_cast<char *>("ARMSCII-8"), NULL)));
     XCloseDisplay(dpy);
     return s;
   });

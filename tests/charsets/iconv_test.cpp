@@ -94,13 +94,13 @@ TEST(Iconv, UnconvertibleTextAndTransliteration)
   auto r = run_in_child([] {
     std::string s = take(TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), "a\xe2\x82\xac", 4));
     TiconvSetTransliterateUtf8(1);
-    s += " " + take(TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), "a\xe2\x82\xac", 4));
+    s.append(" ").append(take(TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), "a\xe2\x82\xac", 4)));
     TiconvSetTransliterateUtf8(2);
-    s += " " + take(TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), "a\xe2\x82\xac", 4));
+    s.append(" ").append(take(TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), "a\xe2\x82\xac", 4)));
     TiconvSetTransliterateUtf8(-1);
-    s += " " + take(TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), "b\xe2\x82\xac", 4));
+    s.append(" ").append(take(TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), "b\xe2\x82\xac", 4)));
     TiconvSetTransliterateUtf8(-1);
-    s += " " + take(TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), "b\xe2\x82\xac", 4));
+    s.append(" ").append(take(TiconvUtf8ToCharset(NULL, cs("ISO8859-1"), "b\xe2\x82\xac", 4)));
     return s;
   });
   EXPECT_EQ(r.out, "<null> aEUR <null> bEUR <null>");
@@ -130,9 +130,9 @@ TEST(Iconv, CharsetWithoutConverter)
 {
   auto r = run_in_child([] {
     std::string s = take(TiconvUtf8ToCharset(NULL, cs("TATAR-CYR"), "a", 1));
-    s += " " + take(TiconvUtf8ToCharset(NULL, cs("TATAR-CYR"), "a", 1));
-    s += " " + std::to_string(cs("TATAR-CYR")->iconv_index);
-    s += " " + take(TiconvCharsetToUtf8(NULL, TlocaleCharsetGetUnknownCharset(), "a", 1));
+    s.append(" ").append(take(TiconvUtf8ToCharset(NULL, cs("TATAR-CYR"), "a", 1)));
+    s.append(" ").append(std::to_string(cs("TATAR-CYR")->iconv_index));
+    s.append(" ").append(take(TiconvCharsetToUtf8(NULL, TlocaleCharsetGetUnknownCharset(), "a", 1)));
     return s;
   });
   EXPECT_EQ(r.out, "<null> <null> -1 <null>");
@@ -144,7 +144,7 @@ TEST(Iconv, DefaultCharsetWhenNoneIsNamed)
   auto r = run_in_child([] {
     setenv("CHARSET", "KOI8-R", 1);
     std::string s = take(TiconvCharsetToUtf8(NULL, NULL, "\xc1", 1));
-    s += " " + take(TiconvUtf8ToCharset(NULL, NULL, "\xd0\xb0", 2));
+    s.append(" ").append(take(TiconvUtf8ToCharset(NULL, NULL, "\xd0\xb0", 2)));
     return s;
   });
   EXPECT_EQ(r.out, "\xd0\xb0 \xc1");
@@ -154,7 +154,7 @@ TEST(Iconv, DefaultCharsetWhenNoneIsNamed)
   r = run_in_child([] {
     setenv("CHARSET", "TATAR-CYR", 1);
     std::string s = take(TiconvCharsetToUtf8(NULL, cs("ISO8859-1"), "a", 1));
-    s += " " + take(TiconvCharsetToUtf8(NULL, NULL, "a", 1));
+    s.append(" ").append(take(TiconvCharsetToUtf8(NULL, NULL, "a", 1)));
     return s;
   });
   EXPECT_EQ(r.out, "<null> <null>");

@@ -72,13 +72,17 @@ TEST(FifoStem, DisplayNameRules)
 	}
 }
 
-// Plants files at the stem of an unused display and removes them again.
+// Plants files at the stem of an unused display and removes them again. The stem is in the shared
+// /var/tmp: the display number is this process's own, so that test binaries run side by side never
+// plant at each other's stem.
 struct Planted : ::testing::Test
 {
-	const char *display = ":4711";
-	std::string stem = "/var/tmp/TarqCommand-" + host() + ":4711.0";
+	std::string number = std::to_string(1000000 + getpid());
+	std::string display_name = ":" + number;
+	const char *display = display_name.c_str();
+	std::string stem = "/var/tmp/TarqCommand-" + host() + ":" + number + ".0";
 	std::string userdir = tarq_test::make_temp_dir("stem");
-	std::string moved = userdir + "/TarqCommand-" + host() + ":4711.0";
+	std::string moved = userdir + "/TarqCommand-" + host() + ":" + number + ".0";
 	void TearDown() override
 	{
 		for (const char *s : {"R", "C", "M", "X"})

@@ -134,20 +134,22 @@ TEST_F(WmCommands, RestartKeepsTheProcess)
 TEST_F(WmCommands, TheEventLoopRunsScheduledCommandsAndExecDoesNotWait)
 {
 	XServer srv;
+	// The periodic command deschedules itself at its second run (a file marks the first), so that
+	// a loaded machine that runs the loop late cannot merge the ticks.
+	std::string mark = home.path + "/ticked";
 	WmProcess wm({"-f", config("Exec exec sleep 30\n"
 				   "Echo after-exec\n"
 				   "Schedule 300 Echo scheduled\n"
-				   "Schedule Periodic 50 7 Echo tick\n"
-				   "Schedule 400 Deschedule 7\n"
-				   "Schedule 600 Echo done\n"
-				   "Schedule 800 Echo end\n")},
+				   "Schedule Periodic 50 7 PipeRead 'echo Echo tick; if test -e " + mark +
+				   "; then echo Deschedule 7; echo Schedule 200 Echo done; echo Schedule 400 Echo end; fi; touch " +
+				   mark + "'\n")},
 		env());
 
-	ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: end\n")) << wm.err();
+	ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: end\n", 30000)) << wm.err();
 	std::string err = wm.err();
 	EXPECT_LT(err.find("after-exec"), err.find("scheduled"));
-	EXPECT_GE(count_of(err, "[tarq][Echo]: tick\n"), 2);
 	// no tick after the Deschedule, while the periodic command would have ticked four times more
+	EXPECT_EQ(count_of(err, "[tarq][Echo]: tick\n"), 2) << err;
 	EXPECT_LT(err.rfind("[tarq][Echo]: tick\n"), err.find("[tarq][Echo]: done\n"));
 	// the started program is a child in a process group of its own
 	bool is_sleep_found = false;

@@ -1,16 +1,14 @@
 // The event hook module under a test window manager: configuration, masks, the commands per packet, unlocks, delays, sound modes.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/inotify.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "fake_wm.h"
+#include "rplay_listener.h"
 #include "test_files.h"
 
 namespace {
@@ -21,7 +19,7 @@ std::string module_path()
 }
 
 // Waits until path exists (inotify on its folder); false after timeout_ms.
-bool wait_for_file(const std::string &path, int timeout_ms = 5000)
+bool wait_for_file(const std::string &path, int timeout_ms = 30000)
 {
 	std::string folder = path.substr(0, path.rfind('/'));
 	int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -233,38 +231,23 @@ TEST_F(EventHook, SoundCompatibilityModeRunsTheShellInTheBackground)
 		EXPECT_EQ(m->err(), "");
 	}
 
-	// A long sound does not hold the window manager's sync wait.
+	// A long sound does not hold the window manager's sync wait: the unlock comes before the 10 s sound ends.
 	std::vector<std::string> frames;
 	auto m = start({"*TarqEventPlayCmd sleep", "*TarqEvent destroy_window 10"}, &frames, {"-audio"});
 	m->packet(M_DESTROY_WINDOW, {1, 0, 0});
-	EXPECT_EQ(m->next_text(3000), "NOP UNLOCK");
+	EXPECT_EQ(m->next_text(8000), "NOP UNLOCK");
 }
 
 TEST_F(EventHook, BuiltinPlayerSendsRplayDatagrams)
 {
-	int sock = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-	ASSERT_GE(sock, 0);
-	struct sockaddr_in addr;
-	memset(&addr, 0, sizeof(addr));
-	addr.sin_family = AF_INET;
-	addr.sin_port = htons(5555);
-	addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	ASSERT_EQ(bind(sock, (struct sockaddr *)&addr, sizeof(addr)), 0) << strerror(errno);
-	auto datagram = [&] {
-		struct pollfd p = {sock, POLLIN, 0};
-		if (poll(&p, 1, 5000) <= 0)
-		{
-			return std::string("(none)");
-		}
-		char buf[2048];
-		ssize_t n = recv(sock, buf, sizeof(buf), 0);
-		return std::string(buf, n > 0 ? (size_t)n : 0);
-	};
+	RplayListener server;
+	ASSERT_TRUE(server.ok()) << server.host << ": " << strerror(server.bind_errno);
+	auto datagram = [&] { return server.next(5000); };
 
 	std::vector<std::string> frames;
 	auto m = start({"*TarqEventCmd builtin-rplay", "*TarqEventRplayHost $DISPLAY", "*TarqEventRplayVolume 99",
 			       "*TarqEvent startup beep.au", "*TarqEvent destroy_window crash.au"},
-		&frames, {}, {{"DISPLAY", "localhost:0.0"}});
+		&frames, {}, {{"DISPLAY", server.host + ":0.0"}});
 	EXPECT_EQ(frames.back(), "NOP FINISHED STARTUP");
 	EXPECT_NE(datagram().find("beep.au"), std::string::npos);
 	m->packet(M_DESTROY_WINDOW, {1, 0, 0});
@@ -279,7 +262,6 @@ TEST_F(EventHook, BuiltinPlayerSendsRplayDatagrams)
 	EXPECT_EQ(frames.size(), 1u);
 	EXPECT_EQ(bad->end(), 1);
 	EXPECT_EQ(bad->err().rfind("rplay_open: ", 0), 0u) << bad->err();
-	close(sock);
 }
 
 } // namespace

@@ -1,17 +1,15 @@
 // The event hook module started by tarq: a SendToModule text runs its configured command; tarq lists its sound support.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <string.h>
 #include <sys/inotify.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "rplay_listener.h"
 #include "test_files.h"
 #include "wm_process.h"
 #include "xserver.h"
@@ -21,14 +19,8 @@ namespace {
 TEST(EventHookWm, StringEventRunsItsCommandAndStartupPlaysASound)
 {
 	tarq_test::default_display();
-	int sock = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-	ASSERT_GE(sock, 0);
-	struct sockaddr_in addr;
-	memset(&addr, 0, sizeof(addr));
-	addr.sin_family = AF_INET;
-	addr.sin_port = htons(5555);
-	addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	ASSERT_EQ(bind(sock, (struct sockaddr *)&addr, sizeof(addr)), 0) << strerror(errno);
+	RplayListener server;
+	ASSERT_TRUE(server.ok()) << server.host << ": " << strerror(server.bind_errno);
 	wmtest::TempDir home;
 	std::string made = home.path + "/s";
 	home.write("cfg", "Style * CascadePlacement\n"
@@ -37,14 +29,14 @@ TEST(EventHookWm, StringEventRunsItsCommandAndStartupPlaysASound)
 			  "ModuleSynchronous TarqEvent\n"
 			  "SendToModule TarqEvent x\n"
 			  "*SoundCmd builtin-rplay\n"
-			  "*SoundRplayHost localhost\n"
+			  "*SoundRplayHost " + server.host + "\n"
 			  "*Sound startup beep.au\n"
 			  "Module TarqEvent Sound\n");
 	int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
 	inotify_add_watch(fd, home.path.c_str(), IN_CREATE);
 	wmtest::WmProcess wm({"-f", home.path + "/cfg"}, {{"HOME", home.path}, {"TARQ_USERDIR", home.path}});
 	struct stat st;
-	for (int waited = 0; stat(made.c_str(), &st) != 0 && waited < 10000; waited += 100)
+	for (int waited = 0; stat(made.c_str(), &st) != 0 && waited < 30000; waited += 100)
 	{
 		struct pollfd p = {fd, POLLIN, 0};
 		poll(&p, 1, 100);
@@ -55,12 +47,7 @@ TEST(EventHookWm, StringEventRunsItsCommandAndStartupPlaysASound)
 	}
 	close(fd);
 	EXPECT_EQ(stat(made.c_str(), &st), 0) << wm.err();
-	struct pollfd p = {sock, POLLIN, 0};
-	ASSERT_EQ(poll(&p, 1, 10000), 1) << wm.err();
-	char buf[2048];
-	ssize_t n = recv(sock, buf, sizeof(buf), 0);
-	EXPECT_NE(std::string(buf, n > 0 ? (size_t)n : 0).find("beep.au"), std::string::npos);
-	close(sock);
+	EXPECT_NE(server.next(30000).find("beep.au"), std::string::npos) << wm.err();
 	EXPECT_TRUE(wm.alive()) << wm.err();
 }
 

@@ -358,7 +358,8 @@ TEST_F(FormLogic, HistoriesKeepDistinctValues)
 	in = cur_form.cur_input;
 	for (int i = 1; i <= 51; i++)
 	{
-		in->value = "v" + std::to_string(i);
+		in->value = std::to_string(i);
+		in->value.insert(in->value.begin(), 'v');
 		Restart();
 	}
 	EXPECT_EQ(in->value_history_ptr[0], "v51");

@@ -123,7 +123,8 @@ TEST_F(ModServer, MatchTextLengthSelectsColonFormLines)
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(c.ask);
-		std::string who = "Q" + std::to_string(i++);
+		std::string who = "Q";
+		who += std::to_string(i++);
 		wm.start(who, std::string(c.ask) + "\n");
 		ASSERT_TRUE(wm.wait_until([&] { return !wm.packets_of(who, M_END_CONFIG_INFO).empty(); }));
 		std::vector<std::string> got;

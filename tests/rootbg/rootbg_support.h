@@ -100,7 +100,10 @@ inline void write_solid_xpm(const std::string &path, const char *colour, int w, 
 		" 1 1\",\n\". c " + colour + "\",\n";
 	for (int y = 0; y < h; y++)
 	{
-		t += "\"" + std::string((size_t)w, '.') + "\"" + (y + 1 < h ? ",\n" : "\n");
+		t += '"';
+		t.append((size_t)w, '.');
+		t += '"';
+		t += y + 1 < h ? ",\n" : "\n";
 	}
 	t += "};\n";
 	tarq_test::write_file(path, t);

@@ -118,12 +118,14 @@ void set_properties(SmsConn, SmPointer data, int count, SmProp **props)
 			{
 				for (int b = 0; b < p->vals[k].length; b++)
 				{
-					values += (b ? "," : "") + std::to_string(((unsigned char *)p->vals[k].value)[b]);
+					values += b ? "," : "";
+					values += std::to_string(((unsigned char *)p->vals[k].value)[b]);
 				}
 			}
 			else
 			{
-				values += (k ? "|" : "") + std::string((char *)p->vals[k].value, p->vals[k].length);
+				values += k ? "|" : "";
+				values.append((char *)p->vals[k].value, p->vals[k].length);
 			}
 		}
 		say("prop " + std::to_string(c->n) + " " + p->name + " " + p->type + " " + values);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -618,6 +619,39 @@ TEST(DockRun, SwallowsMappedWindowsAndClosesThemAtTheEnd)
 	// The swallowed windows went with the dock's window; the one left out is still there.
 	EXPECT_TRUE(s.viewable(late));
 	XDestroyWindow(s.d, late);
+}
+
+// The dock's closing messages are still unread by the server when the dock's connection ends and the
+// server has an event for it: the server then drops the connection with what it had not read, so a
+// dock that ends without waiting for the server loses them and the application lives on.
+TEST(DockRun, ClosesTheSwallowedWindowEvenWhenTheServerReadsItsLastRequestsLate)
+{
+	Screen s;
+	Window app = client(s, "appwin", 100, 30);
+	Dock dock(s, {"*TarqWharf a nil Swallow \"appwin\" true"}, "dock_late.err");
+	dock.m.packet(M_WINDOW_NAME, fakewm::text_body("appwin", app));
+	dock.m.packet(M_END_WINDOWLIST, {});
+	dock.m.packet(M_MAP, {app, 0, 0});
+	ASSERT_TRUE(s.until([&] { return s.parent(app) == dock.win; })) << dock.m.err();
+	// While the test holds the server, the server reads nothing from the dock.
+	XGrabServer(s.d);
+	XSync(s.d, False);
+	close(dock.m.to_module);
+	dock.m.to_module = -1;
+	// A dock that waits for the server cannot end before the grab is released; the wait is for one
+	// that ends without waiting.
+	dock.m.wait_exit(2000);
+	XEvent ev;
+	memset(&ev, 0, sizeof(ev));
+	ev.xclient.type = ClientMessage;
+	ev.xclient.window = dock.win;
+	ev.xclient.message_type = XInternAtom(s.d, "TARQ_TEST_NOTHING", False);
+	ev.xclient.format = 32;
+	XSendEvent(s.d, dock.win, False, 0, &ev);
+	XUngrabServer(s.d);
+	XSync(s.d, False);
+	EXPECT_TRUE(s.until([&] { return got_delete(s, app); }));
+	EXPECT_EQ(dock.m.wait_exit(), 0) << dock.m.err();
 }
 
 } // namespace

@@ -49,7 +49,7 @@ struct ParsedMask
 			std::vector<std::string> alternatives;
 			for (const namelist *nl = nc->namelist; nl != nullptr; nl = nl->next)
 			{
-				alternatives.push_back((nc->invert ? "!" : "") + std::string(nl->name));
+				alternatives.push_back(std::string(nc->invert ? "!" : "").append(nl->name));
 			}
 			v.push_back(alternatives);
 		}

@@ -217,7 +217,8 @@ TEST_F(WmFixture, AtMostTenConfigCommands)
   XServer srv;
   std::vector<std::string> args;
   for (int i = 0; i <= 10; i++) {
-    std::string name = "f" + std::to_string(i);
+    std::string name = "f";
+    name += std::to_string(i);
     home.write(name, "Echo file-" + std::to_string(i) + ".\n" +
                        (i == 9 ? "AddToFunc InitFunction I Echo init-done\n" : ""));
     args.push_back("-f");

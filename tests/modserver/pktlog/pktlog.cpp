@@ -196,10 +196,15 @@ unsigned long read_packet()
 		log_line("bad size " + std::to_string(size));
 		return 0;
 	}
-	std::string line = "pkt type=" + hex(type) + " size=" + std::to_string(size) + " body=";
+	std::string line = "pkt type=";
+	line += hex(type);
+	line += " size=";
+	line += std::to_string(size);
+	line += " body=";
 	for (size_t i = 0; i < body.size(); i++)
 	{
-		line += (i ? " " : "") + hex(body[i]);
+		line += i ? " " : "";
+		line += hex(body[i]);
 	}
 	if (is_text_type(type))
 	{
