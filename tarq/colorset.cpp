@@ -1210,7 +1210,7 @@ void CMD_Colorset(F_CMD_ARGS)
 	(void)exc;
 	int n;
 	char *rest = nullptr;
-	if (GetIntegerArguments(action, &rest, &n, 1) != 1 || n < 0)
+	if (GetIntegerArguments(action, &rest, &n, 1) != 1 || UseColorset(n) < 0)
 	{
 		return;
 	}
