@@ -121,6 +121,36 @@ TEST_F(WmColorsets, ReplacedPixmapLivesUntilTheScheduledCleanUp)
 	EXPECT_TRUE(wm->alive());
 }
 
+// An option that repeats a colour the colorset already has changes no pixel, so no line goes to the modules;
+// each colorset below gets one line for its first option only.
+TEST_F(WmColorsets, ARepeatedColourSendsNoLine)
+{
+	struct Row
+	{
+		const char *first, *repeat;
+	} rows[] = {
+		{"bg blue", "Background blue"},
+		{"fg red", "fg red"},
+		{"Hilight red", "hi red"},
+		{"Shadow red", "sh red"},
+		{"fgsh red", "fgsh red"},
+		{"IconAlpha 50", "IconAlpha 50"},
+	};
+	std::string script;
+	for (size_t i = 0; i < std::size(rows); i++)
+	{
+		std::string n = std::to_string(i + 1);
+		script += "Colorset " + n + " " + rows[i].first + "\nColorset " + n + " " + rows[i].repeat + "\n";
+	}
+	home.write("script", script + "Colorset 9 bg green\n");
+	start("Module " PKTLOG_PATH " Log " + home.path + "/script\n");
+	ASSERT_TRUE(wm->wait_stderr("text=Colorset 9 ")) << wm->err();
+	for (size_t i = 0; i < std::size(rows); i++)
+		EXPECT_EQ(wmtest::count_of(wm->err(), "text=Colorset " + std::to_string(i + 1) + " "), 1)
+			<< rows[i].first << " then " << rows[i].repeat << "\n" << wm->err();
+	EXPECT_TRUE(wm->alive());
+}
+
 // Colorset numbers the colorset store refuses count as none wherever tarq reads one, in the configuration and
 // again at run time from a module: tarq reports each, lives on and draws a window, its icon and a menu in the
 // default colours.
