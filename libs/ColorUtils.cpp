@@ -265,8 +265,7 @@ Pixel GetColor(const char *name)
     return 0;
   }
 
-  colorset_alloc_func(n);
-  colorset_t *cs = colorset_get(n);
+  colorset_t *cs = colorset_get(UseColorset(n));
   if (cs == NULL) {
     fprintf(stderr, "Invalid colorset number in color '%s'\n", name);
     return 0;

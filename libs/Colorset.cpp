@@ -43,6 +43,14 @@ void AllocColorset(int n)
   nColorsets = (int)count;
 }
 
+int UseColorset(int n)
+{
+  if (n < 0)
+    return -1;
+  colorset_alloc_func(n);
+  return n < nColorsets ? n : -1;
+}
+
 colorset_t *colorset_get(int n)
 {
   if (n < 0 || n >= nColorsets || !Colorset)

@@ -65,6 +65,12 @@ extern int nColorsets;
 // numbers below nColorsets (negative ones included) change nothing.
 void AllocColorset(int n);
 
+// The colorset number n as a reader of configuration text or a packet keeps it: colorset n
+// is made through colorset_alloc_func and n comes back; a negative number, or one the array
+// refuses (MAX_COLORSETS or more, reported there), gives -1, no colorset. Every number that
+// will index Colorset goes through here.
+int UseColorset(int n);
+
 // The line "Colorset <n> <20 values>" for colorset n, in a static buffer that the
 // next call overwrites.
 char *DumpColorset(int n, colorset_t *cs);

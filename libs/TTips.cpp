@@ -67,10 +67,8 @@ void set_defaults(ttips_config *c)
 // The colorset record of n, made when needed; null for a negative n or one that cannot exist.
 colorset_t *colorset_of(int n)
 {
-  if (n < 0)
-    return nullptr;
-  AllocColorset(n);
-  return n < nColorsets ? &Colorset[n] : nullptr;
+  n = UseColorset(n);
+  return n >= 0 ? &Colorset[n] : nullptr;
 }
 
 ttips_config *config(void)

@@ -506,15 +506,7 @@ void CMD_DefaultColorset(F_CMD_ARGS)
 	{
 		return;
 	}
-	if (cset < 0)
-	{
-		Scr.DefaultColorset = -1;
-	}
-	else
-	{
-		alloc_colorset(cset);
-		Scr.DefaultColorset = cset < nColorsets ? cset : -1;
-	}
+	Scr.DefaultColorset = UseColorset(cset);
 	Scr.flags.do_need_window_update = 1;
 	Scr.flags.has_default_color_changed = 1;
 }

@@ -990,10 +990,11 @@ void compute_colorset(int n, colorset_t *cs, cs_change_t *ch)
 			ch->has_icon_pixels_changed = true;
 		}
 	}
-	// 15. tell the modules
+	// 15. tell the modules, only when something they draw with is different: an option that repeats a
+	// colour marks it changed but leaves its pixel as it was
 	XSync(dpy, False);
-	if (ch->has_pixel_changed || ch->has_fg_changed || ch->has_bg_changed || ch->has_pixmap_changed ||
-		ch->has_shape_changed || ch->has_fg_alpha_changed || ch->has_icon_pixels_changed)
+	if (ch->has_pixel_changed || ch->has_pixmap_changed || ch->has_shape_changed || ch->has_fg_alpha_changed ||
+		ch->has_icon_pixels_changed)
 	{
 		BroadcastColorset(n);
 	}
@@ -1210,7 +1211,7 @@ void CMD_Colorset(F_CMD_ARGS)
 	(void)exc;
 	int n;
 	char *rest = nullptr;
-	if (GetIntegerArguments(action, &rest, &n, 1) != 1 || n < 0)
+	if (GetIntegerArguments(action, &rest, &n, 1) != 1 || UseColorset(n) < 0)
 	{
 		return;
 	}

@@ -583,8 +583,7 @@ char *ReadMultiPixmapDecor(char *s, DecorFace *df)
 					break;
 				}
 				s = r;
-				acs[part].cs = val;
-				alloc_colorset(val);
+				acs[part].cs = UseColorset(val);
 				if (face_read_int(s, &val, &r, 1))
 				{
 					s = r;
@@ -858,10 +857,9 @@ int ReadDecorFace(char *s, DecorFace *df, int button, int verbose)
 				s = r;
 				n++;
 			}
-			if (n >= 1 && vals[0] >= 0)
+			if (n >= 1 && UseColorset(vals[0]) >= 0)
 			{
 				df->u.acs.cs = vals[0];
-				alloc_colorset(vals[0]);
 				df->style.face_type = ColorsetButton;
 			}
 			else

@@ -469,8 +469,7 @@ static int __partial_var_value(int index, const char *param, std::string &out)
 		{
 			return -1;
 		}
-		alloc_colorset(cs);
-		if (cs >= nColorsets)
+		if (UseColorset(cs) < 0)
 		{
 			// not made (no memory, or a number the colorset store refuses)
 			return -1;

@@ -335,16 +335,15 @@ void set_active_colour(Pixel *colour, int *has_colour, int *do_hilight, const ch
 	*do_hilight = on;
 }
 
-// MenuColorset, ActiveColorset, GreyedColorset, TitleColorset.
+// MenuColorset, ActiveColorset, GreyedColorset, TitleColorset; a refused number is none.
 void set_colorset(char *args, int *has_cset, int *cset)
 {
 	int n;
 
-	if (GetIntegerArguments(args, nullptr, &n, 1) == 1 && n >= 0)
+	if (GetIntegerArguments(args, nullptr, &n, 1) == 1 && (n = UseColorset(n)) >= 0)
 	{
 		*has_cset = 1;
 		*cset = n;
-		alloc_colorset(n);
 	}
 	else
 	{

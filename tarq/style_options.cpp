@@ -63,18 +63,14 @@ int read_int(opt_ctx &a, int *value)
 	return GetIntegerArguments(a.rest, &a.rest, value, 1);
 }
 
-// A colorset option: the number (default -1, a negative one is -1) and its use_* marker.
+// A colorset option: the number (default -1, a negative or refused one is -1) and its use_* marker.
 int read_colorset(opt_ctx &a, int *field)
 {
 	int n = -1;
 
 	read_int(a, &n);
-	if (n < 0)
-	{
-		n = -1;
-	}
+	n = UseColorset(n);
 	*field = n;
-	alloc_colorset(n);
 
 	return (n >= 0) ? 1 : 0;
 }

@@ -277,8 +277,7 @@ void AddCommand(const char *text)
 			report("Invalid colorset number: " + std::to_string(n));
 			return;
 		}
-		c.colorset = n;
-		AllocColorset(n);
+		c.colorset = UseColorset(n);
 	}
 	else
 	{

@@ -239,9 +239,8 @@ void opt_colorset(container_info *c, char *rest)
 	int n;
 	if (read_int(&rest, &n))
 	{
-		c->colorset = n;
+		c->colorset = UseColorset(n);
 		c->flags.b_Colorset = 1;
-		AllocColorset(n);
 	}
 	else
 	{
@@ -254,9 +253,8 @@ void opt_activecolorset(container_info *c, char *rest)
 	int n;
 	if (read_int(&rest, &n))
 	{
-		c->activeColorset = n;
+		c->activeColorset = UseColorset(n);
 		c->flags.b_ActiveColorset = 1;
-		AllocColorset(n);
 	}
 	else
 	{
@@ -269,9 +267,8 @@ void opt_presscolorset(container_info *c, char *rest)
 	int n;
 	if (read_int(&rest, &n))
 	{
-		c->pressColorset = n;
+		c->pressColorset = UseColorset(n);
 		c->flags.b_PressColorset = 1;
-		AllocColorset(n);
 	}
 	else
 	{

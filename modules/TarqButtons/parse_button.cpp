@@ -93,7 +93,7 @@ bool colorset_number(char **s, int *n)
 	{
 		return false;
 	}
-	AllocColorset(*n);
+	*n = UseColorset(*n);
 	return true;
 }
 

@@ -500,9 +500,8 @@ void ParseContainer(char **ss, button_info *b)
 		case 12:
 			if (read_int(s, &n))
 			{
-				c->colorset = n;
+				c->colorset = UseColorset(n);
 				c->flags.b_Colorset = 1;
-				AllocColorset(n);
 			}
 			else
 			{

@@ -123,11 +123,7 @@ void parseOptions(void)
 				xg.hiliteColorStr = v;
 			else if (strcasecmp(resource, "Colorset") == 0)
 			{
-				xg.colorset = atoi(v.c_str());
-				if (xg.colorset < 0)
-					xg.colorset = -1;
-				else
-					AllocColorset(xg.colorset);
+				xg.colorset = UseColorset(atoi(v.c_str()));
 			}
 			else if (strcasecmp(resource, "Geometry") == 0)
 			{

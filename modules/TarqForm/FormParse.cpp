@@ -273,8 +273,7 @@ void ct_Colorset(char *cp)
 	int n;
 	if (sscanf(cp, "%d", &n) == 1 && n >= 0)
 	{
-		colorset = n;
-		AllocColorset(n);
+		colorset = UseColorset(n);
 	}
 }
 
@@ -394,8 +393,7 @@ void ct_ItemColorset(char *cp)
 	int n;
 	if (sscanf(cp, "%d", &n) == 1 && n >= 0)
 	{
-		itemcolorset = n;
-		AllocColorset(n);
+		itemcolorset = UseColorset(n);
 	}
 }
 

@@ -348,18 +348,15 @@ void ParseConfigLine(char *tline)
 	}
 	else if (kw("Colorset", &v))
 	{
-		colorset = atoi(v);
-		AllocColorset(colorset);
+		colorset = UseColorset(atoi(v));
 	}
 	else if (kw("IconColorset", &v))
 	{
-		Iconcolorset = atoi(v);
-		AllocColorset(Iconcolorset);
+		Iconcolorset = UseColorset(atoi(v));
 	}
 	else if (kw("IconHiColorset", &v))
 	{
-		IconHicolorset = atoi(v);
-		AllocColorset(IconHicolorset);
+		IconHicolorset = UseColorset(atoi(v));
 	}
 	else if (kw("Font", &v))
 	{

@@ -739,6 +739,7 @@ static void opt_colorset(int manager, const char *option)
 	int n;
 	if (!read_number(&n))
 		return;
+	n = UseColorset(n);
 	if (strcasecmp(option, "colorset") == 0)
 	{
 		// The manager's colorset; the button contexts follow it until they get their own.
@@ -755,7 +756,6 @@ static void opt_colorset(int manager, const char *option)
 			if (strcasecmp(option, r.keyword) == 0)
 				for_managers(manager, [&](WinManager *man) { man->colorsets[r.context] = n; });
 	}
-	AllocColorset(n);
 }
 
 static const char *const tips_words[] = {"false", "always", "needed"};
@@ -784,9 +784,8 @@ static void opt_tipscolorset(int manager, const char *)
 	int n;
 	if (!read_number(&n))
 		return;
+	n = UseColorset(n);
 	for_managers(manager, [&](WinManager *man) { man->tips_conf->colorset = n; });
-	if (n >= 0)
-		AllocColorset(n);
 }
 
 // The next number, at least min: 1; -1 when there is none; 0 after the messages (complaint for one below min).

@@ -627,7 +627,8 @@ static void configure_event(WinManager *man, XEvent *event)
 	int recreate_bg = 0;
 	int full_redraw = 0;
 
-	while (TCheckTypedEvent(theDisplay, ConfigureNotify, &next))
+	// Only this manager's own later events: another manager's resize is its own to handle.
+	while (TCheckTypedWindowEvent(theDisplay, man->theWindow, ConfigureNotify, &next))
 	{
 		*event = next;
 		if (next.xconfigure.send_event)

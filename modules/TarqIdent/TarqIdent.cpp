@@ -126,15 +126,7 @@ void read_configuration(void)
 			}
 			else if (strncasecmp(opt, "Colorset", 8) == 0)
 			{
-				colorset = atoi(opt + 8);
-				if (colorset < 0)
-				{
-					colorset = -1;
-				}
-				else
-				{
-					AllocColorset(colorset);
-				}
+				colorset = UseColorset(atoi(opt + 8));
 			}
 			else if (strncasecmp(opt, "MinimalLayer", 12) == 0)
 			{

@@ -119,7 +119,7 @@ void ParseColorset(const char *desk_text, const char *cs_text, colorset_kind kin
 	{
 		cs = 0;
 	}
-	AllocColorset(cs);
+	cs = UseColorset(cs);
 	if (strcmp(desk_text, "*") == 0)
 	{
 		if (fAlwaysCurrentDesk)
@@ -399,8 +399,8 @@ const option_row option_table[] = {
 		[](const option_line &o) {
 			read_int(o.first, &windowcolorset);
 			read_int(o.second, &activecolorset);
-			AllocColorset(windowcolorset);
-			AllocColorset(activecolorset);
+			windowcolorset = UseColorset(windowcolorset);
+			activecolorset = UseColorset(activecolorset);
 		},
 		0},
 	{"WindowLabelFormat", [](const option_line &o) { set_string(&WindowLabelFormat, o.first); }, 0},

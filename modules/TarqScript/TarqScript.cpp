@@ -104,10 +104,7 @@ void set_wm_name(const char *text)
 
 int host_alloc_colorset(int n)
 {
-  if (n < 0 || n >= MAX_COLORSETS)
-    return 0;
-  AllocColorset(n);
-  return 1;
+  return UseColorset(n) >= 0;
 }
 void host_gettext_init(void) { TGettextInit("TarqScript", "/usr/local/share/locale", "TarqScript"); }
 void host_set_locale_path(const char *path) { TGettextSetLocalePath(path); }

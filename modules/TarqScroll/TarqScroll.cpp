@@ -666,9 +666,9 @@ void read_configuration(const std::string &name)
 		}
 		else if (strncasecmp(line, cs.c_str(), cs.size()) == 0)
 		{
-			if (sscanf(line + cs.size(), "%d", &colorset) == 1 && colorset >= 0)
+			if (sscanf(line + cs.size(), "%d", &colorset) == 1)
 			{
-				AllocColorset(colorset);
+				colorset = UseColorset(colorset);
 			}
 		}
 		else if (strncasecmp(line, "Colorset", 8) == 0)

@@ -368,11 +368,7 @@ int GoodiesParseConfig(char *tline)
 			tipscolorset = -1;
 			break;
 		case 7:
-			tipscolorset = atoi(value);
-			if (tipscolorset >= 0)
-				AllocColorset(tipscolorset);
-			else
-				tipscolorset = -1;
+			tipscolorset = UseColorset(atoi(value));
 			break;
 		case 8:
 			set_trimmed(&MailCmd, value);

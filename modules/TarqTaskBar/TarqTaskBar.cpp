@@ -123,11 +123,7 @@ void TerminateHandler(int sig)
 // A colorset number of an option: negative ones and those the library refuses are none.
 int colorset_option(const char *arg)
 {
-	int n = atoi(arg);
-	if (n < 0)
-		return -1;
-	AllocColorset(n);
-	return colorset_get(n) ? n : -1;
+	return UseColorset(atoi(arg));
 }
 
 void set_text(char **place, const char *arg)

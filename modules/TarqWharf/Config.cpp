@@ -187,13 +187,12 @@ void opt_colorset(char *value)
 	{
 		global_colorset = -1;
 	}
+	global_colorset = UseColorset(global_colorset);
 	if (global_colorset < 0)
 	{
-		global_colorset = -1;
 		TextureType = TEXTURE_NONE;
 		return;
 	}
-	AllocColorset(global_colorset);
 	TextureType = TEXTURE_COLORSET;
 	free(BgPixmapFile);
 	BgPixmapFile = nullptr;

@@ -106,11 +106,7 @@ void set_text(char **place, const char *arg)
 // A colorset number of an option; one the library refuses counts as none.
 int colorset_option(const char *arg)
 {
-	int n = atoi(arg);
-	if (n < 0)
-		return -1;
-	AllocColorset(n);
-	return colorset_get(n) ? n : -1;
+	return UseColorset(atoi(arg));
 }
 
 colorset_t *cs_of(int j)

@@ -491,6 +491,47 @@ TEST_F(FormWm, ButtonBevelFollowsThePressAndARelease)
 	EXPECT_TRUE(wm->alive());
 }
 
+// A colorset number the library refuses counts as none: the form draws in its light grey, and the button in
+// the item colorset 0 it keeps, or in the item colour (grey50) once its own colorset is none.
+TEST_F(FormWm, ARefusedColorsetDrawsTheDefaultColours)
+{
+	struct Case
+	{
+		const char *line;
+		unsigned long button;
+	} cases[] = {
+		{"*CColorset 10000\n", 0xbebebe},
+		{"*CItemColorset 10000\n", 0x7f7f7f},
+	};
+	for (const Case &cs : cases)
+	{
+		const std::string line = cs.line;
+		SCOPED_TRACE(line);
+		Watch watch;
+		auto wm = start(line + "*CText \"x\"\n*CButton continue \"OK\"\nModule TarqForm C\n");
+		Window c = watch.form("C");
+		ASSERT_NE(c, 0u) << wm->err();
+		ASSERT_TRUE(watch.wait_mapped(c, true)) << wm->err();
+		EXPECT_TRUE(pixel_becomes(watch.d, c, 1, 1, 0xd3d3d3ul)) << wm->err();
+		Window r, parent, *children = nullptr;
+		unsigned n = 0;
+		ASSERT_TRUE(XQueryTree(watch.d, c, &r, &parent, &children, &n));
+		ASSERT_EQ(n, 1u);
+		Window button = children[0];
+		XFree(children);
+		int x, y;
+		unsigned w, h, bw, depth;
+		ASSERT_TRUE(XGetGeometry(watch.d, button, &r, &x, &y, &w, &h, &bw, &depth));
+		EXPECT_TRUE(pixel_becomes(watch.d, button, 3, (int)(h - 1) / 2, cs.button)) << wm->err();
+		EXPECT_EQ(count_of(wm->err(), "[tarqlibs][AllocColorset]: ERROR -- colorset number 10000 is too big (the "
+									  "largest is 9999)\n"),
+			1)
+			<< wm->err();
+		EXPECT_EQ(watch.map_state(c), IsViewable) << wm->err();
+		EXPECT_TRUE(wm->alive());
+	}
+}
+
 TEST_F(FormWm, MessageItemShowsTextsSentToTheForm)
 {
 	Watch watch;

@@ -540,6 +540,53 @@ TEST_F(IconManModule, AWindowWidenedByTheUserKeepsItsWiderButtons)
 	}
 }
 
+// Both managers resized while the module is stopped: their ConfigureNotify events wait in one queue, and each
+// manager must take its own size, not the other's.
+TEST_F(IconManModule, TwoManagersResizedAtOnceKeepTheirOwnSizes)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, {"*TarqIconMan NumManagers 2", "*TarqIconMan Resolution global", "*TarqIconMan ButtonGeometry 200x30",
+				 "*TarqIconMan 1 ManagerGeometry 1x0+0+0", "*TarqIconMan 2 ManagerGeometry 1x0+0+200",
+				 "*TarqIconMan 1 Show class=XLogo", "*TarqIconMan 2 Show class=XClock"});
+	unsigned long id = 0x100;
+	auto add = [&](const char *cls) {
+		m.packet(M_ADD_WINDOW, config_body(id, 10, 10, 100, 100));
+		for (unsigned long t : {M_WINDOW_NAME, M_ICON_NAME, M_RES_NAME, M_VISIBLE_NAME})
+			m.packet(t, fakewm::text_body("w", id));
+		m.packet(M_RES_CLASS, fakewm::text_body(cls, id));
+		m.packet(MX_VISIBLE_ICON_NAME, fakewm::text_body("w", id));
+		id += 0x100;
+	};
+	add("XLogo");
+	add("XClock");
+	m.packet(M_END_WINDOWLIST, {});
+	ASSERT_TRUE(wm.serve_until([&] { return wm.frame_of.size() == 2; })) << m.err();
+	Window one = wm.frame_of.begin()->first, two = std::next(wm.frame_of.begin())->first;
+	ASSERT_TRUE(wm.serve_until([&] {
+		std::vector<int> a = wm.geometry(one), b = wm.geometry(two);
+		return a.size() == 4 && b.size() == 4 && a[2] == 200 && b[2] == 200 && a[1] != b[1];
+	}));
+	if (wm.geometry(one)[1] > wm.geometry(two)[1])
+		std::swap(one, two);
+	settle(m, wm);
+
+	kill(m.pid, SIGSTOP);
+	XResizeWindow(wm.d, wm.frame_of[one], 300, 30);
+	XResizeWindow(wm.d, one, 300, 30);
+	XResizeWindow(wm.d, wm.frame_of[two], 400, 30);
+	XResizeWindow(wm.d, two, 400, 30);
+	XSync(wm.d, False);
+	kill(m.pid, SIGCONT);
+	settle(m, wm);
+	// A further window in each manager lays it out again at the width it knows.
+	add("XLogo");
+	add("XClock");
+	EXPECT_TRUE(wm.wait_geometry(one, {0, 0, 300, 60})) << testing::PrintToString(wm.geometry(one));
+	EXPECT_TRUE(wm.wait_geometry(two, {0, 200, 400, 60})) << testing::PrintToString(wm.geometry(two));
+	EXPECT_EQ(m.err(), "");
+}
+
 TEST_F(IconManModule, AShapedManagerCoversOnlyItsButtons)
 {
 	MiniWm wm;

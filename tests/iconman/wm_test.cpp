@@ -400,16 +400,24 @@ TEST_F(IconManActionsUnderTarq, TipsShowAfterTheirDelayNextToTheButton)
 	EXPECT_TRUE(wm->alive());
 }
 
-TEST_F(IconManActionsUnderTarq, ANegativeColorsetDrawsWithTheDefaultColours)
+// Negative numbers and those the library refuses (reported by it) are no colorset.
+class IconManNoColorset : public IconManActionsUnderTarq, public testing::WithParamInterface<const char *>
 {
-	Window m = start_listing("*TarqIconMan: Colorset -1\n");
+};
+
+TEST_P(IconManNoColorset, DrawsWithTheDefaultColours)
+{
+	Window m = start_listing(std::string("*TarqIconMan: Colorset ") + GetParam() + "\n");
 	ASSERT_NE(m, None) << wm->err();
 	for (int k = 0; k < 3; k++)
 		EXPECT_TRUE(wait_for([&] { return (tarq_test::pixel_at(d, m, 190, 15 + 30 * k) & 0xffffff) == 0xbebebe; }))
 			<< k << " " << std::hex << tarq_test::pixel_at(d, m, 190, 15 + 30 * k);
 	EXPECT_TRUE(wm->alive());
 	EXPECT_EQ(wm->err().find("TarqIconMan:"), std::string::npos) << wm->err();
+	EXPECT_EQ(wm->err().find("AddressSanitizer"), std::string::npos) << wm->err();
 }
+
+INSTANTIATE_TEST_SUITE_P(Numbers, IconManNoColorset, testing::Values("-1", "10000"));
 
 TEST_F(IconManActionsUnderTarq, NeededTipsShowOnlyForCutTexts)
 {

@@ -19,6 +19,7 @@
 #include "test_files.h"
 #include "wm_process.h"
 #include "ident_list.h"
+#include "pixels.h"
 #include "vpacket.h"
 #include "xserver.h"
 
@@ -231,6 +232,37 @@ TEST(IdentRun, DescribesTheContextWindowInAFixedSizeTableAndEndsOnAClick)
 	EXPECT_TRUE(m.quiet_for(200));
 	tarq_test::run_capture("xdotool mouseup 1");
 	EXPECT_EQ(m.wait_exit(), 0);
+}
+
+// A colorset number the library refuses counts as none: the table is drawn on its default white background
+// and still ends on a click.
+TEST(IdentRun, ARefusedColorsetDrawsTheDefaultColours)
+{
+	Display1 x;
+	Window client = XCreateSimpleWindow(x.d, DefaultRootWindow(x.d), 0, 0, 10, 10, 0, 0, 0);
+	XSync(x.d, False);
+	std::string dir = tarq_test::make_temp_dir("tarq-ident");
+	fakewm::Module m(IDENT_PATH, {}, dir + "/err", {{"LC_ALL", "C"}}, "", client);
+	for (int i = 0; i < 3; i++)
+		m.next_text();
+	m.config({"*TarqIdentMinimalLayer none", "*TarqIdentColorset 10000"});
+	m.next_text();
+	m.next_text();
+	m.packet(M_CONFIGURE_WINDOW, packet_body(client, 0x5000));
+	m.packet(M_END_WINDOWLIST, {});
+	Window table = None;
+	XWindowAttributes a;
+	ASSERT_TRUE(x.until([&] {
+		table = x.find_class("TarqIdent");
+		return table != None && XGetWindowAttributes(x.d, table, &a) && a.map_state == IsViewable;
+	})) << m.err();
+	EXPECT_TRUE(x.until([&] { return (tarq_test::pixel_at(x.d, table, a.width - 2, a.height - 2) & 0xffffff) == 0xffffff; }))
+		<< std::hex << tarq_test::pixel_at(x.d, table, a.width - 2, a.height - 2) << "\n" << m.err();
+	tarq_test::run_capture("xdotool mousemove " + std::to_string(a.x + 5) + " " + std::to_string(a.y + 5) +
+		" click 1");
+	EXPECT_EQ(m.wait_exit(), 0) << m.err();
+	EXPECT_EQ(m.err(), "[tarqlibs][AllocColorset]: ERROR -- colorset number 10000 is too big (the largest is 9999)\n");
+	XDestroyWindow(x.d, client);
 }
 
 TEST(IdentRun, AnUnknownTargetEndsQuietlyAndAMissingProtocolIsRefused)

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -12,6 +14,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "wm_process.h"
 #include "xserver.h"
@@ -116,6 +119,124 @@ TEST_F(WmColorsets, ReplacedPixmapLivesUntilTheScheduledCleanUp)
 	EXPECT_FALSE(pixmap_exists(old));
 	EXPECT_TRUE(pixmap_exists(fresh));
 	EXPECT_TRUE(wm->alive());
+}
+
+// An option that repeats a colour the colorset already has changes no pixel, so no line goes to the modules;
+// each colorset below gets one line for its first option only.
+TEST_F(WmColorsets, ARepeatedColourSendsNoLine)
+{
+	struct Row
+	{
+		const char *first, *repeat;
+	} rows[] = {
+		{"bg blue", "Background blue"},
+		{"fg red", "fg red"},
+		{"Hilight red", "hi red"},
+		{"Shadow red", "sh red"},
+		{"fgsh red", "fgsh red"},
+		{"IconAlpha 50", "IconAlpha 50"},
+	};
+	std::string script;
+	for (size_t i = 0; i < std::size(rows); i++)
+	{
+		std::string n = std::to_string(i + 1);
+		script += "Colorset " + n + " " + rows[i].first + "\nColorset " + n + " " + rows[i].repeat + "\n";
+	}
+	home.write("script", script + "Colorset 9 bg green\n");
+	start("Module " PKTLOG_PATH " Log " + home.path + "/script\n");
+	ASSERT_TRUE(wm->wait_stderr("text=Colorset 9 ")) << wm->err();
+	for (size_t i = 0; i < std::size(rows); i++)
+		EXPECT_EQ(wmtest::count_of(wm->err(), "text=Colorset " + std::to_string(i + 1) + " "), 1)
+			<< rows[i].first << " then " << rows[i].repeat << "\n" << wm->err();
+	EXPECT_TRUE(wm->alive());
+}
+
+// Colorset numbers the colorset store refuses count as none wherever tarq reads one, in the configuration and
+// again at run time from a module: tarq reports each, lives on and draws a window, its icon and a menu in the
+// default colours.
+TEST_F(WmColorsets, ARefusedNumberCountsAsNone)
+{
+	const std::string too_big =
+		"[tarq][alloc_colorset]: <<ERROR>> colorset number 10000 is too big (the largest is 9999)\n";
+	// Each line and how often the number is reported: a decor face is read once per button state, twice.
+	struct Row
+	{
+		const char *line;
+		int reports;
+	} rows[] = {
+		{"MenuStyle * MenuColorset 10000", 2},
+		{"MenuStyle * ActiveColorset 10000", 2},
+		{"MenuStyle * GreyedColorset 10000", 2},
+		{"MenuStyle * TitleColorset 10000", 2},
+		{"Style * Colorset 10000", 2},
+		{"Style * HilightColorset 10000", 2},
+		{"Style * BorderColorset 10000", 2},
+		{"Style * HilightBorderColorset 10000", 2},
+		{"Style * IconTitleColorset 10000", 2},
+		{"Style * HilightIconTitleColorset 10000", 2},
+		{"Style * IconBackgroundColorset 10000", 2},
+		{"DefaultColorset 10000", 2},
+		{"ButtonStyle 1 Colorset 10000", 16},
+		{"TitleStyle Colorset 10000", 16},
+		{"TitleStyle MultiPixmap Main Colorset 10000", 2},
+		{"Colorset 10000 fg red", 2},
+	};
+	XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+	auto *saved = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+	for (const Row &row : rows)
+	{
+		const std::string line = row.line;
+		SCOPED_TRACE(line);
+		home.write("script", line + "\nEcho ran\n");
+		start(line + "\nStyle XLogo Icon, IconBox 600 600 900 900\n"
+			"AddToMenu M \"Title\" Title\n+ \"One\" Nop\n+ \"Two\" Nop\nKey F5 A N Menu M\n"
+			"Key F6 A N All (XLogo) Iconify\nModule " PKTLOG_PATH " Log " + home.path + "/script\n");
+		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: ran")) << wm->err();
+		XSync(display, True);
+		pid_t logo = fork();
+		if (logo == 0)
+		{
+			execlp("xlogo", "xlogo", "-geometry", "100x100+50+50", (char *)nullptr);
+			_exit(127);
+		}
+		// the frame, then the menu: the next windows mapped on the root
+		auto mapped = [](const XEvent &ev, void *) { return ev.type == MapNotify; };
+		XEvent ev;
+		Window frame = wmtest::wait_event(display, &ev, mapped, nullptr, 10000) ? ev.xmap.window : None;
+		ASSERT_NE(frame, None) << wm->err();
+		tarq_test::run_capture("xdotool key F5");
+		Window menu = wmtest::wait_event(display, &ev, mapped, nullptr, 10000) ? ev.xmap.window : None;
+		ASSERT_NE(menu, None) << wm->err();
+		// Each read is a round trip; a window gone with a dead tarq reads as no pixel.
+		auto becomes = [&](Window w, int x, int y, unsigned long want) {
+			for (int i = 0; i < 500; i++)
+			{
+				XImage *im = XGetImage(display, w, x, y, 1, 1, AllPlanes, ZPixmap);
+				if (im == nullptr)
+					return false;
+				unsigned long p = XGetPixel(im, 0, 0) & 0xffffff;
+				XDestroyImage(im);
+				if (p == want)
+					return true;
+			}
+			return false;
+		};
+		// the frame's border and title, and the menu, in the default colours
+		EXPECT_TRUE(becomes(frame, 2, 2, 0x939393));
+		EXPECT_TRUE(becomes(frame, 50, 10, 0x696969));
+		EXPECT_TRUE(becomes(menu, 5, 5, 0xbebebe));
+		EXPECT_TRUE(becomes(menu, 20, 40, 0xbebebe));
+		tarq_test::run_capture("xdotool key Escape key F6");
+		Window icon = wmtest::wait_event(display, &ev, mapped, nullptr, 10000) ? ev.xmap.window : None;
+		ASSERT_NE(icon, None) << wm->err();
+		EXPECT_TRUE(becomes(icon, 10, 10, 0x696969));
+		EXPECT_EQ(wmtest::count_of(wm->err(), too_big), row.reports) << wm->err();
+		EXPECT_TRUE(wm->alive()) << wm->err();
+		wm.reset();
+		kill(logo, SIGTERM);
+		waitpid(logo, nullptr, 0);
+	}
+	XSetErrorHandler(saved);
 }
 
 // Averaging a root background that can no longer be read lets go of the server grab it took.
