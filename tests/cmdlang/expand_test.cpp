@@ -357,3 +357,74 @@ TEST(Expand, ClientTextsCannotEscapeTheirQuotes)
 	EXPECT_EQ(std::string(token), title);
 	free(token);
 }
+
+// Wherever the user put the variable, the tokeniser reads the client text back as one word of exactly
+// that text, with control characters turned into blanks.
+TEST(Expand, ClientTextsAreOneLiteralWordInEveryQuote)
+{
+	const char *const titles[] = {"it's", "a\"b", "x`y", "back\\slash\\", "line\none\r\x01 end", "$[HOME]"};
+	const struct
+	{
+		const char *line;
+		const char *before;
+		const char *after;
+	} forms[] = {
+		{"$[w.name]", "", ""},
+		{"\"$[w.name]\"", "", ""},
+		{"'$[w.name]'", "", ""},
+		{"`$[w.name]`", "", ""},
+		{"\"< $[w.name] >\"", "< ", " >"},
+		{"<\\\"$[w.name]", "<\"", ""},
+		{"'$n'", "", ""},
+	};
+
+	testing::internal::CaptureStderr();
+	for (const char *title : titles)
+	{
+		WindowContext wc(title);
+		std::string expected = title;
+
+		for (char &c : expected)
+		{
+			if ((unsigned char)c < 0x20)
+			{
+				c = ' ';
+			}
+		}
+		for (const auto &form : forms)
+		{
+			std::string line = expand(form.line, nullptr, 0, 0, nullptr, wc.exc);
+			char *token = nullptr;
+			const char *rest = GetNextToken(line.c_str(), &token);
+
+			ASSERT_NE(token, nullptr) << form.line;
+			EXPECT_EQ(std::string(token), form.before + expected + form.after) << form.line << " -> " << line;
+			EXPECT_EQ(PeekToken(rest, nullptr), nullptr) << form.line << " -> " << line;
+			free(token);
+		}
+	}
+	testing::internal::GetCapturedStderr();
+}
+
+// A value SetEnv took from a line with client text expands quoted like the client text; one set from
+// any other line expands as it stands, as before.
+TEST(Expand, EnvironmentValuesFromClientTextsStayQuoted)
+{
+	cmdlang_test::ensure_wm_globals();
+	WindowContext wc("a'b; c");
+	const char *set_client = "SetEnv INJ $[w.name]";
+	const char *set_plain = "SetEnv INJ 'x y'";
+	const char *unset = "UnsetEnv INJ";
+
+	execute_function(nullptr, wc.exc, set_client, 0);
+	EXPECT_STREQ(getenv("INJ"), "a'b; c");
+	EXPECT_EQ(expand("Exec echo \"$[INJ]\"", nullptr, 0, 0, nullptr, wc.exc), "Exec echo \"\"'a'\\''b; c'\"\"");
+	EXPECT_EQ(expand("Echo $[INJ]", nullptr), "Echo 'a'\\''b; c'");
+	execute_function(nullptr, wc.exc, set_plain, 0);
+	EXPECT_EQ(expand("Echo $[INJ]", nullptr), "Echo x y");
+	execute_function(nullptr, wc.exc, set_client, 0);
+	execute_function(nullptr, wc.exc, unset, 0);
+	setenv("INJ", "x y", 1);
+	EXPECT_EQ(expand("Echo $[INJ]", nullptr), "Echo x y");
+	unsetenv("INJ");
+}
