@@ -188,7 +188,7 @@ static void append_quoted(std::string &out, const char *s)
 // The environment variables whose values SetEnv took from a line holding client text: they expand
 // quoted like the client text itself.
 static std::set<std::string> client_env_names;
-// Whether the last line expanded held client text.
+// Whether a line now running held client text: the one expanded last, or one that runs it.
 static bool did_expand_client_text = false;
 
 // Text that comes from an X client (names, classes, resources), with every control character (a
@@ -345,6 +345,33 @@ bool is_blank_char(char c)
 	return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// The commands whose command line is expanded again when they run it: the conditionals and Schedule.
+bool is_rerunning_command(const char *word)
+{
+	static const char *const rerunning[] = {"all", "any", "current", "direction", "next", "none", "nowindow",
+		"pick", "pointerwindow", "prev", "scanforwindow", "schedule", "test", "testrc", "thiswindow",
+		"windowid", NULL};
+
+	return GetTokenIndex(word, rerunning, 0, NULL) >= 0;
+}
+
+// The text with every "$" written twice, which one expansion reads back as the text.
+std::string dollars_doubled(const std::string &text)
+{
+	std::string out;
+
+	for (char c : text)
+	{
+		if (c == '$')
+		{
+			out += '$';
+		}
+		out += c;
+	}
+
+	return out;
+}
+
 } // namespace
 
 // Appends a client literal to out, the top-level expansion of a command line so far, so that it
@@ -352,7 +379,7 @@ bool is_blank_char(char c)
 // tokeniser, unless the line holds an Exec (the rest goes to a shell as it stands) or a PipeRead (its
 // first word goes to a shell once the tokeniser has taken off its quotes).  The text before the word
 // shows which quotes are open for each of them; the word closes them, stands quoted, and reopens them.
-static void append_client_word(std::string &out, const std::string &literal)
+static void append_client_word(std::string &out, std::string literal)
 {
 	enum
 	{
@@ -366,6 +393,7 @@ static void append_client_word(std::string &out, const std::string &literal)
 	size_t token_start = 0;
 	bool is_token_plain = true;
 	bool has_shell_word = false;
+	int runners = 0;
 	size_t shell_start = 0;
 	std::string shell_text;
 	size_t i;
@@ -406,6 +434,10 @@ static void append_client_word(std::string &out, const std::string &literal)
 				{
 					reader = READ_SHELL_WORD;
 				}
+				else if ((token_start == 0 || runners > 0) && is_rerunning_command(token.c_str()))
+				{
+					runners++;
+				}
 			}
 			else if (reader == READ_SHELL_WORD && has_shell_word)
 			{
@@ -442,6 +474,16 @@ static void append_client_word(std::string &out, const std::string &literal)
 		{
 			shell_text += c;
 		}
+	}
+	// the command a conditional (or Schedule) runs is expanded once more when it runs, and a "$"
+	// of the literal must come through each expansion as itself; conditions in parentheses are not
+	if (parens > 0 && runners > 0)
+	{
+		runners--;
+	}
+	for (; runners > 0; runners--)
+	{
+		literal = dollars_doubled(literal);
 	}
 	if (reader == READ_SHELL)
 	{
@@ -1415,7 +1457,10 @@ char *expand_vars(const char *input, char **arguments, int addto, int ismod, con
 	find_closing_brackets(ex, len);
 	out.reserve(len);
 	expand_range_into(ex, 0, len, addto, 0, out);
-	did_expand_client_text = ex.has_client_text;
+	if (ex.has_client_text)
+	{
+		did_expand_client_text = true;
+	}
 
 	return safestrdup(out.c_str());
 }
@@ -1423,6 +1468,11 @@ char *expand_vars(const char *input, char **arguments, int addto, int ismod, con
 bool expansion_had_client_text()
 {
 	return did_expand_client_text;
+}
+
+void restore_expansion_client_text(bool had_client_text)
+{
+	did_expand_client_text = had_client_text;
 }
 
 void note_env_origin(const char *name, bool is_client_text)

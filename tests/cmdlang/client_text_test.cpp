@@ -77,6 +77,7 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 		"trailing\\",
 		"+ I Exec touch MARK",
 		"\x01\x1b[31m\ttab > MARK *?[x] ~ {a,b}",
+		"$[gt.'; touch MARK; #]",
 	};
 	auto marker = [this](size_t p) { return home.path + "/marker-" + std::to_string(p); };
 	// V: the variable, F: the output file; Exec writes beside it and renames it, so that a file
@@ -108,6 +109,12 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 		{"piperead in double quotes", {"PipeRead 'printf %s \"$[w.iconname]\" > F'"}, "", "", false},
 		{"piperead in single quotes", {"PipeRead \"printf %s '$[w.class]' > F\""}, "", "", false},
 		{"piperead unquoted word", {"PipeRead printf\\ %s\\ $[w.resource]\\ >\\ F"}, "", "", false},
+		// a conditional expands the command it runs once more
+		{"exec from a conditional", {"ThisWindow Exec printf %s \"$[w.name]\"" + exec_tail}, "", "", true},
+		{"piperead from nested conditionals",
+			{"Test (EnvIsSet HOME) ThisWindow PipeRead 'printf %s $[w.iconname] > F'"}, "", "", false},
+		{"setenv from a conditional",
+			{"Test (EnvIsSet HOME) SetEnv INJ $[w.name]", "Exec printf %s $[INJ]" + exec_tail}, "", "", true},
 	};
 
 	for (size_t p = 0; p < payloads.size(); p++)
