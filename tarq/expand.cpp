@@ -250,7 +250,12 @@ void shell_scan(const std::string &text, std::vector<shell_frame> &frames)
 		shell_frame &f = frames.back();
 		char c = text[i];
 
-		if (c == '`' && f.kind == '`' && f.quote != '\'')
+		// a back-quoted command ends at the first back quote not escaped, quotes or not
+		if (c == '\\' && f.kind == '`')
+		{
+			i++;
+		}
+		else if (c == '`' && f.kind == '`')
 		{
 			frames.pop_back();
 		}

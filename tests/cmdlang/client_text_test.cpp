@@ -99,6 +99,7 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 		{"exec inside quoted text", {"Exec printf %s \"[ $[w.name] ]\"" + exec_tail}, "[ ", " ]", true},
 		{"exec old form", {"Exec printf %s '$n'" + exec_tail}, "", "", true},
 		{"exec in a command substitution", {"Exec printf %s \"$(printf %s $[w.name])\"" + exec_tail}, "", "", true},
+		{"exec in back quotes", {"Exec printf %s \"`printf %s $[w.class]`\"" + exec_tail}, "", "", true},
 		{"setenv bare", {"SetEnv INJ $[w.name]", "Exec printf %s $[INJ]" + exec_tail}, "", "", true},
 		{"setenv in double quotes", {"SetEnv INJ \"$[w.name]\"", "Exec printf %s \"$[INJ]\"" + exec_tail}, "", "",
 			true},

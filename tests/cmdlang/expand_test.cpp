@@ -428,3 +428,36 @@ TEST(Expand, EnvironmentValuesFromClientTextsStayQuoted)
 	EXPECT_EQ(expand("Echo $[INJ]", nullptr), "Echo x y");
 	unsetenv("INJ");
 }
+
+// The word a client text becomes, by where it stands: the shell's quotes closed and reopened after
+// Exec, escaped once more for the tokeniser in PipeRead's word, escaped for a back-quoted command, and
+// its dollars doubled once for each conditional or Schedule that expands the command again (but not in
+// their conditions).
+TEST(Expand, ClientWordsFollowTheQuotesAndCommandsAroundThem)
+{
+	WindowContext wc("a'b$c");
+	const struct
+	{
+		const char *in;
+		const char *out;
+	} cases[] = {
+		{"Exec echo $[w.name]", "Exec echo 'a'\\''b$c'"},
+		{"Exec echo \"$[w.name]\"", "Exec echo \"\"'a'\\''b$c'\"\""},
+		{"Exec echo '$[w.name]'", "Exec echo '''a'\\''b$c'''"},
+		{"Exec echo 'x\\' \"$[w.name]\"", "Exec echo 'x\\' \"\"'a'\\''b$c'\"\""},
+		{"Exec echo `echo $[w.name]`", "Exec echo `echo 'a'\\\\''b\\$c'`"},
+		{"Exec echo \"$(echo $[w.name])\"", "Exec echo \"$(echo 'a'\\''b$c')\""},
+		{"PipeRead \"echo $[w.name]\"", "PipeRead \"echo 'a'\\\\''b$c'\""},
+		{"PipeRead 'echo \"$[w.name]\"'", "PipeRead 'echo \"\"\\'a\\'\\\\\\'\\'b$c\\'\"\"'"},
+		{"PipeRead echo\\ $[w.name]", "PipeRead echo\\ \\'a\\'\\\\\\'\\'b\\$c\\'"},
+		{"ThisWindow Exec echo $[w.name]", "ThisWindow Exec echo 'a'\\''b$$c'"},
+		{"Schedule 9 Test (EnvIsSet X) Exec echo $[w.name]", "Schedule 9 Test (EnvIsSet X) Exec echo 'a'\\''b$$$$c'"},
+		{"Test (EnvMatch X $[w.name]) Nop", "Test (EnvMatch X 'a'\\''b$c') Nop"},
+		{"Echo next $[w.name]", "Echo next 'a'\\''b$c'"},
+	};
+
+	for (const auto &c : cases)
+	{
+		EXPECT_EQ(expand(c.in, nullptr, 0, 0, nullptr, wc.exc), c.out) << c.in;
+	}
+}
