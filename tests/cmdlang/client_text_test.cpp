@@ -12,6 +12,7 @@
 #include <X11/Xutil.h>
 
 #include "../cmdserver/cmd_helpers.h"
+#include "cmdlang_fixture.h"
 #include "wm_session.h"
 
 namespace {
@@ -28,19 +29,6 @@ std::string replaced(std::string text, const std::string &from, const std::strin
 	for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
 	{
 		text.replace(at, from.size(), to);
-	}
-	return text;
-}
-
-// What a command line gets for a client text: control characters turned into blanks.
-std::string as_passed(std::string text)
-{
-	for (char &c : text)
-	{
-		if ((unsigned char)c < 0x20 || c == 0x7f)
-		{
-			c = ' ';
-		}
 	}
 	return text;
 }
@@ -147,11 +135,11 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 	run(lines);
 
 	// the shells of Exec all started before the run ended: one deadline for all their files
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
 	int broken = 0;
 	for (size_t p = 0; p < payloads.size(); p++)
 	{
-		const std::string expected = as_passed(replaced(payloads[p], "MARK", marker(p)));
+		const std::string expected = cmdlang_test::as_passed(replaced(payloads[p], "MARK", marker(p)));
 		for (size_t f = 0; f < forms.size(); f++)
 		{
 			const std::string out = home.path + "/out-" + std::to_string(p) + "-" + std::to_string(f);

@@ -382,15 +382,8 @@ TEST(Expand, ClientTextsAreOneLiteralWordInEveryQuote)
 	for (const char *title : titles)
 	{
 		WindowContext wc(title);
-		std::string expected = title;
+		std::string expected = cmdlang_test::as_passed(title);
 
-		for (char &c : expected)
-		{
-			if ((unsigned char)c < 0x20)
-			{
-				c = ' ';
-			}
-		}
 		for (const auto &form : forms)
 		{
 			std::string line = expand(form.line, nullptr, 0, 0, nullptr, wc.exc);
