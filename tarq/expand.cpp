@@ -350,12 +350,13 @@ bool is_blank_char(char c)
 	return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The commands whose command line is expanded again when they run it: the conditionals and Schedule.
+// The commands whose command line is expanded again when they run it: the conditionals, Schedule and
+// the bindings.
 bool is_rerunning_command(const char *word)
 {
-	static const char *const rerunning[] = {"all", "any", "current", "direction", "next", "none", "nowindow",
-		"pick", "pointerwindow", "prev", "scanforwindow", "schedule", "test", "testrc", "thiswindow",
-		"windowid", NULL};
+	static const char *const rerunning[] = {"all", "any", "current", "direction", "key", "mouse", "next", "none",
+		"nowindow", "pick", "pointerkey", "pointerwindow", "prev", "scanforwindow", "schedule", "stroke", "test",
+		"testrc", "thiswindow", "windowid", NULL};
 
 	return GetTokenIndex(word, rerunning, 0, NULL) >= 0;
 }

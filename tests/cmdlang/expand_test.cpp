@@ -424,8 +424,8 @@ TEST(Expand, EnvironmentValuesFromClientTextsStayQuoted)
 
 // The word a client text becomes, by where it stands: the shell's quotes closed and reopened after
 // Exec, escaped once more for the tokeniser in PipeRead's word, escaped for a back-quoted command, and
-// its dollars doubled once for each conditional or Schedule that expands the command again (but not in
-// their conditions).
+// its dollars doubled once for each conditional, Schedule or binding that expands the command again (but
+// not in their conditions).
 TEST(Expand, ClientWordsFollowTheQuotesAndCommandsAroundThem)
 {
 	WindowContext wc("a'b$c");
@@ -447,6 +447,7 @@ TEST(Expand, ClientWordsFollowTheQuotesAndCommandsAroundThem)
 		{"Schedule 9 Test (EnvIsSet X) Exec echo $[w.name]", "Schedule 9 Test (EnvIsSet X) Exec echo 'a'\\''b$$$$c'"},
 		{"Test (EnvMatch X $[w.name]) Nop", "Test (EnvMatch X 'a'\\''b$c') Nop"},
 		{"Echo next $[w.name]", "Echo next 'a'\\''b$c'"},
+		{"Key F1 A M Exec echo $[w.name]", "Key F1 A M Exec echo 'a'\\''b$$c'"},
 	};
 
 	for (const auto &c : cases)
