@@ -8,6 +8,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -184,28 +185,342 @@ static void append_quoted(std::string &out, const char *s)
 	out += '\'';
 }
 
-// Text that comes from an X client (names, classes, resources), in single quotes.  A quote or a
-// backslash inside closes the quote, is written escaped, and reopens it ('a'\''b').  The tokeniser
-// reads this as the original text, and so does a shell: Exec and PipeRead hand these lines to
-// /bin/sh, and a window title must never be able to end the quote and run a command.
-static void append_client_text_quoted(std::string &out, const char *s)
+// The environment variables whose values SetEnv took from a line holding client text: they expand
+// quoted like the client text itself.
+static std::set<std::string> client_env_names;
+// Whether a line now running held client text: the one expanded last, or one that runs it.
+static bool did_expand_client_text = false;
+
+// Text that comes from an X client (names, classes, resources), with every control character (a
+// newline above all) turned into a blank, as it never belongs on a command line.
+static std::string __client_literal(const char *s)
+{
+	std::string literal(s);
+
+	for (char &c : literal)
+	{
+		if ((unsigned char)c < 0x20 || c == 0x7f)
+		{
+			c = ' ';
+		}
+	}
+
+	return literal;
+}
+
+// A literal as one word in single quotes.  A quote or a backslash inside closes the quote, is
+// written escaped, and reopens it ('a'\''b'): the tokeniser and a shell both read this as the
+// literal when it stands outside any quotes.
+static void append_client_text_quoted(std::string &out, const std::string &literal)
 {
 	out += '\'';
-	for (; *s; s++)
+	for (char c : literal)
 	{
-		if (*s == '\'' || *s == '\\')
+		if (c == '\'' || c == '\\')
 		{
 			out += '\'';
 			out += '\\';
-			out += *s;
+			out += c;
 			out += '\'';
 		}
 		else
 		{
-			out += *s;
+			out += c;
 		}
 	}
 	out += '\'';
+}
+
+namespace {
+
+// How far a shell has read a command line: one frame per command substitution it is inside ("$("
+// or a back quote), each with the quote open in it.
+struct shell_frame
+{
+	char kind; // 0 for the line itself, '(' or '`'
+	char quote; // 0, '\'' or '"'
+	int parens;
+};
+
+void shell_scan(const std::string &text, std::vector<shell_frame> &frames)
+{
+	frames.assign(1, shell_frame{0, 0, 0});
+	for (size_t i = 0; i < text.size(); i++)
+	{
+		shell_frame &f = frames.back();
+		char c = text[i];
+
+		// a back-quoted command ends at the first back quote not escaped, quotes or not
+		if (c == '\\' && f.kind == '`')
+		{
+			i++;
+		}
+		else if (c == '`' && f.kind == '`')
+		{
+			frames.pop_back();
+		}
+		else if (f.quote == '\'')
+		{
+			if (c == '\'')
+			{
+				f.quote = 0;
+			}
+		}
+		else if (c == '\\')
+		{
+			i++;
+		}
+		else if (c == '`')
+		{
+			frames.push_back(shell_frame{'`', 0, 0});
+		}
+		else if (c == '$' && i + 1 < text.size() && text[i + 1] == '(')
+		{
+			frames.push_back(shell_frame{'(', 0, 0});
+			i++;
+		}
+		else if (f.quote == '"')
+		{
+			if (c == '"')
+			{
+				f.quote = 0;
+			}
+		}
+		else if (c == '\'' || c == '"')
+		{
+			f.quote = c;
+		}
+		else if (c == '(')
+		{
+			f.parens++;
+		}
+		else if (c == ')' && f.parens > 0)
+		{
+			f.parens--;
+		}
+		else if (c == ')' && f.kind == '(')
+		{
+			frames.pop_back();
+		}
+	}
+}
+
+// A literal that a shell reading text (and then the literal) takes as one word of exactly that text:
+// the open quote is closed before the quoted word and reopened after it, and inside back quotes the
+// characters the substitution unescapes are escaped once per level.
+std::string shell_word(const std::string &text, const std::string &literal)
+{
+	std::vector<shell_frame> frames;
+	std::string word;
+
+	shell_scan(text, frames);
+	if (frames.back().quote != 0)
+	{
+		word += frames.back().quote;
+	}
+	append_client_text_quoted(word, literal);
+	if (frames.back().quote != 0)
+	{
+		word += frames.back().quote;
+	}
+	for (size_t k = frames.size(); k-- > 1;)
+	{
+		std::string escaped;
+
+		if (frames[k].kind != '`')
+		{
+			continue;
+		}
+		for (char c : word)
+		{
+			if (c == '\\' || c == '`' || c == '$')
+			{
+				escaped += '\\';
+			}
+			escaped += c;
+		}
+		word.swap(escaped);
+	}
+
+	return word;
+}
+
+bool is_blank_char(char c)
+{
+	return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The commands whose command line is expanded again when they run it: the conditionals, Schedule and
+// the bindings.
+bool is_rerunning_command(const char *word)
+{
+	static const char *const rerunning[] = {"all", "any", "current", "direction", "key", "mouse", "next", "none",
+		"nowindow", "pick", "pointerkey", "pointerwindow", "prev", "scanforwindow", "schedule", "stroke", "test",
+		"testrc", "thiswindow", "windowid", NULL};
+
+	return GetTokenIndex(word, rerunning, 0, NULL) >= 0;
+}
+
+// The text with every "$" written twice, which one expansion reads back as the text.
+std::string dollars_doubled(const std::string &text)
+{
+	std::string out;
+
+	for (char c : text)
+	{
+		if (c == '$')
+		{
+			out += '$';
+		}
+		out += c;
+	}
+
+	return out;
+}
+
+} // namespace
+
+// Appends a client literal to out, the top-level expansion of a command line so far, so that it
+// reaches its reader as one word of exactly that text wherever it stands.  The reader is the
+// tokeniser, unless the line holds an Exec (the rest goes to a shell as it stands) or a PipeRead (its
+// first word goes to a shell once the tokeniser has taken off its quotes).  The text before the word
+// shows which quotes are open for each of them; the word closes them, stands quoted, and reopens them.
+static void append_client_word(std::string &out, std::string literal)
+{
+	enum
+	{
+		READ_COMMANDS,
+		READ_SHELL,
+		READ_SHELL_WORD,
+		READ_REST
+	} reader = READ_COMMANDS;
+	char quote = 0;
+	int parens = 0;
+	size_t token_start = 0;
+	bool is_token_plain = true;
+	bool has_shell_word = false;
+	int runners = 0;
+	size_t shell_start = 0;
+	std::string shell_text;
+	size_t i;
+
+	for (i = 0; i < out.size() && reader != READ_SHELL; i++)
+	{
+		char c = out[i];
+
+		if (quote != 0)
+		{
+			if (c == '\\' && i + 1 < out.size())
+			{
+				c = out[++i];
+			}
+			else if (c == quote)
+			{
+				quote = 0;
+				continue;
+			}
+			if (reader == READ_SHELL_WORD)
+			{
+				shell_text += c;
+			}
+			continue;
+		}
+		if (is_blank_char(c))
+		{
+			if (reader == READ_COMMANDS && is_token_plain && parens == 0)
+			{
+				std::string token = out.substr(token_start, i - token_start);
+
+				if (StrEquals(token.c_str(), "exec"))
+				{
+					reader = READ_SHELL;
+					shell_start = i;
+				}
+				else if (StrEquals(token.c_str(), "piperead"))
+				{
+					reader = READ_SHELL_WORD;
+				}
+				else if ((token_start == 0 || runners > 0) && is_rerunning_command(token.c_str()))
+				{
+					runners++;
+				}
+			}
+			else if (reader == READ_SHELL_WORD && has_shell_word)
+			{
+				reader = READ_REST;
+			}
+			token_start = i + 1;
+			is_token_plain = true;
+			continue;
+		}
+		if (reader == READ_SHELL_WORD)
+		{
+			has_shell_word = true;
+		}
+		if (c == '\\' && i + 1 < out.size())
+		{
+			c = out[++i];
+			is_token_plain = false;
+		}
+		else if (c == '"' || c == '\'' || c == '`')
+		{
+			quote = c;
+			is_token_plain = false;
+			continue;
+		}
+		else if (c == '(' && reader == READ_COMMANDS)
+		{
+			parens++;
+		}
+		else if (c == ')' && parens > 0)
+		{
+			parens--;
+		}
+		if (reader == READ_SHELL_WORD)
+		{
+			shell_text += c;
+		}
+	}
+	// the command a conditional (or Schedule) runs is expanded once more when it runs, and a "$"
+	// of the literal must come through each expansion as itself; conditions in parentheses are not
+	if (parens > 0 && runners > 0)
+	{
+		runners--;
+	}
+	for (; runners > 0; runners--)
+	{
+		literal = dollars_doubled(literal);
+	}
+	if (reader == READ_SHELL)
+	{
+		out += shell_word(out.substr(shell_start), literal);
+		return;
+	}
+	if (reader == READ_SHELL_WORD)
+	{
+		// the shell's word, escaped for the tokeniser: inside its quote the quote and the backslash,
+		// outside any quote every character that could end or change the word
+		std::string word = shell_word(shell_text, literal);
+
+		for (char c : word)
+		{
+			if ((quote != 0) ? (c == quote || c == '\\') : !isalnum((unsigned char)c))
+			{
+				out += '\\';
+			}
+			out += c;
+		}
+		return;
+	}
+	if (quote != 0)
+	{
+		out += quote;
+	}
+	append_client_text_quoted(out, literal);
+	if (quote != 0)
+	{
+		out += quote;
+	}
 }
 
 static void append_int(std::string &out, long n)
@@ -558,7 +873,10 @@ static int __query_pointer(Window w, int *x, int *y, int want_window_coords)
 }
 
 // The value of one named variable appended to out; -1 when it cannot be expanded.
-static int __var_value(const char *var_name, std::string &out, cond_rc_t *cond_rc, const exec_context_t *exc)
+// Client texts (and environment values taken from them) are appended as plain literals, with
+// *is_client_text set: the caller quotes them for where they stand.
+static int __var_value(const char *var_name, std::string &out, bool *is_client_text, cond_rc_t *cond_rc,
+	const exec_context_t *exc)
 {
 	int i;
 	char *rest;
@@ -580,6 +898,12 @@ static int __var_value(const char *var_name, std::string &out, cond_rc_t *cond_r
 		if (env == NULL)
 		{
 			return -1;
+		}
+		if (client_env_names.count(var_name) != 0)
+		{
+			*is_client_text = true;
+			out += __client_literal(env);
+			return 0;
 		}
 		out += env;
 		return 0;
@@ -758,19 +1082,24 @@ static int __var_value(const char *var_name, std::string &out, cond_rc_t *cond_r
 		append_hex(out, fw->wins.client);
 		return 0;
 	case VAR_W_NAME:
-		append_client_text_quoted(out, fw->name.name ? fw->name.name : "");
+		*is_client_text = true;
+		out += __client_literal(fw->name.name ? fw->name.name : "");
 		return 0;
 	case VAR_W_ICONNAME:
-		append_client_text_quoted(out, fw->icon_name.name ? fw->icon_name.name : "");
+		*is_client_text = true;
+		out += __client_literal(fw->icon_name.name ? fw->icon_name.name : "");
 		return 0;
 	case VAR_W_VISIBLENAME:
-		append_client_text_quoted(out, fw->visible_name ? fw->visible_name : "");
+		*is_client_text = true;
+		out += __client_literal(fw->visible_name ? fw->visible_name : "");
 		return 0;
 	case VAR_W_CLASS:
-		append_client_text_quoted(out, fw->class_.res_class ? fw->class_.res_class : "");
+		*is_client_text = true;
+		out += __client_literal(fw->class_.res_class ? fw->class_.res_class : "");
 		return 0;
 	case VAR_W_RESOURCE:
-		append_client_text_quoted(out, fw->class_.res_name ? fw->class_.res_name : "");
+		*is_client_text = true;
+		out += __client_literal(fw->class_.res_name ? fw->class_.res_name : "");
 		return 0;
 	case VAR_W_ICONFILE:
 	case VAR_W_ICONFILE_SVGOPTS:
@@ -823,10 +1152,18 @@ static int __var_value(const char *var_name, std::string &out, cond_rc_t *cond_r
 int expand_vars_extended(const char *var_name, char *output, cond_rc_t *cond_rc, const exec_context_t *exc)
 {
 	std::string value;
+	bool is_client_text = false;
 
-	if (__var_value(var_name, value, cond_rc, exc) < 0)
+	if (__var_value(var_name, value, &is_client_text, cond_rc, exc) < 0)
 	{
 		return -1;
+	}
+	if (is_client_text)
+	{
+		std::string literal;
+
+		literal.swap(value);
+		append_client_text_quoted(value, literal);
 	}
 	if (output != NULL)
 	{
@@ -836,8 +1173,9 @@ int expand_vars_extended(const char *var_name, char *output, cond_rc_t *cond_rc,
 	return (int)value.size();
 }
 
-// The old one-letter variables $c $n $r $d $v $w $x $y; false when the letter is none of them.
-static bool __expand_old_var(char letter, std::string &out, const exec_context_t *exc)
+// The old one-letter variables $c $n $r $d $v $w $x $y; false when the letter is none of them.  A
+// client text is appended as a plain literal, with *is_client_text set.
+static bool __expand_old_var(char letter, std::string &out, bool *is_client_text, const exec_context_t *exc)
 {
 	TarqWindow *fw = __var_window(exc);
 	const char *value = NULL;
@@ -875,7 +1213,8 @@ static bool __expand_old_var(char letter, std::string &out, const exec_context_t
 		}
 		else
 		{
-			append_client_text_quoted(out, value);
+			*is_client_text = true;
+			out += __client_literal(value);
 		}
 		return true;
 	case 'd':
@@ -927,7 +1266,23 @@ struct expansion
 	cond_rc_t *cond_rc;
 	const exec_context_t *exc;
 	bool is_depth_reported;
+	bool has_client_text;
 };
+
+// A client literal where the expansion stands: quoted for the line's reader at the top level, as a
+// plain quoted word inside a variable name.
+void append_client_value(expansion &ex, int depth, const std::string &literal, std::string &out)
+{
+	ex.has_client_text = true;
+	if (depth == 0)
+	{
+		append_client_word(out, literal);
+	}
+	else
+	{
+		append_client_text_quoted(out, literal);
+	}
+}
 
 void find_closing_brackets(expansion &ex, long len)
 {
@@ -963,6 +1318,7 @@ void expand_range_into(expansion &ex, long lo, long hi, int addto, int depth, st
 	{
 		char c = input[i];
 		char n;
+		bool is_client_text = false;
 
 		if (c != '$')
 		{
@@ -1042,11 +1398,15 @@ void expand_range_into(expansion &ex, long lo, long hi, int addto, int depth, st
 			rc = __expand_range(name.c_str(), (ex.arguments != NULL) ? ex.arguments[0] : NULL, value);
 			if (rc < 0)
 			{
-				rc = __var_value(name.c_str(), value, ex.cond_rc, ex.exc);
+				rc = __var_value(name.c_str(), value, &is_client_text, ex.cond_rc, ex.exc);
 			}
 			if (rc < 0)
 			{
 				out.append(input + i, end + 1 - i);
+			}
+			else if (is_client_text)
+			{
+				append_client_value(ex, depth, value, out);
 			}
 			else
 			{
@@ -1055,10 +1415,23 @@ void expand_range_into(expansion &ex, long lo, long hi, int addto, int depth, st
 			i = end + 1;
 			continue;
 		}
-		if (n != 0 && __expand_old_var(n, out, ex.exc))
+		if (n != 0)
 		{
-			i += 2;
-			continue;
+			std::string value;
+
+			if (__expand_old_var(n, value, &is_client_text, ex.exc))
+			{
+				if (is_client_text)
+				{
+					append_client_value(ex, depth, value, out);
+				}
+				else
+				{
+					out += value;
+				}
+				i += 2;
+				continue;
+			}
 		}
 		out += '$';
 		i++;
@@ -1085,9 +1458,36 @@ char *expand_vars(const char *input, char **arguments, int addto, int ismod, con
 	ex.cond_rc = cond_rc;
 	ex.exc = exc;
 	ex.is_depth_reported = false;
+	ex.has_client_text = false;
 	find_closing_brackets(ex, len);
 	out.reserve(len);
 	expand_range_into(ex, 0, len, addto, 0, out);
+	if (ex.has_client_text)
+	{
+		did_expand_client_text = true;
+	}
 
 	return safestrdup(out.c_str());
+}
+
+bool expansion_had_client_text()
+{
+	return did_expand_client_text;
+}
+
+void restore_expansion_client_text(bool had_client_text)
+{
+	did_expand_client_text = had_client_text;
+}
+
+void note_env_origin(const char *name, bool is_client_text)
+{
+	if (is_client_text)
+	{
+		client_env_names.insert(name);
+	}
+	else
+	{
+		client_env_names.erase(name);
+	}
 }

@@ -17,3 +17,11 @@ int expand_vars_extended(const char *var_name, char *output, cond_rc_t *cond_rc,
 int expand_args_extended(const char *input, const char *argument_string, char *output);
 // Parses a range ("*", "n", "n-", "n-m" with m >= n) into its bounds; 0 on success, -1 when it is none.
 int __eae_parse_range(const char *input, int *lower, int *upper);
+// Whether the lines now running held client text (a window's name, class or resource, or a value
+// taken from one): the line expanded last, or a line that runs it (a conditional command, a
+// function call).  The interpreter puts the outer line's answer back once an inner line is done.
+bool expansion_had_client_text();
+void restore_expansion_client_text(bool had_client_text);
+// Records where the value just given to an environment variable came from: a value taken from
+// client text expands quoted like client text from then on.
+void note_env_origin(const char *name, bool is_client_text);

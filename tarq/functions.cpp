@@ -166,6 +166,7 @@ void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const cha
 	char *expaction;
 	bool is_expanded = false;
 	bool must_free_expaction = true;
+	bool outer_client_text;
 	Window w;
 	exec_context_changes_t ecc = {};
 	exec_context_change_mask_t mask;
@@ -188,6 +189,10 @@ void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const cha
 		func_depth--;
 		return;
 	}
+	// a line run by another (a conditional's command, a function's item) inherits its client text;
+	// an outermost line starts without
+	outer_client_text = func_depth > 1 && expansion_had_client_text();
+	restore_expansion_client_text(outer_client_text);
 	for (j = 0; j < CF_NUM_ARGS; j++)
 	{
 		arguments[j] = (args != NULL) ? args[j] : NULL;
@@ -236,6 +241,7 @@ void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const cha
 		{
 			Scr.flags.are_functions_silent = 0;
 		}
+		restore_expansion_client_text(outer_client_text);
 		func_depth--;
 		return;
 	}
@@ -366,6 +372,7 @@ void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const cha
 		free(expaction);
 	}
 	free(func);
+	restore_expansion_client_text(outer_client_text);
 	func_depth--;
 }
 

@@ -16,6 +16,7 @@
 #include "bindings.h"
 #include "Tlocale.h"
 #include "envvar.h"
+#include "expand.h"
 #include "functable.h"
 #include "misc.h"
 #include "module_packets.h"
@@ -158,6 +159,7 @@ void CMD_SetEnv(F_CMD_ARGS)
 	env = std::string(name) + "=" + ((value != NULL) ? value : "");
 	// tlib_putenv keeps a copy of its own, valid for the rest of the process
 	tlib_putenv(name, env.c_str());
+	note_env_origin(name, expansion_had_client_text());
 	free(name);
 	free(value);
 }
@@ -174,6 +176,7 @@ void CMD_UnsetEnv(F_CMD_ARGS)
 		return;
 	}
 	tlib_unsetenv(name);
+	note_env_origin(name, false);
 	free(name);
 }
 

@@ -31,6 +31,19 @@ std::string echo_line(const std::string &text);
 inline std::string make_temp_dir() { return tarq_test::make_temp_dir("cmdlang"); }
 using tarq_test::write_file;
 
+// A client text as a command line gets it: every control character turned into a blank.
+inline std::string as_passed(std::string text)
+{
+	for (char &c : text)
+	{
+		if ((unsigned char)c < 0x20 || c == 0x7f)
+		{
+			c = ' ';
+		}
+	}
+	return text;
+}
+
 // Removes every complex function, so that tests do not see each other's definitions.
 void destroy_all_functions();
 

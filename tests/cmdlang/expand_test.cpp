@@ -357,3 +357,101 @@ TEST(Expand, ClientTextsCannotEscapeTheirQuotes)
 	EXPECT_EQ(std::string(token), title);
 	free(token);
 }
+
+// Wherever the user put the variable, the tokeniser reads the client text back as one word of exactly
+// that text, with control characters turned into blanks.
+TEST(Expand, ClientTextsAreOneLiteralWordInEveryQuote)
+{
+	const char *const titles[] = {"it's", "a\"b", "x`y", "back\\slash\\", "line\none\r\x01 end", "$[HOME]"};
+	const struct
+	{
+		const char *line;
+		const char *before;
+		const char *after;
+	} forms[] = {
+		{"$[w.name]", "", ""},
+		{"\"$[w.name]\"", "", ""},
+		{"'$[w.name]'", "", ""},
+		{"`$[w.name]`", "", ""},
+		{"\"< $[w.name] >\"", "< ", " >"},
+		{"<\\\"$[w.name]", "<\"", ""},
+		{"'$n'", "", ""},
+	};
+
+	testing::internal::CaptureStderr();
+	for (const char *title : titles)
+	{
+		WindowContext wc(title);
+		std::string expected = cmdlang_test::as_passed(title);
+
+		for (const auto &form : forms)
+		{
+			std::string line = expand(form.line, nullptr, 0, 0, nullptr, wc.exc);
+			char *token = nullptr;
+			const char *rest = GetNextToken(line.c_str(), &token);
+
+			ASSERT_NE(token, nullptr) << form.line;
+			EXPECT_EQ(std::string(token), form.before + expected + form.after) << form.line << " -> " << line;
+			EXPECT_EQ(PeekToken(rest, nullptr), nullptr) << form.line << " -> " << line;
+			free(token);
+		}
+	}
+	testing::internal::GetCapturedStderr();
+}
+
+// A value SetEnv took from a line with client text expands quoted like the client text; one set from
+// any other line expands as it stands, as before.
+TEST(Expand, EnvironmentValuesFromClientTextsStayQuoted)
+{
+	cmdlang_test::ensure_wm_globals();
+	WindowContext wc("a'b; c");
+	const char *set_client = "SetEnv INJ $[w.name]";
+	const char *set_plain = "SetEnv INJ 'x y'";
+	const char *unset = "UnsetEnv INJ";
+
+	execute_function(nullptr, wc.exc, set_client, 0);
+	EXPECT_STREQ(getenv("INJ"), "a'b; c");
+	EXPECT_EQ(expand("Exec echo \"$[INJ]\"", nullptr, 0, 0, nullptr, wc.exc), "Exec echo \"\"'a'\\''b; c'\"\"");
+	EXPECT_EQ(expand("Echo $[INJ]", nullptr), "Echo 'a'\\''b; c'");
+	execute_function(nullptr, wc.exc, set_plain, 0);
+	EXPECT_EQ(expand("Echo $[INJ]", nullptr), "Echo x y");
+	execute_function(nullptr, wc.exc, set_client, 0);
+	execute_function(nullptr, wc.exc, unset, 0);
+	setenv("INJ", "x y", 1);
+	EXPECT_EQ(expand("Echo $[INJ]", nullptr), "Echo x y");
+	unsetenv("INJ");
+}
+
+// The word a client text becomes, by where it stands: the shell's quotes closed and reopened after
+// Exec, escaped once more for the tokeniser in PipeRead's word, escaped for a back-quoted command, and
+// its dollars doubled once for each conditional, Schedule or binding that expands the command again (but
+// not in their conditions).
+TEST(Expand, ClientWordsFollowTheQuotesAndCommandsAroundThem)
+{
+	WindowContext wc("a'b$c");
+	const struct
+	{
+		const char *in;
+		const char *out;
+	} cases[] = {
+		{"Exec echo $[w.name]", "Exec echo 'a'\\''b$c'"},
+		{"Exec echo \"$[w.name]\"", "Exec echo \"\"'a'\\''b$c'\"\""},
+		{"Exec echo '$[w.name]'", "Exec echo '''a'\\''b$c'''"},
+		{"Exec echo 'x\\' \"$[w.name]\"", "Exec echo 'x\\' \"\"'a'\\''b$c'\"\""},
+		{"Exec echo `echo $[w.name]`", "Exec echo `echo 'a'\\\\''b\\$c'`"},
+		{"Exec echo \"$(echo $[w.name])\"", "Exec echo \"$(echo 'a'\\''b$c')\""},
+		{"PipeRead \"echo $[w.name]\"", "PipeRead \"echo 'a'\\\\''b$c'\""},
+		{"PipeRead 'echo \"$[w.name]\"'", "PipeRead 'echo \"\"\\'a\\'\\\\\\'\\'b$c\\'\"\"'"},
+		{"PipeRead echo\\ $[w.name]", "PipeRead echo\\ \\'a\\'\\\\\\'\\'b\\$c\\'"},
+		{"ThisWindow Exec echo $[w.name]", "ThisWindow Exec echo 'a'\\''b$$c'"},
+		{"Schedule 9 Test (EnvIsSet X) Exec echo $[w.name]", "Schedule 9 Test (EnvIsSet X) Exec echo 'a'\\''b$$$$c'"},
+		{"Test (EnvMatch X $[w.name]) Nop", "Test (EnvMatch X 'a'\\''b$c') Nop"},
+		{"Echo next $[w.name]", "Echo next 'a'\\''b$c'"},
+		{"Key F1 A M Exec echo $[w.name]", "Key F1 A M Exec echo 'a'\\''b$$c'"},
+	};
+
+	for (const auto &c : cases)
+	{
+		EXPECT_EQ(expand(c.in, nullptr, 0, 0, nullptr, wc.exc), c.out) << c.in;
+	}
+}
