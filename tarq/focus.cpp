@@ -347,11 +347,17 @@ void warp_to_tarq_window(const exec_context_t *exc, int warp_x, int x_unit, int 
 
 int warp_axis(int pos, int size, int value, int unit, int screen_size)
 {
+	// wide arithmetic, the target clamped to the X coordinate range: any value of the command line is valid
+	long long p;
 	if (unit == screen_size)
 	{
-		return (value >= 0) ? pos + value * (size - 1) / 100 : pos + (size - 1) * (value + 100) / 100;
+		p = (value >= 0) ? pos + (long long)value * (size - 1) / 100 : pos + (long long)(size - 1) * (value + 100LL) / 100;
 	}
-	return (value >= 0) ? pos + value : pos + size + value;
+	else
+	{
+		p = (value >= 0) ? (long long)pos + value : (long long)pos + size + value;
+	}
+	return (int)(p < X_COORD_MIN ? X_COORD_MIN : (p > X_COORD_MAX ? X_COORD_MAX : p));
 }
 
 } // namespace

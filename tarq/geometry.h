@@ -5,6 +5,13 @@
 
 #include "tarq.h"
 
+// The range of a window position and size in the X protocol (16-bit coordinates; sizes as the size hints
+// allow at most). Positions and sizes from command lines are clamped to it so that a window's record and
+// the server always agree.
+constexpr int X_COORD_MIN = -32768;
+constexpr int X_COORD_MAX = 32767;
+constexpr int X_SIZE_MAX = 32767;
+
 // Flags of constrain_size.
 #define CSF_ROUND_UP 1
 #define CSF_MAX_DEFECT 2
