@@ -357,7 +357,7 @@ int warp_axis(int pos, int size, int value, int unit, int screen_size)
 	{
 		p = (value >= 0) ? (long long)pos + value : (long long)pos + size + value;
 	}
-	return (int)(p < X_COORD_MIN ? X_COORD_MIN : (p > X_COORD_MAX ? X_COORD_MAX : p));
+	return x_coordinate(p);
 }
 
 } // namespace
@@ -711,16 +711,14 @@ void CMD_WarpToWindow(F_CMD_ARGS)
 			{
 				return;
 			}
-			x = (unit1 == Scr.MyDisplayWidth) ? val1 * ((int)ww - 1) / 100 : val1;
-			y = (unit2 == Scr.MyDisplayHeight) ? val2 * ((int)wh - 1) / 100 : val2;
-			if (x < 0)
-			{
-				x += (int)ww;
-			}
-			if (y < 0)
-			{
-				y += (int)wh;
-			}
+			// wide arithmetic, the target clamped to the X coordinate range
+			auto axis = [](int value, int unit, int screen, unsigned int size) {
+				long long p = (unit == screen) ? (long long)value * ((int)size - 1) / 100 : value;
+				p = (p < 0) ? p + size : p;
+				return x_coordinate(p);
+			};
+			x = axis(val1, unit1, Scr.MyDisplayWidth, ww);
+			y = axis(val2, unit2, Scr.MyDisplayHeight, wh);
 		}
 		TWarpPointerUpdateEvpos(exc->x.elast, dpy, None, exc->w.w, 0, 0, 0, 0, x, y);
 		return;

@@ -77,12 +77,6 @@ int read_term(const char *s, int *val)
 	return scan_prefixed(s, "", val);
 }
 
-// A coordinate within what an X window position can hold.
-int clamp_coordinate(long long pos)
-{
-	return (int)(pos < X_COORD_MIN ? X_COORD_MIN : (pos > X_COORD_MAX ? X_COORD_MAX : pos));
-}
-
 } // namespace
 
 int GetOnePositionArgument(char *s1, int window_pos, int window_size, int *pFinalPos, float sfactor, int screen_size,
@@ -148,7 +142,7 @@ int GetOnePositionArgument(char *s1, int window_pos, int window_size, int *pFina
 		s += ParsePositionArgumentSuffix(&factor, s, wfactor, sfactor);
 		pos += __get_shift(val, factor);
 	}
-	*pFinalPos = clamp_coordinate(pos);
+	*pFinalPos = x_coordinate(pos);
 	return 1;
 }
 

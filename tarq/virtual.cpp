@@ -1403,12 +1403,8 @@ void CMD_EdgeScroll(F_CMD_ARGS)
 		}
 	}
 	// a step beyond the X coordinate range would only pass the desk (which fits in it) and overflow
-	auto step = [](int value, int unit) {
-		int s = ApplyUnit(value, unit);
-		return s < -X_COORD_MAX ? -X_COORD_MAX : (s > X_COORD_MAX ? X_COORD_MAX : s);
-	};
-	Scr.EdgeScrollX = step(val1, unit1);
-	Scr.EdgeScrollY = step(val2, unit2);
+	Scr.EdgeScrollX = x_coordinate(ApplyUnit(val1, unit1));
+	Scr.EdgeScrollY = x_coordinate(ApplyUnit(val2, unit2));
 	checkPanFrames();
 }
 

@@ -243,12 +243,8 @@ void CMD_CursorMove(F_CMD_ARGS)
 	}
 
 	// a move beyond the X coordinate range only reaches the desk's edge (the desk fits in that range)
-	auto amount = [](int value, int unit) {
-		int d = ApplyUnit(value, unit);
-		return d < -X_COORD_MAX ? -X_COORD_MAX : (d > X_COORD_MAX ? X_COORD_MAX : d);
-	};
-	int dx = amount(val1, unit1);
-	int dy = amount(val2, unit2);
+	int dx = x_coordinate(ApplyUnit(val1, unit1));
+	int dy = x_coordinate(ApplyUnit(val2, unit2));
 	int vx = Scr.Vx;
 	int vy = Scr.Vy;
 

@@ -392,21 +392,31 @@ TEST_F(WmMove, MoveAndResizePastTheXRange)
 		std::string text = "body=" + hex(client) + " " + hex(frame) + " " + record + " " +
 			hex((unsigned long)(long)a.x) + " " + hex((unsigned long)(long)a.y) + " " + hex((unsigned)a.width) +
 			" " + hex((unsigned)a.height) + " ";
-		ASSERT_TRUE(wm->wait_stderr(text)) << wm->err();
-		const std::string &err = wm->err();
-		std::string head = "Log: pkt type=40000000 size=";
+		// waits, packet by packet, until the last configure packet logged for this frame tells this geometry
+		const std::string head = "Log: pkt type=40000000 size=";
 		std::string mine = "body=" + hex(client) + " " + hex(frame) + " ";
-		size_t last = std::string::npos;
-		for (size_t at = err.find(head); at != std::string::npos; at = err.find(head, at + 1))
-		{
-			size_t eol = err.find('\n', at);
-			if (err.substr(at, eol - at).find(mine) != std::string::npos)
+		auto last_tells = [&] {
+			const std::string &err = wm->err();
+			size_t last = std::string::npos;
+			for (size_t at = err.find(head); at != std::string::npos; at = err.find(head, at + 1))
 			{
-				last = at;
+				if (err.substr(at, err.find('\n', at) - at).find(mine) != std::string::npos)
+				{
+					last = at;
+				}
 			}
+			return last != std::string::npos && err.substr(last, err.find('\n', last) - last).find(text) != std::string::npos;
+		};
+		for (;;)
+		{
+			// counted before the check, so that a packet logged in between ends the wait at once
+			int now = wmtest::count_of(wm->err(), head);
+			if (last_tells())
+			{
+				break;
+			}
+			ASSERT_TRUE(wm->wait_stderr(head, 10000, now + 1)) << text << wm->err();
 		}
-		ASSERT_NE(last, std::string::npos);
-		EXPECT_NE(err.substr(last, err.find('\n', last) - last).find(text), std::string::npos);
 	}
 }
 
