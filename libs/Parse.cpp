@@ -4,6 +4,7 @@
 #include "safemalloc.h"
 
 #include <ctype.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -72,6 +73,17 @@ char *CopyToken(const char *src, char *dest, const char *spaces, int snum, const
 const char default_qlong[] = "\"'`";
 
 } // namespace
+
+int ScanInteger(const char *s, int base, int *val)
+{
+  // strtoll saturates too, past the range of long long
+  char *end;
+  long long v = strtoll(s, &end, base);
+  if (end == s)
+    return 0;
+  *val = SaturateInt(v);
+  return (int)(end - s);
+}
 
 char *SkipSpaces(const char *indata, const char *spaces, int snum)
 {
@@ -280,8 +292,8 @@ int _get_suffixed_integer_arguments(const char *action, char **ret_action, int *
     if (!token)
       break;
     text = rest;
-    int n = 0;
-    if (sscanf(token, parsestring, &retvals[i], &n) < 1)
+    int n = ScanInteger(token, strchr(parsestring, 'i') ? 0 : 10, &retvals[i]);
+    if (n == 0)
       break;
     if (with_units) {
       int last = tolower((unsigned char)token[strlen(token) - 1]);
@@ -317,10 +329,20 @@ int GetSuffixedIntegerArguments(const char *action, char **ret_action, int *retv
   return _get_suffixed_integer_arguments(action, ret_action, retvals, num, suffixlist, ret_suffixnum, "%d%n");
 }
 
-int SuffixToPercentValue(int value, int suffix, const int *unit_table)
+int SaturateInt(long long value)
+{
+  return value < INT_MIN ? INT_MIN : (value > INT_MAX ? INT_MAX : (int)value);
+}
+
+int ApplyUnit(int value, int unit)
 {
   // Wide intermediate: a large value times a screen size must not overflow int.
-  return (int)((long long)value * unit_table[suffix] / 100);
+  return SaturateInt((long long)value * unit / 100);
+}
+
+int SuffixToPercentValue(int value, int suffix, const int *unit_table)
+{
+  return ApplyUnit(value, unit_table[suffix]);
 }
 
 int GetRectangleArguments(const char *action, int *width, int *height)
@@ -328,7 +350,10 @@ int GetRectangleArguments(const char *action, int *width, int *height)
   char *token = PeekToken(action, nullptr);
   if (!token)
     return 0;
-  return sscanf(token, "%d%*c%d", width, height) == 2 ? 2 : 0;
+  int n = ScanInteger(token, 10, width);
+  if (n == 0 || token[n] == 0)
+    return 0;
+  return ScanInteger(token + n + 1, 10, height) > 0 ? 2 : 0;
 }
 
 int GetOnePercentArgument(const char *action, int *value, int *unit_io)
@@ -344,7 +369,7 @@ int GetOnePercentArgument(const char *action, int *value, int *unit_io)
     *unit_io = 100;
     token[len - 1] = 0;
   }
-  return sscanf(token, "%d", value);
+  return ScanInteger(token, 10, value) > 0 ? 1 : 0;
 }
 
 int GetTwoPercentArguments(const char *action, int *val1, int *val2, int *val1_unit, int *val2_unit)

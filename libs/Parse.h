@@ -54,7 +54,15 @@ int GetSuffixedIntegerArguments(const char *action, char **ret_action, int *retv
 // Common body of the integer readers; parsestring is "%d%n" or "%i%n".
 int _get_suffixed_integer_arguments(const char *action, char **ret_action, int *retvals, int num,
                                     const char *suffixlist, int *ret_suffixnum, const char *parsestring);
-// value * unit_table[suffix] / 100.
+// Reads one integer at s as sscanf's %d (base 10) or %i (base 0) would, except that a number outside the
+// int range reads as the nearest int (not as its low 32 bits), so that callers' range checks see it.
+// Returns the characters consumed, 0 when no number starts at s.
+int ScanInteger(const char *s, int base, int *val);
+// value clamped to the int range.
+int SaturateInt(long long value);
+// value * unit / 100 (unit: a screen size for a percentage, 100 for pixels), clamped to the int range.
+int ApplyUnit(int value, int unit);
+// value * unit_table[suffix] / 100, clamped to the int range.
 int SuffixToPercentValue(int value, int suffix, const int *unit_table);
 // Reads the first token as two integers with one character between them (640x480); 2 or 0.
 int GetRectangleArguments(const char *action, int *width, int *height);

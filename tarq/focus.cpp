@@ -347,11 +347,17 @@ void warp_to_tarq_window(const exec_context_t *exc, int warp_x, int x_unit, int 
 
 int warp_axis(int pos, int size, int value, int unit, int screen_size)
 {
+	// wide arithmetic, the target clamped to the X coordinate range: any value of the command line is valid
+	long long p;
 	if (unit == screen_size)
 	{
-		return (value >= 0) ? pos + value * (size - 1) / 100 : pos + (size - 1) * (value + 100) / 100;
+		p = (value >= 0) ? pos + (long long)value * (size - 1) / 100 : pos + (long long)(size - 1) * (value + 100LL) / 100;
 	}
-	return (value >= 0) ? pos + value : pos + size + value;
+	else
+	{
+		p = (value >= 0) ? (long long)pos + value : (long long)pos + size + value;
+	}
+	return x_coordinate(p);
 }
 
 } // namespace
@@ -705,16 +711,14 @@ void CMD_WarpToWindow(F_CMD_ARGS)
 			{
 				return;
 			}
-			x = (unit1 == Scr.MyDisplayWidth) ? val1 * ((int)ww - 1) / 100 : val1;
-			y = (unit2 == Scr.MyDisplayHeight) ? val2 * ((int)wh - 1) / 100 : val2;
-			if (x < 0)
-			{
-				x += (int)ww;
-			}
-			if (y < 0)
-			{
-				y += (int)wh;
-			}
+			// wide arithmetic, the target clamped to the X coordinate range
+			auto axis = [](int value, int unit, int screen, unsigned int size) {
+				long long p = (unit == screen) ? (long long)value * ((int)size - 1) / 100 : value;
+				p = (p < 0) ? p + size : p;
+				return x_coordinate(p);
+			};
+			x = axis(val1, unit1, Scr.MyDisplayWidth, ww);
+			y = axis(val2, unit2, Scr.MyDisplayHeight, wh);
 		}
 		TWarpPointerUpdateEvpos(exc->x.elast, dpy, None, exc->w.w, 0, 0, 0, 0, x, y);
 		return;

@@ -5,6 +5,19 @@
 
 #include "tarq.h"
 
+// The range of a window position and size in the X protocol (16-bit coordinates; sizes as the size hints
+// allow at most). Positions and sizes from command lines are clamped to it so that a window's record and
+// the server always agree.
+constexpr int X_COORD_MIN = -32768;
+constexpr int X_COORD_MAX = 32767;
+constexpr int X_SIZE_MAX = 32767;
+
+// v clamped to the X coordinate range.
+inline int x_coordinate(long long v)
+{
+	return (int)(v < X_COORD_MIN ? X_COORD_MIN : (v > X_COORD_MAX ? X_COORD_MAX : v));
+}
+
 // Flags of constrain_size.
 #define CSF_ROUND_UP 1
 #define CSF_MAX_DEFECT 2

@@ -524,7 +524,8 @@ void apply_option(MenuStyle *ms, int index, int on, char *arg1, char *args, bool
 			tarq_msg(ERR, "NewMenuStyle", "PopupOffset requires one or two arguments");
 			break;
 		}
-		ms->feel.PopupOffsetAdd = vals[0];
+		// an offset beyond the X coordinate range only overflows the menu position
+		ms->feel.PopupOffsetAdd = (vals[0] < -32767) ? -32767 : (vals[0] > 32767) ? 32767 : vals[0];
 		ms->feel.PopupOffsetPercent = (n == 2 && vals[1] >= 0 && vals[1] <= 100) ? vals[1] : 100;
 		break;
 	case SO_TITLE_WARP:

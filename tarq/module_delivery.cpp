@@ -26,6 +26,7 @@
 #include "bindings.h"
 
 int moduleTimeout = 30;
+long long moduleQueueLimit = 4LL << 20;
 
 namespace {
 
@@ -105,6 +106,11 @@ void set_message_mask(msg_masks_t *mask, unsigned long msg)
 
 void DeleteMessageQueueBuff(tmodule *module)
 {
+	void *obj;
+	if (tqueue_get_first(&module->xpipeQueue, &obj))
+	{
+		module->xqueueBytes -= ((mqueue_object_type *)obj)->size;
+	}
 	tqueue_remove_or_operate_from_front(&module->xpipeQueue, nullptr, nullptr, destroy_queue_object, nullptr);
 }
 
@@ -281,6 +287,18 @@ void PositiveWrite(tmodule *module, unsigned long *ptr, int size)
 	{
 		return;
 	}
+	if (module->xqueueBytes + size > moduleQueueLimit)
+	{
+		if (module_is_running(module))
+		{
+			// Dropped before logging: the error broadcast must not queue to this same module again.
+			long long waiting = module->xqueueBytes;
+			module_kill(module);
+			tarq_msg(ERR, "PositiveWrite", "Module '%s' reads no packets: %lld bytes wait for it, the limit is %lld",
+				get_pipe_name(module), waiting, moduleQueueLimit);
+		}
+		return;
+	}
 	mqueue_object_type *entry = (mqueue_object_type *)malloc(sizeof(mqueue_object_type) + (size_t)size);
 	if (entry == nullptr)
 	{
@@ -297,6 +315,7 @@ void PositiveWrite(tmodule *module, unsigned long *ptr, int size)
 		module->xqueueProgressMs = module_clock_ms();
 	}
 	tqueue_add_at_end(&module->xpipeQueue, entry);
+	module->xqueueBytes += size;
 
 	if (!is_sync || myxgrabcount != 0)
 	{

@@ -6,6 +6,11 @@
 // Seconds of the longest single wait on a module's pipe (30 at start; set by ModuleTimeout).
 extern int moduleTimeout;
 
+// Bytes of packets that may wait for one module (4 MiB at start). A module that falls that far behind has
+// stopped reading while it keeps tarq busy (commands whose replies and error messages pile up); it is
+// dropped before the queue can take all memory.
+extern long long moduleQueueLimit;
+
 // One queued packet; the packet bytes follow the record in the same allocation.
 typedef struct
 {

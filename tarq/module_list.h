@@ -29,6 +29,8 @@ typedef struct tmodule
 	char *xalias;
 	// Monotonic milliseconds of the last write progress while packets wait in xpipeQueue.
 	long long xqueueProgressMs;
+	// Bytes of the packets in xpipeQueue (written parts included).
+	long long xqueueBytes;
 	// A command frame read in part (xframeLen bytes so far), completed as more arrives;
 	// xframeStartMs is when its first byte came.
 	unsigned char xframe[3 * sizeof(unsigned long) + MAX_MODULE_INPUT_TEXT_LEN];

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include "geometry.h"
 #include "move_args.h"
 #include "screen.h"
 
@@ -35,31 +36,45 @@ int __get_shift(int val, float factor)
 {
 	float f = (float)val * factor;
 	double d = (val >= 0) ? (double)f + 0.5 : (double)f - 0.5;
-	return (int)d;
+	// saturated: a huge value times a factor must not leave the int range
+	return (d >= 2147483647.0) ? 2147483647 : (d <= -2147483648.0) ? -2147483647 - 1 : (int)d;
 }
 
 namespace {
 
+// Reads the literal prefix and then an integer at s (as sscanf with "<prefix>%d%n", saturating at the
+// int range); returns the characters read, 0 when they do not match.
+int scan_prefixed(const char *s, const char *prefix, int *val)
+{
+	size_t len = strlen(prefix);
+	if (strncmp(s, prefix, len) != 0)
+	{
+		return 0;
+	}
+	int n = ScanInteger(s + len, 10, val);
+	return (n > 0) ? n + (int)len : 0;
+}
+
+int negated(int v)
+{
+	return (v == -2147483647 - 1) ? 2147483647 : -v;
+}
+
 // Reads one signed term at s: "-n" (negated), "+n" or "n"; returns the characters read, 0 for none.
 int read_term(const char *s, int *val)
 {
-	int n = 0;
-	if (sscanf(s, "-%d%n", val, &n) >= 1 && n > 0)
+	int n = scan_prefixed(s, "-", val);
+	if (n > 0)
 	{
-		*val = -*val;
+		*val = negated(*val);
 		return n;
 	}
-	n = 0;
-	if (sscanf(s, "+%d%n", val, &n) >= 1 && n > 0)
-	{
-		return n;
-	}
-	n = 0;
-	if (sscanf(s, "%d%n", val, &n) >= 1 && n > 0)
+	n = scan_prefixed(s, "+", val);
+	if (n > 0)
 	{
 		return n;
 	}
-	return 0;
+	return scan_prefixed(s, "", val);
 }
 
 } // namespace
@@ -73,7 +88,8 @@ int GetOnePositionArgument(char *s1, int window_pos, int window_size, int *pFina
 	}
 	float wfactor = (float)window_size / 100;
 	float factor;
-	int pos;
+	// wide while the terms add up; the result is clamped to the X coordinate range
+	long long pos;
 	char *s = s1;
 	if (*s == 'w' || *s == 'W')
 	{
@@ -98,10 +114,10 @@ int GetOnePositionArgument(char *s1, int window_pos, int window_size, int *pFina
 		int val = 0;
 		int n = 0;
 		// Only the first term of a word without prefix counts from the far edge when it has a minus.
-		if (sscanf(s, "-%d%n", &val, &n) >= 1 && n > 0)
+		if ((n = scan_prefixed(s, "-", &val)) > 0)
 		{
 			pos += screen_size - window_size;
-			val = -val;
+			val = negated(val);
 		}
 		else
 		{
@@ -126,7 +142,7 @@ int GetOnePositionArgument(char *s1, int window_pos, int window_size, int *pFina
 		s += ParsePositionArgumentSuffix(&factor, s, wfactor, sfactor);
 		pos += __get_shift(val, factor);
 	}
-	*pFinalPos = pos;
+	*pFinalPos = x_coordinate(pos);
 	return 1;
 }
 
@@ -258,32 +274,38 @@ int ParseOneResizeArgument(char *arg, int scr_size, int base_size, int size_inc,
 		return 1;
 	}
 	int val;
-	int n = 0;
-	auto amount = [&factor](int v) { return (int)((double)((float)v * factor) + 0.5); };
-	if (sscanf(arg, "w-%d%n", &val, &n) == 1 && arg[n] == 0)
+	// Wide amounts and sizes; the size is clamped to what an X window can be. Characters after the number
+	// are not looked at (an upper-case unit is no unit).
+	auto amount = [&factor](int v) -> long long {
+		double d = (double)((float)v * factor) + 0.5;
+		return (d >= 1e12) ? (long long)1e12 : (d <= -1e12) ? (long long)-1e12 : (long long)d;
+	};
+	long long size;
+	if (scan_prefixed(arg, "w-", &val) > 0)
 	{
-		int d = amount(val);
-		*ret_size = (d < cur) ? cur - d : 0;
+		long long d = amount(val);
+		size = (d < cur) ? cur - d : 0;
 	}
-	else if ((sscanf(arg, "w+%d%n", &val, &n) == 1 || sscanf(arg, "w%d%n", &val, &n) == 1) && arg[n] == 0)
+	else if (scan_prefixed(arg, "w+", &val) > 0 || scan_prefixed(arg, "w", &val) > 0)
 	{
-		int d = amount(val);
-		*ret_size = (-d < cur) ? cur + d : 0;
+		long long d = amount(val);
+		size = (-d < cur) ? cur + d : 0;
 	}
-	else if (sscanf(arg, "-%d%n", &val, &n) == 1 && arg[n] == 0)
+	else if (scan_prefixed(arg, "-", &val) > 0)
 	{
-		int d = amount(val);
-		*ret_size = (d < scr_size + add_size) ? scr_size - d + add_size : 0;
+		long long d = amount(val);
+		size = (d < (long long)scr_size + add_size) ? scr_size - d + add_size : 0;
 	}
-	else if ((sscanf(arg, "+%d%n", &val, &n) == 1 || sscanf(arg, "%d%n", &val, &n) == 1) && arg[n] == 0)
+	else if (scan_prefixed(arg, "+", &val) > 0 || scan_prefixed(arg, "", &val) > 0)
 	{
-		int d = amount(val);
-		*ret_size = (-d < add_size + base) ? d + add_size + base : 0;
+		long long d = amount(val);
+		size = (-d < (long long)add_size + base) ? d + add_size + base : 0;
 	}
 	else
 	{
 		return 0;
 	}
+	*ret_size = (int)(size > X_SIZE_MAX ? X_SIZE_MAX : size);
 	return 1;
 }
 

@@ -1,5 +1,6 @@
 // Stacking ring and layers: the ring primitives, transient parents, the marking of transient subtrees, layer changes, the Layer and DefaultLayers commands and the ring's consistency check.
 #include <errno.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -505,7 +506,8 @@ void CMD_Layer(F_CMD_ARGS)
 		int n = GetIntegerArguments(action, nullptr, val, 2);
 		if (n == 1 || (n == 2 && val[0] != 0))
 		{
-			layer = fw->layer + val[0];
+			long long sum = (long long)fw->layer + val[0];
+			layer = (sum > INT_MAX) ? INT_MAX : (int)(sum < 0 ? 0 : sum);
 		}
 		else if (n == 2)
 		{

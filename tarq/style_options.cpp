@@ -214,8 +214,8 @@ void parse_min_max_window_size(opt_ctx &a, bool is_max)
 	else
 	{
 		a.rest = SkipNTokens(a.rest, is_pair ? 1 : 2);
-		w = v1 * u1 / 100;
-		h = v2 * u2 / 100;
+		w = ApplyUnit(v1, u1);
+		h = ApplyUnit(v2, u2);
 	}
 	if (is_max)
 	{
@@ -227,8 +227,9 @@ void parse_min_max_window_size(opt_ctx &a, bool is_max)
 	}
 	else
 	{
-		ps->min_window_width = (w < 0) ? 0 : w;
-		ps->min_window_height = (h < 0) ? 0 : h;
+		// no larger than a window can be
+		ps->min_window_width = (w < 0) ? 0 : (w > 32767) ? 32767 : w;
+		ps->min_window_height = (h < 0) ? 0 : (h > 32767) ? 32767 : h;
 		STYLE_RECORD(ps, has_min_window_size, 1);
 	}
 }

@@ -275,7 +275,9 @@ void Reborder(void)
 			XMapWindow(dpy, FW_W(fw));
 			SetMapStateProp(fw, NormalState);
 		}
-		RestoreWithdrawnLocation(fw, True, Scr.Root);
+		// Given back like a withdrawn window: one on another page comes back on the visible one, where
+		// the next window manager's user can reach it. A restart has saved the real positions before.
+		RestoreWithdrawnLocation(fw, False, Scr.Root);
 		XUnmapWindow(dpy, FW_W_FRAME(fw));
 		XDestroyWindow(dpy, FW_W_FRAME(fw));
 	}

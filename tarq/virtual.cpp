@@ -555,8 +555,15 @@ void CMD_DesktopSize(F_CMD_ARGS)
 		tarq_msg(ERR, "CMD_DesktopSize", "DesktopSize requires two arguments");
 		return;
 	}
-	Scr.VxMax = (val[0] <= 0) ? 0 : (val[0] - 1) * Scr.MyDisplayWidth;
-	Scr.VyMax = (val[1] <= 0) ? 0 : (val[1] - 1) * Scr.MyDisplayHeight;
+	// Every window of the desk must stay within the X coordinate range from every page, so the desk is at
+	// most that range wide and high.
+	auto max_pages = [](int count, int size) {
+		int most = (size > 0) ? (X_COORD_MAX + 1) / size : 1;
+		most = (most < 1) ? 1 : most;
+		return (count <= 0) ? 1 : (count > most ? most : count);
+	};
+	Scr.VxMax = (max_pages(val[0], Scr.MyDisplayWidth) - 1) * Scr.MyDisplayWidth;
+	Scr.VyMax = (max_pages(val[1], Scr.MyDisplayHeight) - 1) * Scr.MyDisplayHeight;
 	broadcast_new_page();
 	checkPanFrames();
 	EWMH_SetDesktopGeometry();
@@ -790,40 +797,47 @@ int get_page_arguments(char *action, int *page_x, int *page_y)
 	{
 		return 0;
 	}
-	auto position = [](int v, int suf, int size, int view, int base, int vmax) {
+	// Wide arithmetic: a page number times the screen size may pass the int range.
+	auto position = [](int v, int suf, int size, int view, int base, int vmax) -> long long {
+		long long p = (long long)v * size;
 		switch (suf)
 		{
 		case 1:
-			return v * size + view;
+			return p + view;
 		case 2:
-			return v * size + base;
+			return p + base;
 		default:
-			return (v >= 0) ? v * size : (v + 1) * size + vmax;
+			return (v >= 0) ? p : p + size + vmax;
 		}
 	};
-	auto limit = [](int p, bool limited, bool wrap, int vmax, int size) {
+	auto limit = [](long long p, bool limited, bool wrap, int view, int vmax, int size) -> int {
 		if (!limited)
 		{
-			return p;
+			// a page off the desk still lies within the X coordinate range seen from the viewport
+			long long lo = (long long)view + X_COORD_MIN;
+			long long hi = (long long)view + X_COORD_MAX + 1 - size;
+			return (int)(p < lo ? lo : (p > hi ? hi : p));
 		}
 		if (!wrap)
 		{
-			return p < 0 ? 0 : (p > vmax ? vmax : p);
+			return (int)(p < 0 ? 0 : (p > vmax ? vmax : p));
 		}
-		while (p < 0)
+		// whole desk widths added while below 0, then taken while beyond the last page
+		long long span = (long long)vmax + size;
+		if (p < 0)
 		{
-			p += vmax + size;
+			p += (-p + span - 1) / span * span;
 		}
-		while (p > vmax)
+		if (p > vmax)
 		{
-			p -= vmax + size;
+			p -= (p - vmax + span - 1) / span * span;
 		}
-		return p;
+		return (int)p;
 	};
-	int x = position(val[0], suffix[0], W, Scr.Vx, *page_x, Scr.VxMax);
-	int y = position(val[1], suffix[1], H, Scr.Vy, *page_y, Scr.VyMax);
-	*page_x = limit(x, limitx, wrapx, Scr.VxMax, W);
-	*page_y = limit(y, limity, wrapy, Scr.VyMax, H);
+	long long x = position(val[0], suffix[0], W, Scr.Vx, *page_x, Scr.VxMax);
+	long long y = position(val[1], suffix[1], H, Scr.Vy, *page_y, Scr.VyMax);
+	*page_x = limit(x, limitx, wrapx, Scr.Vx, Scr.VxMax, W);
+	*page_y = limit(y, limity, wrapy, Scr.Vy, Scr.VyMax, H);
 	return 1;
 }
 
@@ -864,8 +878,8 @@ void CMD_GotoDeskAndPage(F_CMD_ARGS)
 			return;
 		}
 		desk = val[0];
-		x = val[1] * Scr.MyDisplayWidth;
-		y = val[2] * Scr.MyDisplayHeight;
+		x = SaturateInt((long long)val[1] * Scr.MyDisplayWidth);
+		y = SaturateInt((long long)val[2] * Scr.MyDisplayHeight);
 	}
 	bool is_new_desk = desk != Scr.CurrentDesk;
 	int old_desk = Scr.CurrentDesk;
@@ -902,12 +916,13 @@ void scroll_position(int val1, int val2, int unit1, int unit2, int *px, int *py)
 	bool large_y = val2 <= -100000 || val2 >= 100000;
 	int a = large_x ? val1 / 1000 : val1;
 	int b = large_y ? val2 / 1000 : val2;
-	int x = Scr.Vx + a * unit1 / 100;
-	int y = Scr.Vy + b * unit2 / 100;
+	// Wide arithmetic throughout: the amounts may pass the int range before the viewport clamps them.
+	long long x = Scr.Vx + (long long)a * unit1 / 100;
+	long long y = Scr.Vy + (long long)b * unit2 / 100;
 
 	if (large_x && x > Scr.VxMax)
 	{
-		int tw = (Scr.VxMax / W + 1) * W;
+		long long tw = (Scr.VxMax / W + 1) * W;
 		x = x % tw;
 		y += H * ((x - Scr.VxMax - 1) / tw + 1);
 		if (y > Scr.VyMax)
@@ -926,7 +941,7 @@ void scroll_position(int val1, int val2, int unit1, int unit2, int *px, int *py)
 	}
 	if (large_y && y > Scr.VyMax)
 	{
-		int th = (Scr.VyMax / H + 1) * H;
+		long long th = (Scr.VyMax / H + 1) * H;
 		y = y % th;
 		x += W * ((y - Scr.VyMax - 1) / th + 1);
 		if (x > Scr.VxMax)
@@ -943,8 +958,8 @@ void scroll_position(int val1, int val2, int unit1, int unit2, int *px, int *py)
 			x = Scr.VxMax;
 		}
 	}
-	*px = x;
-	*py = y;
+	*px = SaturateInt(x);
+	*py = SaturateInt(y);
 }
 
 namespace {
@@ -1387,8 +1402,9 @@ void CMD_EdgeScroll(F_CMD_ARGS)
 			Scr.flags.do_edge_wrap_y = 1;
 		}
 	}
-	Scr.EdgeScrollX = val1 * unit1 / 100;
-	Scr.EdgeScrollY = val2 * unit2 / 100;
+	// a step beyond the X coordinate range would only pass the desk (which fits in it) and overflow
+	Scr.EdgeScrollX = x_coordinate(ApplyUnit(val1, unit1));
+	Scr.EdgeScrollY = x_coordinate(ApplyUnit(val2, unit2));
 	checkPanFrames();
 }
 

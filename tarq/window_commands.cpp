@@ -11,6 +11,7 @@
 #include "eventqueue.h"
 #include "functable.h"
 #include "functions.h"
+#include "geometry.h"
 #include "misc.h"
 #include "screen.h"
 #include "update.h"
@@ -241,8 +242,9 @@ void CMD_CursorMove(F_CMD_ARGS)
 		return;
 	}
 
-	int dx = val1 * unit1 / 100;
-	int dy = val2 * unit2 / 100;
+	// a move beyond the X coordinate range only reaches the desk's edge (the desk fits in that range)
+	int dx = x_coordinate(ApplyUnit(val1, unit1));
+	int dy = x_coordinate(ApplyUnit(val2, unit2));
 	int vx = Scr.Vx;
 	int vy = Scr.Vy;
 

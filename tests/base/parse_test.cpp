@@ -412,6 +412,48 @@ TEST(SuffixToPercentValue, TruncatesTowardZero)
   EXPECT_EQ(SuffixToPercentValue(2000000, 1, units), 25600000);
 }
 
+// Numbers beyond the int range read as the nearest int, never as their low 32 bits
+// (99999999999 would otherwise become 1215752191), in every number reader.
+TEST(NumberReaders, OutOfRangeSaturates)
+{
+  const int big = 2147483647;
+  const int small = -2147483647 - 1;
+  int v[4] = {0};
+  EXPECT_EQ(GetIntegerArguments("99999999999 -99999999999 2147483648 123456789012345678901234", nullptr, v, 4), 4);
+  EXPECT_EQ(v[0], big);
+  EXPECT_EQ(v[1], small);
+  EXPECT_EQ(v[2], big);
+  EXPECT_EQ(v[3], big);
+  EXPECT_EQ(GetIntegerArgumentsAnyBase("0x1ffffffff -0x1ffffffff", nullptr, v, 2), 2);
+  EXPECT_EQ(v[0], big);
+  EXPECT_EQ(v[1], small);
+  int units[2];
+  EXPECT_EQ(GetSuffixedIntegerArguments("99999999999p -99999999999w", nullptr, v, 2, "pw", units), 2);
+  EXPECT_EQ(v[0], big);
+  EXPECT_EQ(units[0], 1);
+  EXPECT_EQ(v[1], small);
+  EXPECT_EQ(units[1], 2);
+  int w = 0, h = 0;
+  EXPECT_EQ(GetRectangleArguments("99999999999x-99999999999", &w, &h), 2);
+  EXPECT_EQ(w, big);
+  EXPECT_EQ(h, small);
+  int u1 = 7, u2 = 7;
+  EXPECT_EQ(GetTwoPercentArguments("99999999999p -99999999999", &w, &h, &u1, &u2), 2);
+  EXPECT_EQ(w, big);
+  EXPECT_EQ(u1, 100);
+  EXPECT_EQ(h, small);
+  EXPECT_EQ(u2, 7);
+  // Scaling by a unit saturates as well.
+  const int table[] = {100, 1600};
+  EXPECT_EQ(SuffixToPercentValue(big, 1, table), big);
+  EXPECT_EQ(SuffixToPercentValue(small, 1, table), small);
+  EXPECT_EQ(ApplyUnit(big, 1600), big);
+  EXPECT_EQ(ApplyUnit(small, 100), small);
+  EXPECT_EQ(ApplyUnit(-50, 1600), -800);
+  EXPECT_EQ(SaturateInt(-5000000000LL), small);
+  EXPECT_EQ(SaturateInt(5000000000LL), big);
+}
+
 TEST(GetRectangleArguments, WidthByHeight)
 {
   int w = -1, h = -1;

@@ -514,3 +514,84 @@ TEST_F(WmDesks, PointerAtAnEdgePagesTheViewport)
 	run({"Nop"});
 	EXPECT_EQ(viewport(), (std::vector<long>{0, 0}));
 }
+
+namespace {
+
+// Numbers at and beyond the int range on the command lines of the desk, page, pointer and window commands:
+// tarq neither overflows (the sanitizer build would end) nor wraps them; they clamp to what each command can
+// do. The desk is at most as large as X coordinates reach (25 x 32 pages of 1280 x 1024).
+TEST_F(WmDesks, HugeNumbersClampAndNeverWrap)
+{
+	start("");
+	Client &a = xlogo(100, 100, "A");
+	auto frame_at = [&] {
+		XWindowAttributes wa;
+		XGetWindowAttributes(display, a.frame, &wa);
+		return std::make_pair(wa.x, wa.y);
+	};
+	run({"DesktopSize 2147483647x2147483647"});
+	EXPECT_EQ(longs(root(), "_NET_DESKTOP_GEOMETRY"), (std::vector<long>{32000, 32768}));
+	run({"DesktopSize 99999999999 -99999999999"});
+	EXPECT_EQ(longs(root(), "_NET_DESKTOP_GEOMETRY"), (std::vector<long>{32000, 1024}));
+	run({"DesktopSize 2147483647 2147483647"});
+	EXPECT_EQ(longs(root(), "_NET_DESKTOP_GEOMETRY"), (std::vector<long>{32000, 32768}));
+	struct
+	{
+		const char *command;
+		long x, y;
+	} steps[] = {
+		{"GotoPage 99999999p 99999999p", 30720, 31744},
+		{"GotoPage -99999999p -99999999p", 0, 0},
+		{"GotoPage 99999999999 99999999999", 30720, 31744},
+		{"GotoPage wrapx wrapy 2147483647w -2147483647w", -1, -1},
+		{"GotoPage 0 0", 0, 0},
+		{"Scroll 2147483647 2147483647", -1, -1},
+		{"Scroll -2147483647 -2147483647", -1, -1},
+		{"Scroll 2147483647p 2147483647p", -1, -1},
+		{"Scroll -2147483647p -2147483647p", -1, -1},
+		{"GotoDeskAndPage 2147483647 2147483647 2147483647", 30720, 31744},
+		{"GotoDeskAndPage -2147483647 -2147483647 -2147483647", 0, 0},
+		{"GotoDeskAndPage 0 0 0", 0, 0},
+		{"EdgeScroll 2147483647 2147483647", 0, 0},
+		{"EdgeScroll -2147483647p 2147483647p", 0, 0},
+		{"CursorMove 2147483647 2147483647", -1, -1},
+		{"CursorMove -2147483647 -2147483647", -1, -1},
+		{"GotoPage 0 0", 0, 0},
+	};
+	for (const auto &s : steps)
+	{
+		run({s.command});
+		std::vector<long> v = viewport();
+		if (s.x >= 0)
+		{
+			EXPECT_EQ(v, (std::vector<long>{s.x, s.y})) << s.command;
+		}
+		else
+		{
+			EXPECT_TRUE(v[0] >= 0 && v[0] <= 30720 && v[1] >= 0 && v[1] <= 31744) << s.command << " " << v[0];
+		}
+	}
+	EXPECT_EQ(longs(root(), "_NET_CURRENT_DESKTOP"), std::vector<long>{0});
+
+	// the window commands: the window stays where X coordinates reach and where tarq says it is
+	run({"A: MoveToPage 99999999p 99999999p"});
+	EXPECT_EQ(frame_at(), std::make_pair(30720 + 100, 31744 + 100));
+	run({"A: MoveToPage 0 0", "A: MoveToPage 2147483647 2147483647"});
+	EXPECT_EQ(frame_at(), std::make_pair(30720 + 100, 31744 + 100));
+	run({"A: MoveToPage 0 0", "A: MoveToPage nodesklimitx 99999999999p 0"});
+	EXPECT_LE(frame_at().first, 32767 - 300 + 1);
+	EXPECT_GE(frame_at().first, 30720);
+	run({"A: MoveToPage 0 0", "A: Move 100p 100p"});
+	EXPECT_EQ(frame_at(), std::make_pair(100, 100));
+	run({"A: AnimatedMove 2147483647 2147483647"});
+	EXPECT_EQ(frame_at(), std::make_pair(32767, 32767));
+	run({"A: Move 100p 100p", "A: WarpToWindow 2147483647 2147483647", "A: WarpToWindow -2147483647p -2147483647p"});
+	run({"A: Layer 2147483647", "A: Layer 2147483647", "A: Layer -2147483647", "A: Layer 0 4"});
+	EXPECT_EQ(longs(a.client, "_NET_WM_STATE"), std::vector<long>{});
+	run({"Style * MaxWindowSize 2147483647 2147483647", "Style * MinWindowSize 99999999999 -99999999999",
+		"Style * MinWindowSize 0 0"});
+	EXPECT_EQ(wm->err().find("runtime error"), std::string::npos) << wm->err();
+	EXPECT_TRUE(wm->alive());
+}
+
+} // namespace

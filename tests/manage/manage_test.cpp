@@ -259,6 +259,57 @@ TEST_F(Managed, QuitAndRestartGiveWindowsBackWhereTheyWere)
   }
 }
 
+// Windows on other pages: a restart brings each back on its own page, quitting gives it back on the visible
+// screen at the same offset within its page, where the user of the next window manager can reach it.
+TEST_F(Managed, WindowsOnOtherPagesComeBackOnTheScreenAtQuit)
+{
+  WmProcess wm({"-f", config("DesktopSize 3x2\n")}, env());
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+  struct Row {
+    const char *name;
+    int x, y;         // where the client was made: on page (0,0), (1,0), (2,1) and (1,1)
+    int quit_x, quit_y; // where it is given back at quit
+  } rows[] = {
+    {"p00", 100, 100, 100, 100},
+    {"p10", 1024 + 200, 150, 200, 150},
+    {"p21", 2048 + 300, 768 + 50, 300, 50},
+    {"p11", 1024 + 10, 768 + 20, 10, 20},
+  };
+  std::vector<Window> wins;
+  for (const Row &r : rows) {
+    wins.push_back(make_client(d, r.x, r.y, 120, 80, r.name));
+    ASSERT_TRUE(wait_managed(d, wins.back())) << r.name << wm.err();
+  }
+  std::vector<std::pair<int, int>> placed;
+  for (Window w : wins)
+    placed.push_back(absolute_of(d, w));
+  for (Window w : wins)
+    mark_old(d, top_of(d, w));
+
+  pid_t pid = wm.pid();
+  wm.kill_now(SIGUSR1);
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+  for (size_t i = 0; i < wins.size(); i++) {
+    ASSERT_TRUE(wait_managed(d, wins[i])) << rows[i].name << wm.err();
+    EXPECT_EQ(absolute_of(d, wins[i]), placed[i]) << rows[i].name;
+  }
+  EXPECT_EQ(wm.pid(), pid);
+
+  wm.kill_now(SIGTERM);
+  EXPECT_EQ(exit_code(wm.wait_exit()), 0) << wm.err();
+  XSync(d, False);
+  for (size_t i = 0; i < wins.size(); i++) {
+    SCOPED_TRACE(rows[i].name);
+    EXPECT_EQ(parent_of(d, wins[i]), DefaultRootWindow(d));
+    Geo g = geometry_of(d, wins[i]);
+    EXPECT_EQ(g.x, rows[i].quit_x);
+    EXPECT_EQ(g.y, rows[i].quit_y);
+    XWindowAttributes wa;
+    ASSERT_TRUE(XGetWindowAttributes(d, wins[i], &wa));
+    EXPECT_EQ(wa.map_state, IsViewable);
+  }
+}
+
 // A withdrawn window goes back to the root with WM_STATE Withdrawn and its frame gone; a client that
 // dies right after mapping leaves no frame behind.
 TEST_F(Managed, WithdrawnAndVanishedWindowsLeaveNoFrame)

@@ -193,8 +193,63 @@ TEST_F(ModServer, PathsThatAreNoProgramStartNothing)
 	EXPECT_EQ(module_list, nullptr);
 }
 
+// A module that floods well-framed junk and reads nothing: every line's error message waits for it, so its
+// queue would grow without end (the stall timeout never comes while it keeps writing). At the queue limit it
+// is dropped with a message, its queue is freed, and a module that reads gets every message meanwhile.
+TEST_F(ModServer, AModuleThatFloodsAndNeverReadsIsDroppedAtTheQueueLimit)
+{
+	long long saved_limit = moduleQueueLimit;
+	moduleQueueLimit = 64 * 1024;
+	wm.start("Ok");
+	std::string junk;
+	for (int i = 0; i < 4000; i++)
+	{
+		junk += "\x7f~zq" + std::to_string(i) + " ;(( \x01\x02 $[\n";
+	}
+	testing::internal::CaptureStderr();
+	tmodule *flood = wm.start("J", junk + "@hang\n");
+	long long most = 0;
+	auto running = [&](tmodule *m) {
+		for (tmodule_store *n = module_list; n != nullptr; n = n->next)
+		{
+			if (n->module == m)
+			{
+				return true;
+			}
+		}
+		return false;
+	};
+	bool dropped = wm.wait_until([&] {
+		if (!running(flood))
+		{
+			return true;
+		}
+		most = std::max(most, flood->xqueueBytes);
+		return false;
+	}, 20000);
+	std::string err = testing::internal::GetCapturedStderr();
+	moduleQueueLimit = saved_limit;
+	ASSERT_TRUE(dropped) << "the flooding module is still running with " << most << " bytes queued";
+	EXPECT_LE(most, 64 * 1024);
+	EXPECT_GT(most, 32 * 1024);
+	std::string head = "[tarq][PositiveWrite]: <<ERROR>> Module '" + pktlog_path() + " J' reads no packets: ";
+	size_t at = err.find(head);
+	ASSERT_NE(at, std::string::npos) << err.substr(0, 2000);
+	EXPECT_NE(err.find(" bytes wait for it, the limit is 65536\n", at), std::string::npos);
+	EXPECT_EQ(count_of(err, head), 1u);
+	// the reader's queue drains to nothing: nothing of the flood is kept
+	ASSERT_TRUE(wm.wait_until([&] {
+		return module_list_len(&module_list) == 1 && module_list->module->xqueueBytes == 0 &&
+			tqueue_get_length(&module_list->module->xpipeQueue) == 0;
+	}));
+	EXPECT_GT(wm.packets_of("Ok", M_ERROR).size(), 300u);
+}
+
 TEST_F(ModServer, FreeingALongQueueTakesItsLength)
 {
+	// the queue limit is not what this test is about
+	long long saved_limit = moduleQueueLimit;
+	moduleQueueLimit = 1LL << 40;
 	tmodule *m = wm.start("Q", "@hang\n");
 	for (int i = 0; i < 200000; i++)
 	{
@@ -202,6 +257,7 @@ TEST_F(ModServer, FreeingALongQueueTakesItsLength)
 	}
 	auto t0 = std::chrono::steady_clock::now();
 	module_kill_all();
+	moduleQueueLimit = saved_limit;
 	// a teardown that walks the queue per packet takes close to a minute here; a linear one a fraction
 	// of a second, with room for a loaded machine
 	EXPECT_LT(seconds_since(t0), 10.0);

@@ -50,11 +50,21 @@ TEST_F(SizeArgs, OneWord)
 		{"w", 300, 1, 300},
 		{"keep", 300, 1, 300},
 		{"KEEP", 300, 1, 300},
-		// upper-case units are no units: "100P" is unreadable, "W+5p" is no relative size
-		{"100P", 300, 0, 300},
+		// upper-case units are no units: "100P" is 100 percent of the display, "W+5p" is no relative size
+		{"100P", 300, 1, 1290},
+		{"50C", 300, 1, 650},
 		{"W+5p", 300, 0, 300},
 		{"", 300, 0, 300},
 		{"x12", 300, 0, 300},
+		// sizes are clamped to what an X window can be, never wrapped
+		{"2147483647", 300, 1, 32767},
+		{"2147483647p", 300, 1, 32767},
+		{"99999999999c", 300, 1, 32767},
+		{"w+2147483647", 300, 1, 32767},
+		{"w-2147483647", 300, 1, 0},
+		{"-2147483647", 300, 1, 0},
+		{"-99999999999p", 300, 1, 0},
+		{"--99999999999p", 300, 1, 32767},
 	};
 	for (const auto &r : rows)
 	{

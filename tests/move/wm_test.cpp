@@ -345,6 +345,81 @@ TEST_F(WmMove, ResizeMoveSizeAndPlace)
 	EXPECT_EQ(root_position(display, frame).x, 1170);
 }
 
+// Positions and sizes past what X can hold clamp to its range (16-bit coordinates, sizes up to 32767), so
+// that the window record (the configure packet) and the server always agree; an upper-case unit is no unit.
+TEST_F(WmMove, MoveAndResizePastTheXRange)
+{
+	start("");
+	xlogo(100, 100);
+	struct
+	{
+		const char *line;
+		int x, y, w, h; // the frame; -1: whatever the size constraints make of it
+	} rows[] = {
+		{"Move 2147483647p 2147483647p", 32767, 32767, 300, 190},
+		{"Move 100p 100p", 100, 100, 300, 190},
+		{"Move 40000p 40000p", 32767, 32767, 300, 190},
+		{"Move -40000p -40000p", -32768, -32768, 300, 190},
+		{"Move 99999999999 w+99999999999p", 32767, 32767, 300, 190},
+		{"Move 100p 100p", 100, 100, 300, 190},
+		{"Resize 100p 100p", 100, 100, 110, 130},
+		{"Resize 2147483647 2147483647", 100, 100, -1, -1},
+		{"Resize 100p 100p", 100, 100, 110, 130},
+		{"Resize 99999999999p w+2147483647p", 100, 100, -1, -1},
+		{"Resize 50P 10P", 100, 100, 640 + 10, 102 + 30},
+	};
+	for (const auto &r : rows)
+	{
+		SCOPED_TRACE(r.line);
+		run({r.line});
+		XWindowAttributes a;
+		ASSERT_TRUE(XGetWindowAttributes(display, frame, &a));
+		EXPECT_EQ(a.x, r.x);
+		EXPECT_EQ(a.y, r.y);
+		if (r.w >= 0)
+		{
+			EXPECT_EQ(a.width, r.w);
+			EXPECT_EQ(a.height, r.h);
+		}
+		else
+		{
+			EXPECT_GT(a.width, 1280);
+			EXPECT_GT(a.height, 1024);
+			EXPECT_LE(a.width, 32767);
+			EXPECT_LE(a.height, 32767);
+		}
+		// the record as the modules hear it, in the packet logged last for this frame
+		std::string text = "body=" + hex(client) + " " + hex(frame) + " " + record + " " +
+			hex((unsigned long)(long)a.x) + " " + hex((unsigned long)(long)a.y) + " " + hex((unsigned)a.width) +
+			" " + hex((unsigned)a.height) + " ";
+		// waits, packet by packet, until the last configure packet logged for this frame tells this geometry
+		const std::string head = "Log: pkt type=40000000 size=";
+		std::string mine = "body=" + hex(client) + " " + hex(frame) + " ";
+		auto last_tells = [&] {
+			const std::string &err = wm->err();
+			size_t last = std::string::npos;
+			for (size_t at = err.find(head); at != std::string::npos; at = err.find(head, at + 1))
+			{
+				if (err.substr(at, err.find('\n', at) - at).find(mine) != std::string::npos)
+				{
+					last = at;
+				}
+			}
+			return last != std::string::npos && err.substr(last, err.find('\n', last) - last).find(text) != std::string::npos;
+		};
+		for (;;)
+		{
+			// counted before the check, so that a packet logged in between ends the wait at once
+			int now = wmtest::count_of(wm->err(), head);
+			if (last_tells())
+			{
+				break;
+			}
+			ASSERT_TRUE(wm->wait_stderr(head, 10000, now + 1)) << text << wm->err();
+		}
+	}
+}
+
 // MoveToScreen brings a frame off the display back onto it by wrapping; one that overlaps the screen stays.
 TEST_F(WmMove, MoveToScreenWraps)
 {

@@ -27,6 +27,8 @@ TEST(MoveArgsShift, RoundsHalvesAwayFromZero)
 	EXPECT_EQ(__get_shift(2, 0.5f), 1);
 	EXPECT_EQ(__get_shift(-2, 0.5f), -1);
 	EXPECT_EQ(__get_shift(50, 12.8f), 640);
+	EXPECT_EQ(__get_shift(2147483647, 12.8f), 2147483647);
+	EXPECT_EQ(__get_shift(-2147483647 - 1, 12.8f), -2147483647 - 1);
 	float f = 0;
 	char p[] = "p", w[] = "W", none[] = "", x[] = "x";
 	EXPECT_EQ(ParsePositionArgumentSuffix(&f, p, 2.0f, 3.0f), 1);
@@ -59,6 +61,12 @@ TEST_F(MoveArgs, PositionsFor200x100Frame)
 		{"keep 10p", 33, 44, 0, 2, 0, 10},
 		{"abc 10pxyz", 33, 44, 0, 2, 0, 10},
 		{"10", -30, -5, 0, 0, 1250, 1019},
+		// positions are clamped to the X coordinate range, however large the numbers or their sum
+		{"40000p -40000p", 7, 7, 0, 2, 32767, -32768},
+		{"2147483647p 2147483647p", 7, 7, 0, 2, 32767, 32767},
+		{"-2147483648p 99999999999", 7, 7, 0, 2, -32768, 32767},
+		{"w+2147483647p+2147483647p w-99999999999w", 7, 7, 0, 2, 32767, -32768},
+		{"32000p+32000p-32000p 1000000000p-1000000000p", 7, 7, 0, 2, 32000, 0},
 		{"", 5, 6, 0, 0, 5, 6},
 	};
 	for (const row &r : rows)
