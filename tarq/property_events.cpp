@@ -265,12 +265,8 @@ void HandlePropertyNotify(const evh_args_t *ea)
 	}
 	if (fw == NULL)
 		return;
-	Window root;
-	int x, y;
-	unsigned int w, h, bw, depth;
-	// a client that has vanished meanwhile
-	if (!XGetGeometry(dpy, FW_W(fw), &root, &x, &y, &w, &h, &bw, &depth))
-		return;
+	// No round trip to see whether the client still exists: a read below fails for a vanished window, whose
+	// DestroyNotify or UnmapNotify follows in the queue and unmanages it.
 	int is_on_this_page = IsRectangleOnThisPage(&fw->g.frame, fw->Desk);
 	switch (pe->atom)
 	{
