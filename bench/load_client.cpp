@@ -1,6 +1,6 @@
 // Load client for the window manager benchmark: maps many ICCCM windows and times how fast the manager keeps up.
 //
-// Usage: tarq-load-client [-n N] [--wm-pid PID]
+// Usage: tarq-load-client [-n N] [--wm-pid PID] | --startup FILE
 // Prints one "<figure> <value>" line per measured figure (milliseconds, kilobytes), and "fault <text>" lines for
 // anything the window manager did not do (a frame without title or buttons, a request never answered).
 #include <X11/Xatom.h>
@@ -60,35 +60,22 @@ struct Client {
 };
 
 std::vector<Client> clients;
+const char *startup_file = nullptr;
 std::unordered_map<Window, size_t> index_of;
 
-bool access_denied;
-int note_error(Display *, XErrorEvent *ev)
-{
-  if (ev->error_code == BadAccess)
-    access_denied = true;
-  return 0;
-}
-
-// Waits until some client holds SubstructureRedirect on the root: the window manager is up.
+// Waits until some client holds SubstructureRedirect on the root: the window manager is up. The root's
+// event masks of all clients tell it without taking the redirect even for a moment, which would make a
+// window manager starting just then find another one running.
 bool wait_for_manager(int timeout_ms)
 {
   auto t0 = Clock::now();
-  XErrorHandler old = XSetErrorHandler(note_error);
-  bool up = false;
-  while (!up && ms_since(t0) < timeout_ms) {
-    access_denied = false;
-    XSelectInput(dpy, root, SubstructureRedirectMask);
-    XSync(dpy, False);
-    up = access_denied;
-    if (!up) {
-      XSelectInput(dpy, root, NoEventMask);
-      XSync(dpy, False);
-      usleep(20000);
-    }
+  while (ms_since(t0) < timeout_ms) {
+    XWindowAttributes attr;
+    if (XGetWindowAttributes(dpy, root, &attr) && (attr.all_event_masks & SubstructureRedirectMask))
+      return true;
+    usleep(200);
   }
-  XSetErrorHandler(old);
-  return up;
+  return false;
 }
 
 long read_wm_state(Window w)
@@ -282,6 +269,39 @@ void fault(const char *what, long count)
 
 } // namespace
 
+// Start-up: says "ready" on standard output, waits until the window manager holds the redirect, then reads
+// "<pid> <start>" from the file (the manager's pid and its start on the monotonic clock, in nanoseconds) and
+// prints the time from that start to the redirect, and the manager's RSS once it is idle.
+int measure_startup(const char *file)
+{
+  printf("ready\n");
+  fflush(stdout);
+  if (!wait_for_manager(20000)) {
+    fprintf(stderr, "tarq-load-client: no window manager came up\n");
+    return 1;
+  }
+  auto up = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+  long pid = 0;
+  long long start = 0;
+  for (int tries = 0; tries < 20000 && pid == 0; tries++) {
+    if (FILE *f = fopen(file, "r")) {
+      if (fscanf(f, "%ld %lld", &pid, &start) != 2)
+        pid = 0;
+      fclose(f);
+    }
+    if (pid == 0)
+      usleep(1000);
+  }
+  if (pid == 0)
+    return 1;
+  printf("startup_ms %.2f\n", (double)(up - start) / 1e6);
+  // idle: a round trip the manager answers after its start-up has settled, then its RSS
+  XSync(dpy, False);
+  usleep(500000);
+  printf("idle_rss_kb %ld\n", read_proc(pid).rss_kb);
+  return 0;
+}
+
 int main(int argc, char **argv)
 {
   int n = 200;
@@ -290,6 +310,8 @@ int main(int argc, char **argv)
       n = atoi(argv[++i]);
     else if (!strcmp(argv[i], "--wm-pid") && i + 1 < argc)
       wm_pid = atol(argv[++i]);
+    else if (!strcmp(argv[i], "--startup") && i + 1 < argc)
+      startup_file = argv[++i];
     else {
       fprintf(stderr, "usage: %s [-n N] [--wm-pid PID]\n", argv[0]);
       return 2;
@@ -301,6 +323,8 @@ int main(int argc, char **argv)
     return 1;
   }
   root = DefaultRootWindow(dpy);
+  if (startup_file != nullptr)
+    return measure_startup(startup_file);
   wm_state = XInternAtom(dpy, "WM_STATE", False);
   wm_protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
   wm_delete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);

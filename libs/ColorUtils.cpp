@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -18,6 +20,78 @@ XColor color;
 
 // The colorset-reference prefixes; the index selects fg, bg, hilite or shadow.
 const char *const colorset_names[] = {"$[fg.cs", "$[bg.cs", "$[hilight.cs", "$[shadow.cs", NULL};
+
+// The server's answers that are the same every time: the colour of a pixel in a colormap whose cells never
+// change (the static visual classes) and the colour a name stands for. Each window's style asks the same few,
+// so each is asked once; a new colormap starts afresh.
+struct known_colours
+{
+  Colormap cmap = None;
+  std::unordered_map<unsigned long, XColor> pixels;
+  std::unordered_map<std::string, XColor> names;
+} known;
+
+// Answers kept at most, so that many distinct colours do not grow the process.
+constexpr size_t max_known_colours = 1024;
+
+known_colours &known_for_colormap()
+{
+  if (known.cmap != Pcmap) {
+    known.pixels.clear();
+    known.names.clear();
+    known.cmap = Pcmap;
+  }
+  return known;
+}
+
+// A pixel that names a cell of a colormap of Pvisual whose cells never change.
+bool is_static_pixel(unsigned long pixel)
+{
+  if (Pvisual == NULL)
+    return false;
+  switch (Pvisual->c_class) {
+  case TrueColor:
+    return (pixel & ~(Pvisual->red_mask | Pvisual->green_mask | Pvisual->blue_mask)) == 0;
+  case StaticColor:
+  case StaticGray:
+    return pixel < (unsigned long)Pvisual->map_entries;
+  default:
+    return false;
+  }
+}
+
+// XQueryColor on Pcmap.
+void query_colour(XColor *c)
+{
+  if (!is_static_pixel(c->pixel)) {
+    XQueryColor(Pdpy, Pcmap, c);
+    return;
+  }
+  known_colours &k = known_for_colormap();
+  auto at = k.pixels.find(c->pixel);
+  if (at != k.pixels.end()) {
+    *c = at->second;
+    return;
+  }
+  XQueryColor(Pdpy, Pcmap, c);
+  if (k.pixels.size() < max_known_colours)
+    k.pixels[c->pixel] = *c;
+}
+
+// XParseColor on Pcmap.
+Status parse_colour(const char *name, XColor *c)
+{
+  known_colours &k = known_for_colormap();
+  auto at = k.names.find(name);
+  if (at != k.names.end()) {
+    *c = at->second;
+    return 1;
+  }
+  Status ok = XParseColor(Pdpy, Pcmap, name, c);
+  if (ok && k.names.size() < max_known_colours)
+    k.names[name] = *c;
+  return ok;
+}
 
 // Brightness 2 red + 3 green + blue below this is dark, above the other bound light.
 constexpr int dark_brightness = 58980;
@@ -124,7 +198,7 @@ void tarqlib_shadow_or_hilite_rgb(XColor *c, float light, float dark, float fact
 XColor *GetShadowOrHiliteColor(Pixel background, float light, float dark, float factor)
 {
   color.pixel = background;
-  XQueryColor(Pdpy, Pcmap, &color);
+  query_colour(&color);
   tarqlib_shadow_or_hilite_rgb(&color, light, dark, factor);
   return &color;
 }
@@ -143,9 +217,9 @@ XColor *GetForeShadowColor(Pixel foreground, Pixel background)
 {
   XColor bg;
   color.pixel = foreground;
-  XQueryColor(Pdpy, Pcmap, &color);
+  query_colour(&color);
   bg.pixel = background;
-  XQueryColor(Pdpy, Pcmap, &bg);
+  query_colour(&bg);
   unsigned short *fgc[] = {&color.red, &color.green, &color.blue};
   unsigned short bgc[] = {bg.red, bg.green, bg.blue};
   for (int i = 0; i < 3; i++) {
@@ -168,9 +242,9 @@ XColor *GetTintedColor(Pixel in, Pixel tint, int percent)
 {
   XColor tc;
   color.pixel = in;
-  XQueryColor(Pdpy, Pcmap, &color);
+  query_colour(&color);
   tc.pixel = tint;
-  XQueryColor(Pdpy, Pcmap, &tc);
+  query_colour(&tc);
   color.red = (unsigned short)((percent * tc.red + (100 - percent) * color.red) / 100);
   color.green = (unsigned short)((percent * tc.green + (100 - percent) * color.green) / 100);
   color.blue = (unsigned short)((percent * tc.blue + (100 - percent) * color.blue) / 100);
@@ -223,7 +297,7 @@ Pixel GetSimpleColor(const char *name)
     }
   }
   memset(&c, 0, sizeof(c));
-  if (name == NULL || !XParseColor(Pdpy, Pcmap, name, &c)) {
+  if (name == NULL || !parse_colour(name, &c)) {
     fprintf(stderr, "Cannot parse color \"%s\"\n", name ? name : "<blank>");
     return 0;
   }
@@ -272,7 +346,7 @@ Pixel GetColor(const char *name)
   }
   XColor c;
   c.pixel = colorset_member(cs, which);
-  XQueryColor(Pdpy, Pcmap, &c);
+  query_colour(&c);
   if (!PictureAllocColor(Pdpy, Pcmap, &c, True)) {
     fprintf(stderr, "Cannot allocate color %d from colorset %d\n", which, n);
     return 0;
@@ -284,7 +358,7 @@ Pixel tarqlib_clone_color(Pixel p)
 {
   XColor c;
   c.pixel = p;
-  XQueryColor(Pdpy, Pcmap, &c);
+  query_colour(&c);
   if (!PictureAllocColor(Pdpy, Pcmap, &c, True)) {
     fprintf(stderr, "Cannot allocate clone Pixel %d\n", (int)p);
     return 0;

@@ -5,23 +5,28 @@ int myxgrabcount = 0;
 unsigned keyboard_grab_count = 0;
 unsigned key_grab_count = 0;
 
+// One round trip: once it returns, the server is grabbed and every event that came before the grab, and every
+// error of an earlier request, has been read; callers look in the queue for what happened to a window meanwhile.
 void MyXGrabServer(Display *disp)
 {
-  if (myxgrabcount == 0) {
-    XSync(disp, False);
+  if (myxgrabcount == 0)
     XGrabServer(disp);
-  }
   XSync(disp, False);
   myxgrabcount++;
 }
 
+// The outermost release only needs to reach the server: nothing after it waits for an answer of the grab's
+// requests (errors of bad windows are reported whenever they arrive), so it is flushed, not synchronised.
 void MyXUngrabServer(Display *disp)
 {
   if (myxgrabcount > 0)
     myxgrabcount--;
-  if (myxgrabcount == 0)
+  if (myxgrabcount == 0) {
     XUngrabServer(disp);
-  XSync(disp, False);
+    XFlush(disp);
+  }
+  else
+    XSync(disp, False);
 }
 
 void MyXGrabKeyboard(Display *dpy)

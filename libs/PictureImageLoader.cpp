@@ -3,8 +3,7 @@
 
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/xpm.h>
-#include <cairo.h>
-#include <librsvg/rsvg.h>
+#include <dlfcn.h>
 #include <png.h>
 
 #include <climits>
@@ -260,6 +259,88 @@ int PImageLoadPng(Display *, char *path, uint32_t **argb_data, int *width, int *
 
 namespace {
 
+// The SVG library is loaded at the first SVG image, so that programs that never draw one do not carry it
+// (with its drawing and object libraries) at start-up and in memory. These are the few calls used, declared
+// here by their documented C interfaces; the handles are opaque.
+struct RsvgHandle;
+struct cairo_surface_t;
+struct cairo_t;
+struct RsvgDimensionData
+{
+  int width;
+  int height;
+  double em;
+  double ex;
+};
+const int CAIRO_FORMAT_ARGB32 = 0;
+const int CAIRO_STATUS_SUCCESS = 0;
+
+struct svg_library
+{
+  RsvgHandle *(*handle_new_from_file)(const char *file, void **error);
+  void (*handle_get_dimensions)(RsvgHandle *handle, RsvgDimensionData *dim);
+  int (*handle_render_cairo)(RsvgHandle *handle, cairo_t *cr);
+  void (*object_unref)(void *object);
+  cairo_surface_t *(*image_surface_create_for_data)(unsigned char *data, int format, int w, int h, int stride);
+  int (*surface_status)(cairo_surface_t *surface);
+  void (*surface_flush)(cairo_surface_t *surface);
+  void (*surface_destroy)(cairo_surface_t *surface);
+  cairo_t *(*create)(cairo_surface_t *surface);
+  int (*status)(cairo_t *cr);
+  void (*destroy)(cairo_t *cr);
+  void (*translate)(cairo_t *cr, double x, double y);
+  void (*scale)(cairo_t *cr, double x, double y);
+  void (*rotate)(cairo_t *cr, double angle);
+};
+
+// The library's calls, or null when it cannot be loaded (said once; SVG images then fail to load).
+const svg_library *svg(void)
+{
+  static svg_library lib;
+  static int state = 0; // 0 not tried, 1 loaded, -1 missing
+  if (state != 0)
+    return state > 0 ? &lib : nullptr;
+  state = -1;
+  const char *name = "librsvg-2.so.2";
+  void *h = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  if (h == nullptr) {
+    fprintf(stderr, "[tarqlibs][PImageLoadSvg]: WARNING -- cannot load %s, SVG images are not shown: %s\n", name,
+            dlerror());
+    return nullptr;
+  }
+  // the drawing and object calls come from the libraries the SVG library itself loads
+  struct {
+    void **slot;
+    const char *symbol;
+  } calls[] = {
+    {(void **)&lib.handle_new_from_file, "rsvg_handle_new_from_file"},
+    {(void **)&lib.handle_get_dimensions, "rsvg_handle_get_dimensions"},
+    {(void **)&lib.handle_render_cairo, "rsvg_handle_render_cairo"},
+    {(void **)&lib.object_unref, "g_object_unref"},
+    {(void **)&lib.image_surface_create_for_data, "cairo_image_surface_create_for_data"},
+    {(void **)&lib.surface_status, "cairo_surface_status"},
+    {(void **)&lib.surface_flush, "cairo_surface_flush"},
+    {(void **)&lib.surface_destroy, "cairo_surface_destroy"},
+    {(void **)&lib.create, "cairo_create"},
+    {(void **)&lib.status, "cairo_status"},
+    {(void **)&lib.destroy, "cairo_destroy"},
+    {(void **)&lib.translate, "cairo_translate"},
+    {(void **)&lib.scale, "cairo_scale"},
+    {(void **)&lib.rotate, "cairo_rotate"},
+  };
+  for (auto &c : calls) {
+    *c.slot = dlsym(h, c.symbol);
+    if (*c.slot == nullptr) {
+      fprintf(stderr, "[tarqlibs][PImageLoadSvg]: WARNING -- %s lacks %s, SVG images are not shown\n", name,
+              c.symbol);
+      dlclose(h);
+      return nullptr;
+    }
+  }
+  state = 1;
+  return &lib;
+}
+
 // Reads the options of a rendering request such as 32x32, -32x32*2@90!+5+3 (see PImageLoadSvg).
 struct SvgOptions
 {
@@ -375,7 +456,12 @@ int PImageLoadSvg(Display *, char *path, uint32_t **argb_data, int *width, int *
     }
   }
 
-  RsvgHandle *rsvg = rsvg_handle_new_from_file(file, nullptr);
+  const svg_library *lib = svg();
+  if (lib == nullptr) {
+    free(allocated_path);
+    return 0;
+  }
+  RsvgHandle *rsvg = lib->handle_new_from_file(file, nullptr);
   if (rsvg == nullptr) {
     free(allocated_path);
     return 0;
@@ -385,12 +471,10 @@ int PImageLoadSvg(Display *, char *path, uint32_t **argb_data, int *width, int *
   free(allocated_path);
 
   RsvgDimensionData dim;
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  rsvg_handle_get_dimensions(rsvg, &dim);
-  G_GNUC_END_IGNORE_DEPRECATIONS
+  lib->handle_get_dimensions(rsvg, &dim);
   // The drawing is scaled by the inverse of the natural size: a document without one cannot be drawn.
   if (!(dim.em > 0) || !(dim.ex > 0)) {
-    g_object_unref(rsvg);
+    lib->object_unref(rsvg);
     return 0;
   }
 
@@ -422,44 +506,42 @@ int PImageLoadSvg(Display *, char *path, uint32_t **argb_data, int *width, int *
   }
   // The size comes from the file or from the request: refuse what cannot be allocated.
   if (!PImageCheckSize(w, h)) {
-    g_object_unref(rsvg);
+    lib->object_unref(rsvg);
     return 0;
   }
 
   uint32_t *data = (uint32_t *)safecalloc(w * h, sizeof(uint32_t));
   cairo_surface_t *surface =
-    cairo_image_surface_create_for_data((unsigned char *)data, CAIRO_FORMAT_ARGB32, w, h, w * 4);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
+    lib->image_surface_create_for_data((unsigned char *)data, CAIRO_FORMAT_ARGB32, w, h, w * 4);
+  if (lib->surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    lib->surface_destroy(surface);
     free(data);
-    g_object_unref(rsvg);
+    lib->object_unref(rsvg);
     return 0;
   }
-  cairo_t *cr = cairo_create(surface);
-  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+  cairo_t *cr = lib->create(surface);
+  if (lib->status(cr) != CAIRO_STATUS_SUCCESS) {
+    lib->destroy(cr);
+    lib->surface_destroy(surface);
     free(data);
-    g_object_unref(rsvg);
+    lib->object_unref(rsvg);
     return 0;
   }
 
   // Draw the document into a unit square centred on the origin, scaled to kx x ky pixels,
   // rotated, moved by the offsets, mirrored by the signs and centred in the image.
-  cairo_translate(cr, w * 0.5, h * 0.5);
-  cairo_scale(cr, sx, sy);
-  cairo_translate(cr, dx, dy);
-  cairo_rotate(cr, angle * M_PI / 180);
-  cairo_scale(cr, kx, ky);
-  cairo_translate(cr, -0.5, -0.5);
-  cairo_scale(cr, 1 / dim.em, 1 / dim.ex);
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  rsvg_handle_render_cairo(rsvg, cr);
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  g_object_unref(rsvg);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
+  lib->translate(cr, w * 0.5, h * 0.5);
+  lib->scale(cr, sx, sy);
+  lib->translate(cr, dx, dy);
+  lib->rotate(cr, angle * M_PI / 180);
+  lib->scale(cr, kx, ky);
+  lib->translate(cr, -0.5, -0.5);
+  lib->scale(cr, 1 / dim.em, 1 / dim.ex);
+  lib->handle_render_cairo(rsvg, cr);
+  lib->object_unref(rsvg);
+  lib->destroy(cr);
+  lib->surface_flush(surface);
+  lib->surface_destroy(surface);
 
   // cairo premultiplies colours by alpha; the ARGB form does not.
   size_t n = (size_t)w * h;

@@ -4,36 +4,52 @@
 #include "safemalloc.h"
 
 #include <string.h>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
+// Both tables are sorted by their key (the generator writes them so), and looked up by binary search.
 int get_combining_class(unsigned short ch)
 {
-  for (int i = 0; i < combclass_table_size; i++)
-  {
-    if (combclass_table[i].key == ch)
-      return combclass_table[i].combclass;
-  }
-  return 0;
+  const char_combclass_t *end = combclass_table + combclass_table_size;
+  const char_combclass_t *row = std::lower_bound(combclass_table, end, ch,
+      [](const char_combclass_t &r, unsigned short key) { return r.key < key; });
+  return (row != end && row->key == ch) ? row->combclass : 0;
 }
 
 const char_comb_t *get_comb_entry_decomposed(unsigned short ch)
 {
-  for (int i = 0; i < comb_table_size; i++)
-  {
-    if (comb_table[i].key == ch)
-      return &comb_table[i];
-  }
-  return NULL;
+  const char_comb_t *end = comb_table + comb_table_size;
+  const char_comb_t *row =
+      std::lower_bound(comb_table, end, ch, [](const char_comb_t &r, unsigned short key) { return r.key < key; });
+  return (row != end && row->key == ch) ? row : NULL;
+}
+
+// The composition table's rows ordered by their pair, made at the first composition; equal pairs keep the
+// table's order, so the first row of a pair wins as it does in the table.
+static const std::vector<const char_comb_t *> &comb_rows_by_pair()
+{
+  static const std::vector<const char_comb_t *> rows = [] {
+    std::vector<const char_comb_t *> v;
+    v.reserve(comb_table_size);
+    for (int i = 0; i < comb_table_size; i++)
+      v.push_back(&comb_table[i]);
+    std::stable_sort(v.begin(), v.end(), [](const char_comb_t *a, const char_comb_t *b) {
+      return a->first != b->first ? a->first < b->first : a->second < b->second;
+    });
+    return v;
+  }();
+  return rows;
 }
 
 unsigned short get_comb_entry_composed(unsigned short first, unsigned short second)
 {
-  for (int i = 0; i < comb_table_size; i++)
-  {
-    if (comb_table[i].first == first && comb_table[i].second == second)
-      return comb_table[i].key;
-  }
-  return 0;
+  const std::vector<const char_comb_t *> &rows = comb_rows_by_pair();
+  auto row = std::lower_bound(rows.begin(), rows.end(), std::make_pair(first, second),
+      [](const char_comb_t *r, const std::pair<unsigned short, unsigned short> &key) {
+        return r->first != key.first ? r->first < key.first : r->second < key.second;
+      });
+  return (row != rows.end() && (*row)->first == first && (*row)->second == second) ? (*row)->key : 0;
 }
 
 static inline bool is_cont(unsigned char b)

@@ -103,18 +103,6 @@ void __handle_cr_on_icon(const XConfigureRequestEvent *cre, TarqWindow *fw)
 	}
 }
 
-void __handle_cr_on_shaped(TarqWindow *fw)
-{
-	int b_shaped = 0, c_shaped, xws, yws, xbs, ybs;
-	unsigned int wws, hws, wbs, hbs;
-
-	if (XShapeQueryExtents(dpy, fw->wins.client, &b_shaped, &xws, &yws, &wws, &hws, &c_shaped, &xbs, &ybs,
-			&wbs, &hbs))
-		fw->wShaped = b_shaped;
-	else
-		fw->wShaped = 0;
-}
-
 // The frame position a request gives when the client means its own top-left corner.
 void __cr_get_static_position(rectangle *ret_g, const TarqWindow *fw, const XConfigureRequestEvent *cre,
 	const size_borders *b)
@@ -560,8 +548,7 @@ void __handle_configure_request(XConfigureRequestEvent cre, const evh_args_t *ea
 	}
 	if (cre.window == fw->wins.icon_title_w || cre.window == fw->wins.icon_pixmap_w)
 		__handle_cr_on_icon(&cre, fw);
-	if (TShapesSupported)
-		__handle_cr_on_shaped(fw);
+	// the client's bounding shape is known: read when it is managed, followed through ShapeNotify
 	if (cre.window == fw->wins.client)
 		cn_count = __handle_cr_on_client(&do_send, &cre, ea, fw, force, force_gravity);
 	if ((cre.value_mask & CWStackMode) && (!fw->flags.common.s.do_ignore_restack || force))

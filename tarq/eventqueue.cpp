@@ -89,17 +89,37 @@ int discard_window_events(Window w, long event_mask)
 	return n;
 }
 
+namespace {
+
+// The changes of one property that the server reported before a given request of ours.
+struct property_notify_before_args
+{
+	test_typed_window_event_args typed;
+	unsigned long before_serial;
+};
+
+Bool test_property_notify_before(Display *display, XEvent *e, XPointer arg)
+{
+	property_notify_before_args *a = (property_notify_before_args *)arg;
+	return e->xany.serial < a->before_serial && test_typed_window_event(display, e, (XPointer)&a->typed);
+}
+
+} // namespace
+
 int flush_property_notify(Atom atom, Window w)
 {
 	XEvent ev;
-	test_typed_window_event_args args;
+	property_notify_before_args args;
 	int n = 0;
 
+	// Only what the server reported before the sync goes: each miss of the queue search reads more events,
+	// and a client that changes the property without pause would otherwise keep the search going for ever.
+	args.before_serial = NextRequest(dpy);
 	XSync(dpy, False);
-	args.w = w;
-	args.event_type = PropertyNotify;
-	args.atom = atom;
-	while (TCheckIfEvent(dpy, &ev, test_typed_window_event, (XPointer)&args))
+	args.typed.w = w;
+	args.typed.event_type = PropertyNotify;
+	args.typed.atom = atom;
+	while (TCheckIfEvent(dpy, &ev, test_property_notify_before, (XPointer)&args))
 		n++;
 	return n;
 }

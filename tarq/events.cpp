@@ -257,6 +257,14 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 	fd_set in_fdset, out_fdset;
 	int num_fd;
 
+	// Events already read are taken without asking the connection first (a flush reads it too): that costs a
+	// system call per event while a busy client keeps the queue full. What tarq asked for meanwhile goes out
+	// when the queue is empty, at the latest; the handlers that must be answered at once flush themselves.
+	if (QLength(dpy) > 0)
+	{
+		TNextEvent(dpy, event);
+		return 1;
+	}
 	if (TPending(dpy))
 	{
 		TNextEvent(dpy, event);
@@ -350,7 +358,9 @@ void dispatch_event(XEvent *e)
 	Window dummyw;
 	event_group_t *group;
 
-	XFlush(dpy);
+	// No flush here: with XCB a flush reads the connection as well, a system call per event that also pulls
+	// a busy client's backlog into the queue. What the handlers ask for goes out when the queue runs empty,
+	// at any round trip, and at once where a handler flushes.
 	if (w == Scr.Root)
 	{
 		if (e->type == MapRequest)

@@ -761,8 +761,8 @@ void frame_mrs_resize_move_windows(TarqWindow *fw, mr_args_internal *mra)
 			XMoveWindow(dpy, fw->wins.client, 0, 0);
 		}
 		mra->flags.was_moved = 1;
-		// The client is configured before its parent, so that it never shows at its old size in the new parent.
-		XSync(dpy, False);
+		// The client is configured before its parent, so that it never shows at its old size in the new parent
+		// (the server carries out one connection's requests in order).
 		XMoveResizeWindow(dpy, fw->wins.parent, b.top_left.width, b.top_left.height,
 			(unsigned)mra->parent_s.width, (unsigned)mra->parent_s.height);
 	}
@@ -928,8 +928,16 @@ frame_move_resize_args frame_create_move_resize_args(TarqWindow *fw, int mr_mode
 	mra->shade_dir = (direction_t)shade_dir;
 	mra->w_with_focus = focus_is_focused(fw) ? fw->wins.client : None;
 
+	// The client's own size is read only where a step uses it before setting it: shading, a parent hidden
+	// or shown again, a set-up that forces every part or leaves the client alone. An ordinary set-up resizes
+	// the client to its new room first, so what tarq knows serves.
+	rectangle first_g = start_g != nullptr ? *start_g : fw->g.frame;
+	rectangle moved = rect_diff(*end_g, first_g);
+	bool uses_client_size = mr_mode != FRAME_MR_SETUP || mra->flags.do_not_configure_client ||
+		(moved.x == 0 && moved.y == 0 && moved.width == 0 && moved.height == 0) ||
+		frame_is_parent_hidden(fw, &first_g) || frame_is_parent_hidden(fw, end_g);
 	bool have_client_g = false;
-	if (!fw->flags.is_window_shaded)
+	if (uses_client_size && !fw->flags.is_window_shaded)
 	{
 		Window root, child;
 		int x, y;

@@ -14,9 +14,6 @@
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 
-#define RSVG_DISABLE_DEPRECATION_WARNINGS
-#include <librsvg/rsvg.h>
-
 #include "Bindings.h"
 #include "ColorTable.h"
 #include "Grab.h"
@@ -445,7 +442,6 @@ int main(int argc, char **argv)
 	Scr.ColorLimit = 0;
 	PUseDynamicColors = 0;
 	Scr.ColorLimit = PictureInitColors(0, 1, &colorLimitop, 1, 1);
-	rsvg_init();
 	TShapeInit(dpy);
 	TRenderInit(dpy);
 	Scr.pscreen = ScreenOfDisplay(dpy, Scr.screen);

@@ -249,6 +249,18 @@ void handle_hints_change(const exec_context_t *exc, TarqWindow *fw)
 		run_window_function(exc, fw, "Function UrgencyDoneFunc");
 }
 
+// Only the last name of a window matters. A change that the server reported before tarq's last read of the
+// property is already known; otherwise the read that follows gets the newest name and *read_serial becomes
+// its serial. So a client that renames its windows without pause costs one read, one redraw and one packet
+// per window for all the changes queued meanwhile, and O(1) for each change, whatever the queue holds.
+bool is_name_change_known(const XPropertyEvent *pe, unsigned long *read_serial)
+{
+	if (pe->serial < *read_serial)
+		return true;
+	*read_serial = NextRequest(dpy);
+	return false;
+}
+
 } // namespace
 
 void HandlePropertyNotify(const evh_args_t *ea)
@@ -265,12 +277,8 @@ void HandlePropertyNotify(const evh_args_t *ea)
 	}
 	if (fw == NULL)
 		return;
-	Window root;
-	int x, y;
-	unsigned int w, h, bw, depth;
-	// a client that has vanished meanwhile
-	if (!XGetGeometry(dpy, FW_W(fw), &root, &x, &y, &w, &h, &bw, &depth))
-		return;
+	// No round trip to see whether the client still exists: a read below fails for a vanished window, whose
+	// DestroyNotify or UnmapNotify follows in the queue and unmanages it.
 	int is_on_this_page = IsRectangleOnThisPage(&fw->g.frame, fw->Desk);
 	switch (pe->atom)
 	{
@@ -280,13 +288,11 @@ void HandlePropertyNotify(const evh_args_t *ea)
 			RaiseWindow(fw, False);
 		break;
 	case XA_WM_NAME:
-		flush_property_notify(XA_WM_NAME, FW_W(fw));
-		if (!fw->flags.has_ewmh_wm_name)
+		if (!fw->flags.has_ewmh_wm_name && !is_name_change_known(pe, &fw->name_read_serial))
 			handle_name_change(fw);
 		break;
 	case XA_WM_ICON_NAME:
-		flush_property_notify(XA_WM_ICON_NAME, FW_W(fw));
-		if (!fw->flags.has_ewmh_wm_icon_name)
+		if (!fw->flags.has_ewmh_wm_icon_name && !is_name_change_known(pe, &fw->icon_name_read_serial))
 			handle_icon_name_change(fw);
 		break;
 	case XA_WM_HINTS:

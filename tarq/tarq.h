@@ -282,6 +282,9 @@ typedef struct TarqWindow
 	char *style_name;
 	int name_count;
 	int icon_name_count;
+	// Serial of the request that last read WM_NAME and WM_ICON_NAME: a change reported before it is known.
+	unsigned long name_read_serial;
+	unsigned long icon_name_read_serial;
 
 	struct TarqWindow *next;
 	struct TarqWindow *prev;

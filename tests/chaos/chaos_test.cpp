@@ -264,3 +264,80 @@ TEST(ChaosFindings, ClassNamesOfAnyBytesAreManaged)
     EXPECT_TRUE(wait_managed(s.d, w)) << tail_of(s.wm->err());
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }
+
+namespace {
+
+// A client that renames the windows in turn as fast as the server takes it, until it is killed.
+pid_t start_name_flood(const std::string &display, const std::vector<Window> &windows)
+{
+  fflush(stdout);
+  fflush(stderr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    Display *d = XOpenDisplay(display.c_str());
+    if (d == nullptr)
+      _exit(1);
+    for (unsigned long i = 0;; i++) {
+      std::string name = "flood " + std::to_string(i);
+      XStoreName(d, windows[i % windows.size()], name.c_str());
+    }
+  }
+  return pid;
+}
+
+// Waits until window w has had count WM_NAME changes, seen on a connection of its own.
+bool names_changed(const std::string &display, Window w, int count, int timeout_ms)
+{
+  Connection watch(display);
+  XSelectInput(watch.d, w, PropertyChangeMask);
+  XSync(watch.d, False);
+  auto is_name = [](const XEvent &e, void *) { return e.type == PropertyNotify && e.xproperty.atom == XA_WM_NAME; };
+  XEvent ev;
+  for (int seen = 0; seen < count; seen++)
+    if (!wmtest::wait_event(watch.d, &ev, is_name, nullptr, timeout_ms))
+      return false;
+  return true;
+}
+
+long rss_kb_of(pid_t pid)
+{
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0)
+      return atol(line.c_str() + 6);
+  return -1;
+}
+
+} // namespace
+
+// One client renames its window as fast as it can: tarq keeps only the last name of each window from what it
+// has queued, so a window of another client is framed within a second while the flood goes on, at once after
+// it, and tarq's memory does not grow with the backlog. The bound is the optimised build's.
+TEST(ChaosFindings, NameFloodDelaysNoOtherClient)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time bound is for the optimised build";
+#endif
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  std::vector<Window> flooded;
+  for (int i = 0; i < 20; i++)
+    flooded.push_back(mapped_window(s.d, 20 * i, 15 * i));
+  for (Window w : flooded)
+    ASSERT_TRUE(wait_managed(s.d, w)) << tail_of(s.wm->err());
+  long rss_before = rss_kb_of(s.wm->pid());
+  pid_t flood = start_name_flood(s.srv.display(), flooded);
+  ASSERT_GT(flood, 0);
+  EXPECT_TRUE(names_changed(s.srv.display(), flooded[0], 2000, 10000));
+  EXPECT_TRUE(sentinel_managed(s.d, 1000)) << tail_of(s.wm->err());
+  EXPECT_TRUE(names_changed(s.srv.display(), flooded[0], 10000, 20000));
+  EXPECT_TRUE(sentinel_managed(s.d, 1000)) << tail_of(s.wm->err());
+  long rss_during = rss_kb_of(s.wm->pid());
+  kill(flood, SIGKILL);
+  waitpid(flood, nullptr, 0);
+  EXPECT_LT(rss_during, rss_before + 20000) << "kB before the flood " << rss_before;
+  Window b = mapped_window(s.d, 600, 100);
+  EXPECT_TRUE(wait_managed(s.d, b)) << tail_of(s.wm->err());
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}

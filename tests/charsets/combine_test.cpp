@@ -102,6 +102,28 @@ TEST(CombineTables, CountsAndOrderFollowUnicode32)
   EXPECT_EQ(get_comb_entry_decomposed(0x0041), nullptr);
 }
 
+// The look-ups find every row of both tables, by its code point and by its pair, and nothing else.
+TEST(CombineTables, LookUpsFindEveryRowAndNothingElse)
+{
+  std::vector<int> cls(0x10000, 0);
+  std::vector<const char_comb_t *> row(0x10000, nullptr);
+  for (int i = 0; i < combclass_table_size; i++)
+    cls[combclass_table[i].key] = combclass_table[i].combclass;
+  for (int i = 0; i < comb_table_size; i++)
+  {
+    row[comb_table[i].key] = &comb_table[i];
+    EXPECT_EQ(get_comb_entry_composed(comb_table[i].first, comb_table[i].second), comb_table[i].key);
+  }
+  for (int ch = 0; ch < 0x10000; ch++)
+  {
+    ASSERT_EQ(get_combining_class((unsigned short)ch), cls[ch]) << std::hex << ch;
+    ASSERT_EQ(get_comb_entry_decomposed((unsigned short)ch), row[ch]) << std::hex << ch;
+  }
+  EXPECT_EQ(get_comb_entry_composed(0x0041, 0x0041), 0);
+  EXPECT_EQ(get_comb_entry_composed(0xFFFF, 0xFFFF), 0);
+  EXPECT_EQ(get_comb_entry_composed(0, 0), 0);
+}
+
 TEST(CombineTables, GeneratorReproducesTheCommittedFile)
 {
   int status = -1;

@@ -357,3 +357,92 @@ TEST(ConfigureManaged, StyleUnmanagedWindowsAreConfiguredAsAsked)
   EXPECT_EQ(seen.back().height, 60);
   EXPECT_TRUE(s.wm->alive());
 }
+
+namespace {
+
+// One line per event the client's window gets: type, synthetic or not, and the geometry or the property.
+std::string event_line(Display *d, const XEvent &e)
+{
+  char buf[200];
+  switch (e.type) {
+  case ConfigureNotify:
+    snprintf(buf, sizeof(buf), "ConfigureNotify%s %d,%d %dx%d bw %d", e.xconfigure.send_event ? " synthetic" : "",
+             e.xconfigure.x, e.xconfigure.y, e.xconfigure.width, e.xconfigure.height, e.xconfigure.border_width);
+    return buf;
+  case PropertyNotify: {
+    char *name = XGetAtomName(d, e.xproperty.atom);
+    std::string line = std::string("PropertyNotify ") + (name ? name : "?") +
+                       (e.xproperty.state == PropertyDelete ? " deleted" : "");
+    XFree(name);
+    return line;
+  }
+  default:
+    snprintf(buf, sizeof(buf), "event %d%s", e.type, e.xany.send_event ? " synthetic" : "");
+    return buf;
+  }
+}
+
+// The events of window w until tarq answers a move of window marker to (mx, my): tarq takes requests in turn,
+// so by then it has done all it does for the requests made before.
+std::vector<std::string> events_until_marker(Display *d, Window w, Window marker, int mx, int my)
+{
+  std::vector<std::string> lines;
+  XMoveWindow(d, marker, mx, my);
+  XFlush(d);
+  struct Watch {
+    Window w, marker;
+  } watch{w, marker};
+  auto pred = [](const XEvent &e, void *arg) {
+    Watch *wa = (Watch *)arg;
+    return e.xany.window == wa->w || e.xany.window == wa->marker;
+  };
+  XEvent ev;
+  while (wmtest::wait_event(d, &ev, pred, &watch, 5000)) {
+    if (ev.xany.window == w)
+      lines.push_back(event_line(d, ev));
+    else if (ev.type == ConfigureNotify && ev.xconfigure.send_event && ev.xconfigure.x == mx + left_border &&
+             ev.xconfigure.y == my + top_border)
+      return lines;
+  }
+  lines.push_back("no answer to the marker");
+  return lines;
+}
+
+} // namespace
+
+// What a client sees of its moves and resizes, event by event: tarq asks the server less while it answers
+// them (no shape, geometry or sync queries, no re-read of what it wrote itself), and the client's events stay
+// those it always got, in the same order.
+TEST(ConfigureManaged, TheClientsEventsOfMovesAndResizesStayTheSame)
+{
+  Session s("Style * MoveByProgramMethod UseGravity\n");
+  ASSERT_TRUE(s.started) << s.wm->err();
+  ClientWindow c(s.d, "logged", 40, 40, 200, 100, 0);
+  ClientWindow marker(s.d, "marker", 500, 300, 50, 50, 0);
+  ASSERT_TRUE(c.ok() && marker.ok()) << s.wm->err();
+  XSelectInput(s.d, c.w, StructureNotifyMask | PropertyChangeMask);
+  XSelectInput(s.d, marker.w, StructureNotifyMask);
+  ASSERT_EQ(events_until_marker(s.d, c.w, marker.w, 500, 310), std::vector<std::string>{}) << s.wm->err();
+
+  struct Step {
+    int x, y, width, height;
+    std::vector<std::string> events;
+  };
+  const Step steps[] = {
+      // a move alone: the frame moves, the client gets the answer
+      {100, 80, 200, 100, {"ConfigureNotify synthetic 105,105 200x100 bw 0", "PropertyNotify _WIN_AREA"}},
+      // a move and a resize: the server's ConfigureNotify of the new size is the answer
+      {120, 90, 260, 140, {"ConfigureNotify 0,0 260x140 bw 0", "PropertyNotify _WIN_AREA"}},
+      // a resize alone
+      {120, 90, 180, 120, {"ConfigureNotify 0,0 180x120 bw 0", "PropertyNotify _WIN_AREA"}},
+      // nothing changes: answered all the same
+      {120, 90, 180, 120, {"ConfigureNotify synthetic 125,115 180x120 bw 0"}},
+  };
+  int n = 0;
+  for (const Step &step : steps) {
+    XMoveResizeWindow(s.d, c.w, step.x, step.y, (unsigned)step.width, (unsigned)step.height);
+    EXPECT_EQ(events_until_marker(s.d, c.w, marker.w, 500 + 3 * ++n, 310), step.events)
+        << "request " << step.x << "," << step.y << " " << step.width << "x" << step.height;
+  }
+  EXPECT_TRUE(s.wm->alive());
+}

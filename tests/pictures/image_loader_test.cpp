@@ -395,6 +395,43 @@ const SvgCase svg_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Svg, SvgOptions, ::testing::ValuesIn(svg_cases),
                          [](const testing::TestParamInfo<SvgCase> &i) { return i.param.name; });
 
+namespace {
+
+bool is_mapped(const char *library)
+{
+  FILE *f = fopen("/proc/self/maps", "r");
+  if (f == nullptr)
+    return false;
+  char line[4096];
+  bool found = false;
+  while (!found && fgets(line, sizeof(line), f) != nullptr)
+    found = strstr(line, library) != nullptr;
+  fclose(f);
+  return found;
+}
+
+} // namespace
+
+// A program carries the SVG library (and the drawing and object libraries it brings) only from its first SVG
+// image on: start-up and memory of programs that draw none stay free of it.
+TEST(Loaders, TheSvgLibraryIsLoadedAtTheFirstSvgImage)
+{
+  with_library(Server::Render24, [&](Display *dpy) {
+    EXPECT_FALSE(is_mapped("librsvg"));
+    EXPECT_FALSE(is_mapped("libcairo"));
+    TempDir dir;
+    write_text(dir.file("icon.svg"), svg_halves);
+    std::string path = dir.file("icon.svg");
+    uint32_t *data = nullptr;
+    int w = 0, h = 0;
+    ASSERT_EQ(PImageLoadSvg(dpy, path.data(), &data, &w, &h), 1);
+    free(data);
+    EXPECT_TRUE(is_mapped("librsvg"));
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 8);
+  });
+}
+
 TEST(Cursors, FromXcursorAndImageFiles)
 {
   with_library(Server::Render24, [](Display *dpy) {
