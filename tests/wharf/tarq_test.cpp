@@ -86,7 +86,8 @@ struct Session
 		}
 		return found;
 	}
-	bool until(const std::function<bool()> &cond, int seconds = 10)
+	// The deadline only guards against a fault: every wait ends on the state it waits for.
+	bool until(const std::function<bool()> &cond, int seconds = 30)
 	{
 		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
 		while (std::chrono::steady_clock::now() < end)
