@@ -473,7 +473,8 @@ TEST(DockRun, ARefusedColorsetDrawsThePlainBackground)
 	};
 	EXPECT_TRUE(s.until([&] { return s.geom(b) == (Geom{0, 0, 64, 64}) && pixel(20, 20) == 0; }))
 		<< std::hex << pixel(20, 20) << dock.m.err();
-	EXPECT_EQ(dock.m.err(), "[tarqlibs][AllocColorset]: ERROR -- colorset number 10000 is too big (the largest is 9999)\n");
+	EXPECT_EQ(dock.m.err(),
+		"[tarqlibs][AllocColorset]: ERROR -- colorset number 10000 is too big (the largest is 9999)\n");
 	dock.m.packet(M_END_WINDOWLIST, {});
 	EXPECT_EQ(dock.m.end(), 0);
 }
