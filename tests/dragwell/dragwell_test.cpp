@@ -224,13 +224,13 @@ struct Well
 	std::unique_ptr<fakewm::Module> m;
 	Window w = None;
 	std::string dir = tarq_test::make_temp_dir("tarq-dragwell");
-	Well()
+	explicit Well(const std::vector<std::string> &config = {})
 	{
 		tarq_test::default_display();
 		d = XOpenDisplay(nullptr);
 		m.reset(new fakewm::Module(DRAGWELL_PATH, {}, dir + "/well.err"));
 		EXPECT_EQ(m->next_text(), "Send_ConfigInfo");
-		m->config({});
+		m->config(config);
 		EXPECT_EQ(m->next_text(), "NOP FINISHED STARTUP");
 		until([&] {
 			Window r, p, *kids = nullptr;
@@ -311,6 +311,16 @@ TEST(DragWellRun, LoadingFillsTheWellFromTheBottomAndEmptyDataEmptiesIt)
 	EXPECT_EQ(target.line_with("", 300), "");
 	well.load("DragData");
 	EXPECT_TRUE(well.until([&] { return well.pixel(24, 24) == 0x000000; }, 2000));
+}
+
+// A colorset number the library refuses counts as none: reported, and the well is drawn in its default colours.
+TEST(DragWellRun, ARefusedColorsetIsNone)
+{
+	Well well({"*TarqDragWellColorset 10000"});
+	ASSERT_NE(well.w, None) << well.m->err();
+	EXPECT_TRUE(well.until([&] { return well.pixel(24, 24) == 0x000000; })) << std::hex << well.pixel(24, 24);
+	EXPECT_EQ(well.m->err(),
+		"[tarqlibs][AllocColorset]: ERROR -- colorset number 10000 is too big (the largest is 9999)\n");
 }
 
 TEST(DragWellRun, ADropHandsTheFileAddressToTheTarget)

@@ -212,6 +212,25 @@ Window parent_of(Display *d, Window w)
 	return p;
 }
 
+// Colorset numbers the library refuses count as none: each is reported, and the box opens with its icons.
+TEST(IconBoxRun, RefusedColorsetsAreNone)
+{
+	Desk desk;
+	fakewm::Module m(ICONBOX_PATH, {}, "iconbox_refused.err", {{"LC_ALL", "C"}});
+	EXPECT_EQ(m.next_text(), "Send_ConfigInfo *TarqIconBox");
+	m.config({"*TarqIconBoxColorset 10000", "*TarqIconBoxIconColorset 10000", "*TarqIconBoxIconHiColorset 10000"});
+	for (int i = 0; i < 6; i++)
+		m.next_text();
+	m.packet(M_CONFIGURE_WINDOW, window_body(desk.w1));
+	text_packet(m, MX_VISIBLE_ICON_NAME, desk.w1, "one");
+	m.packet(M_END_WINDOWLIST, {});
+	Window box = None;
+	EXPECT_TRUE(desk.until([&] { return (box = desk.box()) != None && desk.mapped_titles(box) == 1; })) << m.err();
+	std::string report = "[tarqlibs][AllocColorset]: ERROR -- colorset number 10000 is too big (the largest is 9999)\n";
+	EXPECT_EQ(m.err(), report + report + report);
+	EXPECT_EQ(m.end(), 0);
+}
+
 TEST(IconBoxRun, BorrowedIconWindowGoesBackToTheRoot)
 {
 	Desk desk;

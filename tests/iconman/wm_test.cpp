@@ -409,9 +409,16 @@ TEST_P(IconManNoColorset, DrawsWithTheDefaultColours)
 {
 	Window m = start_listing(std::string("*TarqIconMan: Colorset ") + GetParam() + "\n");
 	ASSERT_NE(m, None) << wm->err();
+	// Placed is not yet shown: the window is read once it is viewable.
+	auto pixel = [&](int y) {
+		XWindowAttributes a;
+		return XGetWindowAttributes(d, m, &a) && a.map_state == IsViewable
+			? tarq_test::pixel_at(d, m, 190, y) & 0xffffff
+			: ~0ul;
+	};
 	for (int k = 0; k < 3; k++)
-		EXPECT_TRUE(wait_for([&] { return (tarq_test::pixel_at(d, m, 190, 15 + 30 * k) & 0xffffff) == 0xbebebe; }))
-			<< k << " " << std::hex << tarq_test::pixel_at(d, m, 190, 15 + 30 * k);
+		EXPECT_TRUE(wait_for([&] { return pixel(15 + 30 * k) == 0xbebebe; }))
+			<< k << " " << std::hex << pixel(15 + 30 * k);
 	EXPECT_TRUE(wm->alive());
 	EXPECT_EQ(wm->err().find("TarqIconMan:"), std::string::npos) << wm->err();
 	EXPECT_EQ(wm->err().find("AddressSanitizer"), std::string::npos) << wm->err();

@@ -256,8 +256,8 @@ TEST(IdentRun, ARefusedColorsetDrawsTheDefaultColours)
 		table = x.find_class("TarqIdent");
 		return table != None && XGetWindowAttributes(x.d, table, &a) && a.map_state == IsViewable;
 	})) << m.err();
-	EXPECT_TRUE(x.until([&] { return (tarq_test::pixel_at(x.d, table, a.width - 2, a.height - 2) & 0xffffff) == 0xffffff; }))
-		<< std::hex << tarq_test::pixel_at(x.d, table, a.width - 2, a.height - 2) << "\n" << m.err();
+	auto corner = [&] { return tarq_test::pixel_at(x.d, table, a.width - 2, a.height - 2) & 0xffffff; };
+	EXPECT_TRUE(x.until([&] { return corner() == 0xffffff; })) << std::hex << corner() << "\n" << m.err();
 	tarq_test::run_capture("xdotool mousemove " + std::to_string(a.x + 5) + " " + std::to_string(a.y + 5) +
 		" click 1");
 	EXPECT_EQ(m.wait_exit(), 0) << m.err();

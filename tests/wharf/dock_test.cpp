@@ -457,6 +457,30 @@ TEST(DockRun, ColorsetChangesRepaintOnlyTheDocksOwn)
 	EXPECT_EQ(pixel(20, 20), 0x102030u);
 }
 
+// A colorset number the library refuses counts as none: the button is drawn in the plain default background
+// (black, as without the line).
+TEST(DockRun, ARefusedColorsetDrawsThePlainBackground)
+{
+	Screen s;
+	Dock dock(s, std::vector<std::string>{"*TarqWharfColorset 10000"} + buttons(1), "dock_refused.err");
+	Window b = dock.button(0);
+	auto pixel = [&](int x, int y) {
+		XImage *im = XGetImage(s.d, b, 0, 0, 64, 64, AllPlanes, ZPixmap);
+		unsigned long p = im ? XGetPixel(im, x, y) & 0xffffff : 1;
+		if (im)
+		{
+			XDestroyImage(im);
+		}
+		return p;
+	};
+	EXPECT_TRUE(s.until([&] { return s.geom(b) == (Geom{0, 0, 64, 64}) && pixel(20, 20) == 0; }))
+		<< std::hex << pixel(20, 20) << dock.m.err();
+	EXPECT_EQ(dock.m.err(),
+		"[tarqlibs][AllocColorset]: ERROR -- colorset number 10000 is too big (the largest is 9999)\n");
+	dock.m.packet(M_END_WINDOWLIST, {});
+	EXPECT_EQ(dock.m.end(), 0);
+}
+
 TEST(DockRun, BrokenCommandPipeEndsTheDockNormally)
 {
 	Screen s;

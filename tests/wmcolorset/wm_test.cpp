@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -190,7 +191,9 @@ TEST_F(WmColorsets, ARefusedNumberCountsAsNone)
 		home.write("script", line + "\nEcho ran\n");
 		start(line + "\nStyle XLogo Icon, IconBox 600 600 900 900\n"
 			"AddToMenu M \"Title\" Title\n+ \"One\" Nop\n+ \"Two\" Nop\nKey F5 A N Menu M\n"
-			"Key F6 A N All (XLogo) Iconify\nModule " PKTLOG_PATH " Log " + home.path + "/script\n");
+			"Key F6 A N All (XLogo) Iconify\n"
+			"Module " PKTLOG_PATH " Log " +
+			home.path + "/script\n");
 		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: ran")) << wm->err();
 		XSync(display, True);
 		pid_t logo = fork();
@@ -207,9 +210,10 @@ TEST_F(WmColorsets, ARefusedNumberCountsAsNone)
 		tarq_test::run_capture("xdotool key F5");
 		Window menu = wmtest::wait_event(display, &ev, mapped, nullptr, 10000) ? ev.xmap.window : None;
 		ASSERT_NE(menu, None) << wm->err();
-		// Each read is a round trip; a window gone with a dead tarq reads as no pixel.
+		// Each read is a round trip, for at most 5 s; a window gone with a dead tarq reads as no pixel.
 		auto becomes = [&](Window w, int x, int y, unsigned long want) {
-			for (int i = 0; i < 500; i++)
+			auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+			while (std::chrono::steady_clock::now() < end)
 			{
 				XImage *im = XGetImage(display, w, x, y, 1, 1, AllPlanes, ZPixmap);
 				if (im == nullptr)
