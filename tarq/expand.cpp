@@ -190,6 +190,7 @@ static void append_quoted(std::string &out, const char *s)
 static std::set<std::string> client_env_names;
 // The client texts expanded into the lines now running: the one expanded last and those that run it.
 static std::vector<std::string> client_literals;
+#define MAX_CLIENT_LITERALS 1000
 // The arguments of running complex functions that hold client text: their positional variables
 // expand quoted like the client text itself.
 static std::set<const char *> client_arguments;
@@ -1270,15 +1271,17 @@ struct expansion
 	cond_rc_t *cond_rc;
 	const exec_context_t *exc;
 	bool is_depth_reported;
-	bool has_client_text;
 };
 
 // A client literal where the expansion stands: quoted for the line's reader at the top level, as a
 // plain quoted word inside a variable name.
-void append_client_value(expansion &ex, int depth, const std::string &literal, std::string &out)
+void append_client_value(int depth, const std::string &literal, std::string &out)
 {
-	ex.has_client_text = true;
-	client_literals.push_back(literal);
+	// expansions outside any running line (none in the window manager itself) must not pile up
+	if (client_literals.size() < MAX_CLIENT_LITERALS)
+	{
+		client_literals.push_back(literal);
+	}
 	if (depth == 0)
 	{
 		append_client_word(out, literal);
@@ -1353,7 +1356,7 @@ void expand_range_into(expansion &ex, long lo, long hi, int addto, int depth, st
 			{
 				if (client_arguments.count(ex.arguments[index]) != 0)
 				{
-					append_client_value(ex, depth, ex.arguments[index], out);
+					append_client_value(depth, ex.arguments[index], out);
 				}
 				else
 				{
@@ -1418,7 +1421,7 @@ void expand_range_into(expansion &ex, long lo, long hi, int addto, int depth, st
 			}
 			else if (is_client_text)
 			{
-				append_client_value(ex, depth, value, out);
+				append_client_value(depth, value, out);
 			}
 			else
 			{
@@ -1435,7 +1438,7 @@ void expand_range_into(expansion &ex, long lo, long hi, int addto, int depth, st
 			{
 				if (is_client_text)
 				{
-					append_client_value(ex, depth, value, out);
+					append_client_value(depth, value, out);
 				}
 				else
 				{
@@ -1470,7 +1473,6 @@ char *expand_vars(const char *input, char **arguments, int addto, int ismod, con
 	ex.cond_rc = cond_rc;
 	ex.exc = exc;
 	ex.is_depth_reported = false;
-	ex.has_client_text = false;
 	find_closing_brackets(ex, len);
 	out.reserve(len);
 	expand_range_into(ex, 0, len, addto, 0, out);
