@@ -188,8 +188,12 @@ static void append_quoted(std::string &out, const char *s)
 // The environment variables whose values SetEnv took from a line holding client text: they expand
 // quoted like the client text itself.
 static std::set<std::string> client_env_names;
-// Whether a line now running held client text: the one expanded last, or one that runs it.
-static bool did_expand_client_text = false;
+// The client texts expanded into the lines now running: the one expanded last and those that run it.
+static std::vector<std::string> client_literals;
+#define MAX_CLIENT_LITERALS 1000
+// The arguments of running complex functions that hold client text: their positional variables
+// expand quoted like the client text itself.
+static std::set<const char *> client_arguments;
 
 // Text that comes from an X client (names, classes, resources), with every control character (a
 // newline above all) turned into a blank, as it never belongs on a command line.
@@ -1266,14 +1270,17 @@ struct expansion
 	cond_rc_t *cond_rc;
 	const exec_context_t *exc;
 	bool is_depth_reported;
-	bool has_client_text;
 };
 
 // A client literal where the expansion stands: quoted for the line's reader at the top level, as a
 // plain quoted word inside a variable name.
-void append_client_value(expansion &ex, int depth, const std::string &literal, std::string &out)
+void append_client_value(int depth, const std::string &literal, std::string &out)
 {
-	ex.has_client_text = true;
+	// expansions outside any running line (none in the window manager itself) must not pile up
+	if (client_literals.size() < MAX_CLIENT_LITERALS)
+	{
+		client_literals.push_back(literal);
+	}
 	if (depth == 0)
 	{
 		append_client_word(out, literal);
@@ -1346,7 +1353,14 @@ void expand_range_into(expansion &ex, long lo, long hi, int addto, int depth, st
 
 			if (ex.arguments != NULL && ex.arguments[index] != NULL)
 			{
-				out += ex.arguments[index];
+				if (client_arguments.count(ex.arguments[index]) != 0)
+				{
+					append_client_value(depth, ex.arguments[index], out);
+				}
+				else
+				{
+					out += ex.arguments[index];
+				}
 			}
 			else if (addto)
 			{
@@ -1406,7 +1420,7 @@ void expand_range_into(expansion &ex, long lo, long hi, int addto, int depth, st
 			}
 			else if (is_client_text)
 			{
-				append_client_value(ex, depth, value, out);
+				append_client_value(depth, value, out);
 			}
 			else
 			{
@@ -1423,7 +1437,7 @@ void expand_range_into(expansion &ex, long lo, long hi, int addto, int depth, st
 			{
 				if (is_client_text)
 				{
-					append_client_value(ex, depth, value, out);
+					append_client_value(depth, value, out);
 				}
 				else
 				{
@@ -1458,26 +1472,46 @@ char *expand_vars(const char *input, char **arguments, int addto, int ismod, con
 	ex.cond_rc = cond_rc;
 	ex.exc = exc;
 	ex.is_depth_reported = false;
-	ex.has_client_text = false;
 	find_closing_brackets(ex, len);
 	out.reserve(len);
 	expand_range_into(ex, 0, len, addto, 0, out);
-	if (ex.has_client_text)
-	{
-		did_expand_client_text = true;
-	}
 
 	return safestrdup(out.c_str());
 }
 
 bool expansion_had_client_text()
 {
-	return did_expand_client_text;
+	return !client_literals.empty();
 }
 
-void restore_expansion_client_text(bool had_client_text)
+size_t expansion_client_text_mark()
 {
-	did_expand_client_text = had_client_text;
+	return client_literals.size();
+}
+
+void restore_expansion_client_text(size_t mark)
+{
+	if (mark < client_literals.size())
+	{
+		client_literals.resize(mark);
+	}
+}
+
+void note_function_argument(const char *argument, bool is_kept)
+{
+	if (!is_kept)
+	{
+		client_arguments.erase(argument);
+		return;
+	}
+	for (const std::string &literal : client_literals)
+	{
+		if (!literal.empty() && strstr(argument, literal.c_str()) != NULL)
+		{
+			client_arguments.insert(argument);
+			return;
+		}
+	}
 }
 
 void note_env_origin(const char *name, bool is_client_text)

@@ -1,6 +1,8 @@
 // $-variable expansion of command lines: function arguments, named variables, environment, old one-letter forms.
 #pragma once
 
+#include <stddef.h>
+
 #include "condrc.h"
 #include "execcontext.h"
 
@@ -19,9 +21,14 @@ int expand_args_extended(const char *input, const char *argument_string, char *o
 int __eae_parse_range(const char *input, int *lower, int *upper);
 // Whether the lines now running held client text (a window's name, class or resource, or a value
 // taken from one): the line expanded last, or a line that runs it (a conditional command, a
-// function call).  The interpreter puts the outer line's answer back once an inner line is done.
+// function call).  The interpreter takes a mark before a line and puts it back once the line is
+// done, so that an inner line's client texts end with it.
 bool expansion_had_client_text();
-void restore_expansion_client_text(bool had_client_text);
+size_t expansion_client_text_mark();
+void restore_expansion_client_text(size_t mark);
+// Records a new argument of a complex function (is_kept) or its end: an argument that holds client
+// text of the lines now running expands quoted like client text.
+void note_function_argument(const char *argument, bool is_kept);
 // Records where the value just given to an environment variable came from: a value taken from
 // client text expands quoted like client text from then on.
 void note_env_origin(const char *name, bool is_client_text);

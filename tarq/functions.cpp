@@ -166,7 +166,7 @@ void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const cha
 	char *expaction;
 	bool is_expanded = false;
 	bool must_free_expaction = true;
-	bool outer_client_text;
+	size_t client_text_mark;
 	Window w;
 	exec_context_changes_t ecc = {};
 	exec_context_change_mask_t mask;
@@ -191,8 +191,8 @@ void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const cha
 	}
 	// a line run by another (a conditional's command, a function's item) inherits its client text;
 	// an outermost line starts without
-	outer_client_text = func_depth > 1 && expansion_had_client_text();
-	restore_expansion_client_text(outer_client_text);
+	client_text_mark = (func_depth > 1) ? expansion_client_text_mark() : 0;
+	restore_expansion_client_text(client_text_mark);
 	for (j = 0; j < CF_NUM_ARGS; j++)
 	{
 		arguments[j] = (args != NULL) ? args[j] : NULL;
@@ -241,7 +241,7 @@ void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const cha
 		{
 			Scr.flags.are_functions_silent = 0;
 		}
-		restore_expansion_client_text(outer_client_text);
+		restore_expansion_client_text(client_text_mark);
 		func_depth--;
 		return;
 	}
@@ -372,7 +372,7 @@ void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const cha
 		free(expaction);
 	}
 	free(func);
-	restore_expansion_client_text(outer_client_text);
+	restore_expansion_client_text(client_text_mark);
 	func_depth--;
 }
 
@@ -749,6 +749,10 @@ static void __cf_cleanup(char **arguments, cond_rc_t *cond_rc)
 	}
 	for (i = 0; i < CF_NUM_ARGS; i++)
 	{
+		if (arguments[i] != NULL)
+		{
+			note_function_argument(arguments[i], false);
+		}
 		free(arguments[i]);
 		arguments[i] = NULL;
 	}
@@ -828,6 +832,10 @@ void execute_complex_function(cond_rc_t *cond_rc, const exec_context_t *exc, cha
 	for (i = 1; i < CF_NUM_ARGS; i++)
 	{
 		taction = GetNextToken(taction, &arguments[i]);
+		if (arguments[i] != NULL)
+		{
+			note_function_argument(arguments[i], true);
+		}
 	}
 
 	// a function watches the button itself and never waits for a release before asking for a window

@@ -68,7 +68,7 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 		"$[gt.'; touch MARK; #]",
 	};
 	auto marker = [this](size_t p) { return home.path + "/marker-" + std::to_string(p); };
-	// V: the variable, F: the output file; Exec writes beside it and renames it, so that a file
+	// OUT: the output file; Exec writes beside it and renames it, so that a file
 	// that is there is whole
 	struct Form
 	{
@@ -78,7 +78,7 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 		const char *after;
 		bool is_async;
 	};
-	const std::string exec_tail = " > F.t && mv F.t F";
+	const std::string exec_tail = " > OUT.t && mv OUT.t OUT";
 	const std::vector<Form> forms = {
 		{"exec bare", {"Exec printf %s $[w.name]" + exec_tail}, "", "", true},
 		{"exec in double quotes", {"Exec printf %s \"$[w.iconname]\"" + exec_tail}, "", "", true},
@@ -93,15 +93,18 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 			true},
 		{"setenv in single quotes", {"SetEnv INJ '$[w.class]'", "Exec printf %s '$[INJ]'" + exec_tail}, "", "",
 			true},
-		{"setenv to piperead", {"SetEnv INJ $[w.name]", "PipeRead \"printf %s $[INJ] > F\""}, "", "", false},
-		{"piperead bare", {"PipeRead \"printf %s $[w.name] > F\""}, "", "", false},
-		{"piperead in double quotes", {"PipeRead 'printf %s \"$[w.iconname]\" > F'"}, "", "", false},
-		{"piperead in single quotes", {"PipeRead \"printf %s '$[w.class]' > F\""}, "", "", false},
-		{"piperead unquoted word", {"PipeRead printf\\ %s\\ $[w.resource]\\ >\\ F"}, "", "", false},
+		{"setenv to piperead", {"SetEnv INJ $[w.name]", "PipeRead \"printf %s $[INJ] > OUT\""}, "", "", false},
+		{"piperead bare", {"PipeRead \"printf %s $[w.name] > OUT\""}, "", "", false},
+		{"piperead in double quotes", {"PipeRead 'printf %s \"$[w.iconname]\" > OUT'"}, "", "", false},
+		{"piperead in single quotes", {"PipeRead \"printf %s '$[w.class]' > OUT\""}, "", "", false},
+		{"piperead unquoted word", {"PipeRead printf\\ %s\\ $[w.resource]\\ >\\ OUT"}, "", "", false},
+		// a function's arguments taken from client text
+		{"function argument", {"Function ShowExec \"$[w.name]\" OUT"}, "", "", true},
+		{"function argument to piperead", {"Function ShowPipe $[w.iconname] OUT"}, "", "", false},
 		// a conditional expands the command it runs once more
 		{"exec from a conditional", {"ThisWindow Exec printf %s \"$[w.name]\"" + exec_tail}, "", "", true},
 		{"piperead from nested conditionals",
-			{"Test (EnvIsSet HOME) ThisWindow PipeRead 'printf %s $[w.iconname] > F'"}, "", "", false},
+			{"Test (EnvIsSet HOME) ThisWindow PipeRead 'printf %s $[w.iconname] > OUT'"}, "", "", false},
 		{"setenv from a conditional",
 			{"Test (EnvIsSet HOME) SetEnv INJ $[w.name]", "Exec printf %s $[INJ]" + exec_tail}, "", "", true},
 	};
@@ -116,7 +119,9 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 			XSetClassHint(display, w, &ch);
 		});
 	}
-	std::vector<std::string> lines{"DestroyFunc Probe", "AddToFunc Probe I PipeRead \"echo Echo pr:$[w.name]\""};
+	std::vector<std::string> lines{"DestroyFunc Probe", "AddToFunc Probe I PipeRead \"echo Echo pr:$[w.name]\"",
+		"DestroyFunc ShowExec", "AddToFunc ShowExec I Exec printf %s \"$0\" > $1.t && mv $1.t $1",
+		"DestroyFunc ShowPipe", "AddToFunc ShowPipe I PipeRead \"printf %s '$0' > $1\""};
 	for (size_t p = 0; p < payloads.size(); p++)
 	{
 		const std::string win = "@win " + wmtest::hex(clients[p].client) + " ";
@@ -125,7 +130,7 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 			const std::string out = home.path + "/out-" + std::to_string(p) + "-" + std::to_string(f);
 			for (const std::string &line : forms[f].lines)
 			{
-				lines.push_back(win + replaced(line, "F", out));
+				lines.push_back(win + replaced(line, "OUT", out));
 			}
 		}
 		// the usual one-argument PipeRead, inside a function called twice
