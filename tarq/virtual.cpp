@@ -442,13 +442,15 @@ int GetDeskNumber(char *action, int current_desk)
 	{
 		return Scr.CurrentDesk;
 	}
+	// wide arithmetic: a desk counted from the current one may pass the int range, and clamps to it
+	long long next = (long long)current_desk + n[0];
 	if (count == 1)
 	{
-		return current_desk + n[0];
+		return SaturateInt(next);
 	}
 	if (count == 2)
 	{
-		return (n[0] == 0) ? n[1] : current_desk + n[0];
+		return (n[0] == 0) ? n[1] : SaturateInt(next);
 	}
 	int a = (count == 3) ? n[1] : n[2];
 	int b = (count == 3) ? n[2] : n[3];
@@ -460,8 +462,8 @@ int GetDeskNumber(char *action, int current_desk)
 		int d = n[1];
 		return (count == 3) ? d : (d < lo ? lo : (d > hi ? hi : d));
 	}
-	int d = current_desk + n[0];
-	int width = hi - lo + 1;
+	long long d = next;
+	long long width = (long long)hi - lo + 1;
 	if (d < lo)
 	{
 		d += width;
@@ -470,7 +472,7 @@ int GetDeskNumber(char *action, int current_desk)
 	{
 		d -= width;
 	}
-	return d;
+	return SaturateInt(d);
 }
 
 void goto_desk(int desk)

@@ -43,6 +43,12 @@ TEST(DeskGrammar, SelectsRelativeAbsoluteWrappedAndClampedDesks)
 		{"1 9 0 3", 3, 0},
 		{"", 6, 6},
 		{"junk", 6, 6},
+		// counted from the current desk past the int range: clamped, never wrapped
+		{"2147483647", 5, 2147483647},
+		{"-2147483647", -5, -2147483647 - 1},
+		{"99999999999 0", 1, 2147483647},
+		{"1 -2147483648 2147483647", 2147483647, -2147483647 - 1},
+		{"-1 -2147483648 2147483647", -2147483647 - 1, 2147483647},
 	};
 	for (const auto &c : cases)
 	{
