@@ -112,20 +112,16 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 	// Record, names and style, all under a grab so the client cannot change between reading and reparenting.
 	setup_window_structure(&fw, w, ReuseWin);
 	MyXGrabServer(dpy);
+	// Read once, under the grab: the client cannot change its window until it is reparented.
+	if (XGetWindowAttributes(dpy, w, &wattr) == 0)
 	{
-		Window root;
-		int x, y;
-		unsigned int width, height, bw, depth;
-		if (XGetGeometry(dpy, w, &root, &x, &y, &width, &height, &bw, &depth) == 0)
+		if (say_new_window_names())
 		{
-			if (say_new_window_names())
-			{
-				tarq_msg(INFO, "AddWindow", "new window disappeared");
-			}
-			free(fw);
-			MyXUngrabServer(dpy);
-			return nullptr;
+			tarq_msg(INFO, "AddWindow", "new window disappeared");
 		}
+		free(fw);
+		MyXUngrabServer(dpy);
+		return nullptr;
 	}
 	setup_window_name(fw);
 	setup_class_and_resource(fw);
@@ -157,20 +153,7 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 	}
 
 	// Hints and style-derived settings.
-	if (!setup_window_attr(fw, &wattr))
-	{
-		// The client went away between the two reads: nothing is made yet, so it is treated as gone.
-		free_window_names(fw, True, True);
-		free(fw->style_name);
-		free_looked_up_style(&style);
-		if (fw->class_.res_name != NoResource)
-			XFree(fw->class_.res_name);
-		if (fw->class_.res_class != NoClass)
-			XFree(fw->class_.res_class);
-		free(fw);
-		MyXUngrabServer(dpy);
-		return nullptr;
-	}
+	keep_window_attr(fw, &wattr);
 	setup_wm_hints(fw);
 	setup_transientfor(fw);
 	if (win_opts->flags.is_menu)

@@ -316,7 +316,12 @@ int __handle_cr_on_client(int *ret_do_send, XConfigureRequestEvent *cre, const e
 	get_window_borders(fw, &b);
 	int cn_count = 0;
 	if (ea != NULL && fw->flags.cr_motion_method != CR_MOTION_METHOD_AUTO)
+	{
+		// A burst the client sent at once is merged only when it is all in the queue: the sync brings in what
+		// the server reported before it (the one round trip of a request, where the merging needs it).
+		XSync(dpy, False);
 		cn_count = __merge_cr_moveresize(ea, cre, fw);
+	}
 	if (fw->flags.has_new_wm_normal_hints)
 	{
 		XSync(dpy, False);

@@ -358,9 +358,16 @@ void dispatch_event(XEvent *e)
 	Window dummyw;
 	event_group_t *group;
 
-	// No flush here: with XCB a flush reads the connection as well, a system call per event that also pulls
-	// a busy client's backlog into the queue. What the handlers ask for goes out when the queue runs empty,
-	// at any round trip, and at once where a handler flushes.
+	// What the last handlers asked for goes out before the next event is handled, so that it reaches the
+	// server before anything this event makes tarq say or send. Only when there is something: with XCB a
+	// flush reads the connection as well, a system call per event that also pulls a busy client's backlog
+	// into the queue.
+	static unsigned long flushed_before = 0;
+	if (NextRequest(dpy) != flushed_before)
+	{
+		XFlush(dpy);
+		flushed_before = NextRequest(dpy);
+	}
 	if (w == Scr.Root)
 	{
 		if (e->type == MapRequest)

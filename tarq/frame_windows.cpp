@@ -111,14 +111,19 @@ Bool setup_window_attr(TarqWindow *fw, XWindowAttributes *ret_attr)
 	{
 		return False;
 	}
-	fw->attr_backup.backing_store = ret_attr->backing_store;
-	fw->attr_backup.border_width = ret_attr->border_width;
-	fw->attr_backup.depth = ret_attr->depth;
-	fw->attr_backup.bit_gravity = ret_attr->bit_gravity;
-	fw->attr_backup.is_bit_gravity_stored = 0;
-	fw->attr_backup.visual = ret_attr->visual;
-	fw->attr_backup.colormap = ret_attr->colormap;
+	keep_window_attr(fw, ret_attr);
 	return True;
+}
+
+void keep_window_attr(TarqWindow *fw, const XWindowAttributes *attr)
+{
+	fw->attr_backup.backing_store = attr->backing_store;
+	fw->attr_backup.border_width = attr->border_width;
+	fw->attr_backup.depth = attr->depth;
+	fw->attr_backup.bit_gravity = attr->bit_gravity;
+	fw->attr_backup.is_bit_gravity_stored = 0;
+	fw->attr_backup.visual = attr->visual;
+	fw->attr_backup.colormap = attr->colormap;
 }
 
 // ---------------------------------------------------------------------------

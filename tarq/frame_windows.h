@@ -9,6 +9,8 @@
 void get_default_window_attributes(TarqWindow *fw, unsigned long *valuemask, XSetWindowAttributes *attributes);
 // Reads the client's attributes and saves those given back at unmanaging in attr_backup; False when gone.
 Bool setup_window_attr(TarqWindow *fw, XWindowAttributes *ret_attr);
+// The same for attributes already read.
+void keep_window_attr(TarqWindow *fw, const XWindowAttributes *attr);
 // Creates the frame and parent (with setup_frame_and_parent), border, title and buttons; maps the children.
 void setup_auxiliary_windows(TarqWindow *fw, Bool setup_frame_and_parent, short buttons);
 // Adds or removes title, buttons and border windows after a style change.

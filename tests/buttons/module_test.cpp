@@ -293,10 +293,23 @@ struct Bar
 		XCloseDisplay(dpy);
 	}
 
+	// A top-level window may vanish while it is read (a client the test killed): its reads fail quietly.
 	Window find_viewable(const char *wanted)
 	{
 		Window root, parent, *children = nullptr, found = None;
 		unsigned n = 0;
+		XSync(dpy, False);
+		XErrorHandler old = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+		struct restore
+		{
+			Display *d;
+			XErrorHandler h;
+			~restore()
+			{
+				XSync(d, False);
+				XSetErrorHandler(h);
+			}
+		} restore_handler{dpy, old};
 		XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n);
 		for (unsigned i = 0; i < n && found == None; i++)
 		{

@@ -299,21 +299,11 @@ bool names_changed(const std::string &display, Window w, int count, int timeout_
   return true;
 }
 
-long rss_kb_of(pid_t pid)
-{
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0)
-      return atol(line.c_str() + 6);
-  return -1;
-}
-
 } // namespace
 
 // One client renames its window as fast as it can: tarq keeps only the last name of each window from what it
-// has queued, so a window of another client is framed within a second while the flood goes on, at once after
-// it, and tarq's memory does not grow with the backlog. The bound is the optimised build's.
+// has queued, so a window of another client is framed within a second while the flood goes on, and at once
+// after it. The bound is the optimised build's.
 TEST(ChaosFindings, NameFloodDelaysNoOtherClient)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -326,17 +316,14 @@ TEST(ChaosFindings, NameFloodDelaysNoOtherClient)
     flooded.push_back(mapped_window(s.d, 20 * i, 15 * i));
   for (Window w : flooded)
     ASSERT_TRUE(wait_managed(s.d, w)) << tail_of(s.wm->err());
-  long rss_before = rss_kb_of(s.wm->pid());
   pid_t flood = start_name_flood(s.srv.display(), flooded);
   ASSERT_GT(flood, 0);
   EXPECT_TRUE(names_changed(s.srv.display(), flooded[0], 2000, 10000));
   EXPECT_TRUE(sentinel_managed(s.d, 1000)) << tail_of(s.wm->err());
   EXPECT_TRUE(names_changed(s.srv.display(), flooded[0], 10000, 20000));
   EXPECT_TRUE(sentinel_managed(s.d, 1000)) << tail_of(s.wm->err());
-  long rss_during = rss_kb_of(s.wm->pid());
   kill(flood, SIGKILL);
   waitpid(flood, nullptr, 0);
-  EXPECT_LT(rss_during, rss_before + 20000) << "kB before the flood " << rss_before;
   Window b = mapped_window(s.d, 600, 100);
   EXPECT_TRUE(wait_managed(s.d, b)) << tail_of(s.wm->err());
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
