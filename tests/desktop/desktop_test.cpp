@@ -21,6 +21,7 @@
 #include <X11/Xutil.h>
 
 #include "wm_process.h"
+#include "wm_session.h"
 #include "x_tree.h"
 #include "xserver.h"
 
@@ -28,6 +29,7 @@ namespace {
 
 using tarq_test::children_of;
 using tarq_test::run_capture;
+using wmtest::cardinals;
 
 long now_ms()
 {
@@ -110,49 +112,6 @@ Window find_class(Display *d, Window w, const std::string &cls, int depth = 4)
 		}
 	}
 	return None;
-}
-
-// The outermost ancestor of w below the root: the frame of a managed window.
-Window frame_of(Display *d, Window w)
-{
-	Window root = DefaultRootWindow(d), parent, *kids = nullptr;
-	unsigned int n;
-	while (XQueryTree(d, w, &root, &parent, &kids, &n))
-	{
-		if (kids)
-		{
-			XFree(kids);
-		}
-		if (parent == root || parent == None)
-		{
-			return w;
-		}
-		w = parent;
-	}
-	return None;
-}
-
-std::vector<long> cardinals(Display *d, Window w, const char *name)
-{
-	Atom actual;
-	int format;
-	unsigned long n, after;
-	unsigned char *data = nullptr;
-	std::vector<long> out;
-	if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, XA_CARDINAL, &actual, &format, &n,
-		    &after, &data) == Success &&
-		data && format == 32)
-	{
-		for (unsigned long i = 0; i < n; i++)
-		{
-			out.push_back(((long *)data)[i]);
-		}
-	}
-	if (data)
-	{
-		XFree(data);
-	}
-	return out;
 }
 
 std::vector<std::string> utf8_list(Display *d, Window w, const char *name)
@@ -288,7 +247,7 @@ protected:
 		XSetWMProtocols(d, c, &del, 1);
 		XSelectInput(d, c, StructureNotifyMask | FocusChangeMask);
 		XMapWindow(d, c);
-		EXPECT_TRUE(wait_until([&] { return viewable(d, c) && frame_of(d, c) != c; })) << wm->err();
+		EXPECT_TRUE(wait_until([&] { return viewable(d, c) && wmtest::top_of(d, c) != c; })) << wm->err();
 		return c;
 	}
 
@@ -389,11 +348,11 @@ TEST_F(Desktop, SystemConfigurationStartsEveryModuleWithoutAnError)
 	ASSERT_NE(bar, (Window)None);
 	Window clock = wait_class("XClock", bar);
 	EXPECT_NE(clock, (Window)None) << wm->err();
-	EXPECT_EQ(frame_of(d, clock), frame_of(d, bar));
+	EXPECT_EQ(wmtest::top_of(d, clock), wmtest::top_of(d, bar));
 	EXPECT_EQ(utf8_list(d, root(), "_NET_DESKTOP_NAMES"), (std::vector<std::string>{"Main", "Work", "Web", "Games"}));
 	EXPECT_EQ(cardinals(d, root(), "_NET_NUMBER_OF_DESKTOPS"), std::vector<long>{4});
 	Window c = client("A", 300, 200);
-	EXPECT_NE(frame_of(d, c), c);
+	EXPECT_NE(wmtest::top_of(d, c), c);
 	EXPECT_EQ(wm->err(), "");
 }
 
@@ -407,7 +366,7 @@ protected:
 		Desktop::SetUp();
 		ASSERT_NO_FATAL_FAILURE(start("Style * CascadePlacement\n"));
 		win = client("A", 300, 200);
-		frame = frame_of(d, win);
+		frame = wmtest::top_of(d, win);
 		title = title_of(frame, win);
 		ASSERT_NE(title, (Window)None);
 	}
