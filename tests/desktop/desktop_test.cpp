@@ -400,9 +400,8 @@ TEST_F(Defaults, DraggingTheTitleMovesTheWindowWithThePointerUntilTheRelease)
 	EXPECT_EQ(geometry(d, frame), after);
 }
 
-// Off until the interactive resize sees the release of a drag: started from the gesture of a complex function
-// (the border binding of the defaults), the resize loop waits on forever after the button went up, holding the
-// pointer, the keyboard and, for an outline resize, the server.
+// Off until a quick drag on a corner is taken for a drag: the border function of the defaults then runs its click
+// items instead of the resize (a slow drag resizes; an outline resize, without ResizeOpaque, never ends).
 TEST_F(Defaults, DISABLED_DraggingACornerResizesTheWindowUntilTheRelease)
 {
 	Geo before = geometry(d, frame);
