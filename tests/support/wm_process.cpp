@@ -52,7 +52,7 @@ void TempDir::write(const std::string &rel, const std::string &text, int mode) c
 }
 
 WmProcess::WmProcess(const std::vector<std::string> &args, const std::map<std::string, std::string> &env,
-                     const std::string &argv0)
+                     const std::string &argv0, const std::string &binary)
 {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0)
@@ -67,7 +67,7 @@ WmProcess::WmProcess(const std::vector<std::string> &args, const std::map<std::s
     dup2(err[1], 2);
     for (auto &[k, v] : env)
       setenv(k.c_str(), v.c_str(), 1);
-    std::string bin = tarq_binary();
+    std::string bin = binary.empty() ? tarq_binary() : binary;
     std::vector<std::string> argv_s = {argv0.empty() ? bin : argv0};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
     std::vector<char *> argv;

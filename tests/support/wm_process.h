@@ -23,11 +23,11 @@ struct TempDir {
 
 // One tarq process: started by the constructor with the given arguments (argv[0] is
 // the binary's path unless argv0 is given) and environment additions; standard
-// output and error are collected as they come.
+// output and error are collected as they come. The built binary runs unless another is named.
 class WmProcess {
 public:
   WmProcess(const std::vector<std::string> &args, const std::map<std::string, std::string> &env = {},
-            const std::string &argv0 = "");
+            const std::string &argv0 = "", const std::string &binary = "");
   ~WmProcess();
   WmProcess(const WmProcess &) = delete;
   WmProcess &operator=(const WmProcess &) = delete;

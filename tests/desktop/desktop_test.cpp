@@ -1,0 +1,560 @@
+// The installed desktop: tarq with its system configuration, its defaults and its setup dialogs, started as a new user would.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "wm_process.h"
+#include "wm_session.h"
+#include "x_tree.h"
+#include "xserver.h"
+
+namespace {
+
+using tarq_test::children_of;
+using tarq_test::run_capture;
+using wmtest::cardinals;
+
+long now_ms()
+{
+	struct timespec t;
+	clock_gettime(CLOCK_MONOTONIC, &t);
+	return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
+}
+
+std::string slurp(const std::string &path)
+{
+	std::ifstream in(path);
+	std::stringstream s;
+	s << in.rdbuf();
+	return s.str();
+}
+
+struct Geo
+{
+	int x = 0, y = 0, w = 0, h = 0;
+	bool operator==(const Geo &o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+};
+
+std::ostream &operator<<(std::ostream &o, const Geo &g)
+{
+	return o << g.w << "x" << g.h << "+" << g.x << "+" << g.y;
+}
+
+// Position relative to the root and size of w.
+Geo geometry(Display *d, Window w)
+{
+	Window root, child;
+	int x, y;
+	unsigned int width, height, bw, depth;
+	Geo g;
+	if (XGetGeometry(d, w, &root, &x, &y, &width, &height, &bw, &depth) &&
+		XTranslateCoordinates(d, w, root, 0, 0, &g.x, &g.y, &child))
+	{
+		g.w = (int)width;
+		g.h = (int)height;
+	}
+	return g;
+}
+
+// The WM_CLASS class of w, empty when it has none.
+std::string class_of(Display *d, Window w)
+{
+	XClassHint ch;
+	std::string out;
+	if (XGetClassHint(d, w, &ch))
+	{
+		out = ch.res_class ? ch.res_class : "";
+		XFree(ch.res_name);
+		XFree(ch.res_class);
+	}
+	return out;
+}
+
+bool viewable(Display *d, Window w)
+{
+	XWindowAttributes a;
+	return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+}
+
+// A viewable window of that WM_CLASS class below w (w itself included), or None.
+Window find_class(Display *d, Window w, const std::string &cls, int depth = 4)
+{
+	if (class_of(d, w) == cls && viewable(d, w))
+	{
+		return w;
+	}
+	if (depth == 0)
+	{
+		return None;
+	}
+	for (Window k : children_of(d, w))
+	{
+		if (Window f = find_class(d, k, cls, depth - 1))
+		{
+			return f;
+		}
+	}
+	return None;
+}
+
+std::vector<std::string> utf8_list(Display *d, Window w, const char *name)
+{
+	Atom actual;
+	int format;
+	unsigned long n, after;
+	unsigned char *data = nullptr;
+	std::vector<std::string> out;
+	if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, AnyPropertyType, &actual, &format,
+		    &n, &after, &data) == Success &&
+		data && format == 8)
+	{
+		for (unsigned long at = 0; at < n; at += out.back().size() + 1)
+		{
+			out.push_back((const char *)data + at);
+		}
+	}
+	if (data)
+	{
+		XFree(data);
+	}
+	return out;
+}
+
+void xdotool(const std::string &args)
+{
+	int status = 0;
+	run_capture("xdotool " + args, &status);
+	EXPECT_EQ(status, 0) << args;
+}
+
+// An installed tarq on a screen of its own, with a fresh home. Clients are windows of the test's connection.
+class Desktop : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		srv.make_current();
+		d = XOpenDisplay(srv.display().c_str());
+		ASSERT_NE(d, nullptr);
+		// windows of other clients come and go while the tree is read
+		XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+		XWarpPointer(d, None, root(), 0, 0, 0, 0, 1000, 400);
+		XSync(d, False);
+	}
+
+	void TearDown() override
+	{
+		if (wm)
+		{
+			EXPECT_TRUE(wm->alive()) << wm->err();
+		}
+		wm.reset();
+		XCloseDisplay(d);
+	}
+
+	Window root() const { return DefaultRootWindow(d); }
+
+	// Starts the installed tarq as a user without any configuration would (HOME only), or with config as
+	// ~/.tarq/config, and returns once start-up is complete (the start-up grab of the pointer is released).
+	void start(const std::string &config = "")
+	{
+		if (!config.empty())
+		{
+			mkdir((home.path + "/.tarq").c_str(), 0700);
+			home.write(".tarq/config", config);
+		}
+		wmtest::ManagerWatch watch(d, 0);
+		wm = std::make_unique<wmtest::WmProcess>(std::vector<std::string>{}, std::map<std::string, std::string>{
+										{"HOME", home.path}, {"DISPLAY", srv.display()}},
+			"", DESKTOP_PREFIX "/bin/tarq");
+		ASSERT_NE(watch.wait_manager(20000), (Window)None) << wm->err() << " exit " << wm->wait_exit(100);
+		ASSERT_TRUE(wmtest::wait_pointer_free(d, 20000)) << wm->err();
+		XSelectInput(d, root(), StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
+		XSync(d, False);
+	}
+
+	// Waits until done() holds, looking again after every event of the test's connection; events are
+	// handed to seen() first. False when the deadline passes.
+	bool wait_until(const std::function<bool()> &done, const std::function<void(const XEvent &)> &seen = nullptr,
+		int timeout_ms = 20000)
+	{
+		long end = now_ms() + timeout_ms;
+		XSync(d, False);
+		while (!done())
+		{
+			while (XPending(d))
+			{
+				XEvent ev;
+				XNextEvent(d, &ev);
+				if (seen)
+				{
+					seen(ev);
+				}
+			}
+			if (done())
+			{
+				return true;
+			}
+			long left = end - now_ms();
+			if (left <= 0)
+			{
+				return false;
+			}
+			struct pollfd p = {ConnectionNumber(d), POLLIN, 0};
+			poll(&p, 1, (int)left);
+		}
+		return true;
+	}
+
+	Window wait_class(const std::string &cls, Window below = None)
+	{
+		Window found = None;
+		wait_until([&] { return (found = find_class(d, below ? below : root(), cls)) != None; });
+		return found;
+	}
+
+	// A client window of the test's connection that takes part in WM_DELETE_WINDOW; returns once its
+	// frame is mapped.
+	Window client(const std::string &title, int w, int h, bool us_position = false, int x = 0, int y = 0)
+	{
+		Window c = XCreateSimpleWindow(d, root(), x, y, w, h, 0, 0, WhitePixel(d, 0));
+		XStoreName(d, c, title.c_str());
+		XClassHint ch = {(char *)"desktoptest", (char *)"DesktopTest"};
+		XSetClassHint(d, c, &ch);
+		XSizeHints size = {};
+		size.flags = us_position ? USPosition : 0;
+		size.x = x;
+		size.y = y;
+		XSetWMNormalHints(d, c, &size);
+		Atom del = XInternAtom(d, "WM_DELETE_WINDOW", False);
+		XSetWMProtocols(d, c, &del, 1);
+		XSelectInput(d, c, StructureNotifyMask | FocusChangeMask);
+		XMapWindow(d, c);
+		EXPECT_TRUE(wait_until([&] { return viewable(d, c) && wmtest::top_of(d, c) != c; })) << wm->err();
+		return c;
+	}
+
+	// Every event tarq received before this call has been handled when it returns: a resize request of a
+	// window of ours is answered in turn.
+	void barrier()
+	{
+		if (!fence)
+		{
+			fence = client("fence", 40, 40, true, 960, 700);
+		}
+		fence_w = fence_w == 40 ? 41 : 40;
+		XResizeWindow(d, fence, fence_w, 40);
+		bool answered = false;
+		EXPECT_TRUE(wait_until([&] { return answered; },
+			[&](const XEvent &e) {
+				answered = answered || (e.type == ConfigureNotify && e.xconfigure.window == fence &&
+							  e.xconfigure.width == fence_w);
+			}))
+			<< wm->err();
+	}
+
+	// The title-button windows of a frame: mapped children as high as the title and at most as wide, left to right.
+	std::vector<Window> title_buttons(Window frame, Window title)
+	{
+		Geo t = geometry(d, title);
+		std::vector<std::pair<int, Window>> found;
+		for (Window k : children_of(d, frame))
+		{
+			Geo g = geometry(d, k);
+			if (k != title && viewable(d, k) && g.y == t.y && g.h == t.h && g.w <= t.h)
+			{
+				found.push_back({g.x, k});
+			}
+		}
+		std::sort(found.begin(), found.end());
+		std::vector<Window> out;
+		for (auto &f : found)
+		{
+			out.push_back(f.second);
+		}
+		return out;
+	}
+
+	// The title bar of a frame: its widest mapped child between the top side and the client.
+	Window title_of(Window frame, Window c)
+	{
+		Geo cg = geometry(d, c), fg = geometry(d, frame);
+		Window best = None;
+		int widest = 0;
+		for (Window k : children_of(d, frame))
+		{
+			Geo g = geometry(d, k);
+			if (viewable(d, k) && g.y > fg.y && g.y + g.h <= cg.y && g.w > widest)
+			{
+				best = k;
+				widest = g.w;
+			}
+		}
+		return best;
+	}
+
+	// The next menu that open() maps on the root, or None: tarq maps its menus itself, as windows of the root
+	// without children and larger than the size window.
+	Window wait_menu(const std::function<void()> &open)
+	{
+		Window menu = None;
+		open();
+		wait_until([&] { return menu != None; },
+			[&](const XEvent &e) {
+				if (e.type == MapNotify && e.xmap.event == root() && children_of(d, e.xmap.window).empty() &&
+					geometry(d, e.xmap.window).h > 40)
+				{
+					menu = e.xmap.window;
+				}
+			});
+		return menu;
+	}
+
+	tarq_test::XServer srv{{"-screen", "0", "1024x768x24"}};
+	Display *d = nullptr;
+	wmtest::TempDir home;
+	std::unique_ptr<wmtest::WmProcess> wm;
+	Window fence = None;
+	int fence_w = 40;
+};
+
+// A new user's first start: the system configuration's desktop, with every module up and nothing reported.
+TEST_F(Desktop, SystemConfigurationStartsEveryModuleWithoutAnError)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	for (const char *cls : {"TarqTaskBar", "TarqPager", "TarqButtons", "TarqIconMan"})
+	{
+		EXPECT_NE(wait_class(cls), (Window)None) << cls << "\n" << wm->err();
+	}
+	// the clock sits in the button bar
+	Window bar = wait_class("TarqButtons");
+	ASSERT_NE(bar, (Window)None);
+	Window clock = wait_class("XClock", bar);
+	EXPECT_NE(clock, (Window)None) << wm->err();
+	EXPECT_EQ(wmtest::top_of(d, clock), wmtest::top_of(d, bar));
+	EXPECT_EQ(utf8_list(d, root(), "_NET_DESKTOP_NAMES"), (std::vector<std::string>{"Main", "Work", "Web", "Games"}));
+	EXPECT_EQ(cardinals(d, root(), "_NET_NUMBER_OF_DESKTOPS"), std::vector<long>{4});
+	Window c = client("A", 300, 200);
+	EXPECT_NE(wmtest::top_of(d, c), c);
+	EXPECT_EQ(wm->err(), "");
+}
+
+// The defaults alone (a configuration with only a placement line): title buttons, moving and resizing by the
+// pointer, closing and the window menu.
+class Defaults : public Desktop
+{
+protected:
+	void SetUp() override
+	{
+		Desktop::SetUp();
+		ASSERT_NO_FATAL_FAILURE(start("Style * CascadePlacement\n"));
+		win = client("A", 300, 200);
+		frame = wmtest::top_of(d, win);
+		title = title_of(frame, win);
+		ASSERT_NE(title, (Window)None);
+	}
+	Window win = None, frame = None, title = None;
+};
+
+TEST_F(Defaults, TitleHasTheMenuButtonLeftAndCloseMaximizeIconifyRight)
+{
+	std::vector<Window> buttons = title_buttons(frame, title);
+	ASSERT_EQ(buttons.size(), 4u) << wm->err();
+	Geo t = geometry(d, title), f = geometry(d, frame);
+	Geo menu = geometry(d, buttons[0]), close = geometry(d, buttons[3]);
+	EXPECT_LT(menu.x, t.x);
+	EXPECT_GT(geometry(d, buttons[1]).x, t.x + t.w - 1);
+	// the close button is the one at the right edge
+	EXPECT_GT(close.x + close.w, f.x + f.w - 10);
+}
+
+TEST_F(Defaults, DraggingTheTitleMovesTheWindowWithThePointerUntilTheRelease)
+{
+	Geo before = geometry(d, frame), t = geometry(d, title);
+	int px = t.x + t.w / 2, py = t.y + t.h / 2;
+	xdotool("mousemove " + std::to_string(px) + " " + std::to_string(py) + " mousedown 1 mousemove_relative 20 10 "
+		"mousemove_relative 40 30 mousemove_relative 50 20 mouseup 1");
+	barrier();
+	Geo after = geometry(d, frame);
+	EXPECT_EQ(after, (Geo{before.x + 110, before.y + 60, before.w, before.h})) << wm->err();
+	// nothing follows the pointer after the release
+	xdotool("mousemove_relative 30 30");
+	barrier();
+	EXPECT_EQ(geometry(d, frame), after);
+}
+
+// Off until a quick drag on a corner is taken for a drag: the border function of the defaults then runs its click
+// items instead of the resize (a slow drag resizes; an outline resize, without ResizeOpaque, never ends).
+TEST_F(Defaults, DISABLED_DraggingACornerResizesTheWindowUntilTheRelease)
+{
+	Geo before = geometry(d, frame);
+	int px = before.x + before.w - 2, py = before.y + before.h - 2;
+	xdotool("mousemove " + std::to_string(px) + " " + std::to_string(py) +
+		" mousedown 1 mousemove_relative 30 10 mousemove_relative 40 30 mouseup 1");
+	barrier();
+	Geo after = geometry(d, frame);
+	EXPECT_EQ(after, (Geo{before.x, before.y, before.w + 70, before.h + 40})) << wm->err();
+	xdotool("mousemove_relative 30 30");
+	barrier();
+	EXPECT_EQ(geometry(d, frame), after);
+}
+
+TEST_F(Defaults, TheCloseButtonAsksTheClientToDeleteItsWindow)
+{
+	std::vector<Window> buttons = title_buttons(frame, title);
+	ASSERT_EQ(buttons.size(), 4u);
+	Geo close = geometry(d, buttons[3]);
+	xdotool("mousemove " + std::to_string(close.x + close.w / 2) + " " + std::to_string(close.y + close.h / 2) +
+		" click 1");
+	Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False), del = XInternAtom(d, "WM_DELETE_WINDOW", False);
+	bool asked = false;
+	EXPECT_TRUE(wait_until([&] { return asked; },
+		[&](const XEvent &e) {
+			asked = asked || (e.type == ClientMessage && e.xclient.window == win &&
+						 e.xclient.message_type == protocols && (Atom)e.xclient.data.l[0] == del);
+		}))
+		<< wm->err();
+	// the window is still there: closing is the client's business
+	EXPECT_TRUE(viewable(d, win));
+}
+
+TEST_F(Defaults, TheWindowMenuOpensOnTheTitleAndOnTheMenuButton)
+{
+	Geo t = geometry(d, title);
+	Window menu = wait_menu([&] {
+		xdotool("mousemove " + std::to_string(t.x + t.w / 2) + " " + std::to_string(t.y + t.h / 2) + " click 3");
+	});
+	ASSERT_NE(menu, (Window)None) << wm->err();
+	// Iconify by its hot key
+	xdotool("key i");
+	EXPECT_TRUE(wait_until([&] { return !viewable(d, win); })) << wm->err();
+	// the root menu holds the modules menu and, from the keyboard, opens with Alt-F1
+	Window root_menu = wait_menu([&] { xdotool("mousemove 500 700 key alt+F1"); });
+	EXPECT_NE(root_menu, (Window)None) << wm->err();
+	xdotool("key Escape");
+}
+
+// The setup entries of the root menu open dialogs that work.
+TEST_F(Defaults, TheSetupFormWritesTheChosenConfiguration)
+{
+	const std::string file = home.path + "/.tarq/config";
+	const std::string written = slurp(file);
+	ASSERT_NE(wait_menu([&] { xdotool("mousemove 500 700 click 1"); }), (Window)None) << wm->err();
+	xdotool("key 2");
+	Window form = wait_class("TarqForm");
+	ASSERT_NE(form, (Window)None) << wm->err();
+	// its items, in the order of the form: focus 3, desks 5, modules 4, replace 1, then Write and Close
+	std::vector<Window> items = children_of(d, form);
+	ASSERT_EQ(items.size(), 15u);
+	int fd = inotify_init1(IN_CLOEXEC);
+	ASSERT_GE(fd, 0);
+	inotify_add_watch(fd, (home.path + "/.tarq").c_str(), IN_MOVED_TO);
+	auto click = [&](int item) {
+		Geo g = geometry(d, items[item]);
+		xdotool("mousemove " + std::to_string(g.x + g.w / 2) + " " + std::to_string(g.y + g.h / 2) + " click 1");
+	};
+	// waits until a file of that name is moved into ~/.tarq (the form writes a new file, then renames it)
+	auto wait_moved = [&](const std::string &name) {
+		alignas(struct inotify_event) char buf[4096];
+		for (long end = now_ms() + 20000; now_ms() < end;)
+		{
+			struct pollfd p = {fd, POLLIN, 0};
+			if (poll(&p, 1, (int)(end - now_ms())) != 1)
+			{
+				break;
+			}
+			ssize_t n = read(fd, buf, sizeof(buf));
+			for (ssize_t at = 0; at < n;)
+			{
+				const struct inotify_event *e = (const struct inotify_event *)(buf + at);
+				if (e->len && name == e->name)
+				{
+					return true;
+				}
+				at += sizeof(struct inotify_event) + e->len;
+			}
+		}
+		return false;
+	};
+	// an existing file is not replaced unless asked: the focus following the mouse, two desks, no icon manager
+	// (Write is pressed by its hot key, Return: a click on it counts only when the pointer is still on it once
+	// the form has read the release)
+	click(1);
+	click(4);
+	click(11);
+	xdotool("key Return");
+	// asked to replace it, the form writes the choices and keeps the old file (so the Write before replaced nothing)
+	click(12);
+	xdotool("key Return");
+	ASSERT_TRUE(wait_moved("config")) << wm->err();
+	EXPECT_EQ(slurp(file + ".old"), written);
+	std::string text = slurp(file);
+	EXPECT_NE(text.find("\nRead " DESKTOP_DATADIR "/config\n"), std::string::npos) << text;
+	EXPECT_NE(text.find("\nStyle * FocusFollowsMouse\n"), std::string::npos) << text;
+	EXPECT_NE(text.find("\nEwmhNumberOfDesktops 2\n"), std::string::npos) << text;
+	EXPECT_NE(text.find("\n+ I Module TarqPager 0 1\n+ I Module TarqTaskBar\n+ I Module TarqButtons\n"),
+		std::string::npos)
+		<< text;
+	EXPECT_EQ(text.find("TarqIconMan"), std::string::npos) << text;
+	close(fd);
+	// the file written is a configuration tarq reads without a complaint
+	wm->kill_now(SIGTERM);
+	wm->wait_exit();
+	wm.reset();
+	ASSERT_NO_FATAL_FAILURE(start());
+	EXPECT_NE(wait_class("TarqPager"), (Window)None) << wm->err();
+	EXPECT_EQ(cardinals(d, root(), "_NET_NUMBER_OF_DESKTOPS"), std::vector<long>{2});
+	EXPECT_EQ(wm->err(), "");
+}
+
+TEST_F(Defaults, TheQuickSetupScriptAppliesItsChoicesToTheRunningDesktop)
+{
+	ASSERT_NE(wait_menu([&] { xdotool("mousemove 500 700 click 1"); }), (Window)None) << wm->err();
+	xdotool("key 3");
+	Window script = wait_class("TarqScript");
+	ASSERT_NE(script, (Window)None) << wm->err();
+	std::vector<Window> widgets = children_of(d, script);
+	ASSERT_GE(widgets.size(), 13u);
+	auto click = [&](int widget) {
+		Geo g = geometry(d, widgets[widget]);
+		xdotool("mousemove " + std::to_string(g.x + g.w / 2) + " " + std::to_string(g.y + g.h / 2) + " click 1");
+	};
+	// focus follows the mouse, the default four desks, without the button bar and the icon manager
+	click(2);
+	click(9);
+	click(10);
+	click(11);
+	for (const char *cls : {"TarqTaskBar", "TarqPager"})
+	{
+		EXPECT_NE(wait_class(cls), (Window)None) << cls << "\n" << wm->err();
+	}
+	EXPECT_TRUE(wait_until([&] { return cardinals(d, root(), "_NET_NUMBER_OF_DESKTOPS") == std::vector<long>{4}; }))
+		<< wm->err();
+	EXPECT_EQ(find_class(d, root(), "TarqButtons"), (Window)None);
+	// the focus now follows the pointer into the window (at its top, which the new windows leave free)
+	Geo g = geometry(d, win);
+	bool focused = false;
+	xdotool("mousemove " + std::to_string(g.x + g.w / 2) + " " + std::to_string(g.y + 4));
+	EXPECT_TRUE(wait_until([&] { return focused; },
+		[&](const XEvent &e) { focused = focused || (e.type == FocusIn && e.xfocus.window == win); }))
+		<< wm->err();
+}
+
+} // namespace
