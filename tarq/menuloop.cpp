@@ -16,6 +16,7 @@
 #include "PictureColor.h"
 #include "Strings.h"
 #include "TEvent.h"
+#include "tarqsys.h"
 #include "TScreen.h"
 
 #include "cursor.h"
@@ -911,7 +912,7 @@ void mloop_get_event_timeout_loop(mloop *ml)
 		bool popdown_ran_out = false;
 		bool marked = false;
 
-		if (TPending(dpy) && TCheckMaskEvent(dpy, ml->msi.event_mask, &ev))
+		if (isTerminated || (TPending(dpy) && TCheckMaskEvent(dpy, ml->msi.event_mask, &ev)))
 			return;
 		if (ms->feel.PopupDelay10ms > 0)
 			popup_ran_out = menu_delay_tick(&ml->med.popup_delay_10ms, ms->feel.PopupDelay10ms);
@@ -1031,9 +1032,15 @@ mloop_ret_code_t mloop_get_event(mloop *ml)
 		}
 		else
 		{
-			TMaskEvent(dpy, ml->msi.event_mask, &e);
+			modal_mask_event(ml->msi.event_mask, &e);
 			MIF.is_popped_up_by_timeout = 0;
 		}
+	}
+	if (isTerminated)
+	{
+		// the program is to end: every open menu closes as on Escape
+		ml->pmret->rc = MENU_ABORTED;
+		return MENU_MLOOP_RET_END;
 	}
 	MIF.is_pointer_in_active_item_area = 0;
 	// compress motion: only the latest pointer position counts

@@ -976,7 +976,11 @@ void __drag_viewport(const exec_context_t *exc, int scroll_speed)
 		int old_x = x;
 		int old_y = y;
 		XEvent e;
-		TMaskEvent(dpy, mask, &e);
+		if (!modal_mask_event(mask, &e))
+		{
+			// the program is to end: the viewport stays where the drag has brought it
+			break;
+		}
 		if (e.type == MotionNotify || e.type == EnterNotify || e.type == LeaveNotify)
 		{
 			while (XPending(dpy) > 0 &&
