@@ -208,6 +208,9 @@ void MapDesk(int desk, int grab)
 			continue;
 		}
 		t->Desk = desk;
+		// a window that follows the shown desk says so in its desk properties
+		GNOME_SetDesk(t);
+		GNOME_SetWinArea(t);
 		if (t == focus)
 		{
 			sticky_focus = t;
@@ -491,6 +494,7 @@ void goto_desk(int desk)
 	BroadcastRestackAllWindows();
 	EWMH_SetCurrentDesktop();
 	GNOME_SetCurrentDesk();
+	GNOME_SetDeskCount();
 }
 
 void do_move_window_to_desk(TarqWindow *fw, int desk)
@@ -892,6 +896,7 @@ void CMD_GotoDeskAndPage(F_CMD_ARGS)
 	}
 	EWMH_SetCurrentDesktop();
 	GNOME_SetCurrentDesk();
+	GNOME_SetDeskCount();
 }
 
 void scroll_position(int val1, int val2, int unit1, int unit2, int *px, int *py)
