@@ -26,6 +26,7 @@
 #include "geometry.h"
 #include "menuroot.h"
 #include "menus.h"
+#include "move_resize.h"
 #include "misc.h"
 #include "repeat.h"
 #include "screen.h"
@@ -598,7 +599,16 @@ int pop_menu_up(MenuRoot **pmenu, MenuParameters *pmp, MenuRoot *parent_menu, Me
 					get_menu_repaint_transparent_parameters(&mrtp, parent_menu, fw);
 					pmrtp = &mrtp;
 				}
-				AnimatedMoveOfWindow(parent_menu->d->window, px, py, end, py, True, -1, nullptr, pmrtp);
+				TarqWindow *torn = parent_menu->d->dflags.is_tear_off_menu ? pmp->tear_off_root_menu_window : nullptr;
+				if (torn != nullptr)
+				{
+					// a torn-off parent slides as the window it is: record, client and modules follow the frame
+					end += torn->g.frame.x - px;
+					AnimatedMoveTarqWindow(torn, torn->wins.frame, torn->g.frame.x, torn->g.frame.y, end,
+						torn->g.frame.y, True, -1, nullptr);
+				}
+				else
+					AnimatedMoveOfWindow(parent_menu->d->window, px, py, end, py, True, -1, nullptr, pmrtp);
 			}
 			else if (!pops->flags.is_fixed)
 			{
@@ -803,7 +813,11 @@ void move_any_menu(MenuRoot *mr, MenuParameters *pmp, int endX, int endY)
 
 	if (mr->d->dflags.is_tear_off_menu && pmp->tear_off_root_menu_window != nullptr)
 	{
-		XMoveWindow(dpy, pmp->tear_off_root_menu_window->wins.frame, endX, endY);
+		// one step of the window move, so that the record, the client and the modules hear of it
+		TarqWindow *torn = pmp->tear_off_root_menu_window;
+		float one_step[] = {1.0f};
+		AnimatedMoveTarqWindow(torn, torn->wins.frame, torn->g.frame.x, torn->g.frame.y, endX, endY, False, 0,
+			one_step);
 		return;
 	}
 	// an unreadable geometry gives no start position: the menu stays where it is

@@ -573,6 +573,42 @@ TEST(MenuBindings, WheelScrollAndContinuation)
 	EXPECT_EQ(mi, sel[1]);
 }
 
+// A torn-off menu moved by a scroll step moves as the window it is: the window record, the frame and the
+// client's synthetic ConfigureNotify agree on the new place.
+TEST(MenuBindings, TornOffMenuMovesItsWindowRecord)
+{
+	ensure_globals();
+	MenuRoot *mr = menus_find_menu("M");
+	ASSERT_NE(mr, nullptr);
+	TarqWindow *fw = (TarqWindow *)calloc(1, sizeof(TarqWindow));
+	fw->wins.frame = XCreateSimpleWindow(dpy, Scr.Root, 40, 50, 100, 80, 0, 0, 0);
+	fw->wins.client = XCreateSimpleWindow(dpy, fw->wins.frame, 0, 0, 100, 80, 0, 0, 0);
+	XSelectInput(dpy, fw->wins.client, StructureNotifyMask);
+	fw->g.frame = {40, 50, 100, 80};
+	// every function allowed, as for a window without hints that limit them
+	fw->functions = 0xff;
+	MenuParameters mp = {};
+	mp.menu = mr;
+	mp.tear_off_root_menu_window = fw;
+	mr->d->dflags.is_tear_off_menu = 1;
+	move_any_menu(mr, &mp, 300, 200);
+	mr->d->dflags.is_tear_off_menu = 0;
+	XSync(dpy, False);
+	EXPECT_EQ(fw->g.frame.x, 300);
+	EXPECT_EQ(fw->g.frame.y, 200);
+	XWindowAttributes a;
+	ASSERT_TRUE(XGetWindowAttributes(dpy, fw->wins.frame, &a));
+	EXPECT_EQ(a.x, 300);
+	EXPECT_EQ(a.y, 200);
+	bool told = false;
+	XEvent ev;
+	while (XCheckTypedWindowEvent(dpy, fw->wins.client, ConfigureNotify, &ev))
+		told = told || (ev.xconfigure.send_event && ev.xconfigure.x == 300 && ev.xconfigure.y == 200);
+	EXPECT_TRUE(told) << "the client hears of its new place";
+	XDestroyWindow(dpy, fw->wins.frame);
+	free(fw);
+}
+
 TEST(MenuBindings, BindingMessages)
 {
 	ensure_globals();
