@@ -8,6 +8,7 @@
 
 #include "Parse.h"
 #include "TEvent.h"
+#include "tarqsys.h"
 #include "safemalloc.h"
 
 #include "cursor.h"
@@ -148,7 +149,7 @@ void WaitForButtonsUp(Bool do_handle_expose)
 	if (buttons == 0)
 		return;
 	GrabEm(CRS_NONE, GRAB_NORMAL);
-	for (count = 0; buttons != 0; count++)
+	for (count = 0; buttons != 0 && !isTerminated; count++)
 	{
 		XAllowEvents(dpy, SyncPointer, CurrentTime);
 		if (TCheckMaskEvent(dpy, evmask, &e))

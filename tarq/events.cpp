@@ -252,6 +252,27 @@ void wait_serving_modules(void)
 	}
 }
 
+bool modal_mask_event(long event_mask, XEvent *ev)
+{
+	for (;;)
+	{
+		if (isTerminated)
+			return false;
+		if (TCheckMaskEvent(dpy, event_mask, ev))
+			return true;
+		// XPending flushes and takes in everything the connection holds; only when nothing new came is
+		// there anything to wait for, and the terminate signal breaks that wait
+		int queued = QLength(dpy);
+		if (XPending(dpy) > queued)
+			continue;
+		int fd = ConnectionNumber(dpy);
+		fd_set in_fdset;
+		FD_ZERO(&in_fdset);
+		FD_SET(fd, &in_fdset);
+		tarqSelect(fd + 1, &in_fdset, NULL, NULL, NULL);
+	}
+}
+
 int My_XNextEvent(Display *dpy, XEvent *event)
 {
 	fd_set in_fdset, out_fdset;

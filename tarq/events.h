@@ -49,6 +49,10 @@ int My_XNextEvent(Display *dpy, XEvent *event);
 // scheduled command or module timeout, serving the modules and the scheduler meanwhile; X
 // events stay queued for the caller.  Returns at once when the program is to end.
 void wait_serving_modules(void);
+// The next event of the mask for a modal loop (placement, move, resize, menus, drags); it becomes the
+// current event.  Waits on the X connection alone, and gives up with false as soon as a termination
+// signal asks the program to end, so that the loop ends the way an abort does.
+bool modal_mask_event(long event_mask, XEvent *ev);
 // Dispatches one event through the handler groups.
 void dispatch_event(XEvent *e);
 // The window-part context bit that event e refers to; t is the record the

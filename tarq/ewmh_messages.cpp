@@ -134,9 +134,10 @@ int layer_state(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long a
 		{
 			return 0;
 		}
-		if (!any && fw->ewmh_hint_layer == 0)
+		// a row the client did not ask for changes nothing: a later row (below after above) may still take
+		// its layer, and ewmh_WMState marks a window that asked for none once all rows are seen
+		if (!any)
 		{
-			fw->ewmh_hint_layer = -1;
 			return 0;
 		}
 		if (fw->ewmh_hint_layer == -1)
@@ -666,6 +667,11 @@ int ewmh_WMState(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long 
 		row->action(fw, nullptr, style, has);
 	}
 	free(have);
+	if (style->flags.common.s.do_ewmh_use_stacking_hints && fw->ewmh_hint_layer == 0)
+	{
+		// examined: no layer row was asked for, and later looks at the style take none
+		fw->ewmh_hint_layer = -1;
+	}
 	return 0;
 }
 

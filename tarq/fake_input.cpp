@@ -24,6 +24,7 @@ extern "C" {
 #include "TEvent.h"
 #include "bindings.h"
 #include "cursor.h"
+#include "events.h"
 #include "execcontext.h"
 #include "functable.h"
 #include "misc.h"
@@ -514,8 +515,13 @@ void CMD_StrokeFunc(F_CMD_ARGS)
 	}
 	while (!is_finished && !is_aborted)
 	{
-		TMaskEvent(dpy, KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask |
-				PointerMotionMask, &ev);
+		if (!modal_mask_event(KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+					ButtonMotionMask | PointerMotionMask,
+				&ev))
+		{
+			is_aborted = true;
+			break;
+		}
 		switch (ev.type)
 		{
 		case MotionNotify:

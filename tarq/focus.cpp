@@ -10,6 +10,7 @@
 #include "TEvent.h"
 #include "XUtil.h"
 #include "borders.h"
+#include "colormaps.h"
 #include "focus.h"
 #include "frame.h"
 #include "functable.h"
@@ -471,6 +472,12 @@ void restore_focus_after_unmap(const TarqWindow *cfw, Bool do_skip_marked_transi
 		{
 			_DeleteFocus(True);
 		}
+	}
+	if (colormap_win == fw)
+	{
+		// the colormaps of the window that now has the focus replace those of the window going away
+		TarqWindow *focus = get_focus_window();
+		InstallWindowColormaps(focus != fw ? focus : nullptr);
 	}
 	if (Scr.pushed_window == fw)
 	{

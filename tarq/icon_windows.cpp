@@ -24,6 +24,7 @@
 #include "Tlocale.h"
 
 #include "bindings.h"
+#include "colormaps.h"
 #include "cursor.h"
 #include "eventqueue.h"
 #include "geometry.h"
@@ -475,15 +476,16 @@ void DrawIconPixmapWindow(TarqWindow *fw, Bool reset_bg, XEvent *pev, GC shadow_
 		rectangle area = {0, 0, g.width, g.height};
 		if (clip_to_event(&area, pev))
 		{
+			// through the counted pair, so that the colormap remembered as installed stays true
 			if (Scr.bo.do_install_root_cmap)
 			{
-				XInstallColormap(dpy, DefaultColormap(dpy, (int)Scr.screen));
+				InstallRootColormap();
 			}
 			XCopyArea(dpy, fw->iconPixmap, w, DefaultGC(dpy, (int)Scr.screen), area.x, area.y, area.width,
 				area.height, area.x, area.y);
 			if (Scr.bo.do_install_root_cmap)
 			{
-				XInstallColormap(dpy, Pcmap);
+				UninstallRootColormap();
 			}
 		}
 		return;

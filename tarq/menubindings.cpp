@@ -529,9 +529,12 @@ void menu_shortcuts(MenuRoot *mr, MenuParameters *pmp, MenuReturn *pmret, XEvent
 		break;
 	}
 	case SA_CONTINUE:
-		*pmi_current = mr->s->last;
-		if (*pmi_current != nullptr && (*pmi_current)->flags.is_popup)
+		// the last item opens the continuation; any other last item leaves the current one where it is
+		if (mr->s->last != nullptr && mr->s->last->flags.is_popup)
+		{
+			*pmi_current = mr->s->last;
 			pmret->rc = MENU_POPUP;
+		}
 		break;
 	case SA_WARPBACK:
 		TWarpPointer(dpy, None, mr->d->window, 0, 0, 0, 0, menudim_middle_x_offset(&mr->s->dim), py - my);
@@ -588,7 +591,8 @@ void menu_shortcuts(MenuRoot *mr, MenuParameters *pmp, MenuReturn *pmret, XEvent
 		int wx = 0, wy = 0;
 		if (!TQueryPointer(dpy, mr->d->window, &wdummy, &wdummy, &idummy, &idummy, &wx, &wy, &udummy))
 			wx = wy = 0;
-		const int mid = target->y_offset + menuitem_middle_y_offset(target, ms);
+		// the middle already counts from the menu's top
+		const int mid = menuitem_middle_y_offset(target, ms);
 		if (ms->feel.flags.mouse_wheel == 3)
 		{
 			if (event->type == ButtonRelease)

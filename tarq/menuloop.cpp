@@ -16,6 +16,7 @@
 #include "PictureColor.h"
 #include "Strings.h"
 #include "TEvent.h"
+#include "tarqsys.h"
 #include "TScreen.h"
 
 #include "cursor.h"
@@ -25,6 +26,7 @@
 #include "geometry.h"
 #include "menuroot.h"
 #include "menus.h"
+#include "move_resize.h"
 #include "misc.h"
 #include "repeat.h"
 #include "screen.h"
@@ -597,7 +599,16 @@ int pop_menu_up(MenuRoot **pmenu, MenuParameters *pmp, MenuRoot *parent_menu, Me
 					get_menu_repaint_transparent_parameters(&mrtp, parent_menu, fw);
 					pmrtp = &mrtp;
 				}
-				AnimatedMoveOfWindow(parent_menu->d->window, px, py, end, py, True, -1, nullptr, pmrtp);
+				TarqWindow *torn = parent_menu->d->dflags.is_tear_off_menu ? pmp->tear_off_root_menu_window : nullptr;
+				if (torn != nullptr)
+				{
+					// a torn-off parent slides as the window it is: record, client and modules follow the frame
+					end += torn->g.frame.x - px;
+					AnimatedMoveTarqWindow(torn, torn->wins.frame, torn->g.frame.x, torn->g.frame.y, end,
+						torn->g.frame.y, True, -1, nullptr);
+				}
+				else
+					AnimatedMoveOfWindow(parent_menu->d->window, px, py, end, py, True, -1, nullptr, pmrtp);
 			}
 			else if (!pops->flags.is_fixed)
 			{
@@ -802,7 +813,11 @@ void move_any_menu(MenuRoot *mr, MenuParameters *pmp, int endX, int endY)
 
 	if (mr->d->dflags.is_tear_off_menu && pmp->tear_off_root_menu_window != nullptr)
 	{
-		XMoveWindow(dpy, pmp->tear_off_root_menu_window->wins.frame, endX, endY);
+		// one step of the window move, so that the record, the client and the modules hear of it
+		TarqWindow *torn = pmp->tear_off_root_menu_window;
+		float one_step[] = {1.0f};
+		AnimatedMoveTarqWindow(torn, torn->wins.frame, torn->g.frame.x, torn->g.frame.y, endX, endY, False, 0,
+			one_step);
 		return;
 	}
 	// an unreadable geometry gives no start position: the menu stays where it is
@@ -911,7 +926,7 @@ void mloop_get_event_timeout_loop(mloop *ml)
 		bool popdown_ran_out = false;
 		bool marked = false;
 
-		if (TPending(dpy) && TCheckMaskEvent(dpy, ml->msi.event_mask, &ev))
+		if (isTerminated || (TPending(dpy) && TCheckMaskEvent(dpy, ml->msi.event_mask, &ev)))
 			return;
 		if (ms->feel.PopupDelay10ms > 0)
 			popup_ran_out = menu_delay_tick(&ml->med.popup_delay_10ms, ms->feel.PopupDelay10ms);
@@ -1031,9 +1046,15 @@ mloop_ret_code_t mloop_get_event(mloop *ml)
 		}
 		else
 		{
-			TMaskEvent(dpy, ml->msi.event_mask, &e);
+			modal_mask_event(ml->msi.event_mask, &e);
 			MIF.is_popped_up_by_timeout = 0;
 		}
+	}
+	if (isTerminated)
+	{
+		// the program is to end: every open menu closes as on Escape
+		ml->pmret->rc = MENU_ABORTED;
+		return MENU_MLOOP_RET_END;
 	}
 	MIF.is_pointer_in_active_item_area = 0;
 	// compress motion: only the latest pointer position counts

@@ -29,6 +29,7 @@
 #include "window_setup.h"
 #include "Grab.h"
 #include "TEvent.h"
+#include "tarqsys.h"
 #include "vpacket.h"
 
 namespace {
@@ -209,6 +210,26 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 		DisplayPosition(fw, exc->x.elast, m.xl, m.yt, True);
 		fw->placed_by_button = 0;
 
+		// the window stays (or goes back) where it was: a press of another button, or the program's end
+		auto abort_in_place = [&]()
+		{
+			if (!m.opaque)
+			{
+				draw_move_resize_grid(0, 0, 0, 0);
+			}
+			if (fw->flags.is_iconified)
+			{
+				*FinalX = orig_icon_x;
+				*FinalY = orig_icon_y;
+			}
+			else
+			{
+				*FinalX = fw->g.frame.x;
+				*FinalY = fw->g.frame.y;
+			}
+			is_aborted = true;
+			is_finished = true;
+		};
 		bool sent_cn = false;
 		int cnx = 0, cny = 0;
 		while (!is_finished && (bad_window == None || bad_window != FW_W(fw)))
@@ -216,9 +237,14 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 			int xl_pass = m.xl;
 			int yt_pass = m.yt;
 			XEvent e;
-			bool have_event = TCheckMaskEvent(dpy, move_mask, &e) != 0;
+			bool have_event = !isTerminated && TCheckMaskEvent(dpy, move_mask, &e) != 0;
 			if (!have_event)
 			{
+				if (isTerminated)
+				{
+					abort_in_place();
+					break;
+				}
 				// nothing queued: give edge paging its chance, then wait
 				XEvent last;
 				tev_copy_last_event(&last);
@@ -238,7 +264,11 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 					{
 						break;
 					}
-					TMaskEvent(dpy, move_mask | EnterWindowMask | LeaveWindowMask, &e);
+					if (!modal_mask_event(move_mask | EnterWindowMask | LeaveWindowMask, &e))
+					{
+						abort_in_place();
+						break;
+					}
 				}
 				else
 				{
@@ -345,22 +375,7 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 				}
 				else
 				{
-					if (!m.opaque)
-					{
-						draw_move_resize_grid(0, 0, 0, 0);
-					}
-					if (fw->flags.is_iconified)
-					{
-						*FinalX = orig_icon_x;
-						*FinalY = orig_icon_y;
-					}
-					else
-					{
-						*FinalX = fw->g.frame.x;
-						*FinalY = fw->g.frame.y;
-					}
-					is_aborted = true;
-					is_finished = true;
+					abort_in_place();
 				}
 				break;
 			}

@@ -29,6 +29,7 @@
 #include "window_setup.h"
 #include "Grab.h"
 #include "TEvent.h"
+#include "tarqsys.h"
 #include "gravity.h"
 #include "vpacket.h"
 
@@ -549,7 +550,7 @@ int __resize_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
 		int y = 0;
 		int delta_x = 0;
 		int delta_y = 0;
-		while (rc != -1 && !TCheckMaskEvent(dpy, evmask, &ev))
+		while (rc != -1 && !isTerminated && !TCheckMaskEvent(dpy, evmask, &ev))
 		{
 			rc = HandlePaging(&ev, Scr.EdgeScrollX ? Scr.EdgeScrollX : Scr.MyDisplayWidth,
 				Scr.EdgeScrollY ? Scr.EdgeScrollY : Scr.MyDisplayHeight, &x, &y, &delta_x, &delta_y, False,
@@ -568,9 +569,13 @@ int __resize_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
 				break;
 			}
 		}
-		if (rc == -1)
+		if ((rc == -1 || isTerminated) && !modal_mask_event(evmask | EnterWindowMask | LeaveWindowMask, &ev))
 		{
-			TMaskEvent(dpy, evmask | EnterWindowMask | LeaveWindowMask, &ev);
+			// the program is to end: the window keeps its size as Escape would leave it
+			is_aborted = true;
+			do_send_cn = true;
+			is_finished = true;
+			continue;
 		}
 		if (!fForceRedraw && (ev.type == MotionNotify || ev.type == EnterNotify || ev.type == LeaveNotify))
 		{

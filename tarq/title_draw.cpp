@@ -1357,12 +1357,40 @@ void border_set_button_pixmap(TarqWindow *fw, titlebar_descr *td, int button, Pi
 	fill_part_background(fw, td, &df->style, bg, *dest_pix, w);
 	if (df->style.flags.use_title_style)
 	{
-		for (DecorFace *tf = &d->titlebar.state[bs]; tf != nullptr; tf = tf->next)
+		// with the decor rotation the title's faces are drawn as on the turned title, then turned with it
+		const bool is_turned = td->draw_rotation != ROTATION_0;
+		Pixmap pix = *dest_pix;
+		rectangle tbg = bg;
+		int tleft = left;
+		if (is_turned)
+		{
+			pix = CreateRotatedPixmap(dpy, *dest_pix, bg.width, bg.height, Pdepth, Scr.BordersGC, td->restore_rotation);
+			border_rotate_titlebar_descr(fw, td);
+			tbg = td->layout.button_g[button];
+			tleft = !(button & 1);
+		}
+		for (DecorFace *tf = &d->titlebar.state[bs]; pix != None && tf != nullptr; tf = tf->next)
 		{
 			pixmap_background_type solid;
 			memset(&solid, 0, sizeof(solid));
 			solid.pixel = tf->u.back;
-			border_draw_decor_to_pixmap(fw, *dest_pix, w, &solid, &bg, tf, td, bs, 1, is_toggled, left);
+			border_draw_decor_to_pixmap(fw, pix, w, &solid, &tbg, tf, td, bs, 1, is_toggled, tleft);
+		}
+		if (is_turned)
+		{
+			Pixmap back = pix != None
+				? CreateRotatedPixmap(dpy, pix, tbg.width, tbg.height, Pdepth, Scr.BordersGC, td->draw_rotation)
+				: None;
+			if (back != None)
+			{
+				XCopyArea(dpy, back, *dest_pix, Scr.BordersGC, 0, 0, (unsigned)bg.width, (unsigned)bg.height, 0, 0);
+				XFreePixmap(dpy, back);
+			}
+			if (pix != None)
+			{
+				XFreePixmap(dpy, pix);
+			}
+			border_rotate_titlebar_descr(fw, td);
 		}
 	}
 	for (DecorFace *f = df; f != nullptr; f = f->next)

@@ -208,6 +208,9 @@ void MapDesk(int desk, int grab)
 			continue;
 		}
 		t->Desk = desk;
+		// a window that follows the shown desk says so in its desk properties
+		GNOME_SetDesk(t);
+		GNOME_SetWinArea(t);
 		if (t == focus)
 		{
 			sticky_focus = t;
@@ -493,6 +496,7 @@ void goto_desk(int desk)
 	BroadcastRestackAllWindows();
 	EWMH_SetCurrentDesktop();
 	GNOME_SetCurrentDesk();
+	GNOME_SetDeskCount();
 }
 
 void do_move_window_to_desk(TarqWindow *fw, int desk)
@@ -908,6 +912,7 @@ void CMD_GotoDeskAndPage(F_CMD_ARGS)
 	}
 	EWMH_SetCurrentDesktop();
 	GNOME_SetCurrentDesk();
+	GNOME_SetDeskCount();
 }
 
 void scroll_position(int val1, int val2, int unit1, int unit2, int *px, int *py)
@@ -993,7 +998,11 @@ void __drag_viewport(const exec_context_t *exc, int scroll_speed)
 		int old_x = x;
 		int old_y = y;
 		XEvent e;
-		TMaskEvent(dpy, mask, &e);
+		if (!modal_mask_event(mask, &e))
+		{
+			// the program is to end: the viewport stays where the drag has brought it
+			break;
+		}
 		if (e.type == MotionNotify || e.type == EnterNotify || e.type == LeaveNotify)
 		{
 			while (XPending(dpy) > 0 &&

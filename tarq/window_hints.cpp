@@ -558,7 +558,8 @@ int validate_transientfor(TarqWindow *fw)
 		fw->wins.transientfor = Scr.Root;
 		return 0;
 	};
-	if (w == None || w == FW_W(fw))
+	// a dialog of the desktop window stacks as any other window, not in the desktop's layer below them all
+	if (w == None || w == FW_W(fw) || (Scr.EwmhDesktop != nullptr && w == Scr.EwmhDesktop->wins.client))
 	{
 		return reject();
 	}

@@ -12,6 +12,8 @@
 #include "colormaps.h"
 #include "events.h"
 #include "execcontext.h"
+#include "focus.h"
+#include "icons.h"
 #include "screen.h"
 #include "wm_screen.h"
 #include "xserver.h"
@@ -179,6 +181,62 @@ TEST_F(Colormaps, PushesNestAndGiveTheFocusWindowItsColormapBack)
 	UninstallRootColormap();
 	EXPECT_EQ(Scr.root_pushes, 0);
 	EXPECT_EQ(installed(), fw->attr_backup.colormap);
+}
+
+// A window whose colormaps are installed is unmapped: the window with the focus gets its colormaps installed,
+// and with no focus window the window manager's colormap is.
+TEST_F(Colormaps, UnmappingTheColormapWindowInstallsTheFocusWindows)
+{
+	TarqWindow *focused = client();
+	TarqWindow *fw = client();
+	set_focus_window(focused);
+	InstallWindowColormaps(fw);
+	ASSERT_EQ(installed(), fw->attr_backup.colormap);
+	restore_focus_after_unmap(fw, False);
+	EXPECT_EQ(colormap_win, focused);
+	EXPECT_EQ(installed(), focused->attr_backup.colormap);
+	set_focus_window(nullptr);
+	restore_focus_after_unmap(focused, False);
+	EXPECT_EQ(colormap_win, &Scr.TarqRoot);
+	EXPECT_EQ(installed(), Pcmap);
+}
+
+// With MixedVisualWorkaround an icon picture of a depth of its own is copied under the screen's default
+// colormap through the counted pair: afterwards the colormap-focus window has its colormap again, and a later
+// install of the default colormap is not taken for one already done.
+TEST_F(Colormaps, ForeignDepthIconIsCopiedUnderTheRootColormap)
+{
+	TarqWindow *fw = client();
+	TarqWindow *ic = client();
+	ic->cs = ic->cs_hi = ic->icon_title_cs = ic->icon_title_cs_hi = ic->icon_background_cs = -1;
+	ic->wins.frame = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 16, 16, 0, 0, 0);
+	ic->wins.icon_pixmap_w = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 16, 16, 0, 0, 0);
+	ic->icon_g.picture_w_g = {0, 0, 16, 16};
+	ic->flags.is_icon_ours = 1;
+	ic->iconPixmap = XCreatePixmap(dpy, Scr.Root, 16, 16, (unsigned)DefaultDepth(dpy, Scr.screen));
+	// a picture neither of one bit nor of the window manager's depth, with the window manager on a visual
+	// other than the default one
+	ic->iconDepth = 4;
+	Visual *own = Pvisual;
+	Visual foreign = *Pvisual;
+	Pvisual = &foreign;
+	for (GC *gc : {&Scr.ScratchGC1, &Scr.ScratchGC2})
+		if (*gc == nullptr)
+			*gc = XCreateGC(dpy, Scr.Root, 0, nullptr);
+	InstallWindowColormaps(fw);
+	ASSERT_EQ(installed(), fw->attr_backup.colormap);
+	Scr.bo.do_install_root_cmap = 1;
+	DrawIconWindow(ic, False, True, False, False, nullptr);
+	Scr.bo.do_install_root_cmap = 0;
+	Pvisual = own;
+	EXPECT_EQ(installed(), fw->attr_backup.colormap);
+	EXPECT_EQ(Scr.root_pushes, 0);
+	InstallRootColormap();
+	EXPECT_EQ(installed(), DefaultColormap(dpy, Scr.screen));
+	UninstallRootColormap();
+	XFreePixmap(dpy, ic->iconPixmap);
+	XDestroyWindow(dpy, ic->wins.icon_pixmap_w);
+	XDestroyWindow(dpy, ic->wins.frame);
 }
 
 TEST_F(Colormaps, ControllingClientStopsInstalls)

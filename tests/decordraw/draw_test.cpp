@@ -511,6 +511,24 @@ TEST_F(DecorDraw, UpsideDownTitleWithDecorRotation)
 	EXPECT_EQ(tarq_test::rgb_at(dpy, f.fw->wins.title, 3, 10), 0xff0000u);
 }
 
+// A button in the title's style is drawn as the title is: with the decor rotation of a title turned upside
+// down, the title's horizontal gradient runs from right to left over the button as over the title.
+TEST_F(DecorDraw, TitleStyledButtonTurnsWithTheTitle)
+{
+	EXPECT_EQ(run(CMD_TitleStyle, "HGradient 16 red blue -- Flat"), "");
+	EXPECT_EQ(run(CMD_ButtonStyle, "all Simple -- UseTitleStyle Flat"), "");
+	Framed f(100, 400, nullptr);
+	f.fw->title_text_rotation = ROTATION_180;
+	f.fw->flags.common.s.use_title_decor_rotation = 1;
+	f.draw(0);
+	XWindowAttributes a;
+	ASSERT_TRUE(XGetWindowAttributes(dpy, f.fw->wins.button_w[0], &a));
+	ASSERT_GT(a.width, 2);
+	EXPECT_EQ(tarq_test::rgb_at(dpy, f.fw->wins.title, 0, 10), 0x0000ffu);
+	EXPECT_EQ(tarq_test::rgb_at(dpy, f.fw->wins.button_w[0], 0, 10), 0x0000ffu);
+	EXPECT_EQ(tarq_test::rgb_at(dpy, f.fw->wins.button_w[0], a.width - 1, 10), 0xff0000u);
+}
+
 // The colours of the top rows (0..4) of the north side at column x.
 std::vector<uint32_t> north_rows(Framed &f, int x)
 {

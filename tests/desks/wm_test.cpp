@@ -192,6 +192,28 @@ TEST_F(WmDesks, DeskSwitchesAndMovesBetweenDesks)
 	EXPECT_EQ(map_state(b.frame), IsViewable);
 }
 
+// The older desk properties follow the desk switches: the workspace count falls again when the view comes back
+// from a high desk (GotoDesk and GotoDeskAndPage alike), and a window sticky across desks names the desk shown.
+TEST_F(WmDesks, OlderDeskPropertiesFollowDeskSwitches)
+{
+	start("Style S StickyAcrossDesks\n");
+	Client &a = xlogo(100, 100, "A");
+	Client &sticky = xlogo(300, 300, "S");
+	run({"GotoDesk 0 7"});
+	EXPECT_EQ(longs(root(), "_WIN_WORKSPACE_COUNT"), std::vector<long>{8});
+	EXPECT_EQ(longs(sticky.client, "_WIN_WORKSPACE"), std::vector<long>{7});
+	run({"GotoDesk 0 0"});
+	EXPECT_EQ(longs(root(), "_WIN_WORKSPACE_COUNT"), std::vector<long>{1});
+	EXPECT_EQ(longs(sticky.client, "_WIN_WORKSPACE"), std::vector<long>{0});
+	run({"GotoDeskAndPage 5 1 0"});
+	EXPECT_EQ(longs(root(), "_WIN_WORKSPACE_COUNT"), std::vector<long>{6});
+	EXPECT_EQ(longs(sticky.client, "_WIN_WORKSPACE"), std::vector<long>{5});
+	run({"GotoDeskAndPage 0 0 0"});
+	EXPECT_EQ(longs(root(), "_WIN_WORKSPACE_COUNT"), std::vector<long>{1});
+	EXPECT_EQ(longs(sticky.client, "_WIN_WORKSPACE"), std::vector<long>{0});
+	EXPECT_EQ(longs(a.client, "_WIN_WORKSPACE"), std::vector<long>{0});
+}
+
 // The window that had the focus when its desk was left gets it back when the desk is shown again, unless its
 // policy lets the pointer decide (the default, which takes the focus away on leaving): then the window under the
 // pointer is focused by the pointer entering it, and with the pointer on the root no window has the focus.

@@ -2,7 +2,7 @@
 //
 // Arguments (each optional except name): name=<title> geometry=<w>x<h>+<x>+<y> type=<_NET_WM_WINDOW_TYPE_... atom>
 // state=<atom>[,<atom>...] desktop=<n> strut=<l>,<r>,<t>,<b> (any count of values) icongeom=<values as strut>
-// pid=<n> override=1. The window's id is printed on standard output once the map request is sent (a window
+// pid=<n> transient=<window id> override=1. The window's id is printed on standard output once the map request is sent (a window
 // that starts iconic is never mapped); the client then waits for its end (the test kills it).
 #include <stdio.h>
 #include <stdlib.h>
@@ -125,6 +125,10 @@ int main(int argc, char **argv)
 		else if (strncmp(a, "pid=", 4) == 0)
 		{
 			set_list(d, win, "_NET_WM_PID", XA_CARDINAL, numbers(a + 4));
+		}
+		else if (strncmp(a, "transient=", 10) == 0)
+		{
+			XSetTransientForHint(d, win, (Window)strtoul(a + 10, nullptr, 0));
 		}
 	}
 	XMapWindow(d, win);

@@ -453,22 +453,31 @@ TEST_F(EwmhWin, ShortIconGeometryWarns)
 		<< wm->err();
 }
 
-// With the stacking hints a dock and a client asking to be above go to the top layer, and a request takes the
-// window there and back; without them a dock stays in the default layer. A desktop window lies in layer 0
-// without title or borders.
+// With the stacking hints a dock and a client asking to be above go to the top layer, one asking to be below
+// to the bottom layer, and a request takes the window there and back; without them a dock stays in the
+// default layer. A desktop window lies in layer 0 without title or borders; a dialog of it does not.
 TEST_F(EwmhWin, LayersFromHints)
 {
 	start("Style stacked* EWMHUseStackingOrderHints\n");
 	hint("plaindock", {"type=_NET_WM_WINDOW_TYPE_DOCK", "geometry=64x64+0+0"});
 	hint("stackeddock", {"type=_NET_WM_WINDOW_TYPE_DOCK", "geometry=64x64+100+0"});
 	hint("stackedabove", {"state=_NET_WM_STATE_ABOVE", "geometry=64x64+200+0"});
+	hint("stackedbelow", {"state=_NET_WM_STATE_BELOW", "geometry=64x64+400+0"});
+	hint("plainbelow", {"state=_NET_WM_STATE_BELOW", "geometry=64x64+500+0"});
 	Client &req = hint("stackedreq", {"geometry=64x64+300+0"});
 	Client &desk = hint("desktop", {"type=_NET_WM_WINDOW_TYPE_DESKTOP", "geometry=1280x1024+0+0"});
+	hint("dialog", {"type=_NET_WM_WINDOW_TYPE_DIALOG", "transient=" + std::to_string(desk.client),
+		"geometry=64x64+600+0"});
 	EXPECT_EQ(var_of("plaindock", "w.layer"), "4");
 	EXPECT_EQ(var_of("stackeddock", "w.layer"), "6");
 	EXPECT_EQ(var_of("stackedabove", "w.layer"), "6");
 	EXPECT_EQ(atom_names(named("stackedabove")->client, "_NET_WM_STATE"),
 		(std::vector<std::string>{"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STAYS_ON_TOP"}));
+	EXPECT_EQ(var_of("stackedbelow", "w.layer"), "2");
+	EXPECT_EQ(atom_names(named("stackedbelow")->client, "_NET_WM_STATE"),
+		(std::vector<std::string>{"_NET_WM_STATE_BELOW"}));
+	EXPECT_EQ(var_of("plainbelow", "w.layer"), "4") << "without the stacking hints the state is not read";
+	EXPECT_EQ(var_of("dialog", "w.layer"), "4") << "a dialog of the desktop stacks with the normal windows";
 
 	send(req.client, "_NET_WM_STATE", {1, (long)atom("_NET_WM_STATE_ABOVE"), 0});
 	barrier();

@@ -509,6 +509,106 @@ TEST(MenuBindings, CursorMoves)
 	}
 }
 
+// A wheel step (MenuScroll, the pointer scrolling) moves to the next item and puts the pointer on its middle,
+// step after step; MenuEnterContinuation on a menu whose last item opens nothing keeps the current item.
+TEST(MenuBindings, WheelScrollAndContinuation)
+{
+	ensure_globals();
+	run_line("AddToMenu Wheel \"T\" Title");
+	for (const char *line : {"+ \"a\" Nop", "+ \"b\" Nop", "+ \"c\" Nop", "+ \"d\" Nop", "+ \"e\" Nop"})
+		run_line(line);
+	run_line("Mouse 5 M A MenuScroll 1");
+	run_line("Key F12 M A MenuEnterContinuation");
+	MenuRoot *mr = menus_find_menu("Wheel");
+	ASSERT_NE(mr, nullptr);
+	MenuParameters mp = {};
+	mp.menu = mr;
+	update_menu(mr, &mp);
+	make_menu(mr, 0);
+	ASSERT_NE(mr->d->window, (Window)None);
+	XMoveWindow(dpy, mr->d->window, 100, 100);
+	std::vector<MenuItem *> sel;
+	for (MenuItem *mi = mr->s->first; mi != nullptr; mi = mi->next)
+		if (mi->flags.is_selectable)
+			sel.push_back(mi);
+	ASSERT_EQ(sel.size(), 5u);
+	MenuStyle *ms = mr->s->ms;
+	XWarpPointer(dpy, None, mr->d->window, 0, 0, 0, 0, 10, menuitem_middle_y_offset(sel[0], ms));
+	XSync(dpy, False);
+
+	for (size_t step = 0; step < 3; step++)
+	{
+		XEvent ev = {};
+		ev.type = ButtonRelease;
+		ev.xbutton.display = dpy;
+		ev.xbutton.window = mr->d->window;
+		ev.xbutton.button = 5;
+		MenuReturn mret = {};
+		double_keypress dkp = {};
+		MenuItem *mi = sel[step];
+		int mx = 0, my = 0;
+		menu_shortcuts(mr, &mp, &mret, &ev, &mi, &dkp, &mx, &my);
+		EXPECT_EQ(mret.rc, MENU_NEWITEM) << "step " << step;
+		EXPECT_EQ(mi, sel[step + 1]) << "step " << step;
+		Window root, child;
+		int rx, ry, wx = -1, wy = -1;
+		unsigned mask;
+		XQueryPointer(dpy, mr->d->window, &root, &child, &rx, &ry, &wx, &wy, &mask);
+		EXPECT_EQ(wy, menuitem_middle_y_offset(sel[step + 1], ms)) << "the pointer rests on the new item, step " << step;
+	}
+
+	// a continuation whose last item is no pop-up
+	mr->d->continuation_menu = menus_find_menu("S");
+	XEvent ev = {};
+	ev.type = KeyPress;
+	ev.xkey.display = dpy;
+	ev.xkey.keycode = XKeysymToKeycode(dpy, XK_F12);
+	MenuReturn mret = {};
+	double_keypress dkp = {};
+	MenuItem *mi = sel[1];
+	int mx = 0, my = 0;
+	menu_shortcuts(mr, &mp, &mret, &ev, &mi, &dkp, &mx, &my);
+	mr->d->continuation_menu = nullptr;
+	EXPECT_EQ(mret.rc, MENU_NOP);
+	EXPECT_EQ(mi, sel[1]);
+}
+
+// A torn-off menu moved by a scroll step moves as the window it is: the window record, the frame and the
+// client's synthetic ConfigureNotify agree on the new place.
+TEST(MenuBindings, TornOffMenuMovesItsWindowRecord)
+{
+	ensure_globals();
+	MenuRoot *mr = menus_find_menu("M");
+	ASSERT_NE(mr, nullptr);
+	TarqWindow *fw = (TarqWindow *)calloc(1, sizeof(TarqWindow));
+	fw->wins.frame = XCreateSimpleWindow(dpy, Scr.Root, 40, 50, 100, 80, 0, 0, 0);
+	fw->wins.client = XCreateSimpleWindow(dpy, fw->wins.frame, 0, 0, 100, 80, 0, 0, 0);
+	XSelectInput(dpy, fw->wins.client, StructureNotifyMask);
+	fw->g.frame = {40, 50, 100, 80};
+	// every function allowed, as for a window without hints that limit them
+	fw->functions = 0xff;
+	MenuParameters mp = {};
+	mp.menu = mr;
+	mp.tear_off_root_menu_window = fw;
+	mr->d->dflags.is_tear_off_menu = 1;
+	move_any_menu(mr, &mp, 300, 200);
+	mr->d->dflags.is_tear_off_menu = 0;
+	XSync(dpy, False);
+	EXPECT_EQ(fw->g.frame.x, 300);
+	EXPECT_EQ(fw->g.frame.y, 200);
+	XWindowAttributes a;
+	ASSERT_TRUE(XGetWindowAttributes(dpy, fw->wins.frame, &a));
+	EXPECT_EQ(a.x, 300);
+	EXPECT_EQ(a.y, 200);
+	bool told = false;
+	XEvent ev;
+	while (XCheckTypedWindowEvent(dpy, fw->wins.client, ConfigureNotify, &ev))
+		told = told || (ev.xconfigure.send_event && ev.xconfigure.x == 300 && ev.xconfigure.y == 200);
+	EXPECT_TRUE(told) << "the client hears of its new place";
+	XDestroyWindow(dpy, fw->wins.frame);
+	free(fw);
+}
+
 TEST(MenuBindings, BindingMessages)
 {
 	ensure_globals();

@@ -348,4 +348,25 @@ TEST_F(Exchange, TheSwallowWidgetEmbedsANewWindowAndKillsItAtTheEnd)
   XCloseDisplay(d);
 }
 
+// A window caught by its name but never mapped into the script window is killed at the end all the same.
+TEST_F(Exchange, ACaughtWindowNeverEmbeddedIsKilledAtTheEnd)
+{
+  Display *d = XOpenDisplay(tarq_test::default_display().c_str());
+  ASSERT_TRUE(d);
+  {
+    auto m = start("c.tqs", "WindowSize 100 100\nWindowPosition 0 0\nFont fixed\n"
+                            "Widget 1\nProperty\nType SwallowExec\nTitle {swy}\nSwallowExec {Exec xclock -name swy}\n"
+                            "Position 20 20\nSize 10 10\nMain\nCase message of\n9 :\nBegin\nQuit\nEnd\nEnd\n");
+    EXPECT_EQ(until_started(*m), (std::vector<std::string>{"Exec xclock -name swy"}));
+    m->packet(M_END_WINDOWLIST, {});
+    Clock clock(d, "swy");
+    ASSERT_TRUE(clock.win);
+    m->packet(M_RES_NAME, fakewm::text_body("swy", clock.win));
+    m->packet(M_STRING, fakewm::text_body("SendString 1 9"));
+    EXPECT_EQ(m->wait_exit(), 0);
+    EXPECT_TRUE(clock.ended(5000));
+  }
+  XCloseDisplay(d);
+}
+
 } // namespace

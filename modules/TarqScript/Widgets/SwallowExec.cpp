@@ -22,6 +22,8 @@ namespace {
 int window_list_done;
 // The windows this module reparented into its main window, by widget.
 std::vector<std::pair<XObj *, Window>> embedded;
+// The windows caught by their name, by widget, embedded or not yet.
+std::vector<std::pair<XObj *, Window>> caught;
 
 void set_colours(XObj *xobj)
 {
@@ -45,6 +47,7 @@ void CheckForHangon(XObj *xobj, unsigned long *body)
   if (!window_list_done || !xobj->title || strcmp(name, xobj->title) != 0)
     return;
   xobj->win = (Window)body[0];
+  caught.push_back({xobj, xobj->win});
   free(xobj->title);
   xobj->title = safestrdup("No window");
   XUnmapWindow(dpy, xobj->win);
@@ -113,7 +116,16 @@ void InitSwallow(XObj *xobj)
 
 void DestroySwallow(XObj *xobj)
 {
+  auto held = std::find_if(caught.begin(), caught.end(), [&](auto &e) { return e.first == xobj; });
   auto it = std::find_if(embedded.begin(), embedded.end(), [&](auto &e) { return e.first == xobj; });
+  if (it == embedded.end() && held != caught.end()) {
+    // Caught but never mapped into the main window: the program was started for the script and ends with it.
+    XWindowAttributes attr;
+    if (XGetWindowAttributes(dpy, held->second, &attr))
+      XKillClient(dpy, held->second);
+  }
+  if (held != caught.end())
+    caught.erase(held);
   if (it != embedded.end()) {
     // Only a window still held in the main window: the program may have gone and its id been reused.
     Window root, parent = 0, *kids = nullptr;
