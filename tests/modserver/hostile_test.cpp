@@ -2,6 +2,7 @@
 #include "wm_harness.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <chrono>
 
@@ -17,6 +18,14 @@ std::string write_failure(const std::string &who)
 {
 	return "Failed to write descriptor to '" + pktlog_path() + " " + who +
 		"':\n- select rc=0\n- terminate signal=N\n";
+}
+
+// The processor time this thread has used.
+double cpu_seconds()
+{
+	struct timespec ts;
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+	return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
 }
 
 } // namespace
@@ -203,9 +212,9 @@ TEST_F(ModServer, FreeingALongQueueTakesItsLength)
 	{
 		SendName(m, M_STRING, 0, 0, 0, "q");
 	}
-	auto t0 = std::chrono::steady_clock::now();
+	// The processor time of the teardown, which other work on the machine does not stretch: one that
+	// walks the queue per packet takes close to a minute here, a linear one a fraction of a second.
+	double t0 = cpu_seconds();
 	module_kill_all();
-	// a teardown that walks the queue per packet takes close to a minute here; a linear one a fraction
-	// of a second, with room for a loaded machine
-	EXPECT_LT(seconds_since(t0), 10.0);
+	EXPECT_LT(cpu_seconds() - t0, 10.0);
 }
