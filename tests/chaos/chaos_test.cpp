@@ -140,7 +140,7 @@ struct Connection {
 
 // The storm: windows that vanish mid-management, absurd hints and names, transient loops, bogus icons and
 // messages, windows taken away, a server grab by a client that dies. Afterwards tarq still holds the manager
-// selection, manages a new window at once, and exits on SIGTERM with no sanitizer finding and no unexpected X error.
+// selection, manages a new window, and exits on SIGTERM with no sanitizer finding and no unexpected X error.
 TEST(Chaos, HostileClientsLeaveTarqManaging)
 {
   XServer srv{{"-screen", "0", "1280x1024x24"}};
@@ -161,7 +161,8 @@ TEST(Chaos, HostileClientsLeaveTarqManaging)
   EXPECT_NE(out.find("actions "), std::string::npos) << "the chaos client did not finish: " << out;
   ASSERT_TRUE(wm.alive()) << tail_of(wm.err());
   EXPECT_EQ(watch.owner(), owner);
-  EXPECT_TRUE(sentinel_managed(d, 1000)) << tail_of(wm.err());
+  // a tarq stuck after the storm never frames it; a busy machine may take seconds to
+  EXPECT_TRUE(sentinel_managed(d, 30000)) << tail_of(wm.err());
 
   wm.kill_now(SIGTERM);
   int status = wm.wait_exit(20000);

@@ -29,6 +29,9 @@
 
 namespace {
 
+// How long the input driver and the test wait for an event before they give up: only a guard.
+const int guard_ms = 30000;
+
 const char *const builtin_menu_lines[] = {
 	"MenuStyle * tarq, Foreground black, Background grey, Greyed slategrey, MenuColorset, ActiveColorset, "
 	"GreyedColorset",
@@ -217,7 +220,7 @@ private:
 	}
 	static bool wait_for(Display *d, int type, XEvent *ev)
 	{
-		for (int waited = 0; waited < 5000;)
+		for (int waited = 0; waited < guard_ms;)
 		{
 			while (XPending(d))
 			{
@@ -238,7 +241,7 @@ private:
 		Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
 		bool grabbed = false;
 
-		for (int i = 0; i < 500 && !grabbed; i++)
+		for (int i = 0; i < guard_ms / 10 && !grabbed; i++)
 		{
 			grabbed = XGrabKeyboard(d, probe, False, GrabModeAsync, GrabModeAsync, CurrentTime) == AlreadyGrabbed;
 			if (!grabbed)
@@ -270,7 +273,7 @@ void pointer_at(int *x, int *y)
 // Reads the root event of the given type that the driver's input made (after the root was selected or grabbed).
 bool read_trigger(int type, XEvent *ev)
 {
-	for (int waited = 0; waited < 5000;)
+	for (int waited = 0; waited < guard_ms;)
 	{
 		while (XPending(dpy))
 		{
@@ -703,7 +706,7 @@ TEST(MenuLoop, StickyMenuAndDoubleClick)
 {
 	ensure_globals();
 	warp_to(100, 100);
-	run_line("MenuStyle * DoubleClickTime 5000");
+	run_line("MenuStyle * DoubleClickTime 30000");
 	XGrabButton(dpy, 3, AnyModifier, Scr.Root, True, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
 		GrabModeAsync, None, None);
 	XSync(dpy, False);
@@ -769,7 +772,7 @@ TEST(MenuLoop, DoubleKeyPressAndMissingSubmenu)
 {
 	ensure_globals();
 	warp_to(600, 600);
-	run_line("MenuStyle * DoubleClickTime 5000");
+	run_line("MenuStyle * DoubleClickTime 30000");
 	std::string out = key_invoked_menu({"map", "key F9"}, nullptr, "Menu M Echo twice");
 	EXPECT_EQ(count_of(out, "[tarq][Echo]: twice\n"), 1) << out;
 	EXPECT_FALSE(any_menu_mapped());

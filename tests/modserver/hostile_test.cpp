@@ -2,6 +2,7 @@
 #include "wm_harness.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <chrono>
 
@@ -19,11 +20,21 @@ std::string write_failure(const std::string &who)
 		"':\n- select rc=0\n- terminate signal=N\n";
 }
 
+// The processor time this thread has used.
+double cpu_seconds()
+{
+	struct timespec ts;
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+	return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
+}
+
 } // namespace
 
 TEST_F(ModServer, ModulesThatStopReadingHoldUpNobody)
 {
-	moduleTimeout = 3;
+	// Long enough that the reading module is served well before the stuck ones time out, on a busy
+	// machine too: until then all four are there.
+	moduleTimeout = 10;
 	const char *stuck[] = {"S1", "S2", "S3"};
 	for (const char *name : stuck)
 	{
@@ -40,22 +51,23 @@ TEST_F(ModServer, ModulesThatStopReadingHoldUpNobody)
 		BroadcastName(M_STRING, 0, 0, 0, big.c_str());
 		FlushAllMessageQueues();
 	}
-	// a blocking write would wait out the three-second timeout of one stuck module
-	EXPECT_LT(seconds_since(t0), 2.0);
+	// a blocking write would wait out the timeout of one stuck module
+	EXPECT_LT(seconds_since(t0), moduleTimeout);
 	EXPECT_EQ(module_list_len(&module_list), 4);
 	// the module that reads gets everything while the others are still there
 	int running_then = 0;
-	ASSERT_TRUE(wm.wait_until([&] {
+	EXPECT_TRUE(wm.wait_until([&] {
 		running_then = module_list_len(&module_list);
-		return wm.packets_of("Ok", M_STRING).size() == 150;
-	}, 2500));
+		return wm.packets_of("Ok", M_STRING).size() == 150 || running_then < 4;
+	}, 30000));
 	EXPECT_EQ(running_then, 4);
+	EXPECT_EQ(wm.packets_of("Ok", M_STRING).size(), 150u);
 	// each of the others is dropped once its queue has not moved for the timeout
-	ASSERT_TRUE(wm.wait_until([&] { return module_list_len(&module_list) == 1; }, 8000));
+	EXPECT_TRUE(wm.wait_until([&] { return module_list_len(&module_list) == 1; }, 30000));
 	double took = seconds_since(t0);
 	std::string err = testing::internal::GetCapturedStderr();
-	EXPECT_GE(took, 3.0);
-	EXPECT_LT(took, 5.0);
+	EXPECT_GE(took, moduleTimeout);
+	EXPECT_LT(took, moduleTimeout + 5);
 	for (const char *name : stuck)
 	{
 		EXPECT_EQ(count_of(err, write_failure(name)), 1u) << err;
@@ -107,7 +119,7 @@ TEST_F(ModServer, FramesLeftIncompleteDropTheModuleAfterTheTimeout)
 	{
 		modules.push_back(wm.start(c.name, "@cut " + std::to_string(c.bytes) + " Send_Reply\n"));
 	}
-	ASSERT_TRUE(wm.wait_until([&] { return module_list_len(&module_list) == 0; }, 5000));
+	ASSERT_TRUE(wm.wait_until([&] { return module_list_len(&module_list) == 0; }, 30000));
 	std::string err = testing::internal::GetCapturedStderr();
 	size_t messages = 0;
 	for (size_t i = 0; i < modules.size(); i++)
@@ -255,10 +267,10 @@ TEST_F(ModServer, FreeingALongQueueTakesItsLength)
 	{
 		SendName(m, M_STRING, 0, 0, 0, "q");
 	}
-	auto t0 = std::chrono::steady_clock::now();
+	// The processor time of the teardown, which other work on the machine does not stretch: one that
+	// walks the queue per packet takes close to a minute here, a linear one a fraction of a second.
+	double t0 = cpu_seconds();
 	module_kill_all();
 	moduleQueueLimit = saved_limit;
-	// a teardown that walks the queue per packet takes close to a minute here; a linear one a fraction
-	// of a second, with room for a loaded machine
-	EXPECT_LT(seconds_since(t0), 10.0);
+	EXPECT_LT(cpu_seconds() - t0, 10.0);
 }

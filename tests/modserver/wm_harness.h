@@ -316,14 +316,16 @@ public:
 		drain_log();
 		// Every pktlog ends once its pipes are closed; other children that
 		// have ended are reaped too (the X server is a child and lives on).
+		std::vector<pid_t> pids;
 		for (const std::string &l : lines)
 		{
 			size_t pos = l.find(": pid ");
 			if (pos != std::string::npos)
 			{
-				waitpid((pid_t)atol(l.c_str() + pos + 6), nullptr, 0);
+				pids.push_back((pid_t)atol(l.c_str() + pos + 6));
 			}
 		}
+		reap(pids);
 		while (waitpid(-1, nullptr, WNOHANG) > 0)
 		{
 		}
@@ -336,6 +338,51 @@ public:
 	}
 
 private:
+	// Waits for the pktlogs to end, reading their log meanwhile: one that still has log lines to write
+	// blocks on the full log pipe until they are read. One that has not ended after the guard is killed
+	// and the test fails, so that the binary goes on.
+	void reap(std::vector<pid_t> pids)
+	{
+		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+		while (!pids.empty())
+		{
+			for (size_t i = 0; i < pids.size();)
+			{
+				pid_t rc = waitpid(pids[i], nullptr, WNOHANG);
+				if (rc == pids[i] || (rc < 0 && errno == ECHILD))
+				{
+					pids.erase(pids.begin() + (long)i);
+				}
+				else
+				{
+					i++;
+				}
+			}
+			if (pids.empty())
+			{
+				break;
+			}
+			if (std::chrono::steady_clock::now() > end)
+			{
+				for (pid_t pid : pids)
+				{
+					ADD_FAILURE() << "pktlog " << pid << " did not end after its pipes were closed";
+					kill(pid, SIGKILL);
+					waitpid(pid, nullptr, 0);
+				}
+				break;
+			}
+			fd_set in;
+			FD_ZERO(&in);
+			FD_SET(log_rd, &in);
+			struct timeval tv = {0, 20000};
+			if (select(log_rd + 1, &in, nullptr, nullptr, &tv) > 0)
+			{
+				drain_log();
+			}
+		}
+	}
+
 	Wm()
 	{
 		tarq_test::default_display();

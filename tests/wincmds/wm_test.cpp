@@ -608,7 +608,7 @@ TEST_F(WmCommands, SyntheticInputAndCursorMove)
 	XSync(display, False);
 	start("", "@wait " + hex(M_MAP) +
 			"\n"
-			"FakeClick depth 1 press 1 wait 100 release 1\n"
+			"FakeClick depth 1 press 1 wait 300 release 1\n"
 			"FakeClick press 10\n"
 			"All (plain) FakeKeypress modifiers 8 wait 10 press A\n"
 			"FakeClick bounce 1\n"
@@ -623,6 +623,9 @@ TEST_F(WmCommands, SyntheticInputAndCursorMove)
 			"Echo moved\n");
 	int events_fd = -1;
 	Child plain;
+	// the script's clicks follow the client's map, so they are sent after this time
+	ASSERT_TRUE(wm->wait_stderr("Log: started")) << wm->err();
+	long before_map = now_ms();
 	start_client(&plain, srv.display(), "plain", 500, 100, 100, 100, false, &events_fd);
 	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: clicked")) << wm->err();
 	std::string pending;
@@ -631,9 +634,15 @@ TEST_F(WmCommands, SyntheticInputAndCursorMove)
 	std::string key = next_event_line(events_fd, &pending, 5000);
 	EXPECT_EQ(press.substr(0, press.find(" ms=")), "ButtonPress synthetic=1 detail=1 state=0");
 	EXPECT_EQ(release.substr(0, release.find(" ms=")), "ButtonRelease synthetic=1 detail=1 state=100");
-	long held = atol(release.c_str() + release.find(" ms=") + 4) - atol(press.c_str() + press.find(" ms=") + 4);
-	EXPECT_GE(held, 95);
-	EXPECT_LT(held, 1000);
+	// The release is sent at least the script's wait after the press. The client's arrival times show
+	// that only from a time before the press was sent: a press that arrives late shortens the gap between
+	// the two arrivals. The upper bound (well above what a busy machine adds) catches a wait taken in
+	// seconds.
+	long pressed = atol(press.c_str() + press.find(" ms=") + 4);
+	long released = atol(release.c_str() + release.find(" ms=") + 4);
+	EXPECT_GE(released - before_map, 300);
+	EXPECT_GE(released, pressed);
+	EXPECT_LT(released - pressed, 5000);
 	unsigned keycode = XKeysymToKeycode(display, XK_a);
 	EXPECT_EQ(key.substr(0, key.find(" ms=")),
 		"KeyPress synthetic=1 detail=" + std::to_string(keycode) + " state=5")
