@@ -270,7 +270,7 @@ struct Bar
 			}
 		}
 		// The bar's requests reach the server when it next waits: look for its window by round trips.
-		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
 		while (win == None && std::chrono::steady_clock::now() < end)
 		{
 			win = find_viewable("Bar");
@@ -286,7 +286,7 @@ struct Bar
 			waitpid(wm.pid, nullptr, 0);
 			wm.pid = -1;
 		}
-		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
 		while (find_viewable("Bar") != None && std::chrono::steady_clock::now() < end)
 		{
 		}
@@ -334,10 +334,10 @@ struct Bar
 		tarq_test::run_capture("xdotool " + args, &status);
 		EXPECT_EQ(status, 0) << args;
 	}
-	// Reads pixels back, one round trip each, until pred holds; false after 3 s.
+	// Reads pixels back, one round trip each, until pred holds; false after 30 s, a guard against a hang.
 	template <typename Pred> bool wait_pixels(Pred pred)
 	{
-		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
 		while (std::chrono::steady_clock::now() < end)
 		{
 			XSync(dpy, False);

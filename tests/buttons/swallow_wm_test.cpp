@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/wait.h>
@@ -50,8 +51,10 @@ int ignore_errors(Display *, XErrorEvent *)
 	return 0;
 }
 
-// Polls cond with a round trip each time until it holds; false after ms milliseconds.
-bool wait_until(Display *dpy, const std::function<bool()> &cond, int ms = 5000)
+// Polls cond with a round trip each time until it holds; false after ms milliseconds, a guard against a hang.
+// Between polls it waits a little on the connection: tree walks back to back would keep the server from the
+// window manager and the bar on a busy machine.
+bool wait_until(Display *dpy, const std::function<bool()> &cond, int ms = 30000)
 {
 	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
 	while (std::chrono::steady_clock::now() < end)
@@ -61,6 +64,8 @@ bool wait_until(Display *dpy, const std::function<bool()> &cond, int ms = 5000)
 		{
 			return true;
 		}
+		struct pollfd pfd = {ConnectionNumber(dpy), POLLIN, 0};
+		poll(&pfd, 1, 10);
 	}
 	return false;
 }
@@ -198,7 +203,7 @@ struct BarUnderTarq
 		Window b = bar();
 		return ws.size() == 1 && b != None && parent_of(ws[0]) == b ? ws[0] : None;
 	}
-	bool wait_held(const char *res_class, Window *w, int ms = 5000)
+	bool wait_held(const char *res_class, Window *w, int ms = 30000)
 	{
 		return wait_until(dpy, [&] { return (*w = held(res_class)) != None; }, ms);
 	}
@@ -295,9 +300,9 @@ TEST(SwallowUnderTarq, RespawnStartsTheProgramAgainWhenItsWindowIsDestroyed)
 		XEvent ev;
 		ASSERT_TRUE(wmtest::wait_event(t.dpy, &ev,
 			[](const XEvent &e, void *w) { return e.type == DestroyNotify && e.xdestroywindow.window == *(Window *)w; },
-			&first, 5000));
+			&first, 30000));
 		Window second = None;
-		bool again = t.wait_held("XLogo", &second, respawn ? 5000 : 1500);
+		bool again = t.wait_held("XLogo", &second, respawn ? 30000 : 1500);
 		EXPECT_EQ(again, respawn) << t.wm->err();
 		EXPECT_TRUE(t.wm->alive());
 	}
