@@ -30,7 +30,9 @@ struct Backer : ::testing::Test
 		dir = tarq_test::make_temp_dir("backer");
 		dpy = XOpenDisplay(nullptr);
 		ASSERT_NE(dpy, nullptr);
+		// In place before the module starts: an unsent selection would miss a change made meanwhile.
 		XSelectInput(dpy, DefaultRootWindow(dpy), PropertyChangeMask);
+		XSync(dpy, False);
 	}
 	void TearDown() override
 	{

@@ -35,7 +35,7 @@ TEST(BackerWm, ConfiguredBackgroundAtStart)
 		wmtest::TempDir home;
 		home.write("cfg", std::string("Style * CascadePlacement\n") + c.lines + "Module TarqBacker\n");
 		wmtest::WmProcess wm({"-f", home.path + "/cfg"}, {{"HOME", home.path}, {"TARQ_USERDIR", home.path}});
-		ASSERT_TRUE(rootbg::wait_root_property(dpy, c.published, 10000)) << wm.err();
+		ASSERT_TRUE(rootbg::wait_root_property(dpy, c.published)) << wm.err();
 		EXPECT_EQ(tarq_test::pixels24(dpy, DefaultRootWindow(dpy), 1, 1)[0], c.rgb);
 		long p = rootbg::root_pixmap_prop(dpy, c.published);
 		if (std::string(c.published) == "_XROOTPMAP_ID")
@@ -63,12 +63,13 @@ TEST(BackerWm, LiveLinesReachTheModule)
 	Display *dpy = XOpenDisplay(nullptr);
 	ASSERT_NE(dpy, nullptr);
 	XSelectInput(dpy, DefaultRootWindow(dpy), PropertyChangeMask);
+	XSync(dpy, False);
 	wmtest::TempDir home;
 	std::string stem = home.path + "/fifo";
 	home.write("cfg", "Style * CascadePlacement\n*TarqBackerDesk 0 -solid red\nModule TarqBacker\n"
 			  "Module TarqCommandS " + stem + "\n");
 	wmtest::WmProcess wm({"-f", home.path + "/cfg"}, {{"HOME", home.path}, {"TARQ_USERDIR", home.path}});
-	ASSERT_TRUE(rootbg::wait_root_property(dpy, "_XSETROOT_ID", 10000)) << wm.err();
+	ASSERT_TRUE(rootbg::wait_root_property(dpy, "_XSETROOT_ID")) << wm.err();
 	EXPECT_EQ(tarq_test::pixels24(dpy, DefaultRootWindow(dpy), 1, 1)[0], 0xFF0000u);
 	ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm.err();
 	for (const char *line : {"*TarqBackerBogus", "*TarqBackerDesk 0 -solid blue"})
@@ -79,7 +80,7 @@ TEST(BackerWm, LiveLinesReachTheModule)
 	EXPECT_TRUE(wm.wait_stderr("[tarq][TarqBacker]: <<ERROR>> Unknown directive: Bogus\n")) << wm.err();
 	// Every live line applies the matching background again (the bad one red); the last one is blue.
 	unsigned long rgb = 0;
-	while (rgb != 0x0000FFu && rootbg::wait_root_property(dpy, "_XSETROOT_ID", 10000))
+	while (rgb != 0x0000FFu && rootbg::wait_root_property(dpy, "_XSETROOT_ID"))
 	{
 		rgb = tarq_test::pixels24(dpy, DefaultRootWindow(dpy), 1, 1)[0];
 	}

@@ -70,8 +70,8 @@ inline bool drawable_size(Display *dpy, unsigned long id, unsigned *w, unsigned 
 	return ok && probe_errors == 0;
 }
 
-// Waits for a new value of the named root property (the test selected PropertyChangeMask on the root); the
-// timeout is only a guard.
+// Waits for a new value of the named root property (the test selected PropertyChangeMask on the root, and the
+// server has that selection); false after timeout_ms, a guard against a hang.
 inline bool wait_root_property(Display *dpy, const char *name, int timeout_ms = 30000)
 {
 	Atom a = XInternAtom(dpy, name, False);

@@ -121,6 +121,23 @@ struct ScriptWidgets : ::testing::Test {
       return true;
     });
   }
+  // The pointer's root position, read when the server has the module's earlier requests (a warp among them)
+  // done: round trips until it leaves (x, y); false after 30 s, a guard against a hang.
+  bool wait_pointer_leaves(int x0, int y0)
+  {
+    auto end_at = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < end_at) {
+      Window r, c;
+      int rx = x0, ry = y0, wx, wy;
+      unsigned mask;
+      XQueryPointer(x.d, DefaultRootWindow(x.d), &r, &c, &rx, &ry, &wx, &wy, &mask);
+      if (rx != x0 || ry != y0)
+        return true;
+      struct pollfd pfd = {ConnectionNumber(x.d), POLLIN, 0};
+      poll(&pfd, 1, 10);
+    }
+    return false;
+  }
   static long cpu_ticks(pid_t pid)
   {
     std::string stat = tarq_test::run_capture("cat /proc/" + std::to_string(pid) + "/stat");
@@ -281,8 +298,11 @@ TEST_F(ScriptWidgets, ListKeysScrollAndMoveThePointer)
   EXPECT_EQ(m->next_text(), "7,7") << "the last page stops at the largest first item";
   sh("xdotool click 1");
   EXPECT_EQ(m->next_text(), "7,7");
-  // At the end of the list Down moves the pointer one row instead.
-  sh("xdotool key Down click 1");
+  // At the end of the list Down moves the pointer one row instead. The module warps it when it reads the key: the
+  // click waits for the pointer to have moved, else it could reach the server first and land on the old row.
+  sh("xdotool key Down");
+  ASSERT_TRUE(wait_pointer_leaves(30, 23));
+  sh("xdotool click 1");
   EXPECT_EQ(m->next_text(), "8,7");
   // Prior goes back a page; Return picks the row under the pointer.
   sh("xdotool key Prior key Return");
