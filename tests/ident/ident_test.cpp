@@ -7,7 +7,6 @@
 #include <stdint.h>
 #include <string.h>
 
-#include <chrono>
 #include <functional>
 #include <signal.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include "ident_list.h"
 #include "pixels.h"
 #include "vpacket.h"
+#include "x_tree.h"
 #include "xserver.h"
 
 namespace {
@@ -180,16 +180,10 @@ struct Display1
 		XFree(kids);
 		return found;
 	}
-	bool until(const std::function<bool()> &cond, int ms = 3000)
+	// Polls cond by round trips, pausing on the connection between them; the time is only a guard.
+	bool until(const std::function<bool()> &cond, int ms = 30000)
 	{
-		auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-		while (std::chrono::steady_clock::now() < end)
-		{
-			XSync(d, False);
-			if (cond())
-				return true;
-		}
-		return false;
+		return tarq_test::round_trips_until(d, cond, ms);
 	}
 };
 
