@@ -635,6 +635,41 @@ static void module_serve_pipes_nowait(void)
 	}
 }
 
+// Whether a release came more than the move threshold away from the press at (x, y): the motion before it was not
+// seen (input faster than the function took its grab, or sent while the press was grabbed without motion). Then the
+// release goes back to the queue behind a motion to its position, so the move or resize that the drag starts
+// follows to where the button went up and ends there; *event becomes that motion.
+static bool __is_release_beyond_threshold(int x, int y, XEvent *event)
+{
+	const XButtonEvent *b = &event->xbutton;
+	XEvent motion;
+
+	if (!b->same_screen || (abs(b->x_root - x) <= Scr.MoveThreshold && abs(b->y_root - y) <= Scr.MoveThreshold))
+	{
+		return false;
+	}
+	memset(&motion, 0, sizeof(motion));
+	motion.xmotion.type = MotionNotify;
+	motion.xmotion.serial = b->serial;
+	motion.xmotion.display = b->display;
+	motion.xmotion.window = b->window;
+	motion.xmotion.root = b->root;
+	motion.xmotion.subwindow = b->subwindow;
+	motion.xmotion.time = b->time;
+	motion.xmotion.x = b->x;
+	motion.xmotion.y = b->y;
+	motion.xmotion.x_root = b->x_root;
+	motion.xmotion.y_root = b->y_root;
+	// the button is still down until the release
+	motion.xmotion.state = b->state;
+	motion.xmotion.same_screen = True;
+	TPutBackEvent(dpy, event);
+	TPutBackEvent(dpy, &motion);
+	*event = motion;
+
+	return true;
+}
+
 // Watches the pointer from (x, y) and tells whether the user clicked, held, moved or let time pass.
 static cfunc_action_t CheckActionType(
 	int x, int y, XEvent *event, bool may_time_out, bool is_button_pressed, int *ret_button)
@@ -644,6 +679,8 @@ static cfunc_action_t CheckActionType(
 	Time t0 = tev_get_evtime();
 	int total = 0;
 	bool was_event_seen = true;
+	// the button of the gesture is down from the start (not the second press of a double click)
+	const bool is_drag_watched = is_button_pressed;
 
 	while ((total < Scr.ClickTime && (long)(tev_get_evtime() - t0) < Scr.ClickTime) || !may_time_out)
 	{
@@ -674,6 +711,10 @@ static cfunc_action_t CheckActionType(
 			break;
 		case ButtonRelease:
 			*ret_button = (int)event->xbutton.button;
+			if (is_drag_watched && __is_release_beyond_threshold(x, y, event))
+			{
+				return CF_MOTION;
+			}
 			return CF_CLICK;
 		case MotionNotify:
 			if (!event->xmotion.same_screen)

@@ -645,6 +645,12 @@ int __resize_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
 			break;
 		case ButtonRelease:
 			is_finished = true;
+			if (ev.xbutton.same_screen)
+			{
+				// the motion to the release may not have been seen: the size is where the button went up
+				__resize_step(exc, ev.xbutton.x_root, ev.xbutton.y_root, &x_off, &y_off, &drag, &orig, &xmotion,
+					&ymotion, do_resize_opaque, is_direction_fixed);
+			}
 			break;
 		case MotionNotify:
 			if (!ev.xmotion.same_screen)

@@ -400,9 +400,9 @@ TEST_F(Defaults, DraggingTheTitleMovesTheWindowWithThePointerUntilTheRelease)
 	EXPECT_EQ(geometry(d, frame), after);
 }
 
-// Off until a quick drag on a corner is taken for a drag: the border function of the defaults then runs its click
-// items instead of the resize (a slow drag resizes; an outline resize, without ResizeOpaque, never ends).
-TEST_F(Defaults, DISABLED_DraggingACornerResizesTheWindowUntilTheRelease)
+// A quick drag (press, moves and release sent at once, faster than tarq takes its grab) is a drag all the same, and
+// the resize ends at the size where the button went up.
+TEST_F(Defaults, DraggingACornerResizesTheWindowUntilTheRelease)
 {
 	Geo before = geometry(d, frame);
 	int px = before.x + before.w - 2, py = before.y + before.h - 2;
