@@ -2,6 +2,7 @@
 // windows with it, so a scan of the root's children may ask about a window that has just gone; that error is
 // expected, any other one ends the test run. Linked as a source of such a binary, it installs itself.
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -9,7 +10,8 @@ namespace {
 
 int on_x_error(Display *dpy, XErrorEvent *ev)
 {
-	if (ev->error_code == BadWindow)
+	// GetGeometry takes any drawable, so a window gone meanwhile is reported to it as a bad drawable
+	if (ev->error_code == BadWindow || (ev->error_code == BadDrawable && ev->request_code == X_GetGeometry))
 	{
 		return 0;
 	}
