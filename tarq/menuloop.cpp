@@ -979,6 +979,31 @@ void mloop_get_event_timeout_loop(mloop *ml)
 	}
 }
 
+// Matches a motion or button release that no button or key event is queued ahead of; arg points to a bool,
+// false at the start of each scan, that records an input event passed over. Motion is compressed only up to
+// the next input event: a release taken from behind its own press, as on a slow machine where the pointer
+// move and the whole click are queued at once, would be handled first and the click lost.
+Bool is_motion_ahead_of_input(Display *, XEvent *ev, XPointer arg)
+{
+	bool *is_input_passed = (bool *)arg;
+
+	if (*is_input_passed)
+		return False;
+	switch (ev->type)
+	{
+	case MotionNotify:
+	case ButtonRelease:
+		return True;
+	case ButtonPress:
+	case KeyPress:
+	case KeyRelease:
+		*is_input_passed = true;
+		return False;
+	default:
+		return False;
+	}
+}
+
 mloop_ret_code_t mloop_get_event(mloop *ml)
 {
 	XEvent e = *current_event();
@@ -1060,7 +1085,9 @@ mloop_ret_code_t mloop_get_event(mloop *ml)
 	// compress motion: only the latest pointer position counts
 	if (e.type == MotionNotify)
 	{
-		while (TCheckMaskEvent(dpy, ButtonMotionMask | ButtonReleaseMask, &e))
+		bool is_input_passed = false;
+
+		while (TCheckIfEvent(dpy, &e, is_motion_ahead_of_input, (XPointer)&is_input_passed))
 		{
 			if (e.type == ButtonRelease)
 				break;

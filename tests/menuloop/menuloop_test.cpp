@@ -90,8 +90,10 @@ void ensure_globals()
 // A child process with its own connection that waits for menu windows and sends input with xdotool.
 // Steps: "map" waits for the next window mapped on the root (and for the keyboard grab) and reports its
 // geometry as "x y w h"; "unmap" waits for the next window unmapped; "at <n> <percent> <y>" warps the pointer to that percentage of the width of the n-th
-// mapped window and y pixels below its top; any other step is an xdotool command line. A driver that fails
-// closes the menu with Escape, so that the menu loop under test ends.
+// mapped window and y pixels below its top; "stop" stops the test process, as a busy machine that does not
+// run it would, and "cont" lets it go on once the server has sent it all the input made in between; any
+// other step is an xdotool command line. A driver that fails lets the test process go on and closes the menu
+// with Escape, so that the menu loop under test ends.
 class Driver
 {
 public:
@@ -113,6 +115,7 @@ public:
 			if (rc != 0)
 			{
 				fprintf(stderr, "input driver failed with %d\n", rc);
+				kill(getppid(), SIGCONT);
 				std::string cmd = "DISPLAY=" + tarq_test::default_display() + " xdotool key Escape Escape Escape";
 				if (system(cmd.c_str()) != 0)
 					rc = 9;
@@ -180,6 +183,19 @@ private:
 				const XRectangle &g = mapped[(size_t)n];
 				XWarpPointer(d, None, root, 0, 0, 0, 0, g.x + g.width * percent / 100, g.y + y);
 				XSync(d, False);
+			}
+			else if (step == "stop")
+			{
+				if (kill(getppid(), SIGSTOP) != 0)
+					return 11;
+			}
+			else if (step == "cont")
+			{
+				// the second round trip begins after the server has flushed what the first one's handling sent
+				XSync(d, False);
+				XSync(d, False);
+				if (kill(getppid(), SIGCONT) != 0)
+					return 11;
 			}
 			else if (step == "unmap")
 			{
@@ -833,12 +849,21 @@ TEST(MenuLoop, ClickPostsSubmenu)
 	update_menu(sub, &mp);
 	const std::string sub_y = std::to_string(menuitem_middle_y_offset(m->s->last, m->s->ms));
 	const std::string gamma_y = std::to_string(menuitem_middle_y_offset(sub->s->first, sub->s->ms));
-	std::vector<std::vector<int>> maps;
-	std::string out =
-		key_invoked_menu({"map", "at 0 30 " + sub_y, "click 1", "map", "at 1 50 " + gamma_y, "click 1"}, &maps);
-	EXPECT_EQ(count_of(out, "[tarq][Echo]: gamma\n"), 1) << out;
-	EXPECT_EQ(maps.size(), 2u);
-	EXPECT_FALSE(any_menu_mapped());
+	// the menu loop reads the pointer move before the click comes, or finds the move and the whole click queued
+	for (bool is_queued : {false, true})
+	{
+		std::vector<std::string> steps = {"map", "at 0 30 " + sub_y, "click 1", "map", "at 1 50 " + gamma_y, "click 1"};
+		if (is_queued)
+		{
+			steps.insert(steps.begin() + 3, "cont");
+			steps.insert(steps.begin() + 1, "stop");
+		}
+		std::vector<std::vector<int>> maps;
+		std::string out = key_invoked_menu(steps, &maps);
+		EXPECT_EQ(count_of(out, "[tarq][Echo]: gamma\n"), 1) << "queued " << is_queued << ": " << out;
+		EXPECT_EQ(maps.size(), 2u) << "queued " << is_queued;
+		EXPECT_FALSE(any_menu_mapped());
+	}
 }
 
 } // namespace
