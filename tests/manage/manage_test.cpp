@@ -3,6 +3,7 @@
 
 #include "test_files.h"
 #include "wm_process.h"
+#include "x_tree.h"
 #include "xserver.h"
 
 #include <X11/Xatom.h>
@@ -208,9 +209,9 @@ TEST_F(Managed, WindowsAreFramedAndSurviveACrash)
 
   wm.kill_now(SIGKILL);
   wm.wait_exit();
-  XSync(d, False);
+  // The server gives the windows back once it has seen the connection close, which the exit does not wait for.
   for (Window w : {before, after}) {
-    EXPECT_EQ(parent_of(d, w), DefaultRootWindow(d));
+    EXPECT_TRUE(tarq_test::round_trips_until(d, [&] { return parent_of(d, w) == DefaultRootWindow(d); }));
     XWindowAttributes wa;
     ASSERT_TRUE(XGetWindowAttributes(d, w, &wa));
     EXPECT_EQ(wa.map_state, IsViewable);
