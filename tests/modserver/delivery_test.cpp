@@ -184,6 +184,31 @@ TEST_F(ModServer, BlockedPipeDropsTheModuleOnceAfterTheTimeout)
 	EXPECT_LT(took, 2.5);
 }
 
+TEST_F(ModServer, ModuleThatHasEndedStillHasItsLastCommandsRun)
+{
+	// The module sends two commands and exits once it got a string; a packet queued to it afterwards fails
+	// with a broken pipe while both commands still wait in its read pipe.
+	unsetenv("ENDED_ONE");
+	unsetenv("ENDED_TWO");
+	tmodule *m = wm.start("E", "@wait 400000\nSetEnv ENDED_ONE 1\nSetEnv ENDED_TWO 2\n@exit\n");
+	ASSERT_NE(m, nullptr);
+	std::vector<std::string> log = wm.log_of("E");
+	ASSERT_FALSE(log.empty());
+	ASSERT_EQ(log[0].rfind("pid ", 0), 0u);
+	pid_t pid = (pid_t)atol(log[0].c_str() + 4);
+	SendName(m, M_STRING, 0, 0, 0, "go");
+	FlushMessageQueue(m);
+	ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
+	SendName(m, M_STRING, 0, 0, 0, "too late");
+	FlushMessageQueue(m);
+	EXPECT_EQ(module_list_len(&module_list), 1);
+	// the commands run, then the end of the pipe drops the module
+	EXPECT_TRUE(wm.wait_until([&] { return module_list_len(&module_list) == 0; }));
+	EXPECT_STREQ(getenv("ENDED_ONE"), "1");
+	EXPECT_STREQ(getenv("ENDED_TWO"), "2");
+	EXPECT_EQ(death_row, nullptr);
+}
+
 TEST_F(ModServer, KillModuleByNameAndAlias)
 {
 	struct Case
