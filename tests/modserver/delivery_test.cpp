@@ -1,6 +1,9 @@
 // Delivery to modules: masks, synchronous modules and their timeouts, the no-grab mask, blocked pipes, KillModule, ModuleSynchronous and the lists of running and dropped modules.
 #include "wm_harness.h"
 
+#include "builtin_defaults.h"
+#include "events.h"
+
 #include <chrono>
 
 using namespace wm_test;
@@ -207,6 +210,34 @@ TEST_F(ModServer, ModuleThatHasEndedStillHasItsLastCommandsRun)
 	EXPECT_STREQ(getenv("ENDED_ONE"), "1");
 	EXPECT_STREQ(getenv("ENDED_TWO"), "2");
 	EXPECT_EQ(death_row, nullptr);
+}
+
+TEST_F(ModServer, CommandsQueuedByAModalLoopRunBeforeTheEventLoopWaits)
+{
+	// A modal loop reads module commands into the queue without running them; the event loop must run them
+	// before it blocks, not when some later input arrives.
+	unsetenv("QUEUED_RUN");
+	tmodule *m = wm.start("Q", "SetEnv QUEUED_RUN 1\n");
+	ASSERT_NE(m, nullptr);
+	fd_set in;
+	FD_ZERO(&in);
+	FD_SET(m->xreadPipe, &in);
+	ASSERT_EQ(select(m->xreadPipe + 1, &in, nullptr, nullptr, nullptr), 1);
+	module_input_enqueue(module_receive(m));
+	XSync(dpy, True);
+	int in_startup = fTarqInStartup;
+	fTarqInStartup = 0;
+	{
+		// nothing else arrives: the watchdog ends the wait
+		Watchdog dog(1);
+		XEvent ev;
+		while (!isTerminated && getenv("QUEUED_RUN") == nullptr)
+		{
+			My_XNextEvent(dpy, &ev);
+		}
+	}
+	fTarqInStartup = in_startup;
+	EXPECT_STREQ(getenv("QUEUED_RUN"), "1");
 }
 
 TEST_F(ModServer, KillModuleByNameAndAlias)
