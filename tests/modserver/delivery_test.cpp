@@ -217,13 +217,17 @@ TEST_F(ModServer, CommandsQueuedByAModalLoopRunBeforeTheEventLoopWaits)
 	// A modal loop reads module commands into the queue without running them; the event loop must run them
 	// before it blocks, not when some later input arrives.
 	unsetenv("QUEUED_RUN");
-	tmodule *m = wm.start("Q", "SetEnv QUEUED_RUN 1\n");
+	tmodule *m = wm.start("Q", "@wait 400000\nSetEnv QUEUED_RUN 1\n");
 	ASSERT_NE(m, nullptr);
+	SendName(m, M_STRING, 0, 0, 0, "go");
+	FlushMessageQueue(m);
 	fd_set in;
 	FD_ZERO(&in);
 	FD_SET(m->xreadPipe, &in);
-	ASSERT_EQ(select(m->xreadPipe + 1, &in, nullptr, nullptr, nullptr), 1);
+	struct timeval guard = {10, 0};
+	ASSERT_EQ(select(m->xreadPipe + 1, &in, nullptr, nullptr, &guard), 1);
 	module_input_enqueue(module_receive(m));
+	ASSERT_EQ(getenv("QUEUED_RUN"), nullptr);
 	XSync(dpy, True);
 	int in_startup = fTarqInStartup;
 	fTarqInStartup = 0;
