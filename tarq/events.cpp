@@ -302,6 +302,11 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 	bool is_queued;
 	do
 	{
+		// Module commands that a modal loop read and queued run before the wait: nothing else would start
+		// them until some input arrives.
+		ExecuteCommandQueue();
+		if (isTerminated)
+			return 0;
 		struct timeval *old_timeoutP = timeoutP;
 		int ms = squeue_get_next_ms();
 		int stall_ms;
@@ -335,7 +340,7 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 			timeoutP = &timeout;
 		}
 
-		// Commands run by the queue above read events into Xlib's queue while waiting for replies; the
+		// Commands run by the queues above read events into Xlib's queue while waiting for replies; the
 		// select cannot see those, so it only looks whether anything else is ready.
 		is_queued = QLength(dpy) > 0;
 		if (is_queued)

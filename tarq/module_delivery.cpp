@@ -167,7 +167,19 @@ void flush_queue(tmodule *module, bool may_wait)
 					get_pipe_name(module), rc, isTerminated ? 'Y' : 'N');
 				return;
 			}
-			module_kill(module);
+			// Any other error (EPIPE: the module has ended or closed its end) stops only the writing. What the
+			// module sent before it went is still in its read pipe: the preprocessors send their Read and the
+			// removal of their file just before they exit, and these must run. Its end of file drops it.
+			close(module->xwritePipe);
+			module->xwritePipe = -1;
+			while (tqueue_get_first(&module->xpipeQueue, &obj))
+			{
+				DeleteMessageQueueBuff(module);
+			}
+			if (module->xreadPipe < 0)
+			{
+				module_kill(module);
+			}
 			return;
 		}
 		DeleteMessageQueueBuff(module);
@@ -323,7 +335,8 @@ void PositiveWrite(tmodule *module, unsigned long *ptr, int size)
 	}
 	module_hold hold;
 	flush_queue(module, true);
-	while (module_is_running(module))
+	// a module that no longer reads never got the packet, so no answer is waited for
+	while (module_is_running(module) && module->xwritePipe >= 0)
 	{
 		bool is_ready;
 		int rc = wait_for_fd(module->xreadPipe, false, &is_ready);

@@ -1,6 +1,9 @@
 // Delivery to modules: masks, synchronous modules and their timeouts, the no-grab mask, blocked pipes, KillModule, ModuleSynchronous and the lists of running and dropped modules.
 #include "wm_harness.h"
 
+#include "builtin_defaults.h"
+#include "events.h"
+
 #include <chrono>
 
 using namespace wm_test;
@@ -182,6 +185,63 @@ TEST_F(ModServer, BlockedPipeDropsTheModuleOnceAfterTheTimeout)
 		1u)
 		<< err;
 	EXPECT_LT(took, 2.5);
+}
+
+TEST_F(ModServer, ModuleThatHasEndedStillHasItsLastCommandsRun)
+{
+	// The module sends two commands and exits once it got a string; a packet queued to it afterwards fails
+	// with a broken pipe while both commands still wait in its read pipe.
+	unsetenv("ENDED_ONE");
+	unsetenv("ENDED_TWO");
+	tmodule *m = wm.start("E", "@wait 400000\nSetEnv ENDED_ONE 1\nSetEnv ENDED_TWO 2\n@exit\n");
+	ASSERT_NE(m, nullptr);
+	std::vector<std::string> log = wm.log_of("E");
+	ASSERT_FALSE(log.empty());
+	ASSERT_EQ(log[0].rfind("pid ", 0), 0u);
+	pid_t pid = (pid_t)atol(log[0].c_str() + 4);
+	SendName(m, M_STRING, 0, 0, 0, "go");
+	FlushMessageQueue(m);
+	ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
+	SendName(m, M_STRING, 0, 0, 0, "too late");
+	FlushMessageQueue(m);
+	EXPECT_EQ(module_list_len(&module_list), 1);
+	// the commands run, then the end of the pipe drops the module
+	EXPECT_TRUE(wm.wait_until([&] { return module_list_len(&module_list) == 0; }));
+	EXPECT_STREQ(getenv("ENDED_ONE"), "1");
+	EXPECT_STREQ(getenv("ENDED_TWO"), "2");
+	EXPECT_EQ(death_row, nullptr);
+}
+
+TEST_F(ModServer, CommandsQueuedByAModalLoopRunBeforeTheEventLoopWaits)
+{
+	// A modal loop reads module commands into the queue without running them; the event loop must run them
+	// before it blocks, not when some later input arrives.
+	unsetenv("QUEUED_RUN");
+	tmodule *m = wm.start("Q", "@wait 400000\nSetEnv QUEUED_RUN 1\n");
+	ASSERT_NE(m, nullptr);
+	SendName(m, M_STRING, 0, 0, 0, "go");
+	FlushMessageQueue(m);
+	fd_set in;
+	FD_ZERO(&in);
+	FD_SET(m->xreadPipe, &in);
+	struct timeval guard = {10, 0};
+	ASSERT_EQ(select(m->xreadPipe + 1, &in, nullptr, nullptr, &guard), 1);
+	module_input_enqueue(module_receive(m));
+	ASSERT_EQ(getenv("QUEUED_RUN"), nullptr);
+	XSync(dpy, True);
+	int in_startup = fTarqInStartup;
+	fTarqInStartup = 0;
+	{
+		// nothing else arrives: the watchdog ends the wait
+		Watchdog dog(1);
+		XEvent ev;
+		while (!isTerminated && getenv("QUEUED_RUN") == nullptr)
+		{
+			My_XNextEvent(dpy, &ev);
+		}
+	}
+	fTarqInStartup = in_startup;
+	EXPECT_STREQ(getenv("QUEUED_RUN"), "1");
 }
 
 TEST_F(ModServer, KillModuleByNameAndAlias)
