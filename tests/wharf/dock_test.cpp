@@ -420,6 +420,18 @@ TEST(DockRun, HorizontalGradientBackground)
 	}
 }
 
+// The low 24 bits of a pixel of a 64 x 64 dock button; 1 (no colour drawn here) while the button cannot be read.
+unsigned long button_pixel(Display *d, Window b, int x, int y)
+{
+	XImage *im = XGetImage(d, b, 0, 0, 64, 64, AllPlanes, ZPixmap);
+	unsigned long p = im ? XGetPixel(im, x, y) & 0xffffff : 1;
+	if (im)
+	{
+		XDestroyImage(im);
+	}
+	return p;
+}
+
 // A colorset line as the window manager sends it: number, background and shadow given, the rest plain.
 std::string colorset_line(int n, unsigned long bg, unsigned long shadow)
 {
@@ -435,15 +447,7 @@ TEST(DockRun, ColorsetChangesRepaintOnlyTheDocksOwn)
 	Dock dock(s, std::vector<std::string>{colorset_line(5, 0x405060, 0x010203), "*TarqWharfColorset 5"} + buttons(2),
 		"dock_colorset.err");
 	Window b = dock.button(1);
-	auto pixel = [&](int x, int y) {
-		XImage *im = XGetImage(s.d, b, 0, 0, 64, 64, AllPlanes, ZPixmap);
-		unsigned long p = im ? XGetPixel(im, x, y) & 0xffffff : 1;
-		if (im)
-		{
-			XDestroyImage(im);
-		}
-		return p;
-	};
+	auto pixel = [&](int x, int y) { return button_pixel(s.d, b, x, y); };
 	ASSERT_TRUE(s.until([&] { return s.geom(b) == (Geom{0, 64, 64, 64}) && pixel(20, 20) == 0x405060; }));
 	EXPECT_EQ(pixel(20, 63), 0x010203u) << "the outline's shadow from the colorset";
 	dock.m.packet(M_CONFIG_INFO, fakewm::text_body(colorset_line(4, 0xff0000, 0)));
@@ -464,15 +468,7 @@ TEST(DockRun, ARefusedColorsetDrawsThePlainBackground)
 	Screen s;
 	Dock dock(s, std::vector<std::string>{"*TarqWharfColorset 10000"} + buttons(1), "dock_refused.err");
 	Window b = dock.button(0);
-	auto pixel = [&](int x, int y) {
-		XImage *im = XGetImage(s.d, b, 0, 0, 64, 64, AllPlanes, ZPixmap);
-		unsigned long p = im ? XGetPixel(im, x, y) & 0xffffff : 1;
-		if (im)
-		{
-			XDestroyImage(im);
-		}
-		return p;
-	};
+	auto pixel = [&](int x, int y) { return button_pixel(s.d, b, x, y); };
 	EXPECT_TRUE(s.until([&] { return s.geom(b) == (Geom{0, 0, 64, 64}) && pixel(20, 20) == 0; }))
 		<< std::hex << pixel(20, 20) << dock.m.err();
 	EXPECT_EQ(dock.m.err(),
