@@ -107,12 +107,13 @@ void AnimatedMoveAnyWindow(TarqWindow *fw, Window w, int startX, int startY, int
 	MyXGrabKeyboard(dpy);
 	int lastX = startX;
 	int lastY = startY;
+	bool interrupted = false;
 	for (int i = 0; i < ANIMATION_CURVE_SIZE; i++)
 	{
-		float f = ppctMovement[i];
+		float f = interrupted ? 1.0f : ppctMovement[i];
 		// single precision, truncated toward zero: the curve's steps land where they always have
-		int currentX = (int)((float)startX + (float)deltaX * f);
-		int currentY = (int)((float)startY + (float)deltaY * f);
+		int currentX = interrupted ? endX : (int)((float)startX + (float)deltaX * f);
+		int currentY = interrupted ? endY : (int)((float)startY + (float)deltaY * f);
 		if (currentX != lastX || currentY != lastY)
 		{
 			XMoveWindow(dpy, w, currentX, currentY);
@@ -152,15 +153,21 @@ void AnimatedMoveAnyWindow(TarqWindow *fw, Window w, int startX, int startY, int
 				BroadcastConfig(M_CONFIGURE_WINDOW, fw);
 				FlushAllMessageQueues();
 			}
+			lastX = currentX;
+			lastY = currentY;
+			if (interrupted)
+			{
+				break;
+			}
 			usleep((useconds_t)cmsDelay * 1000);
 			if (take_interrupting_event())
 			{
-				// the press ends the slide: the window jumps to the end, unannounced
-				XMoveWindow(dpy, w, endX, endY);
-				break;
+				// the press ends the slide: the next pass jumps to the end as a step of its own, so that the
+				// record, the client and the modules hear of the place the window is left at
+				interrupted = true;
+				i--;
+				continue;
 			}
-			lastX = currentX;
-			lastY = currentY;
 		}
 		if (f == 1.0f)
 		{

@@ -325,6 +325,24 @@ TEST_F(WmMove, AnimatedMoveSteps)
 	}
 }
 
+// A key press ends a slide: the window jumps to the end as a step of its own, so that the modules hear of the
+// place and the record holds it; a relative move afterwards starts from there. PlaceAgain's slide has no final
+// move of its own after the slide to hide a record left behind.
+TEST_F(WmMove, AKeyPressEndsASlideAtItsEnd)
+{
+	start("SetAnimation 300\nStyle A PositionPlacement 700p 100p\n");
+	xlogo(100, 100);
+	const int first = packets_at({94, 100});
+	const int at_end = packets_at({700, 100});
+	send({"PlaceAgain Anim"});
+	// the slide has grabbed the keyboard and made its first step (a step back, 1 % of the way)
+	wait_configured({94, 100}, first);
+	xdo("key space");
+	wait_configured({700, 100}, at_end);
+	run_until_configured({"Move w+10p keep"}, {710, 100});
+	EXPECT_EQ(root_position(display, frame).x, 710);
+}
+
 // ResizeMove sets the client size (the frame larger by the borders) and the frame position for the new size at
 // once; a line without a whole position changes nothing.
 TEST_F(WmMove, ResizeMoveSizeAndPlace)
