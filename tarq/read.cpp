@@ -97,29 +97,60 @@ const char *get_current_read_dir(void)
 }
 
 // Reads one physical line of any length (with its newline, if any); false at the end of the stream.
-static bool __read_physical_line(FILE *f, std::string &line)
+// What one file or command output may hold. No configuration comes near it; a source without end (a
+// program that writes for ever, a device) must not keep the window manager reading while every window
+// waits for it.
+enum
 {
-	char buf[1024];
+	MAX_STREAM_LINES = 100000,
+	MAX_STREAM_BYTES = 16 << 20,
+	// a longer line is cut there, its rest read as the next line
+	MAX_LINE_BYTES = 1 << 20
+};
+
+struct stream_budget
+{
+	long lines = 0;
+	long bytes = 0;
+	bool is_spent() const { return lines >= MAX_STREAM_LINES || bytes >= MAX_STREAM_BYTES; }
+};
+
+// Appends the next physical line (its newline kept) to line; false at the end of the stream or of the
+// budget. Nul bytes count but are no text.
+static bool __read_physical_line(FILE *f, std::string &line, stream_budget &budget)
+{
+	const size_t first = line.size();
 	bool got_any = false;
+	int c;
 
-	while (fgets(buf, sizeof(buf), f) != NULL)
+	while (!budget.is_spent() && (c = getc_unlocked(f)) != EOF)
 	{
-		size_t n = strlen(buf);
-
 		got_any = true;
-		line.append(buf, n);
-		if (n > 0 && buf[n - 1] == '\n')
+		budget.bytes++;
+		if (c == 0)
+		{
+			continue;
+		}
+		line.push_back((char)c);
+		if (c == '\n' || line.size() - first >= MAX_LINE_BYTES)
 		{
 			break;
 		}
+	}
+	if (got_any)
+	{
+		budget.lines++;
 	}
 
 	return got_any;
 }
 
-void run_command_stream(cond_rc_t *cond_rc, FILE *f, const exec_context_t *exc)
+// Runs every line of f; what names the file or command in the message when the stream is longer than a
+// stream may be.
+static void __run_stream(cond_rc_t *cond_rc, FILE *f, const exec_context_t *exc, const char *func, const char *what)
 {
 	std::string line;
+	stream_budget budget;
 
 	fcntl(fileno(f), F_SETFD, FD_CLOEXEC);
 	handle_all_expose();
@@ -128,7 +159,7 @@ void run_command_stream(cond_rc_t *cond_rc, FILE *f, const exec_context_t *exc)
 		size_t start;
 
 		line.clear();
-		if (!__read_physical_line(f, line))
+		if (!__read_physical_line(f, line, budget))
 		{
 			break;
 		}
@@ -136,7 +167,7 @@ void run_command_stream(cond_rc_t *cond_rc, FILE *f, const exec_context_t *exc)
 		while (line.size() > 1 && line[line.size() - 2] == '\\' && line[line.size() - 1] == '\n')
 		{
 			line.resize(line.size() - 2);
-			if (!__read_physical_line(f, line))
+			if (!__read_physical_line(f, line, budget))
 			{
 				break;
 			}
@@ -152,6 +183,16 @@ void run_command_stream(cond_rc_t *cond_rc, FILE *f, const exec_context_t *exc)
 		}
 		execute_function(cond_rc, exc, line.c_str() + start, 0);
 	}
+	if (budget.is_spent() && getc_unlocked(f) != EOF)
+	{
+		tarq_msg(ERR, func, "'%s' holds more than %d lines or %d bytes: the rest is not read",
+			what != NULL ? what : "", (int)MAX_STREAM_LINES, (int)MAX_STREAM_BYTES);
+	}
+}
+
+void run_command_stream(cond_rc_t *cond_rc, FILE *f, const exec_context_t *exc)
+{
+	__run_stream(cond_rc, f, exc, "Read", curr_read_file);
 }
 
 int run_command_file(const char *filename, const exec_context_t *exc)
@@ -324,7 +365,8 @@ void CMD_PipeRead(F_CMD_ARGS)
 		free(command);
 		return;
 	}
-	run_command_stream(cond_rc, f, exc);
+	__run_stream(cond_rc, f, exc, "PipeRead", command);
+	// closing the pipe first ends a program that would write on: pclose then waits for the shell
 	pclose(f);
 	cursor_control(false);
 	free(command);

@@ -155,3 +155,24 @@ TEST_F(ReadFiles, PipeReadRunsTheOutputOfAShellCommand)
 	EXPECT_EQ(run_line("PipeRead 'exit 3' Quiet", EXCT_NULL, &rc), "");
 	EXPECT_EQ(rc.rc, COND_RC_OK);
 }
+
+// A source without end (a program that writes for ever, a device) is read up to a bound and then left, with a
+// message; a stream right at the bound is read whole.
+TEST_F(ReadFiles, AStreamWithoutEndStopsAtItsBound)
+{
+	const std::string bound = " holds more than 100000 lines or 16777216 bytes: the rest is not read\n";
+	struct
+	{
+		std::string line;
+		std::string out;
+	} cases[] = {
+		{"PipeRead 'yes Nop'", "[tarq][PipeRead]: <<ERROR>> 'yes Nop'" + bound},
+		{"Read /dev/zero", "[tarq][Read]: <<ERROR>> '/dev/zero'" + bound},
+		{"PipeRead 'yes Nop | head -n 100000'", ""},
+	};
+
+	for (const auto &c : cases)
+	{
+		EXPECT_EQ(run_lines({c.line, "Echo after"}), c.out + echo_line("after")) << c.line;
+	}
+}
