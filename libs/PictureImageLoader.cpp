@@ -5,6 +5,7 @@
 #include <X11/xpm.h>
 #include <dlfcn.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <cmath>
@@ -33,6 +34,20 @@ const PImageLoader Loaders[] = {
   {nullptr, nullptr},
 };
 
+// Only a regular file can hold an image: a device or a pipe given as an image (/dev/zero) would keep a
+// loader reading for ever. The rendering options of an SVG (":32x32:file.svg") come before the file.
+bool is_image_file(const char *path)
+{
+  const char *file = path;
+  if (file[0] == ':') {
+    const char *second = strchr(file + 1, ':');
+    if (second != nullptr)
+      file = second + 1;
+  }
+  struct stat st;
+  return stat(file, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Pixels with an alpha above this are drawn when there is no alpha pixmap to carry the rest.
 constexpr int ALPHA_CUT_OFF = 130;
 
@@ -60,7 +75,7 @@ int PImageCheckSize(long long width, long long height)
 int PImageLoadArgbDataFromFile(Display *dpy, char *path, uint32_t **argb_data, int *width,
                                int *height)
 {
-  if (path == nullptr)
+  if (path == nullptr || !is_image_file(path))
     return 0;
   size_t len = strlen(path);
   const char *ext = (len >= 4) ? path + len - 3 : nullptr;
@@ -686,7 +701,7 @@ int PImageLoadPixmapFromFile(Display *dpy, Window win, char *path, Pixmap *pixma
   } else {
     unsigned int w, h;
     int x_hot, y_hot;
-    if (path != nullptr &&
+    if (path != nullptr && is_image_file(path) &&
         XReadBitmapFile(dpy, win, path, &w, &h, pixmap, &x_hot, &y_hot) == BitmapSuccess) {
       *width = (int)w;
       *height = (int)h;
@@ -738,6 +753,8 @@ Cursor PImageLoadCursorFromFile(Display *dpy, Window win, char *path, int x_hot,
 {
   Cursor cursor = None;
 
+  if (path == nullptr || !is_image_file(path))
+    return None;
   XcursorImages *images = XcursorFilenameLoadImages(path, XcursorGetDefaultSize(dpy));
   if (images != nullptr) {
     for (int i = 0; i < images->nimage; i++) {

@@ -7,6 +7,8 @@
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/xpm.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -143,6 +145,24 @@ TEST(Loaders, BrokenFilesFailSilently)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->width, 64u);
     PDestroyTarqPicture(dpy, p);
+  });
+}
+
+// Only a regular file is read as an image: a device without end (/dev/zero), a directory or a pipe is refused at
+// once by every reader (pixmaps, pictures, cursors), where a loader would read it for ever.
+TEST(Loaders, OnlyARegularFileIsRead)
+{
+  with_library(Server::Render24, [](Display *dpy) {
+    TempDir dir;
+    std::string fifo = dir.file("fifo.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::string> names = {"/dev/zero", dir.path(), fifo, ":32x32:/dev/zero"};
+    for (const std::string &name : names) {
+      std::vector<char> path(name.begin(), name.end());
+      path.push_back(0);
+      EXPECT_EQ(PCacheTarqPicture(dpy, root_of(dpy), nullptr, path.data(), attrs()), nullptr) << name;
+      EXPECT_EQ(PImageLoadCursorFromFile(dpy, root_of(dpy), path.data(), 0, 0), (Cursor)None) << name;
+    }
   });
 }
 
