@@ -188,12 +188,25 @@ static void append_quoted(std::string &out, const char *s)
 // The environment variables whose values SetEnv took from a line holding client text: they expand
 // quoted like the client text itself.
 static std::set<std::string> client_env_names;
-// The client texts expanded into the lines now running: the one expanded last and those that run it.
-static std::vector<std::string> client_literals;
-#define MAX_CLIENT_LITERALS 1000
-// The arguments of running complex functions that hold client text: their positional variables
-// expand quoted like the client text itself.
-static std::set<const char *> client_arguments;
+// The client texts expanded into the lines now running (the one expanded last and those that run it),
+// each ended by a newline, which no client text holds once blanked; a line's mark is the length
+// before it.  Expansions outside any running line keep none.
+static std::string running_texts;
+static int running_lines;
+
+// Whether text holds one of the client texts of the running lines.
+static bool holds_client_text(const char *text)
+{
+	for (size_t at = 0, end; (end = running_texts.find('\n', at)) != std::string::npos; at = end + 1)
+	{
+		if (end > at && strstr(text, running_texts.substr(at, end - at).c_str()) != NULL)
+		{
+			return true;
+		}
+	}
+
+	return false;
+}
 
 // Text that comes from an X client (names, classes, resources), with every control character (a
 // newline above all) turned into a blank, as it never belongs on a command line.
@@ -213,8 +226,9 @@ static std::string __client_literal(const char *s)
 }
 
 // A literal as one word in single quotes.  A quote or a backslash inside closes the quote, is
-// written escaped, and reopens it ('a'\''b'): the tokeniser and a shell both read this as the
-// literal when it stands outside any quotes.
+// written escaped, and reopens it ('a'\''b'): the tokeniser and a POSIX shell both read this as the
+// literal when it stands outside any quotes.  Exec runs a line with client text through /bin/sh when
+// ExecUseShell named another kind of shell, whose quotes may differ; PipeRead always uses /bin/sh.
 static void append_client_text_quoted(std::string &out, const std::string &literal)
 {
 	out += '\'';
@@ -354,13 +368,15 @@ bool is_blank_char(char c)
 	return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The commands whose command line is expanded again when they run it: the conditionals, Schedule and
-// the bindings.
+// The commands whose command line is expanded again when they run it: the conditionals, Schedule, the
+// bindings, and those that keep a command to run later (the edge commands, the default action of a
+// menu or the window list).
 bool is_rerunning_command(const char *word)
 {
-	static const char *const rerunning[] = {"all", "any", "current", "direction", "key", "mouse", "next", "none",
-		"nowindow", "pick", "pointerkey", "pointerwindow", "prev", "scanforwindow", "schedule", "stroke", "test",
-		"testrc", "thiswindow", "windowid", NULL};
+	static const char *const rerunning[] = {"all", "any", "current", "direction", "edgecommand",
+		"edgeleavecommand", "key", "menu", "mouse", "next", "none", "nowindow", "pick", "pointerkey",
+		"pointerwindow", "popup", "prev", "scanforwindow", "schedule", "stroke", "test", "testrc", "thiswindow",
+		"windowid", "windowlist", NULL};
 
 	return GetTokenIndex(word, rerunning, 0, NULL) >= 0;
 }
@@ -404,8 +420,12 @@ static void append_client_word(std::string &out, std::string literal)
 	bool is_token_plain = true;
 	bool has_shell_word = false;
 	int runners = 0;
+	bool is_style = false;
+	bool is_window_list = false;
 	size_t shell_start = 0;
 	std::string shell_text;
+	// the word the literal lands in as the tokeniser gives it, on a line of commands
+	std::string word_text;
 	size_t i;
 
 	for (i = 0; i < out.size() && reader != READ_SHELL; i++)
@@ -427,6 +447,7 @@ static void append_client_word(std::string &out, std::string literal)
 			{
 				shell_text += c;
 			}
+			word_text += c;
 			continue;
 		}
 		if (is_blank_char(c))
@@ -447,6 +468,17 @@ static void append_client_word(std::string &out, std::string literal)
 				else if ((token_start == 0 || runners > 0) && is_rerunning_command(token.c_str()))
 				{
 					runners++;
+					is_window_list = is_window_list || StrEquals(token.c_str(), "windowlist");
+				}
+				else if (is_style && StrEquals(token.c_str(), "initialmapcommand"))
+				{
+					// the style keeps the rest of the line, to run when a window is mapped
+					runners++;
+				}
+				else if ((token_start == 0 || runners > 0) &&
+					(StrEquals(token.c_str(), "style") || StrEquals(token.c_str(), "windowstyle")))
+				{
+					is_style = true;
 				}
 			}
 			else if (reader == READ_SHELL_WORD && has_shell_word)
@@ -455,6 +487,7 @@ static void append_client_word(std::string &out, std::string literal)
 			}
 			token_start = i + 1;
 			is_token_plain = true;
+			word_text.clear();
 			continue;
 		}
 		if (reader == READ_SHELL_WORD)
@@ -484,6 +517,7 @@ static void append_client_word(std::string &out, std::string literal)
 		{
 			shell_text += c;
 		}
+		word_text += c;
 	}
 	// the command a conditional (or Schedule) runs is expanded once more when it runs, and a "$"
 	// of the literal must come through each expansion as itself; conditions in parentheses are not
@@ -500,12 +534,24 @@ static void append_client_word(std::string &out, std::string literal)
 		out += shell_word(out.substr(shell_start), literal);
 		return;
 	}
+	std::string word;
 	if (reader == READ_SHELL_WORD)
 	{
-		// the shell's word, escaped for the tokeniser: inside its quote the quote and the backslash,
-		// outside any quote every character that could end or change the word
-		std::string word = shell_word(shell_text, literal);
+		word = shell_word(shell_text, literal);
+	}
+	else if (reader == READ_COMMANDS && is_window_list && quote != 0 && parens == 0)
+	{
+		// a quoted word of the window list is its default action: a command line of its own once
+		// the tokeniser has taken off the quotes
+		std::string line = word_text;
 
+		append_client_word(line, literal);
+		word = line.substr(word_text.size());
+	}
+	if (!word.empty())
+	{
+		// the word of the shell or of the command line, escaped for the tokeniser: inside its quote
+		// the quote and the backslash, outside any quote every character that could end or change it
 		for (char c : word)
 		{
 			if ((quote != 0) ? (c == quote || c == '\\') : !isalnum((unsigned char)c))
@@ -630,14 +676,13 @@ int __eae_parse_range(const char *input, int *lower, int *upper)
 	return 0;
 }
 
-// Tokens lower to upper of argument_string joined by blanks; -1 when input is no range.
-static int __expand_range(const char *input, const char *argument_string, std::string &out)
+// Tokens lower to upper of argument_string; -1 when input is no range.
+static int __expand_range(const char *input, const char *argument_string, std::vector<std::string> &words)
 {
 	int lower;
 	int upper;
 	int i;
 	const char *rest;
-	bool is_first = true;
 
 	if (__eae_parse_range(input, &lower, &upper) != 0)
 	{
@@ -669,12 +714,7 @@ static int __expand_range(const char *input, const char *argument_string, std::s
 		{
 			break;
 		}
-		if (!is_first)
-		{
-			out += ' ';
-		}
-		out += token;
-		is_first = false;
+		words.push_back(token);
 		free(token);
 	}
 
@@ -683,11 +723,20 @@ static int __expand_range(const char *input, const char *argument_string, std::s
 
 int expand_args_extended(const char *input, const char *argument_string, char *output)
 {
+	std::vector<std::string> words;
 	std::string value;
 
-	if (__expand_range(input, argument_string, value) < 0)
+	if (__expand_range(input, argument_string, words) < 0)
 	{
 		return -1;
+	}
+	for (const std::string &word : words)
+	{
+		if (&word != &words[0])
+		{
+			value += ' ';
+		}
+		value += word;
 	}
 	if (output != NULL)
 	{
@@ -770,7 +819,7 @@ static int __icon_file_value(const char *name, bool want_opts, std::string &out)
 	return 0;
 }
 
-static int __partial_var_value(int index, const char *param, std::string &out)
+static int __partial_var_value(int index, const char *param, std::string &out, bool *is_client_text)
 {
 	int cs;
 	Pixel pixel = 0;
@@ -828,10 +877,12 @@ static int __partial_var_value(int index, const char *param, std::string &out)
 		{
 			return -1;
 		}
+		// any client may name the desks (_NET_DESKTOP_NAMES)
 		desk_name = GetDesktopName(desk);
 		if (desk_name != NULL)
 		{
-			out += desk_name;
+			*is_client_text = true;
+			out += __client_literal(desk_name);
 		}
 		else
 		{
@@ -892,7 +943,7 @@ static int __var_value(const char *var_name, std::string &out, bool *is_client_t
 	i = GetTokenIndex(var_name, partial_function_vars, -1, &rest);
 	if (i >= 0)
 	{
-		return __partial_var_value(i, rest, out);
+		return __partial_var_value(i, rest, out, is_client_text);
 	}
 	i = GetTokenIndex(var_name, function_vars, 0, NULL);
 	if (i < 0)
@@ -1276,10 +1327,10 @@ struct expansion
 // plain quoted word inside a variable name.
 void append_client_value(int depth, const std::string &literal, std::string &out)
 {
-	// expansions outside any running line (none in the window manager itself) must not pile up
-	if (client_literals.size() < MAX_CLIENT_LITERALS)
+	if (running_lines > 0)
 	{
-		client_literals.push_back(literal);
+		running_texts += literal;
+		running_texts += '\n';
 	}
 	if (depth == 0)
 	{
@@ -1288,6 +1339,58 @@ void append_client_value(int depth, const std::string &literal, std::string &out
 	else
 	{
 		append_client_text_quoted(out, literal);
+	}
+}
+
+// A word of a function's arguments where the expansion stands: as it is, or as a client literal when
+// it holds client text of the running lines (a caller passed a window's name, say).
+void append_argument_word(int depth, const std::string &word, std::string &out)
+{
+	if (holds_client_text(word.c_str()))
+	{
+		append_client_value(depth, word, out);
+	}
+	else
+	{
+		out += word;
+	}
+}
+
+// All the arguments ($*) where the expansion stands: as written, but for each word that holds client
+// text, which is a client literal (the text as written holds it quoted: only its words show it).
+void append_all_arguments(int depth, const char *arguments, std::string &out)
+{
+	const char *p = arguments;
+
+	if (running_texts.empty())
+	{
+		out += arguments;
+		return;
+	}
+	while (*p != 0)
+	{
+		const char *start = SkipSpaces(p, NULL, 0);
+		const char *end;
+		char *token;
+
+		out.append(p, start - p);
+		if (*start == 0)
+		{
+			break;
+		}
+		p = GetNextToken(start, &token);
+		// the rest begins one past the blank that ended the word
+		end = (p > start && is_blank_char(p[-1])) ? p - 1 : p;
+		if (token == NULL || !holds_client_text(token))
+		{
+			out.append(start, end - start);
+		}
+		else
+		{
+			append_client_value(depth, token, out);
+		}
+		free(token);
+		p = end;
 	}
 }
 
@@ -1353,13 +1456,13 @@ void expand_range_into(expansion &ex, long lo, long hi, int addto, int depth, st
 
 			if (ex.arguments != NULL && ex.arguments[index] != NULL)
 			{
-				if (client_arguments.count(ex.arguments[index]) != 0)
+				if (index == 0)
 				{
-					append_client_value(depth, ex.arguments[index], out);
+					append_all_arguments(depth, ex.arguments[0], out);
 				}
 				else
 				{
-					out += ex.arguments[index];
+					append_argument_word(depth, ex.arguments[index], out);
 				}
 			}
 			else if (addto)
@@ -1383,6 +1486,7 @@ void expand_range_into(expansion &ex, long lo, long hi, int addto, int depth, st
 			long end = addto ? -1 : ex.closing[i + 1];
 			std::string name;
 			std::string value;
+			std::vector<std::string> words;
 			int rc;
 
 			if (end < 0 || end >= hi)
@@ -1409,11 +1513,20 @@ void expand_range_into(expansion &ex, long lo, long hi, int addto, int depth, st
 			{
 				expand_range_into(ex, i + 2, end, 0, depth + 1, name);
 			}
-			rc = __expand_range(name.c_str(), (ex.arguments != NULL) ? ex.arguments[0] : NULL, value);
-			if (rc < 0)
+			if (__expand_range(name.c_str(), (ex.arguments != NULL) ? ex.arguments[0] : NULL, words) == 0)
 			{
-				rc = __var_value(name.c_str(), value, &is_client_text, ex.cond_rc, ex.exc);
+				for (const std::string &word : words)
+				{
+					if (&word != &words[0])
+					{
+						out += ' ';
+					}
+					append_argument_word(depth, word, out);
+				}
+				i = end + 1;
+				continue;
 			}
+			rc = __var_value(name.c_str(), value, &is_client_text, ex.cond_rc, ex.exc);
 			if (rc < 0)
 			{
 				out.append(input + i, end + 1 - i);
@@ -1481,37 +1594,34 @@ char *expand_vars(const char *input, char **arguments, int addto, int ismod, con
 
 bool expansion_had_client_text()
 {
-	return !client_literals.empty();
+	return !running_texts.empty();
 }
 
-size_t expansion_client_text_mark()
+size_t begin_client_text_line(const char *kept_texts)
 {
-	return client_literals.size();
-}
+	size_t mark = running_texts.size();
 
-void restore_expansion_client_text(size_t mark)
-{
-	if (mark < client_literals.size())
+	running_lines++;
+	if (kept_texts != NULL)
 	{
-		client_literals.resize(mark);
+		running_texts += kept_texts;
+	}
+
+	return mark;
+}
+
+void end_client_text_line(size_t mark)
+{
+	running_lines--;
+	if (mark < running_texts.size())
+	{
+		running_texts.resize(mark);
 	}
 }
 
-void note_function_argument(const char *argument, bool is_kept)
+char *running_client_texts()
 {
-	if (!is_kept)
-	{
-		client_arguments.erase(argument);
-		return;
-	}
-	for (const std::string &literal : client_literals)
-	{
-		if (!literal.empty() && strstr(argument, literal.c_str()) != NULL)
-		{
-			client_arguments.insert(argument);
-			return;
-		}
-	}
+	return running_texts.empty() ? NULL : safestrdup(running_texts.c_str());
 }
 
 void note_env_origin(const char *name, bool is_client_text)

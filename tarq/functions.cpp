@@ -189,10 +189,8 @@ void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const cha
 		func_depth--;
 		return;
 	}
-	// a line run by another (a conditional's command, a function's item) inherits its client text;
-	// an outermost line starts without
-	client_text_mark = (func_depth > 1) ? expansion_client_text_mark() : 0;
-	restore_expansion_client_text(client_text_mark);
+	// a line run by another (a conditional's command, a function's item) inherits its client text
+	client_text_mark = begin_client_text_line();
 	for (j = 0; j < CF_NUM_ARGS; j++)
 	{
 		arguments[j] = (args != NULL) ? args[j] : NULL;
@@ -241,7 +239,7 @@ void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const cha
 		{
 			Scr.flags.are_functions_silent = 0;
 		}
-		restore_expansion_client_text(client_text_mark);
+		end_client_text_line(client_text_mark);
 		func_depth--;
 		return;
 	}
@@ -372,7 +370,7 @@ void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const cha
 		free(expaction);
 	}
 	free(func);
-	restore_expansion_client_text(client_text_mark);
+	end_client_text_line(client_text_mark);
 	func_depth--;
 }
 
@@ -790,10 +788,6 @@ static void __cf_cleanup(char **arguments, cond_rc_t *cond_rc)
 	}
 	for (i = 0; i < CF_NUM_ARGS; i++)
 	{
-		if (arguments[i] != NULL)
-		{
-			note_function_argument(arguments[i], false);
-		}
 		free(arguments[i]);
 		arguments[i] = NULL;
 	}
@@ -873,10 +867,6 @@ void execute_complex_function(cond_rc_t *cond_rc, const exec_context_t *exc, cha
 	for (i = 1; i < CF_NUM_ARGS; i++)
 	{
 		taction = GetNextToken(taction, &arguments[i]);
-		if (arguments[i] != NULL)
-		{
-			note_function_argument(arguments[i], true);
-		}
 	}
 
 	// a function watches the button itself and never waits for a release before asking for a window

@@ -17,6 +17,7 @@
 #include "Strings.h"
 #include "TEvent.h"
 #include "events.h"
+#include "expand.h"
 #include "functable.h"
 #include "misc.h"
 #include "quit.h"
@@ -104,6 +105,25 @@ bool is_escape_key(XEvent *e, TarqWindow *t)
 	return action != NULL && StrEquals(action, "escapefunc");
 }
 
+// The shell for a command line: the one ExecUseShell named, unless the line holds client text and that
+// shell is none of the POSIX shells.  Client texts are quoted for a POSIX shell (single quotes, a
+// quote or backslash written outside them escaped), which another shell may read as code: such a
+// line runs through /bin/sh, which reads the quoting as it was written.
+const char *shell_for(bool has_client_text)
+{
+	static const char *const posix_shells[] = {"ash", "bash", "busybox", "dash", "ksh", "ksh93", "lksh", "mksh",
+		"oksh", "pdksh", "posh", "rbash", "sh", "yash", "zsh", NULL};
+	const char *base = strrchr(exec_shell_name, '/');
+
+	base = (base != NULL) ? base + 1 : exec_shell_name;
+	if (has_client_text && GetTokenIndex(base, posix_shells, 0, NULL) < 0)
+	{
+		return "/bin/sh";
+	}
+
+	return exec_shell_name;
+}
+
 } // namespace
 
 void CMD_ExecUseShell(F_CMD_ARGS)
@@ -135,6 +155,7 @@ void CMD_Exec(F_CMD_ARGS)
 {
 	char head[64];
 	char *cmd;
+	const char *shell = shell_for(expansion_had_client_text());
 	pid_t pid;
 
 	(void)exc;
@@ -178,7 +199,7 @@ void CMD_Exec(F_CMD_ARGS)
 		{
 			child_fail(head, "setpgrp failed", errno);
 		}
-		execl(exec_shell_name, exec_shell_name, "-c", cmd, (char *)NULL);
+		execl(shell, shell, "-c", cmd, (char *)NULL);
 		child_fail(head, "execl failed", errno);
 	}
 	// children are reaped by the SIGCHLD handler; Exec never waits

@@ -5,6 +5,7 @@
 
 #include "Parse.h"
 #include "builtin_defaults.h"
+#include "expand.h"
 #include "functable.h"
 
 namespace {
@@ -12,8 +13,10 @@ namespace {
 struct
 {
 	char *command_line;
+	// the client texts of the stored line, which it keeps when it runs again
+	char *client_texts;
 	char *menu_name;
-} last = {NULL, NULL};
+} last = {NULL, NULL, NULL};
 
 int repeat_depth = 0;
 
@@ -43,6 +46,8 @@ int set_repeat_data(void *data, repeat_t type, const func_t *builtin)
 		}
 		free(last.command_line);
 		last.command_line = (char *)data;
+		free(last.client_texts);
+		last.client_texts = running_client_texts();
 		return 0;
 	case REPEAT_MENU:
 	case REPEAT_POPUP:
@@ -67,7 +72,10 @@ void CMD_Repeat(F_CMD_ARGS)
 	GetNextTokenIndex(action, optlist, 0, &index);
 	if (last.command_line != NULL)
 	{
+		size_t mark = begin_client_text_line(last.client_texts);
+
 		execute_function(cond_rc, exc, last.command_line, FUNC_DONT_EXPAND_COMMAND);
+		end_client_text_line(mark);
 	}
 	repeat_depth--;
 }

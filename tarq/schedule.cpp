@@ -13,6 +13,7 @@
 #include "Parse.h"
 #include "TEvent.h"
 #include "execcontext.h"
+#include "expand.h"
 #include "functable.h"
 #include "functions.h"
 #include "misc.h"
@@ -30,6 +31,8 @@ typedef struct
 	Time time_to_execute;
 	Window window;
 	char *command;
+	// the client texts of the line that queued it (NULL when none), which the command keeps
+	char *client_texts;
 	int period;
 	// descheduled while the pass that queued it still runs; removed when the pass ends
 	bool is_cancelled;
@@ -73,6 +76,7 @@ void destroy_object(void *object)
 	sq_object_type *obj = (sq_object_type *)object;
 
 	free(obj->command);
+	free(obj->client_texts);
 	free(obj);
 }
 
@@ -120,7 +124,9 @@ void execute_obj(void *object, void *args)
 		mask |= ECC_FW;
 	}
 	exc = exc_create_context(&ecc, mask);
+	size_t mark = begin_client_text_line(obj->client_texts);
 	execute_function(NULL, exc, obj->command, 0);
+	end_client_text_line(mark);
 	exc_destroy_context(exc);
 	if (obj->period > 0 && !is_descheduled(obj))
 	{
@@ -130,9 +136,11 @@ void execute_obj(void *object, void *args)
 		new_obj->time_to_execute = tev_get_evtime() + (Time)obj->period;
 		new_obj->window = obj->window;
 		new_obj->command = obj->command;
+		new_obj->client_texts = obj->client_texts;
 		new_obj->period = obj->period;
 		// the command moved to the new record, which the locked queue keeps for a later pass
 		obj->command = NULL;
+		obj->client_texts = NULL;
 		tqueue_add_inside(&sq, new_obj, cmp_object_time, NULL);
 		requeued_in_pass.push_back(new_obj);
 	}
@@ -157,6 +165,7 @@ void schedule(Window window, char *command, Time time_to_execute, int *pid, int 
 	new_obj = tarq_new(sq_object_type);
 	new_obj->window = window;
 	new_obj->command = safestrdup(command);
+	new_obj->client_texts = running_client_texts();
 	new_obj->time_to_execute = time_to_execute;
 	new_obj->period = period;
 	if (pid != NULL)

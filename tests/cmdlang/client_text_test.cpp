@@ -43,10 +43,15 @@ bool exists(const std::string &path)
 
 // A client whose name, icon name and class carry the payload; each command line puts a variable
 // bare, in the user's double quotes, in single quotes, glued into a word, or through SetEnv, for
-// Exec and for PipeRead; every one must write exactly the payload, and the marker never appears.
+// Exec and for PipeRead, at once or kept by a command that runs it later; every one must write
+// exactly the payload, and the marker never appears.
 TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 {
-	start("");
+	start("AddToMenu Choice \"Only\" Nop\n");
+	// a shell of another grammar, here one that runs nothing: a file written shows that /bin/sh ran
+	// the line instead
+	home.write("rc", "#!/bin/sh\nexit 1\n");
+	ASSERT_EQ(chmod((home.path + "/rc").c_str(), 0755), 0);
 	// each payload touches a marker of its own when its text runs as a command
 	const std::vector<std::string> payloads = {
 		"it's",
@@ -69,7 +74,15 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 	};
 	auto marker = [this](size_t p) { return home.path + "/marker-" + std::to_string(p); };
 	// OUT: the output file; Exec writes beside it and renames it, so that a file
-	// that is there is whole
+	// that is there is whole; TEXT: the payload as a client would pass it; DESK: a desk of the payload
+	enum Run
+	{
+		AT_ONCE,
+		ON_MAP, // when a window named OUT is mapped
+		ALONE, // with no other line queued (a Repeat elsewhere must not meet it)
+		AT_EDGE, // when the pointer reaches the left edge
+		ON_DOUBLE_CLICK, // when the root is clicked twice
+	};
 	struct Form
 	{
 		const char *name;
@@ -77,6 +90,7 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 		const char *before; // the text the line puts before the variable's value
 		const char *after;
 		bool is_async;
+		Run run = AT_ONCE;
 	};
 	const std::string exec_tail = " > OUT.t && mv OUT.t OUT";
 	const std::vector<Form> forms = {
@@ -107,6 +121,30 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 			{"Test (EnvIsSet HOME) ThisWindow PipeRead 'printf %s $[w.iconname] > OUT'"}, "", "", false},
 		{"setenv from a conditional",
 			{"Test (EnvIsSet HOME) SetEnv INJ $[w.name]", "Exec printf %s $[INJ]" + exec_tail}, "", "", true},
+		// the arguments of a function as a whole and as a range
+		{"all function arguments", {"Function ShowAll OUT \"$[w.name]\""}, "OUT ", "", true},
+		{"function argument range", {"Function ShowRest OUT $[w.iconname]"}, "", "", true},
+		{"function argument range to piperead", {"Function PipeRest OUT '$[w.class]'"}, "", "", false},
+		// a value set later by Schedule or again by Repeat
+		{"setenv from schedule",
+			{"Schedule 0 SetEnv INJS $[w.name]", "Schedule 0 Exec printf %s $$[INJS]" + exec_tail}, "", "", true,
+			ALONE},
+		{"setenv again by repeat", {"SetEnv INJR $[w.name]", "Repeat", "Exec printf %s \"$[INJR]\"" + exec_tail}, "",
+			"", true},
+		// any client may name a desk
+		{"desk name", {"-DesktopName DESK <TEXT>", "Exec printf %s $[desk.nameDESK]" + exec_tail}, "<", ">", true},
+		{"exec through another kind of shell",
+			{"ExecUseShell " + home.path + "/rc", "Exec printf %s \"$[w.name]\"" + exec_tail, "ExecUseShell /bin/sh"}, "",
+			"", true},
+		// commands kept to run later expand their command again
+		{"initial map command", {"Style OUT InitialMapCommand Exec printf %s \"$[w.name]\"" + exec_tail}, "", "", true,
+			ON_MAP},
+		{"edge command", {"EdgeCommand West Exec printf %s $[w.iconname]" + exec_tail}, "", "", true, AT_EDGE},
+		{"menu default action", {"Mouse 1 R A Menu Choice Exec printf %s '$[w.class]'" + exec_tail}, "", "", true,
+			ON_DOUBLE_CLICK},
+		{"window list default action",
+			{"Mouse 1 R A WindowList NoGeometry 'Exec printf %s \"$[w.name]\"" + exec_tail + "'"}, "", "", true,
+			ON_DOUBLE_CLICK},
 	};
 
 	for (size_t p = 0; p < payloads.size(); p++)
@@ -121,16 +159,32 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 	}
 	std::vector<std::string> lines{"DestroyFunc Probe", "AddToFunc Probe I PipeRead \"echo Echo pr:$[w.name]\"",
 		"DestroyFunc ShowExec", "AddToFunc ShowExec I Exec printf %s \"$0\" > $1.t && mv $1.t $1",
-		"DestroyFunc ShowPipe", "AddToFunc ShowPipe I PipeRead \"printf %s '$0' > $1\""};
+		"DestroyFunc ShowPipe", "AddToFunc ShowPipe I PipeRead \"printf %s '$0' > $1\"", "DestroyFunc ShowAll",
+		"AddToFunc ShowAll I Exec printf %s \"$*\" > $0.t && mv $0.t $0", "DestroyFunc ShowRest",
+		"AddToFunc ShowRest I Exec printf %s \"$[1-]\" > $0.t && mv $0.t $0", "DestroyFunc PipeRest",
+		"AddToFunc PipeRest I PipeRead 'printf %s $[1-] > $0'"};
+	auto out_of = [this](size_t p, size_t f) {
+		return home.path + "/out-" + std::to_string(p) + "-" + std::to_string(f);
+	};
+	auto lines_of = [&](size_t p, size_t f) {
+		std::vector<std::string> filled;
+		for (const std::string &line : forms[f].lines)
+		{
+			std::string l = replaced(replaced(line, "OUT", out_of(p, f)), "DESK", std::to_string(40 + p));
+			filled.push_back("@win " + wmtest::hex(clients[p].client) + " " +
+				replaced(l, "TEXT", cmdlang_test::as_passed(replaced(payloads[p], "MARK", marker(p)))));
+		}
+		return filled;
+	};
 	for (size_t p = 0; p < payloads.size(); p++)
 	{
 		const std::string win = "@win " + wmtest::hex(clients[p].client) + " ";
 		for (size_t f = 0; f < forms.size(); f++)
 		{
-			const std::string out = home.path + "/out-" + std::to_string(p) + "-" + std::to_string(f);
-			for (const std::string &line : forms[f].lines)
+			if (forms[f].run == AT_ONCE || forms[f].run == ON_MAP)
 			{
-				lines.push_back(win + replaced(line, "OUT", out));
+				std::vector<std::string> filled = lines_of(p, f);
+				lines.insert(lines.end(), filled.begin(), filled.end());
 			}
 		}
 		// the usual one-argument PipeRead, inside a function called twice
@@ -138,6 +192,43 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 		lines.push_back(win + "Function Probe");
 	}
 	run(lines);
+	for (size_t p = 0; p < payloads.size(); p++)
+	{
+		for (size_t f = 0; f < forms.size(); f++)
+		{
+			if (forms[f].run == ON_MAP)
+			{
+				own_window(out_of(p, f), 400, 400, [](Window) {});
+			}
+		}
+	}
+	// one edge and one binding for all, and lines that run alone: each payload's lines are done before
+	// the next one's are given
+	for (size_t p = 0; p < payloads.size(); p++)
+	{
+		for (size_t f = 0; f < forms.size(); f++)
+		{
+			if (forms[f].run == AT_ONCE || forms[f].run == ON_MAP)
+			{
+				continue;
+			}
+			run(lines_of(p, f));
+			if (forms[f].run == AT_EDGE)
+			{
+				XWarpPointer(display, None, root(), 0, 0, 0, 0, 0, 600);
+				XSync(display, False);
+			}
+			else if (forms[f].run == ON_DOUBLE_CLICK)
+			{
+				int status = 0;
+				tarq_test::run_capture("xdotool click --repeat 2 --delay 60 1", &status);
+				EXPECT_EQ(status, 0);
+			}
+			cmdtest::wait_for_file(out_of(p, f));
+			XWarpPointer(display, None, root(), 0, 0, 0, 0, park_x, park_y);
+			XSync(display, False);
+		}
+	}
 
 	// the shells of Exec all started before the run ended: one deadline for all their files
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -147,7 +238,8 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 		const std::string expected = cmdlang_test::as_passed(replaced(payloads[p], "MARK", marker(p)));
 		for (size_t f = 0; f < forms.size(); f++)
 		{
-			const std::string out = home.path + "/out-" + std::to_string(p) + "-" + std::to_string(f);
+			const std::string out = out_of(p, f);
+			const std::string before = replaced(forms[f].before, "OUT", out);
 			SCOPED_TRACE("payload " + std::to_string(p) + " (" + payloads[p] + "), " + forms[f].name);
 			if (forms[f].is_async)
 			{
@@ -156,8 +248,8 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 				cmdtest::wait_for_file(out, std::max(0, (int)left.count()));
 			}
 			std::string written = exists(out) ? cmdtest::slurp(out) : "(no file)";
-			EXPECT_EQ(written, forms[f].before + expected + forms[f].after);
-			broken += written != forms[f].before + expected + forms[f].after;
+			EXPECT_EQ(written, before + expected + forms[f].after);
+			broken += written != before + expected + forms[f].after;
 		}
 		EXPECT_FALSE(exists(marker(p))) << "payload " << p << " ran a command";
 	}

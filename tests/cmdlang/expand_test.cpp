@@ -448,6 +448,8 @@ TEST(Expand, ClientWordsFollowTheQuotesAndCommandsAroundThem)
 		{"Test (EnvMatch X $[w.name]) Nop", "Test (EnvMatch X 'a'\\''b$c') Nop"},
 		{"Echo next $[w.name]", "Echo next 'a'\\''b$c'"},
 		{"Key F1 A M Exec echo $[w.name]", "Key F1 A M Exec echo 'a'\\''b$$c'"},
+		{"Mouse 1 R A Menu Choice Exec echo '$[w.name]'", "Mouse 1 R A Menu Choice Exec echo '''a'\\''b$$$$c'''"},
+		{"Style x InitialMapCommand Exec echo $[w.name]", "Style x InitialMapCommand Exec echo 'a'\\''b$$c'"},
 	};
 
 	for (const auto &c : cases)
