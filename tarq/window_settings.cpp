@@ -19,6 +19,7 @@
 #include "window_setup.h"
 
 #include "Bindings.h"
+#include "PropertyBatch.h"
 #include "Strings.h"
 #include "Tlocale.h"
 #include "XUtil.h"
@@ -374,7 +375,7 @@ void setup_icon(TarqWindow *fw, window_style *pstyle)
 	{
 		fw->icon_name.name = (char *)NoName;
 		fw->icon_name.name_list = nullptr;
-		TlocaleGetNameProperty(XGetWMIconName, dpy, FW_W(fw), &fw->icon_name);
+		TlocaleGetNameProperty(TGetWMIconName, dpy, FW_W(fw), &fw->icon_name);
 		if (fw->icon_name.name == nullptr)
 		{
 			fw->icon_name.name = (char *)NoName;
