@@ -139,11 +139,11 @@ int TGetWindowProperty(Display *dpy, Window w, Atom property, long offset, long 
   bool known = r != nullptr && !do_delete && offset >= 0 && length >= 0 &&
                (r->format == 8 || r->format == 16 || r->format == 32);
   if (known && req_type != AnyPropertyType && req_type != r->type) {
-    // the server names the type and the size and gives no value
+    // the server names the type and the size and gives no value; the size it gives is the count of items
     *ret_type = r->type;
     *ret_format = r->format;
     *ret_nitems = 0;
-    *ret_after = total;
+    *ret_after = total / (r->format / 8);
     *ret_prop = (unsigned char *)calloc(1, 1);
     return *ret_prop != nullptr ? Success : BadAlloc;
   }
@@ -151,7 +151,7 @@ int TGetWindowProperty(Display *dpy, Window w, Atom property, long offset, long 
   unsigned long len = 0;
   if (known && start <= total) {
     len = total - start;
-    if ((unsigned long)length < len / 4)
+    if ((unsigned long)length < (len + 3) / 4)
       len = 4UL * (unsigned long)length;
     known = start + len <= have;
   }
