@@ -15,6 +15,15 @@ void MyXGrabServer(Display *disp)
   myxgrabcount++;
 }
 
+// The same grab for a caller whose next request waits for its answer anyway: that round trip synchronises the
+// grab, and the events before it and the errors of earlier requests are read once it returns.
+void MyXGrabServerUnsynced(Display *disp)
+{
+  if (myxgrabcount == 0)
+    XGrabServer(disp);
+  myxgrabcount++;
+}
+
 // The outermost release only needs to reach the server: nothing after it waits for an answer of the grab's
 // requests (errors of bad windows are reported whenever they arrive), so it is flushed, not synchronised.
 void MyXUngrabServer(Display *disp)

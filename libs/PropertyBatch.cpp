@@ -1,13 +1,16 @@
-// Properties read in one round trip: GetProperty requests sent together on the XCB side of the Xlib connection,
-// and XGetWindowProperty's answers and the Xlib hint readers computed from their replies.
+// Properties read in one round trip: GetProperty requests (and a shape query) sent together on the XCB side of
+// the Xlib connection, and XGetWindowProperty's answers, the Xlib hint readers and the shape computed from their
+// replies.
 #include "PropertyBatch.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib-xcb.h>
+#include <X11/extensions/shape.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <vector>
 
@@ -24,7 +27,15 @@ struct batch_entry {
 struct batch_state {
   xcb_connection_t *c = nullptr;
   std::vector<batch_entry> entries;
+  // the shape query of one window, or None
+  Window shape_w = None;
+  unsigned int shape_sequence = 0;
 };
+
+// The SHAPE extension as XCB looks it up (its first request asks the server for the opcode once), and the
+// number of its QueryExtents request.
+xcb_extension_t shape_extension = {"SHAPE", 0};
+constexpr uint8_t SHAPE_QUERY_EXTENTS = 5;
 
 batch_state batch;
 
@@ -112,6 +123,71 @@ void PropertyBatchDrop(void)
   for (batch_entry &e : batch.entries)
     release(e);
   batch.entries.clear();
+  if (batch.shape_w != None)
+    xcb_discard_reply(batch.c, batch.shape_sequence);
+  batch.shape_w = None;
+}
+
+void PropertyBatchSendShapeQuery(Display *dpy, Window w)
+{
+  if (batch.shape_w != None)
+    xcb_discard_reply(batch.c, batch.shape_sequence);
+  batch.c = XGetXCBConnection(dpy);
+  static const xcb_protocol_request_t request = {1, &shape_extension, SHAPE_QUERY_EXTENTS, 0};
+  // the request's header (filled by XCB) and window
+  struct {
+    uint8_t major, minor;
+    uint16_t length;
+    uint32_t window;
+  } out = {0, 0, 0, (uint32_t)w};
+  // XCB writes the opcodes and the length and needs two free entries before the request's parts
+  struct iovec parts[3] = {};
+  parts[2].iov_base = &out;
+  parts[2].iov_len = sizeof(out);
+  batch.shape_sequence = xcb_send_request(batch.c, XCB_REQUEST_CHECKED, parts + 2, &request);
+  batch.shape_w = w;
+  xcb_flush(batch.c);
+}
+
+Status TShapeQueryExtents(Display *dpy, Window w, Bool *bounding_shaped, int *x_bounding, int *y_bounding,
+                          unsigned int *w_bounding, unsigned int *h_bounding, Bool *clip_shaped, int *x_clip,
+                          int *y_clip, unsigned int *w_clip, unsigned int *h_clip)
+{
+  if (batch.shape_w != w || w == None)
+    return XShapeQueryExtents(dpy, w, bounding_shaped, x_bounding, y_bounding, w_bounding, h_bounding, clip_shaped,
+                              x_clip, y_clip, w_clip, h_clip);
+  batch.shape_w = None;
+  xcb_generic_error_t *error = nullptr;
+  const uint8_t *r = (const uint8_t *)xcb_wait_for_reply(batch.c, batch.shape_sequence, &error);
+  if (r == nullptr) {
+    // the server's error is reported as Xlib reports it
+    free(error);
+    return XShapeQueryExtents(dpy, w, bounding_shaped, x_bounding, y_bounding, w_bounding, h_bounding, clip_shaped,
+                              x_clip, y_clip, w_clip, h_clip);
+  }
+  // after the reply's header: the two flags, two unused bytes, then the bounding and the clip extents
+  auto i16 = [r](int at) {
+    int16_t v;
+    memcpy(&v, r + at, 2);
+    return (int)v;
+  };
+  auto u16 = [r](int at) {
+    uint16_t v;
+    memcpy(&v, r + at, 2);
+    return (unsigned int)v;
+  };
+  *bounding_shaped = r[8];
+  *clip_shaped = r[9];
+  *x_bounding = i16(12);
+  *y_bounding = i16(14);
+  *w_bounding = u16(16);
+  *h_bounding = u16(18);
+  *x_clip = i16(20);
+  *y_clip = i16(22);
+  *w_clip = u16(24);
+  *h_clip = u16(26);
+  free((void *)r);
+  return 1;
 }
 
 void PropertyBatchForget(Window w, Atom property)

@@ -1,4 +1,4 @@
-// Properties read in one round trip: GetProperty requests sent together, the readers answered from their replies.
+// Properties read in one round trip: GetProperty requests (and a shape query) sent together, the readers answered from their replies.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -18,6 +18,13 @@ void PropertyBatchSend(Display *dpy, const property_batch_row *rows, int n);
 void PropertyBatchDrop(void);
 // Forgets one property of the batch: a write or delete of it by this program makes its reply stale.
 void PropertyBatchForget(Window w, Atom property);
+// Adds the query of w's shape extents to the batch (the server must have the SHAPE extension); its answer is
+// read by TShapeQueryExtents of w and dropped with the batch.
+void PropertyBatchSendShapeQuery(Display *dpy, Window w);
+// XShapeQueryExtents, answered once from the batch's query of w when there is one.
+Status TShapeQueryExtents(Display *dpy, Window w, Bool *bounding_shaped, int *x_bounding, int *y_bounding,
+                          unsigned int *w_bounding, unsigned int *h_bounding, Bool *clip_shaped, int *x_clip,
+                          int *y_clip, unsigned int *w_clip, unsigned int *h_clip);
 
 // XGetWindowProperty with the same arguments and results. A property of the batch is answered from its reply
 // as the server would have answered (part of it, another type asked for, absent); a read that deletes a present

@@ -33,6 +33,7 @@
 
 #include "Grab.h"
 #include "PropertyBatch.h"
+#include "XUtil.h"
 #include "gravity.h"
 
 void setup_window_structure(TarqWindow **pfw, Window w, TarqWindow *ReuseWin)
@@ -143,8 +144,8 @@ const new_window_property new_window_properties[] = {
 };
 constexpr int N_NEW_WINDOW_PROPERTIES = (int)(sizeof(new_window_properties) / sizeof(new_window_properties[0]));
 
-// Asks for all the properties of w at once: their readers find the answers of one round trip instead of making
-// one each. The atoms are interned once; Xlib knows them afterwards.
+// Asks for all the properties of w and its shape at once: their readers find the answers of one round trip
+// instead of making one each. The atoms are interned once; Xlib knows them afterwards.
 void send_new_window_properties(Window w)
 {
 	static Atom atoms[N_NEW_WINDOW_PROPERTIES];
@@ -165,6 +166,11 @@ void send_new_window_properties(Window w)
 		rows[i] = {p.on_root ? Scr.Root : w, atoms[i], p.length != 0 ? p.length : atom_get_limit(atoms[i])};
 	}
 	PropertyBatchSend(dpy, rows, interned ? N_NEW_WINDOW_PROPERTIES : 0);
+	// whether the client is shaped is asked with them
+	if (TShapesSupported)
+	{
+		PropertyBatchSendShapeQuery(dpy, w);
+	}
 }
 
 // Holds the batch of a new window's properties while it is managed: it is dropped at every way out.
@@ -196,9 +202,10 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 
 	// Record, names and style, all under a grab so the client cannot change between reading and reparenting.
 	setup_window_structure(&fw, w, ReuseWin);
-	MyXGrabServer(dpy);
 	// Read once, under the grab: the client cannot change its window until it is reparented. Its properties are
-	// asked for before its attributes, whose answer comes after theirs.
+	// asked for right after the grab request and its attributes after them: that one round trip answers all of
+	// them and synchronises the grab.
+	MyXGrabServerUnsynced(dpy);
 	new_window_batch batch(w);
 	if (XGetWindowAttributes(dpy, w, &wattr) == 0)
 	{

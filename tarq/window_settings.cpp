@@ -33,7 +33,7 @@ void setup_style_and_decor(TarqWindow *fw, window_style *pstyle, short *buttons)
 		int b_shaped, c_shaped, xws, yws, xbs, ybs;
 		unsigned int wws, hws, wbs, hbs;
 		XShapeSelectInput(dpy, FW_W(fw), ShapeNotifyMask);
-		if (XShapeQueryExtents(dpy, FW_W(fw), &b_shaped, &xws, &yws, &wws, &hws, &c_shaped, &xbs, &ybs, &wbs,
+		if (TShapeQueryExtents(dpy, FW_W(fw), &b_shaped, &xws, &yws, &wws, &hws, &c_shaped, &xbs, &ybs, &wbs,
 				&hbs))
 		{
 			fw->wShaped = b_shaped;
