@@ -1,4 +1,4 @@
-// Hint readers answered from a batch of properties: the same results as Xlib's readers and XGetWindowProperty for each encoding of every hint, stale replies never used.
+// Hint readers answered from a batch of properties: the same results as Xlib's readers, XGetWindowProperty and XShapeQueryExtents for each encoding of every hint, stale replies never used.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include "xserver.h"
 
@@ -333,4 +334,38 @@ TEST_F(Batch, WritesAndDeletesAreNotAnsweredFromOldReplies)
   // can change them meanwhile
   set_value(w, {"", "WM_ICON_NAME", "STRING", 8, "later", {}});
   EXPECT_EQ(text_reader(TGetWMIconName, d, w), "0 0 0 0 ");
+}
+
+// The shape query of the batch gives XShapeQueryExtents' answer for a window without a shape, one shaped by
+// rectangles (bounding and clip) and a window that is gone.
+TEST_F(Batch, ShapeQueryGivesXlibsResult)
+{
+  int event_base, error_base;
+  ASSERT_TRUE(XShapeQueryExtension(d, &event_base, &error_base));
+  auto extents = [](decltype(&XShapeQueryExtents) fn, Window win) {
+    Bool bs = 7, cs = 7;
+    int xb = 1, yb = 1, xc = 1, yc = 1;
+    unsigned int wb = 1, hb = 1, wc = 1, hc = 1;
+    Status rc = fn(d, win, &bs, &xb, &yb, &wb, &hb, &cs, &xc, &yc, &wc, &hc);
+    return std::to_string(rc) + " " + std::to_string(bs) + " " + std::to_string(xb) + "," + std::to_string(yb) +
+           " " + std::to_string(wb) + "x" + std::to_string(hb) + " " + std::to_string(cs) + " " +
+           std::to_string(xc) + "," + std::to_string(yc) + " " + std::to_string(wc) + "x" + std::to_string(hc);
+  };
+  Window shaped = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 300, 200, 0, 0, 0);
+  XRectangle bounding[] = {{-5, 3, 40, 30}, {100, 50, 20, 70}};
+  XShapeCombineRectangles(d, shaped, ShapeBounding, 0, 0, bounding, 2, ShapeSet, Unsorted);
+  XRectangle clip = {2, 2, 10, 10};
+  XShapeCombineRectangles(d, shaped, ShapeClip, 0, 0, &clip, 1, ShapeSet, Unsorted);
+  Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(d, gone);
+  XSync(d, False);
+  for (Window win : {w, shaped, gone}) {
+    std::string want = extents(XShapeQueryExtents, win);
+    PropertyBatchSendShapeQuery(d, win);
+    EXPECT_EQ(extents(TShapeQueryExtents, win), want) << (win == w ? "plain" : win == shaped ? "shaped" : "gone");
+    // the answer is read once: a second query asks the server
+    EXPECT_EQ(extents(TShapeQueryExtents, win), want);
+    PropertyBatchDrop();
+  }
+  XDestroyWindow(d, shaped);
 }
