@@ -15,8 +15,8 @@ void MyXGrabServer(Display *disp)
   myxgrabcount++;
 }
 
-// The same grab for a caller whose next request waits for its answer anyway: that round trip synchronises the
-// grab, and the events before it and the errors of earlier requests are read once it returns.
+// The same grab without the round trip: the server takes the requests after it together all the same, and a
+// caller's next request that waits for an answer reads what came before the grab.
 void MyXGrabServerUnsynced(Display *disp)
 {
   if (myxgrabcount == 0)
