@@ -421,10 +421,10 @@ void GrabWindowKeyOrButton(Display *dpy, Window w, Binding *binding, unsigned in
 
 namespace {
 
-// Runs grab for every record of the list as one batch under a server grab.
+// Runs grab for every record of the list as one batch under a server grab; nothing waits for the grab itself.
 template <typename F> void grab_list_as_batch(Display *dpy, Binding *blist, F grab)
 {
-  MyXGrabServer(dpy);
+  MyXGrabServerUnsynced(dpy);
   is_grabbing_everything = true;
   for (Binding *b = blist; b != NULL; b = b->NextBinding)
     grab(b);

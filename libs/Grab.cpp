@@ -15,6 +15,15 @@ void MyXGrabServer(Display *disp)
   myxgrabcount++;
 }
 
+// The same grab without the round trip: the server takes the requests after it together all the same, and a
+// caller's next request that waits for an answer reads what came before the grab.
+void MyXGrabServerUnsynced(Display *disp)
+{
+  if (myxgrabcount == 0)
+    XGrabServer(disp);
+  myxgrabcount++;
+}
+
 // The outermost release only needs to reach the server: nothing after it waits for an answer of the grab's
 // requests (errors of bad windows are reported whenever they arrive), so it is flushed, not synchronised.
 void MyXUngrabServer(Display *disp)

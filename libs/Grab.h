@@ -12,6 +12,9 @@ extern unsigned key_grab_count;
 
 // Grabs the server on the first call (after a sync), synchronises and counts up.
 void MyXGrabServer(Display *disp);
+// Grabs and counts as MyXGrabServer without its sync, for a caller that needs nothing read when it returns (the
+// grab only keeps its requests together) or whose next request waits for an answer anyway.
+void MyXGrabServerUnsynced(Display *disp);
 // Counts down (never below 0); ungrabs when the count is 0; always synchronises.
 void MyXUngrabServer(Display *disp);
 

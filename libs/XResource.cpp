@@ -1,6 +1,10 @@
 // X resources: merging the server's, the command line's and configuration lines' resources, and looking them up.
 #include "XResource.h"
 
+#include "PropertyBatch.h"
+
+#include <X11/Xatom.h>
+
 #include <ctype.h>
 #include <string.h>
 #include <string>
@@ -37,8 +41,16 @@ void MergeXResources(Display *dpy, XrmDatabase *pdb, Bool override)
   if (*pdb == NULL)
     XrmPutStringResource(pdb, "", "");
   DoMergeString(XResourceManagerString(dpy), pdb, override);
-  char *screen_resources = XScreenResourceString(DefaultScreenOfDisplay(dpy));
-  DoMergeString(screen_resources, pdb, override);
+  // the screen's resources as XScreenResourceString reads them; the atom is made once and then known, so that
+  // a missing one costs no question to the server at each merge, and a batch of properties may hold the value
+  Atom type = None;
+  int format = 0;
+  unsigned long nitems = 0, after = 0;
+  unsigned char *screen_resources = NULL;
+  if (TGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "SCREEN_RESOURCES", False), 0, 100000000L,
+                         False, XA_STRING, &type, &format, &nitems, &after, &screen_resources) == Success &&
+      type == XA_STRING && format == 8)
+    DoMergeString((const char *)screen_resources, pdb, override);
   if (screen_resources != NULL)
     XFree(screen_resources);
 }

@@ -8,6 +8,7 @@
 #include "add_window.h"
 #include "builtins.h"
 #include "ewmh.h"
+#include "ewmh_atoms.h"
 #include "functable.h"
 #include "gnome.h"
 #include "safemalloc.h"
@@ -31,6 +32,8 @@
 #include "startup.h"
 
 #include "Grab.h"
+#include "PropertyBatch.h"
+#include "XUtil.h"
 #include "gravity.h"
 
 void setup_window_structure(TarqWindow **pfw, Window w, TarqWindow *ReuseWin)
@@ -97,6 +100,94 @@ bool say_new_window_names()
 	return Scr.bo.do_display_new_window_names;
 }
 
+// Every property of a new window that managing it reads, and the most 32-bit units its reader asks of it
+// (0: the extended hints' bound of atom_get); the screen's resources are read from the root.
+struct new_window_property
+{
+	const char *name;
+	long length;
+	bool on_root;
+};
+constexpr long TEXT_LENGTH = 1000000;
+const new_window_property new_window_properties[] = {
+	{"_NET_WM_NAME", 0, false},
+	{"WM_NAME", TEXT_LENGTH, false},
+	{"WM_CLASS", 8192, false},
+	{"WM_PROTOCOLS", TEXT_LENGTH, false},
+	{"WM_COLORMAP_WINDOWS", TEXT_LENGTH, false},
+	{"WM_COMMAND", TEXT_LENGTH, false},
+	{"_WIN_WORKSPACE", 0, false},
+	{"_WIN_LAYER", 0, false},
+	{"_WIN_STATE", 0, false},
+	{"_WIN_HINTS", 0, false},
+	{"_NET_WM_STATE", 0, false},
+	{"_NET_WM_DESKTOP", 0, false},
+	{"_NET_WM_WINDOW_TYPE", 0, false},
+	{"WM_HINTS", 9, false},
+	{"WM_TRANSIENT_FOR", 1, false},
+	{"_MOTIF_WM_HINTS", 32, false},
+	{"_OL_WIN_ATTR", 32, false},
+	{"_OL_DECOR_ADD", 32, false},
+	{"_OL_DECOR_DEL", 32, false},
+	{"WM_NORMAL_HINTS", 18, false},
+	{"WM_DESKTOP", 1, false},
+	{"WM_CLIENT_LEADER", 1, false},
+	{"WM_WINDOW_ROLE", TEXT_LENGTH, false},
+	{"_NET_WM_ICON_NAME", 0, false},
+	{"WM_ICON_NAME", TEXT_LENGTH, false},
+	{"_NET_WM_STRUT", 0, false},
+	{"_NET_WM_ICON_GEOMETRY", 0, false},
+	{"_KDE_NET_WM_SYSTEM_TRAY_WINDOW_FOR", 0, false},
+	{"_NET_WM_ICON", 0, false},
+	{"_NET_WM_PID", 0, false},
+	{"SCREEN_RESOURCES", 100000000L, true},
+};
+constexpr int N_NEW_WINDOW_PROPERTIES = (int)(sizeof(new_window_properties) / sizeof(new_window_properties[0]));
+
+// Asks for all the properties of w and its shape at once: their readers find the answers of one round trip
+// instead of making one each. The atoms are interned once; Xlib knows them afterwards.
+void send_new_window_properties(Window w)
+{
+	static Atom atoms[N_NEW_WINDOW_PROPERTIES];
+	static bool interned = false;
+	if (!interned)
+	{
+		const char *names[N_NEW_WINDOW_PROPERTIES];
+		for (int i = 0; i < N_NEW_WINDOW_PROPERTIES; i++)
+		{
+			names[i] = new_window_properties[i].name;
+		}
+		interned = XInternAtoms(dpy, (char **)names, N_NEW_WINDOW_PROPERTIES, False, atoms) != 0;
+	}
+	property_batch_row rows[N_NEW_WINDOW_PROPERTIES];
+	for (int i = 0; i < N_NEW_WINDOW_PROPERTIES; i++)
+	{
+		const new_window_property &p = new_window_properties[i];
+		rows[i] = {p.on_root ? Scr.Root : w, atoms[i], p.length != 0 ? p.length : atom_get_limit(atoms[i])};
+	}
+	PropertyBatchSend(dpy, rows, interned ? N_NEW_WINDOW_PROPERTIES : 0);
+	// whether the client is shaped is asked with them
+	if (TShapesSupported)
+	{
+		PropertyBatchSendShapeQuery(dpy, w);
+	}
+}
+
+// Holds the batch of a new window's properties while it is managed: it is dropped at every way out.
+struct new_window_batch
+{
+	explicit new_window_batch(Window w)
+	{
+		send_new_window_properties(w);
+	}
+	~new_window_batch()
+	{
+		PropertyBatchDrop();
+	}
+	new_window_batch(const new_window_batch &) = delete;
+	new_window_batch &operator=(const new_window_batch &) = delete;
+};
+
 } // namespace
 
 TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t *exc, TarqWindow *ReuseWin,
@@ -111,8 +202,11 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 
 	// Record, names and style, all under a grab so the client cannot change between reading and reparenting.
 	setup_window_structure(&fw, w, ReuseWin);
-	MyXGrabServer(dpy);
-	// Read once, under the grab: the client cannot change its window until it is reparented.
+	// Read once, under the grab: the client cannot change its window until it is reparented. Its properties are
+	// asked for right after the grab request and its attributes after them: that one round trip answers all of
+	// them and synchronises the grab.
+	MyXGrabServerUnsynced(dpy);
+	new_window_batch batch(w);
 	if (XGetWindowAttributes(dpy, w, &wattr) == 0)
 	{
 		if (say_new_window_names())

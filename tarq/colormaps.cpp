@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include "PictureBase.h"
+#include "PropertyBatch.h"
 #include "TEvent.h"
 #include "screen.h"
 #include "window_setup.h"
@@ -163,7 +164,7 @@ void FetchWmColormapWindows(TarqWindow *fw)
 		XFree(fw->cmap_windows);
 		fw->cmap_windows = nullptr;
 	}
-	if (!XGetWMColormapWindows(dpy, FW_W(fw), &fw->cmap_windows, &fw->number_cmap_windows))
+	if (!TGetWMColormapWindows(dpy, FW_W(fw), &fw->cmap_windows, &fw->number_cmap_windows))
 	{
 		fw->number_cmap_windows = 0;
 		fw->cmap_windows = nullptr;

@@ -12,6 +12,7 @@
 #include "ewmh_icons.h"
 #include "screen.h"
 #include "safemalloc.h"
+#include "PropertyBatch.h"
 
 Atom XA_UTF8_STRING = None;
 
@@ -271,6 +272,7 @@ void ewmh_ChangeProperty(Window w, const char *atom_name, ewmh_atom_list_name li
 		data = (unsigned char *)wide.data();
 	}
 	XChangeProperty(dpy, w, a->atom, a->atom_type, format, PropModeReplace, data, length);
+	PropertyBatchForget(w, a->atom);
 }
 
 void ewmh_DeleteProperty(Window w, const char *atom_name, ewmh_atom_list_name list)
@@ -279,6 +281,7 @@ void ewmh_DeleteProperty(Window w, const char *atom_name, ewmh_atom_list_name li
 	if (a != nullptr && a->atom != None)
 	{
 		XDeleteProperty(dpy, w, a->atom);
+		PropertyBatchForget(w, a->atom);
 	}
 }
 
@@ -307,7 +310,7 @@ void *atom_get(Window win, Atom to_get, Atom type, int *size)
 
 	*size = 0;
 	// A property longer than its bound counts as absent, so that a client cannot make tarq read without end.
-	if (XGetWindowProperty(dpy, win, to_get, 0, atom_get_limit(to_get), False, type, &type_ret, &format_ret,
+	if (TGetWindowProperty(dpy, win, to_get, 0, atom_get_limit(to_get), False, type, &type_ret, &format_ret,
 		    &num_ret, &bytes_after, &prop) != Success)
 	{
 		return nullptr;

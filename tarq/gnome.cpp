@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 
 #include "Parse.h"
+#include "PropertyBatch.h"
 #include "TEvent.h"
 
 #include "borders.h"
@@ -48,6 +49,7 @@ Atom atom(const char *name)
 void set_cardinals(Window w, const char *name, const long *values, int n)
 {
 	XChangeProperty(dpy, w, atom(name), XA_CARDINAL, 32, PropModeReplace, (const unsigned char *)values, n);
+	PropertyBatchForget(w, atom(name));
 }
 
 void set_cardinal(Window w, const char *name, long value)

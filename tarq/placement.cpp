@@ -27,6 +27,7 @@
 #include "window_setup.h"
 
 #include "Parse.h"
+#include "PropertyBatch.h"
 #include "Strings.h"
 #include "TScreen.h"
 #include "XResource.h"
@@ -114,7 +115,7 @@ void desk_from_wm_desktop(TarqWindow *fw, pl_reason_t *reason)
 	int format;
 	unsigned long nitems, bytes_after;
 	unsigned char *data = nullptr;
-	if (XGetWindowProperty(dpy, FW_W(fw), _XA_WM_DESKTOP, 0L, 1L, True, _XA_WM_DESKTOP, &type, &format, &nitems,
+	if (TGetWindowProperty(dpy, FW_W(fw), _XA_WM_DESKTOP, 0L, 1L, True, _XA_WM_DESKTOP, &type, &format, &nitems,
 			&bytes_after, &data) == Success &&
 		data != nullptr && nitems > 0 && format == 32)
 	{
@@ -395,7 +396,7 @@ void __place_handle_x_resources(TarqWindow *fw, window_style *pstyle, pl_reason_
 	};
 	char **argv = nullptr;
 	int argc = 0;
-	if (!XGetCommand(dpy, FW_W(fw), &argv, &argc) || argc <= 0 || argv == nullptr)
+	if (!TGetCommand(dpy, FW_W(fw), &argv, &argc) || argc <= 0 || argv == nullptr)
 	{
 		if (argv != nullptr)
 		{

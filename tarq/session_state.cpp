@@ -17,6 +17,7 @@
 #include "session.h"
 
 #include "Strings.h"
+#include "PropertyBatch.h"
 #include "safemalloc.h"
 #include "tarqsys.h"
 
@@ -379,7 +380,7 @@ bool texts_agree(const char *a, const char *b)
 char *get_string_property(Window w, Atom atom)
 {
 	XTextProperty tp;
-	if (XGetTextProperty(dpy, w, &tp, atom) == 0)
+	if (TGetTextProperty(dpy, w, &tp, atom) == 0)
 	{
 		return nullptr;
 	}
@@ -444,7 +445,7 @@ char *GetClientID(TarqWindow *fw)
 	unsigned long nitems, after;
 	unsigned char *prop = nullptr;
 
-	if (XGetWindowProperty(dpy, FW_W(fw), XInternAtom(dpy, "WM_CLIENT_LEADER", False), 0, 1, False,
+	if (TGetWindowProperty(dpy, FW_W(fw), XInternAtom(dpy, "WM_CLIENT_LEADER", False), 0, 1, False,
 		    AnyPropertyType, &type, &format, &nitems, &after, &prop) == Success &&
 		prop != nullptr)
 	{
@@ -879,7 +880,7 @@ int matchWin(TarqWindow *w, Match *m)
 			{
 				char **wm_command = nullptr;
 				int wm_command_count = 0;
-				if (!XGetCommand(dpy, FW_W(w), &wm_command, &wm_command_count))
+				if (!TGetCommand(dpy, FW_W(w), &wm_command, &wm_command_count))
 				{
 					wm_command = nullptr;
 					wm_command_count = 0;

@@ -22,6 +22,7 @@
 #include "window_setup.h"
 
 #include "Parse.h"
+#include "PropertyBatch.h"
 #include "Strings.h"
 #include "Tlocale.h"
 #include "XResource.h"
@@ -54,7 +55,7 @@ void setup_window_name(TarqWindow *fw)
 	}
 	fw->name.name = (char *)NoName;
 	fw->name.name_list = nullptr;
-	TlocaleGetNameProperty(XGetWMName, dpy, FW_W(fw), &fw->name);
+	TlocaleGetNameProperty(TGetWMName, dpy, FW_W(fw), &fw->name);
 	if (fw->name.name == nullptr)
 	{
 		fw->name.name = (char *)NoName;
@@ -66,7 +67,7 @@ void setup_class_and_resource(TarqWindow *fw)
 	fw->class_.res_name = (char *)NoResource;
 	fw->class_.res_class = (char *)NoClass;
 	XClassHint ch = {nullptr, nullptr};
-	if (XGetClassHint(dpy, FW_W(fw), &ch) != 0)
+	if (TGetClassHint(dpy, FW_W(fw), &ch) != 0)
 	{
 		fw->class_.res_name = ch.res_name != nullptr ? ch.res_name : (char *)NoResource;
 		fw->class_.res_class = ch.res_class != nullptr ? ch.res_class : (char *)NoClass;
@@ -99,7 +100,7 @@ void __add_window_handle_x_resources(TarqWindow *fw)
 	MergeXResources(dpy, &db, False);
 	char **argv = nullptr;
 	int argc = 0;
-	if (XGetCommand(dpy, FW_W(fw), &argv, &argc) && argc > 0 && argv != nullptr)
+	if (TGetCommand(dpy, FW_W(fw), &argv, &argc) && argc > 0 && argv != nullptr)
 	{
 		MergeCmdLineResources(&db, table, 2, fw->class_.res_name, &argc, argv, True);
 	}
@@ -270,7 +271,7 @@ void GetWindowSizeHints(TarqWindow *fw)
 	fw->orig_hints.height_inc = 1;
 	memset(&orig, 0, sizeof(orig));
 	XSizeHints &h = fw->hints;
-	if (XGetWMNormalHints(dpy, FW_W(fw), &orig, &supplied) != 0)
+	if (TGetWMNormalHints(dpy, FW_W(fw), &orig, &supplied) != 0)
 	{
 		h = orig;
 		if (orig.flags & PResizeInc)
@@ -502,7 +503,7 @@ void FetchWmProtocols(TarqWindow *tmp)
 	};
 	Atom *protocols = nullptr;
 	int n = 0;
-	if (XGetWMProtocols(dpy, FW_W(tmp), &protocols, &n) != 0)
+	if (TGetWMProtocols(dpy, FW_W(tmp), &protocols, &n) != 0)
 	{
 		for (int i = 0; i < n; i++)
 		{
@@ -519,7 +520,7 @@ void FetchWmProtocols(TarqWindow *tmp)
 		int format;
 		unsigned long nitems, after;
 		unsigned char *data = nullptr;
-		if (XGetWindowProperty(dpy, FW_W(tmp), _XA_WM_PROTOCOLS, 0, 10, False, _XA_WM_PROTOCOLS, &type, &format,
+		if (TGetWindowProperty(dpy, FW_W(tmp), _XA_WM_PROTOCOLS, 0, 10, False, _XA_WM_PROTOCOLS, &type, &format,
 				&nitems, &after, &data) == Success &&
 			data != nullptr)
 		{
@@ -538,7 +539,7 @@ void FetchWmProtocols(TarqWindow *tmp)
 
 void setup_wm_hints(TarqWindow *fw)
 {
-	fw->wmhints = XGetWMHints(dpy, FW_W(fw));
+	fw->wmhints = TGetWMHints(dpy, FW_W(fw));
 	set_focus_model(fw);
 }
 
@@ -587,6 +588,11 @@ int validate_transientfor(TarqWindow *fw)
 		}
 		return reject();
 	}
+	// what a window that is no transient names: the root is always viewable, the server need not be asked
+	if (w == Scr.Root)
+	{
+		return 1;
+	}
 	XWindowAttributes wa;
 	if (XGetWindowAttributes(dpy, w, &wa) != 0 && wa.map_state == IsViewable)
 	{
@@ -598,7 +604,7 @@ int validate_transientfor(TarqWindow *fw)
 int setup_transientfor(TarqWindow *fw)
 {
 	Window w = None;
-	int rc = XGetTransientForHint(dpy, FW_W(fw), &w);
+	int rc = TGetTransientForHint(dpy, FW_W(fw), &w);
 	fw->flags.is_transient = rc != 0;
 	fw->wins.transientfor = rc != 0 ? w : Scr.Root;
 	validate_transientfor(fw);
@@ -619,7 +625,7 @@ void GetMwmHints(TarqWindow *t)
 	int format;
 	unsigned long nitems, after;
 	unsigned char *data = nullptr;
-	if (XGetWindowProperty(dpy, FW_W(t), _XA_MwmAtom, 0, 32, False, _XA_MwmAtom, &type, &format, &nitems, &after,
+	if (TGetWindowProperty(dpy, FW_W(t), _XA_MwmAtom, 0, 32, False, _XA_MwmAtom, &type, &format, &nitems, &after,
 			&data) == Success &&
 		data != nullptr)
 	{
@@ -642,7 +648,7 @@ long *read_prop32(Window w, Atom prop, Atom req_type, unsigned long *n)
 	unsigned long after;
 	unsigned char *data = nullptr;
 	*n = 0;
-	if (XGetWindowProperty(dpy, w, prop, 0, 32, False, req_type, &type, &format, n, &after, &data) != Success)
+	if (TGetWindowProperty(dpy, w, prop, 0, 32, False, req_type, &type, &format, n, &after, &data) != Success)
 	{
 		return nullptr;
 	}

@@ -19,6 +19,7 @@
 #include "window_setup.h"
 
 #include "Bindings.h"
+#include "PropertyBatch.h"
 #include "Strings.h"
 #include "Tlocale.h"
 #include "XUtil.h"
@@ -32,7 +33,7 @@ void setup_style_and_decor(TarqWindow *fw, window_style *pstyle, short *buttons)
 		int b_shaped, c_shaped, xws, yws, xbs, ybs;
 		unsigned int wws, hws, wbs, hbs;
 		XShapeSelectInput(dpy, FW_W(fw), ShapeNotifyMask);
-		if (XShapeQueryExtents(dpy, FW_W(fw), &b_shaped, &xws, &yws, &wws, &hws, &c_shaped, &xbs, &ybs, &wbs,
+		if (TShapeQueryExtents(dpy, FW_W(fw), &b_shaped, &xws, &yws, &wws, &hws, &c_shaped, &xbs, &ybs, &wbs,
 				&hbs))
 		{
 			fw->wShaped = b_shaped;
@@ -374,7 +375,7 @@ void setup_icon(TarqWindow *fw, window_style *pstyle)
 	{
 		fw->icon_name.name = (char *)NoName;
 		fw->icon_name.name_list = nullptr;
-		TlocaleGetNameProperty(XGetWMIconName, dpy, FW_W(fw), &fw->icon_name);
+		TlocaleGetNameProperty(TGetWMIconName, dpy, FW_W(fw), &fw->icon_name);
 		if (fw->icon_name.name == nullptr)
 		{
 			fw->icon_name.name = (char *)NoName;

@@ -713,3 +713,85 @@ TEST_F(EwmhWin, RestackNeedsTheStackingHints)
 }
 
 } // namespace
+
+// A window that sets every hint before it is mapped is managed by each of them: the extended names over the old
+// ones, its class, its transient-for, its size hints, its initial states and strut, the Motif decorations and
+// the protocols it takes part in.
+TEST_F(EwmhWin, AWindowWithEveryHintIsManagedByThem)
+{
+	start("Style everyres MwmDecor\n");
+	Client &parent = own_window("parent", 500, 300, [](Window) {});
+	Atom utf8 = atom("UTF8_STRING");
+	Window parent_window = parent.client;
+	Client &every = own_window("every", 100, 100, [&](Window w) {
+		auto text = [&](const char *name, Atom type, const std::string &value) {
+			XChangeProperty(display, w, atom(name), type, 8, PropModeReplace, (const unsigned char *)value.data(),
+				(int)value.size());
+		};
+		auto longs = [&](const char *name, Atom type, std::vector<long> v) {
+			XChangeProperty(display, w, atom(name), type, 32, PropModeReplace, (const unsigned char *)v.data(),
+				(int)v.size());
+		};
+		text("_NET_WM_NAME", utf8, "Every \xe2\x9c\x93");
+		text("WM_NAME", XA_STRING, "legacy name");
+		text("_NET_WM_ICON_NAME", utf8, "Every icon");
+		text("WM_ICON_NAME", XA_STRING, "legacy icon");
+		XClassHint ch = {(char *)"everyres", (char *)"EveryClass"};
+		XSetClassHint(display, w, &ch);
+		XSetTransientForHint(display, w, parent_window);
+		XSizeHints sh = {};
+		sh.flags = USPosition | PMinSize | PResizeInc | PBaseSize;
+		sh.x = sh.y = 100;
+		sh.min_width = sh.min_height = 45;
+		sh.width_inc = sh.height_inc = 10;
+		sh.base_width = sh.base_height = 5;
+		XSetWMNormalHints(display, w, &sh);
+		XWMHints wmh = {};
+		wmh.flags = InputHint | StateHint;
+		wmh.input = False;
+		wmh.initial_state = NormalState;
+		XSetWMHints(display, w, &wmh);
+		Atom protocols[] = {atom("WM_DELETE_WINDOW"), atom("WM_TAKE_FOCUS")};
+		XSetWMProtocols(display, w, protocols, 2);
+		longs("_NET_WM_STATE", XA_ATOM, {(long)atom("_NET_WM_STATE_STICKY"), (long)atom("_NET_WM_STATE_SKIP_TASKBAR")});
+		longs("_NET_WM_STRUT", XA_CARDINAL, {0, 0, 40, 0});
+		longs("_NET_WM_PID", XA_CARDINAL, {(long)getpid()});
+		// the Motif decorations hint: border only, no title
+		longs("_MOTIF_WM_HINTS", atom("_MOTIF_WM_HINTS"), {2, 0, 2, 0, 0});
+		XSelectInput(display, w, StructureNotifyMask | PropertyChangeMask);
+	});
+	barrier();
+
+	EXPECT_EQ(var_of("every", "w.name"), "'Every \xe2\x9c\x93'");
+	EXPECT_EQ(var_of("every", "w.iconname"), "'Every icon'");
+	EXPECT_EQ(var_of("every", "w.resource"), "'everyres'");
+	EXPECT_EQ(var_of("every", "w.class"), "'EveryClass'");
+	run({"every: ThisWindow (Transient) Echo is-transient"});
+	EXPECT_EQ(count_of(wm->err(), "[tarq][Echo]: is-transient\n"), 1);
+	EXPECT_EQ(atom_names(every.client, "_NET_WM_STATE"),
+		(std::vector<std::string>{"_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_STICKY"}));
+	EXPECT_EQ(prop(every.client, "_NET_WM_DESKTOP"), std::vector<long>{4294967295L});
+	EXPECT_EQ(prop(DefaultRootWindow(display), "_NET_WORKAREA"), workarea(0, 40, 1280, 984, 4));
+	EXPECT_EQ(prop(every.client, "_NET_FRAME_EXTENTS"), (std::vector<long>{5, 5, 5, 5}));
+
+	// the size hints: a frame resize leaves the client at its base size and a whole number of increments
+	run({"every: Resize 213p 153p"});
+	wmtest::Geo g = wmtest::geometry_of(display, every.client);
+	EXPECT_EQ(g.w, 205);
+	EXPECT_EQ(g.h, 145);
+
+	// the protocols: focus is offered by WM_TAKE_FOCUS (the window takes no input itself), Close asks to delete
+	auto protocol_message = [](const XEvent &e, void *w) {
+		return e.type == ClientMessage && e.xclient.window == *(Window *)w;
+	};
+	Window client = every.client;
+	for (const char *want : {"WM_TAKE_FOCUS", "WM_DELETE_WINDOW"})
+	{
+		run({std::string("every: ") + (strcmp(want, "WM_TAKE_FOCUS") == 0 ? "Focus" : "Close")});
+		XEvent ev;
+		ASSERT_TRUE(wmtest::wait_event(display, &ev, protocol_message, &client, 10000)) << want;
+		EXPECT_EQ(ev.xclient.message_type, atom("WM_PROTOCOLS")) << want;
+		EXPECT_EQ((Atom)ev.xclient.data.l[0], atom(want));
+	}
+	EXPECT_EQ(map_state(every.client), IsViewable);
+}

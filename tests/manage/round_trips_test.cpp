@@ -1,0 +1,140 @@
+// The built tarq's blocking round trips to the X server while it manages a new window, counted by the bench's reply counter preloaded into it.
+#include <gtest/gtest.h>
+
+#include "test_files.h"
+#include "wm_process.h"
+#include "xserver.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+using tarq_test::XServer;
+using wmtest::ManagerWatch;
+using wmtest::TempDir;
+using wmtest::WmProcess;
+
+namespace {
+
+// The counter's file opens with the total of blocking waits.
+long waits_so_far(const std::string &path)
+{
+  long total = -1;
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    if (pread(fd, &total, sizeof(total), 0) != (ssize_t)sizeof(total))
+      total = -1;
+    close(fd);
+  }
+  return total;
+}
+
+bool wait_normal_state(Display *d, Window w)
+{
+  Atom wm_state = XInternAtom(d, "WM_STATE", False);
+  for (;;) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char *data = nullptr;
+    long state = -1;
+    if (XGetWindowProperty(d, w, wm_state, 0, 2, False, wm_state, &type, &format, &n, &after, &data) == Success &&
+        data != nullptr) {
+      if (n > 0)
+        state = ((long *)data)[0];
+      XFree(data);
+    }
+    if (state == NormalState)
+      return true;
+    XEvent e;
+    if (!wmtest::wait_event(d, &e, [](const XEvent &, void *) { return true; }, nullptr, 10000))
+      return false;
+  }
+}
+
+// Maps a window with the usual hints of a client at x, y and returns once tarq has set it to the normal state.
+void map_client(Display *d, int xy)
+{
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), xy, xy, 200, 120, 1, 0, 0);
+  XStoreName(d, w, "counted");
+  XClassHint ch = {(char *)"counted", (char *)"TarqTest"};
+  XSetClassHint(d, w, &ch);
+  XSizeHints sh = {};
+  sh.flags = USPosition | USSize;
+  sh.x = sh.y = xy;
+  sh.width = 200;
+  sh.height = 120;
+  XSetWMNormalHints(d, w, &sh);
+  XWMHints wmh = {};
+  wmh.flags = InputHint | StateHint;
+  wmh.input = True;
+  wmh.initial_state = NormalState;
+  XSetWMHints(d, w, &wmh);
+  Atom del = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(d, w, &del, 1);
+  XSelectInput(d, w, StructureNotifyMask | PropertyChangeMask);
+  XMapWindow(d, w);
+  XSync(d, False);
+  EXPECT_TRUE(wait_normal_state(d, w));
+}
+
+} // namespace
+
+// Mapping a window with the usual hints (name, class, size hints, WM_HINTS, protocols) costs tarq at most eleven
+// round trips from the MapRequest until it is idle again (nine when this was written, where there were 46): its
+// properties and shape are read in one batch with its attributes, and the grab is synchronised by that read.
+TEST(RoundTrips, ManagingOneWindowCostsAtMostEleven)
+{
+  XServer srv{{"-screen", "0", "1024x768x24"}};
+  std::unique_ptr<Display, int (*)(Display *)> display(XOpenDisplay(srv.display().c_str()), XCloseDisplay);
+  Display *d = display.get();
+  ASSERT_NE(d, nullptr);
+  TempDir home;
+  home.write("cfg", "Style * BorderWidth 5, HandleWidth 5, Title, CascadePlacement\n"
+                   "AddToFunc StartFunction I Echo started\n");
+  std::string counts = home.path + "/counts";
+  // the counter is not built with the sanitizer's runtime first in the list of libraries
+  std::string asan = getenv("ASAN_OPTIONS") != nullptr ? getenv("ASAN_OPTIONS") : "";
+  ManagerWatch watch{d, 0};
+  WmProcess wm({"-f", home.path + "/cfg"},
+               {{"HOME", home.path},
+                {"LD_PRELOAD", std::string(TARQ_BUILD_DIR) + "/bench/libtarq-reply-count.so"},
+                {"REPLY_COUNT_FILE", counts},
+                {"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"}});
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+  ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started\n")) << wm.err();
+
+  // tarq handles events in order: once it has refused a desktop change sent after the map, the map's handling
+  // is over too
+  int barriers = 0;
+  auto idle = [&]() {
+    XEvent ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = DefaultRootWindow(d);
+    ev.xclient.message_type = XInternAtom(d, "_NET_CURRENT_DESKTOP", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = -1000 - ++barriers;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XSync(d, False);
+    return wm.wait_stderr("tried to switch to an invalid desktop (" + std::to_string(ev.xclient.data.l[0]) + ")");
+  };
+  // the first window also pays for what tarq asks once and then knows (atoms, colours): the second is counted
+  long cost[2];
+  for (int i = 0; i < 2; i++) {
+    ASSERT_TRUE(idle()) << wm.err();
+    long before = waits_so_far(counts);
+    ASSERT_GE(before, 0) << "no counts in " << counts;
+    map_client(d, 40 + 100 * i);
+    ASSERT_TRUE(idle()) << wm.err();
+    cost[i] = waits_so_far(counts) - before;
+  }
+  EXPECT_LE(cost[1], 11) << "the first window cost " << cost[0];
+  EXPECT_TRUE(wm.alive());
+}
