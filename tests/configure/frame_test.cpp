@@ -9,6 +9,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -87,12 +88,12 @@ std::vector<unsigned long> frame_pixels(Display *d, Window frame, int width, int
 	return tarq_test::pixels24(d, frame, width + 2 * left_border, height + top_border + bottom_border);
 }
 
-// What the sub-windows of a frame went through, by kind of event; a configure counts once per window.
+// What the sub-windows of a frame went through, by kind of event; a configure counts once per window, and the
+// moves by gravity that a change of the frame's size makes are not counted.
 std::map<std::string, int> sub_window_changes(const std::vector<XEvent> &events, Window frame)
 {
-	static const std::map<int, std::string> kinds = {{ConfigureNotify, "configured"}, {GravityNotify, "moved"},
-		{ReparentNotify, "reparented"}, {MapNotify, "mapped"}, {UnmapNotify, "unmapped"}, {CreateNotify, "created"},
-		{DestroyNotify, "destroyed"}};
+	static const std::map<int, std::string> kinds = {{ConfigureNotify, "configured"}, {ReparentNotify, "reparented"},
+		{MapNotify, "mapped"}, {UnmapNotify, "unmapped"}, {CreateNotify, "created"}, {DestroyNotify, "destroyed"}};
 	std::map<std::string, int> changes;
 	std::vector<Window> configured;
 	for (const XEvent &e : events)
@@ -109,10 +110,7 @@ std::map<std::string, int> sub_window_changes(const std::vector<XEvent> &events,
 			}
 			configured.push_back(e.xconfigure.window);
 		}
-		if (e.type != GravityNotify)
-		{
-			changes[kinds.at(e.type)]++;
-		}
+		changes[kinds.at(e.type)]++;
 	}
 	return changes;
 }
