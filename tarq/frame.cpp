@@ -65,6 +65,7 @@ struct mr_args_internal
 		unsigned is_setup : 1;
 		unsigned is_shading : 1;
 		unsigned was_moved : 1;
+		unsigned uses_hide_windows : 1;
 	} flags;
 	int next_titlebar_compression;
 	rectangle next_sidebar_g;
@@ -352,42 +353,73 @@ int frame_is_parent_hidden(TarqWindow *fw, const rectangle *frame_g)
 	return !(b.total_size.width < frame_g->width && b.total_size.height < frame_g->height);
 }
 
-void frame_setup_titlebar(TarqWindow *fw, const rectangle *frame_g, int setup_parts, const rectangle *diff_g)
+void frame_setup_titlebar(TarqWindow *fw, const rectangle *frame_g, int setup_parts, const rectangle *diff_g,
+	const rectangle *old_g)
 {
 	if (!fw->flags.has_title)
 	{
 		return;
 	}
+	// Where the parts are now (before the new layout, which also sets the title length).
+	frame_title_layout_t old_layout;
+	if (old_g != nullptr)
+	{
+		frame_get_titlebar_dimensions(fw, old_g, nullptr, &old_layout);
+	}
 	frame_title_layout_t layout;
 	frame_get_titlebar_dimensions(fw, frame_g, diff_g, &layout);
+	auto is_in_place = [&](const rectangle &r, const rectangle &old_r) {
+		return old_g != nullptr && tarqrect_rectangles_equal(&r, &old_r);
+	};
 	if (setup_parts & PART_BUTTONS)
 	{
 		for (int i = 0; i < 10; i++)
 		{
 			Window w = fw->wins.button_w[i];
-			if (w != None)
+			const rectangle &r = layout.button_g[i];
+			if (w != None && !is_in_place(r, old_layout.button_g[i]))
 			{
-				const rectangle &r = layout.button_g[i];
 				XMoveResizeWindow(dpy, w, r.x, r.y, (unsigned)r.width, (unsigned)r.height);
 			}
 		}
 	}
-	if ((setup_parts & PART_TITLE) && fw->wins.title != None)
+	const rectangle &r = layout.title_g;
+	if ((setup_parts & PART_TITLE) && fw->wins.title != None && !is_in_place(r, old_layout.title_g))
 	{
-		const rectangle &r = layout.title_g;
 		XMoveResizeWindow(dpy, fw->wins.title, r.x, r.y, (unsigned)r.width, (unsigned)r.height);
 	}
 }
 
-void frame_setup_border(TarqWindow *fw, const rectangle *frame_g, int setup_parts, const rectangle *diff_g)
+namespace {
+
+// The rectangle of a border part for frame_g, (-1, -1, 1, 1) when it has no room.
+void border_part_rectangle(TarqWindow *fw, window_parts part, const rectangle *sidebar_g, rectangle *ret_g,
+	Window *ret_w)
+{
+	border_get_part_geometry(fw, part, sidebar_g, ret_g, ret_w);
+	if (ret_g->width < 1 || ret_g->height < 1)
+	{
+		*ret_g = no_room;
+	}
+}
+
+} // namespace
+
+void frame_setup_border(TarqWindow *fw, const rectangle *frame_g, int setup_parts, const rectangle *diff_g,
+	const rectangle *old_g)
 {
 	if (fw->flags.common.has_no_border)
 	{
 		return;
 	}
 	rectangle sidebar_g;
+	rectangle old_sidebar_g;
 	int dummy_x, dummy_y;
 	frame_get_sidebar_geometry(fw, nullptr, frame_g, &sidebar_g, &dummy_x, &dummy_y);
+	if (old_g != nullptr)
+	{
+		frame_get_sidebar_geometry(fw, nullptr, old_g, &old_sidebar_g, &dummy_x, &dummy_y);
+	}
 	for (int part = PART_BORDER_N; part <= PART_BORDER_SE; part <<= 1)
 	{
 		if (!(setup_parts & part))
@@ -396,11 +428,7 @@ void frame_setup_border(TarqWindow *fw, const rectangle *frame_g, int setup_part
 		}
 		rectangle r;
 		Window w;
-		border_get_part_geometry(fw, (window_parts)part, &sidebar_g, &r, &w);
-		if (r.width < 1 || r.height < 1)
-		{
-			r = no_room;
-		}
+		border_part_rectangle(fw, (window_parts)part, &sidebar_g, &r, &w);
 		if (diff_g != nullptr)
 		{
 			if (part & (PART_BORDER_NE | PART_BORDER_E | PART_BORDER_SE))
@@ -410,6 +438,17 @@ void frame_setup_border(TarqWindow *fw, const rectangle *frame_g, int setup_part
 			if (part & (PART_BORDER_SW | PART_BORDER_S | PART_BORDER_SE))
 			{
 				r.y -= diff_g->height;
+			}
+		}
+		if (old_g != nullptr)
+		{
+			// The frame's change of size moves the part by its gravity just as far as diff_g was taken off.
+			rectangle old_r;
+			Window dummy_w;
+			border_part_rectangle(fw, (window_parts)part, &old_sidebar_g, &old_r, &dummy_w);
+			if (tarqrect_rectangles_equal(&r, &old_r))
+			{
+				continue;
 			}
 		}
 		if (w != None)
@@ -479,6 +518,23 @@ void set_win_gravity(Window w, int grav)
 	XChangeWindowAttributes(dpy, w, CWWinGravity, &xswa);
 }
 
+const int GRAVITY_SLOT_PARENT = 0;
+const int GRAVITY_SLOT_TITLE = 1;
+const int GRAVITY_SLOT_BUTTONS = 2;
+
+// Sets the win gravity of one of tarq's own sub-windows of the frame, unless it has that one already: no one
+// else changes it, and most frame changes want the gravities of the last one.
+void set_part_gravity(TarqWindow *fw, int slot, Window w, int grav)
+{
+	if (fw->part_gravity.w[slot] == w && fw->part_gravity.grav[slot] == grav)
+	{
+		return;
+	}
+	set_win_gravity(w, grav);
+	fw->part_gravity.w[slot] = w;
+	fw->part_gravity.grav[slot] = grav;
+}
+
 } // namespace
 
 void frame_set_decor_gravities(TarqWindow *fw, const frame_decor_gravities_type *grav,
@@ -508,14 +564,14 @@ void frame_set_decor_gravities(TarqWindow *fw, const frame_decor_gravities_type 
 		xswa.bit_gravity = fw->attr_backup.bit_gravity;
 	}
 	XChangeWindowAttributes(dpy, fw->wins.client, mask, &xswa);
-	set_win_gravity(fw->wins.parent, grav->parent_grav);
+	set_part_gravity(fw, GRAVITY_SLOT_PARENT, fw->wins.parent, grav->parent_grav);
 	if (!fw->flags.has_title)
 	{
 		return;
 	}
 	if (fw->wins.title != None)
 	{
-		set_win_gravity(fw->wins.title, grav->title_grav);
+		set_part_gravity(fw, GRAVITY_SLOT_TITLE, fw->wins.title, grav->title_grav);
 	}
 	bool reverted = is_title_reverted(fw);
 	for (int i = 0; i < 10; i++)
@@ -525,7 +581,8 @@ void frame_set_decor_gravities(TarqWindow *fw, const frame_decor_gravities_type 
 			continue;
 		}
 		bool is_left = (i % 2 == 0) != reverted;
-		set_win_gravity(fw->wins.button_w[i], is_left ? grav->lbutton_grav : grav->rbutton_grav);
+		set_part_gravity(fw, GRAVITY_SLOT_BUTTONS + i, fw->wins.button_w[i],
+			is_left ? grav->lbutton_grav : grav->rbutton_grav);
 	}
 }
 
@@ -820,7 +877,10 @@ void frame_mrs_resize_move_windows(TarqWindow *fw, mr_args_internal *mra)
 void frame_move_resize_step(TarqWindow *fw, mr_args_internal *mra)
 {
 	frame_mrs_prepare_vars(fw, mra);
-	frame_mrs_hide_changing_parts(mra);
+	if (mra->flags.uses_hide_windows)
+	{
+		frame_mrs_hide_changing_parts(mra);
+	}
 	if (mra->step_flags.do_unhide_parent)
 	{
 		frame_mrs_hide_unhide_parent(fw, mra, true);
@@ -831,15 +891,18 @@ void frame_move_resize_step(TarqWindow *fw, mr_args_internal *mra)
 	}
 	else if (mra->step_flags.do_hide_parent)
 	{
-		set_win_gravity(fw->wins.parent, UnmapGravity);
+		set_part_gravity(fw, GRAVITY_SLOT_PARENT, fw->wins.parent, UnmapGravity);
 	}
 	int tb_parts = PART_TITLE;
 	if (mra->next_titlebar_compression != mra->curr_titlebar_compression || mra->mode == FRAME_MR_FORCE_SETUP)
 	{
 		tb_parts |= PART_BUTTONS;
 	}
-	frame_setup_titlebar(fw, &mra->next_g, tb_parts, &mra->dstep_g);
-	frame_setup_border(fw, &mra->next_g, PART_ALL, &mra->dstep_g);
+	// A plain move or resize leaves alone the parts that the frame's change of size carries to their places;
+	// the other changes (forced, animated, from a given start) place every part.
+	const rectangle *placed_g = mra->flags.uses_hide_windows ? nullptr : &mra->current_g;
+	frame_setup_titlebar(fw, &mra->next_g, tb_parts, &mra->dstep_g, placed_g);
+	frame_setup_border(fw, &mra->next_g, PART_ALL, &mra->dstep_g, placed_g);
 	if (!mra->flags.do_not_draw)
 	{
 		int has_focus = mra->w_with_focus != None;
@@ -859,7 +922,7 @@ void frame_move_resize_step(TarqWindow *fw, mr_args_internal *mra)
 	frame_mrs_resize_move_windows(fw, mra);
 	if (mra->step_flags.do_hide_parent)
 	{
-		set_win_gravity(fw->wins.parent, mra->grav.parent_grav);
+		set_part_gravity(fw, GRAVITY_SLOT_PARENT, fw->wins.parent, mra->grav.parent_grav);
 		frame_mrs_hide_unhide_parent(fw, mra, false);
 		XLowerWindow(dpy, fw->wins.parent);
 		XMapWindow(dpy, fw->wins.parent);
@@ -1002,7 +1065,14 @@ frame_move_resize_args frame_create_move_resize_args(TarqWindow *fw, int mr_mode
 	{
 		frame_set_decor_gravities(fw, &mra->grav, bit_mode);
 	}
-	frame_reparent_hide_windows(fw->wins.frame);
+	// The hide windows cover the strips that change while the frame steps through an animation, a forced set-up
+	// or a parent hidden or shown again; a plain move or resize in one step configures the parts directly.
+	mra->flags.uses_hide_windows = !(mra->flags.is_setup && !mra->flags.do_force && mra->anim_steps == 1 &&
+		!mra->step_flags.was_hidden && !frame_is_parent_hidden(fw, &mra->end_g));
+	if (mra->flags.uses_hide_windows)
+	{
+		frame_reparent_hide_windows(fw->wins.frame);
+	}
 	return mra;
 }
 
@@ -1050,7 +1120,10 @@ void frame_free_move_resize_args(TarqWindow *fw, frame_move_resize_args mr_args)
 			&mra->end_g);
 	}
 	update_absolute_geometry(fw);
-	frame_reparent_hide_windows(Scr.NoFocusWin);
+	if (mra->flags.uses_hide_windows)
+	{
+		frame_reparent_hide_windows(Scr.NoFocusWin);
+	}
 	if (mra->w_with_focus != None)
 	{
 		XSetInputFocus(dpy, mra->w_with_focus, RevertToParent, CurrentTime);
@@ -1065,8 +1138,9 @@ void frame_free_move_resize_args(TarqWindow *fw, frame_move_resize_args mr_args)
 		mra->grav.client_grav = fw->hints.win_gravity;
 		frame_set_decor_gravities(fw, &mra->grav, mra->flags.do_set_bit_gravity ? 2 : 0);
 	}
-	else
+	else if (fw->attr_backup.is_bit_gravity_stored || mra->grav.client_grav != fw->hints.win_gravity)
 	{
+		// (the client has its own gravity already when the change used that one)
 		frame_restore_client_gravities(fw);
 	}
 	if (!fw->flags.is_window_shaded && mra->flags.was_moved)

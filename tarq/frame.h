@@ -76,8 +76,13 @@ int frame_get_titlebar_compression(TarqWindow *fw, const rectangle *frame_g);
 void frame_get_sidebar_geometry(TarqWindow *fw, const struct DecorFaceStyle *borderstyle, const rectangle *frame_g,
 	rectangle *ret_g, int *ret_has_x_marks, int *ret_has_y_marks);
 int frame_is_parent_hidden(TarqWindow *fw, const rectangle *frame_g);
-void frame_setup_titlebar(TarqWindow *fw, const rectangle *frame_g, int setup_parts, const rectangle *diff_g);
-void frame_setup_border(TarqWindow *fw, const rectangle *frame_g, int setup_parts, const rectangle *diff_g);
+// Lay out the title bar or the border for frame_g before the frame takes the size change diff_g. With the
+// frame's present geometry old_g, a part that the change of size carries to its place by its gravity is left
+// alone; without it (nullptr) every part is configured.
+void frame_setup_titlebar(TarqWindow *fw, const rectangle *frame_g, int setup_parts, const rectangle *diff_g,
+	const rectangle *old_g);
+void frame_setup_border(TarqWindow *fw, const rectangle *frame_g, int setup_parts, const rectangle *diff_g,
+	const rectangle *old_g);
 
 // Moving and resizing a frame to a rectangle; the client gets one synthetic ConfigureNotify when it moved.
 void frame_setup_window(TarqWindow *fw, int x, int y, int w, int h, Bool do_send_configure_notify);

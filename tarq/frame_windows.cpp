@@ -40,6 +40,14 @@ Window create_decor_window(TarqWindow *fw, int x, int y, unsigned long valuemask
 {
 	Window w = XCreateWindow(dpy, fw->wins.frame, x, y, 1, 1, 0, (int)Pdepth, InputOutput, Pvisual, valuemask, attr);
 	XSaveContext(dpy, w, TarqContext, (XPointer)fw);
+	// A new window under a reused id has the gravity it was created with, not the one the engine gave the old.
+	for (Window &known : fw->part_gravity.w)
+	{
+		if (known == w)
+		{
+			known = None;
+		}
+	}
 	return w;
 }
 

@@ -317,6 +317,13 @@ typedef struct TarqWindow
 		unsigned parts_lit : 12;
 		unsigned parts_inverted : 12;
 	} decor_state;
+	// The win gravity the frame engine last gave its own sub-windows, by window: slot 0 the parent, 1 the
+	// title, 2 to 11 the title buttons. A frame change sets only those that differ.
+	struct
+	{
+		Window w[12];
+		int grav[12];
+	} part_gravity;
 	int nr_left_buttons;
 	int nr_right_buttons;
 	struct TarqDecor *decor;

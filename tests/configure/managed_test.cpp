@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "client_window.h"
+#include "event_lines.h"
 #include "test_files.h"
 #include "wm_process.h"
 #include "xserver.h"
@@ -360,51 +361,17 @@ TEST(ConfigureManaged, StyleUnmanagedWindowsAreConfiguredAsAsked)
 
 namespace {
 
-// One line per event the client's window gets: type, synthetic or not, and the geometry or the property.
-std::string event_line(Display *d, const XEvent &e)
-{
-  char buf[200];
-  switch (e.type) {
-  case ConfigureNotify:
-    snprintf(buf, sizeof(buf), "ConfigureNotify%s %d,%d %dx%d bw %d", e.xconfigure.send_event ? " synthetic" : "",
-             e.xconfigure.x, e.xconfigure.y, e.xconfigure.width, e.xconfigure.height, e.xconfigure.border_width);
-    return buf;
-  case PropertyNotify: {
-    char *name = XGetAtomName(d, e.xproperty.atom);
-    std::string line = std::string("PropertyNotify ") + (name ? name : "?") +
-                       (e.xproperty.state == PropertyDelete ? " deleted" : "");
-    XFree(name);
-    return line;
-  }
-  default:
-    snprintf(buf, sizeof(buf), "event %d%s", e.type, e.xany.send_event ? " synthetic" : "");
-    return buf;
-  }
-}
-
-// The events of window w until tarq answers a move of window marker to (mx, my): tarq takes requests in turn,
-// so by then it has done all it does for the requests made before.
+// The lines of the events of window w until tarq answers a move of window marker to (mx, my).
 std::vector<std::string> events_until_marker(Display *d, Window w, Window marker, int mx, int my)
 {
+  std::vector<XEvent> events;
+  bool answered =
+      configure_test::events_until_marker(d, {w}, marker, mx, my, mx + left_border, my + top_border, &events);
   std::vector<std::string> lines;
-  XMoveWindow(d, marker, mx, my);
-  XFlush(d);
-  struct Watch {
-    Window w, marker;
-  } watch{w, marker};
-  auto pred = [](const XEvent &e, void *arg) {
-    Watch *wa = (Watch *)arg;
-    return e.xany.window == wa->w || e.xany.window == wa->marker;
-  };
-  XEvent ev;
-  while (wmtest::wait_event(d, &ev, pred, &watch, 5000)) {
-    if (ev.xany.window == w)
-      lines.push_back(event_line(d, ev));
-    else if (ev.type == ConfigureNotify && ev.xconfigure.send_event && ev.xconfigure.x == mx + left_border &&
-             ev.xconfigure.y == my + top_border)
-      return lines;
-  }
-  lines.push_back("no answer to the marker");
+  for (const XEvent &e : events)
+    lines.push_back(configure_test::event_line(d, e));
+  if (!answered)
+    lines.push_back("no answer to the marker");
   return lines;
 }
 

@@ -378,19 +378,33 @@ TEST_F(Frame, HideWindowsLiveInTheFrameDuringAChangeAndAreRecreatedWithIt)
 		}
 		return n;
 	};
-	EXPECT_EQ(hide_windows_in(Scr.NoFocusWin), 4);
-	rectangle end = {100, 100, 250, 150};
-	frame_move_resize_args mr = frame_create_move_resize_args(fw, FRAME_MR_SETUP, nullptr, &end, 0, DIR_NONE);
-	EXPECT_EQ(hide_windows_in(fw->wins.frame), 4);
-	// During the change the client's bit gravity is the change's.
-	EXPECT_EQ(attributes_of(f.client).bit_gravity, NorthWestGravity);
-	EXPECT_EQ(fw->attr_backup.is_bit_gravity_stored, 1u);
-	frame_move_resize(fw, mr);
-	frame_free_move_resize_args(fw, mr);
-	EXPECT_EQ(hide_windows_in(fw->wins.frame), 0);
-	EXPECT_EQ(hide_windows_in(Scr.NoFocusWin), 4);
-	// The engine's own finish sent the one ConfigureNotify.
-	EXPECT_EQ(synthetic_configures().size(), 1u);
+	// A forced set-up covers the changing strips with them; a plain resize in one step does without.
+	struct Case
+	{
+		const char *what;
+		int mode;
+		rectangle end;
+		int in_frame;
+	} cases[] = {
+		{"a forced set-up", FRAME_MR_FORCE_SETUP, {100, 100, 250, 150}, 4},
+		{"a plain resize", FRAME_MR_SETUP, {100, 100, 260, 170}, 0},
+	};
+	for (const Case &c : cases)
+	{
+		EXPECT_EQ(hide_windows_in(Scr.NoFocusWin), 4) << c.what;
+		frame_move_resize_args mr = frame_create_move_resize_args(fw, c.mode, nullptr, &c.end, 0, DIR_NONE);
+		EXPECT_EQ(hide_windows_in(fw->wins.frame), c.in_frame) << c.what;
+		// During the change the client's bit gravity is the change's.
+		EXPECT_EQ(attributes_of(f.client).bit_gravity, NorthWestGravity) << c.what;
+		EXPECT_EQ(fw->attr_backup.is_bit_gravity_stored, 1u) << c.what;
+		frame_move_resize(fw, mr);
+		frame_free_move_resize_args(fw, mr);
+		EXPECT_EQ(hide_windows_in(fw->wins.frame), 0) << c.what;
+		EXPECT_EQ(hide_windows_in(Scr.NoFocusWin), 4) << c.what;
+		EXPECT_TRUE(lies_at(fw->wins.frame, c.end.x, c.end.y, c.end.width, c.end.height)) << c.what;
+		// The engine's own finish sent the one ConfigureNotify.
+		EXPECT_EQ(synthetic_configures().size(), 1u) << c.what;
+	}
 
 	// A frame that dies holding them takes them along; they are made again on the root.
 	Window doomed = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 10, 10, 0, 0, 0);
