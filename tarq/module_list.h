@@ -36,6 +36,8 @@ typedef struct tmodule
 	unsigned char xframe[3 * sizeof(unsigned long) + MAX_MODULE_INPUT_TEXT_LEN];
 	int xframeLen;
 	long long xframeStartMs;
+	// The queued packets of window state that a later packet of the same window may replace (NULL: none yet).
+	struct module_packet_index *xpacketIndex;
 } tmodule;
 
 typedef struct tmodule_store
