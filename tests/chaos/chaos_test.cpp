@@ -532,6 +532,6 @@ TEST(ChaosFindings, MixedFloodKeepsMemoryBounded)
   long hwm = memory_kb(s.wm->pid(), "VmHWM");
   printf("tarq memory: %ld kB before the flood, %ld kB at most during it (high-water mark %ld kB)\n", before, peak,
          hwm);
-  EXPECT_LT(hwm, before + 24 * 1024);
+  EXPECT_LT(hwm, before + 10 * 1024);
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }
