@@ -29,7 +29,8 @@ typedef struct tmodule
 	char *xalias;
 	// Monotonic milliseconds of the last write progress while packets wait in xpipeQueue.
 	long long xqueueProgressMs;
-	// Bytes of the packets in xpipeQueue (written parts included).
+	// Bytes of the packets in xpipeQueue (written parts included; a record whose packet was made void by a later
+	// one counts its own size).
 	long long xqueueBytes;
 	// A command frame read in part (xframeLen bytes so far), completed as more arrives;
 	// xframeStartMs is when its first byte came.
