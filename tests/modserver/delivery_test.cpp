@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include <X11/Xatom.h>
+
 using namespace wm_test;
 
 namespace {
@@ -242,6 +244,47 @@ TEST_F(ModServer, CommandsQueuedByAModalLoopRunBeforeTheEventLoopWaits)
 	}
 	fTarqInStartup = in_startup;
 	EXPECT_STREQ(getenv("QUEUED_RUN"), "1");
+}
+
+// X events that keep coming never let the event loop wait, and the modules must not wait with it: a packet
+// queued for a module reaches it while the X queue is never empty.
+TEST_F(ModServer, ModulesAreServedWhileXEventsKeepComing)
+{
+	tmodule *m = wm.start("X");
+	ASSERT_NE(m, nullptr);
+	Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+	XSelectInput(dpy, w, PropertyChangeMask);
+	Atom a = XInternAtom(dpy, "_TEST_EVENT_FLOOD", False);
+	// the reply of the sync comes after the events of the changes: all of them are in Xlib's queue then
+	auto refill = [&] {
+		for (int i = 0; i < 2000; i++)
+		{
+			XChangeProperty(dpy, w, a, XA_STRING, 8, PropModeReplace, (unsigned char *)"x", 1);
+		}
+		XSync(dpy, False);
+	};
+	refill();
+	SendName(m, M_STRING, 0, 0, 0, "go");
+	ASSERT_GT(m->xqueueBytes, 0);
+	int in_startup = fTarqInStartup;
+	fTarqInStartup = 0;
+	auto t0 = std::chrono::steady_clock::now();
+	while (m->xqueueBytes > 0 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5))
+	{
+		if (QLength(dpy) < 1000)
+		{
+			refill();
+		}
+		XEvent ev;
+		My_XNextEvent(dpy, &ev);
+	}
+	fTarqInStartup = in_startup;
+	// written to the pipe while events were still queued
+	EXPECT_EQ(m->xqueueBytes, 0);
+	EXPECT_GT(QLength(dpy), 0);
+	EXPECT_TRUE(wm.wait_until([&] { return !wm.packets_of("X", M_STRING).empty(); }));
+	XDestroyWindow(dpy, w);
+	XSync(dpy, True);
 }
 
 TEST_F(ModServer, KillModuleByNameAndAlias)
