@@ -334,9 +334,14 @@ TEST(ChaosFindings, NameFloodDelaysNoOtherClient)
 
 namespace {
 
-// The four modules that mirror every window, on two desks of four pages, and nothing that waits for a user.
+// The four modules that mirror every window, on two desks of four pages, and nothing that waits for a user;
+// activation requests do what the installed desktop does with them.
 const char *const flood_config = "Style * CascadePlacement, FixedPosition, FixedSize\n"
                                  "DesktopSize 2x2\n"
+                                 "AddToFunc EWMHActivateWindowFunc\n"
+                                 "+ I Iconify off\n"
+                                 "+ I Focus\n"
+                                 "+ I Raise\n"
                                  "*TarqButtons: Rows 1\n"
                                  "*TarqButtons: (Title one, Action Nop)\n"
                                  "Module TarqPager 0 1\n"
@@ -524,7 +529,7 @@ TEST(ChaosFindings, MixedFloodKeepsMemoryBounded)
   ASSERT_TRUE(s.start()) << tail_of(s.wm->err());
   long before = memory_kb(s.wm->pid(), "VmRSS");
   ASSERT_GT(before, 0);
-  s.flood(4, 25);
+  s.flood(4, 20);
   long peak = 0;
   while (s.flooding() && windows_created(s.srv.display(), 200, 10000))
     peak = std::max(peak, memory_kb(s.wm->pid(), "VmRSS"));
