@@ -273,6 +273,26 @@ bool modal_mask_event(long event_mask, XEvent *ev)
 	}
 }
 
+// While X events keep coming the loop never waits, and the modules would wait with it: their packets pile up to
+// the queue limit and their commands stay unread. So every few milliseconds of events their pipes are looked at
+// without waiting and served.
+static void serve_modules_now_and_then(void)
+{
+	static long long served_ms = 0;
+	const long long period_ms = 10;
+	long long now = module_clock_ms();
+
+	if (now - served_ms < period_ms)
+		return;
+	served_ms = now;
+	fd_set in_fdset, out_fdset;
+	struct timeval no_wait = {0, 0};
+	fill_input_sets(&in_fdset, &out_fdset);
+	FD_CLR(x_fd, &in_fdset);
+	if (tarqSelect(tarqlib_max_fd, &in_fdset, &out_fdset, NULL, &no_wait) > 0)
+		serve_ready_inputs(&in_fdset, &out_fdset);
+}
+
 int My_XNextEvent(Display *dpy, XEvent *event)
 {
 	fd_set in_fdset, out_fdset;
@@ -281,13 +301,12 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 	// Events already read are taken without asking the connection first (a flush reads it too): that costs a
 	// system call per event while a busy client keeps the queue full. What tarq asked for meanwhile goes out
 	// when the queue is empty, at the latest; the handlers that must be answered at once flush themselves.
-	if (QLength(dpy) > 0)
+	if (QLength(dpy) > 0 || TPending(dpy))
 	{
-		TNextEvent(dpy, event);
-		return 1;
-	}
-	if (TPending(dpy))
-	{
+		serve_modules_now_and_then();
+		// a module's command may have taken the events
+		if (QLength(dpy) == 0 && !TPending(dpy))
+			return 0;
 		TNextEvent(dpy, event);
 		return 1;
 	}

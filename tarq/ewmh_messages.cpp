@@ -769,6 +769,10 @@ void EWMH_ProcessPropertyNotify(const exec_context_t *exc)
 	{
 		return;
 	}
-	flush_property_notify(ev->xproperty.atom, fw->wins.client);
+	// only the newest value matters: one read for the changes the server reported before it
+	if (is_property_change_known(fw, &ev->xproperty))
+	{
+		return;
+	}
 	row->action(fw, ev, nullptr, 0);
 }

@@ -10,6 +10,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <array>
+#include <unordered_map>
+#include <vector>
+
 #include "safemalloc.h"
 #include "Bindings.h"
 #include "Grab.h"
@@ -27,6 +31,52 @@
 
 int moduleTimeout = 30;
 long long moduleQueueLimit = 4LL << 20;
+
+namespace {
+
+// Packets that only tell a window's state: one that still waits unwritten says nothing once a later one of the
+// same type about the same window is queued, so the later one takes its place. A client that moves or renames
+// a window without pause then costs a slow module one packet of each kind per window, not one per change.
+const unsigned long state_packet_types[] = {
+	M_CONFIGURE_WINDOW, M_WINDOW_NAME, M_VISIBLE_NAME, M_ICON_NAME, MX_VISIBLE_ICON_NAME};
+const int STATE_PACKET_TYPES = (int)(sizeof(state_packet_types) / sizeof(state_packet_types[0]));
+// Words 4 to 6 of a window packet: the client window, the frame and the window record's identity.
+const int WINDOW_PACKET_WORDS = TARQ_PACKET_HEADER_SIZE + 3;
+
+int state_packet_slot(unsigned long type)
+{
+	for (int i = 0; i < STATE_PACKET_TYPES; i++)
+	{
+		if (state_packet_types[i] == type)
+		{
+			return i;
+		}
+	}
+	return -1;
+}
+
+} // namespace
+
+// By window identity: the queue records of its state packets that wait unreplaced (any other packet about the
+// window, iconified, raised, focused ..., ends the replacing: nothing moves across it), and, while its
+// M_ADD_WINDOW still waits unwritten, every record about it since then. A window destroyed before the module
+// has read a word about it is never told: its packets all go.
+struct window_packets
+{
+	std::array<tqueue_record *, STATE_PACKET_TYPES> state{};
+	std::vector<tqueue_record *> since_add;
+};
+
+struct module_packet_index
+{
+	std::unordered_map<unsigned long, window_packets> windows;
+};
+
+void module_packet_index_free(tmodule *module)
+{
+	delete module->xpacketIndex;
+	module->xpacketIndex = nullptr;
+}
 
 namespace {
 
@@ -104,12 +154,216 @@ void set_message_mask(msg_masks_t *mask, unsigned long msg)
 	}
 }
 
+namespace {
+
+// The window identity of a window packet and the index slot of its type (-1: not a state packet).
+bool window_packet_key(const unsigned long *packet, int size, unsigned long *id, int *slot)
+{
+	if (size < WINDOW_PACKET_WORDS * (int)sizeof(unsigned long))
+	{
+		return false;
+	}
+	*id = packet[TARQ_PACKET_HEADER_SIZE + 2];
+	*slot = state_packet_slot(packet[1]);
+	return true;
+}
+
+// Whether two window packets name the same client and frame (an identity may be recycled).
+bool is_same_window(const unsigned long *a, const unsigned long *b)
+{
+	const int client = TARQ_PACKET_HEADER_SIZE;
+	return a[client] == b[client] && a[client + 1] == b[client + 1];
+}
+
+bool is_unused(const window_packets &w)
+{
+	for (tqueue_record *rec : w.state)
+	{
+		if (rec != nullptr)
+		{
+			return false;
+		}
+	}
+	return w.since_add.empty();
+}
+
+// What a record that no longer carries a packet counts for against the queue limit.
+const int DEAD_RECORD_BYTES = (int)(sizeof(tqueue_record) + sizeof(mqueue_object_type));
+
+mqueue_object_type *new_queue_entry(const unsigned long *packet, int size)
+{
+	mqueue_object_type *entry = (mqueue_object_type *)malloc(sizeof(mqueue_object_type) + (size_t)size);
+	if (entry == nullptr)
+	{
+		tarq_msg(ERR, "PositiveWrite", "malloc failed\n");
+		exit(1);
+	}
+	entry->data = (unsigned long *)(entry + 1);
+	entry->size = size;
+	entry->done = 0;
+	if (size > 0)
+	{
+		memcpy(entry->data, packet, (size_t)size);
+	}
+	return entry;
+}
+
+// Bytes a queued entry counts for.
+long long queued_bytes(const mqueue_object_type *entry)
+{
+	return entry->size > 0 ? entry->size : DEAD_RECORD_BYTES;
+}
+
+// The packet leaves the queue, written: what is queued later about its window is no longer replaced by it.
+void forget_queued_packet(tmodule *module, mqueue_object_type *entry)
+{
+	unsigned long id;
+	int slot;
+	if (module->xpacketIndex == nullptr || !window_packet_key(entry->data, entry->size, &id, &slot))
+	{
+		return;
+	}
+	auto it = module->xpacketIndex->windows.find(id);
+	if (it == module->xpacketIndex->windows.end())
+	{
+		return;
+	}
+	window_packets &w = it->second;
+	if (slot >= 0 && w.state[slot] != nullptr && w.state[slot]->object == entry)
+	{
+		w.state[slot] = nullptr;
+	}
+	if (!w.since_add.empty() && w.since_add.front()->object == entry)
+	{
+		// the module knows the window now
+		w.since_add.clear();
+	}
+	if (is_unused(w))
+	{
+		module->xpacketIndex->windows.erase(it);
+	}
+}
+
+// Takes the packet in place of what it makes void: an unwritten packet of the same state of the same window,
+// or, for its M_DESTROY_WINDOW, all the window's packets since its unwritten M_ADD_WINDOW. True when nothing is
+// left to queue.
+bool replace_queued(tmodule *module, const unsigned long *packet, int size)
+{
+	unsigned long id;
+	int slot;
+	if (module->xpacketIndex == nullptr || !window_packet_key(packet, size, &id, &slot))
+	{
+		return false;
+	}
+	auto it = module->xpacketIndex->windows.find(id);
+	if (it == module->xpacketIndex->windows.end())
+	{
+		return false;
+	}
+	window_packets &w = it->second;
+	if (packet[1] == M_DESTROY_WINDOW && !w.since_add.empty())
+	{
+		mqueue_object_type *add = (mqueue_object_type *)w.since_add.front()->object;
+		if (add->done == 0 && is_same_window(add->data, packet))
+		{
+			for (tqueue_record *rec : w.since_add)
+			{
+				mqueue_object_type *old = (mqueue_object_type *)rec->object;
+				module->xqueueBytes += DEAD_RECORD_BYTES - queued_bytes(old);
+				rec->object = new_queue_entry(nullptr, 0);
+				free(old);
+			}
+			module->xpacketIndex->windows.erase(it);
+			return true;
+		}
+	}
+	tqueue_record *rec = slot >= 0 ? w.state[slot] : nullptr;
+	if (rec == nullptr)
+	{
+		if (slot < 0)
+		{
+			w.state.fill(nullptr);
+			if (is_unused(w))
+			{
+				module->xpacketIndex->windows.erase(it);
+			}
+		}
+		return false;
+	}
+	mqueue_object_type *old = (mqueue_object_type *)rec->object;
+	if (old->done != 0 || !is_same_window(old->data, packet))
+	{
+		// written in part, or another window with a recycled identity
+		w.state[slot] = nullptr;
+		return false;
+	}
+	module->xqueueBytes += size - queued_bytes(old);
+	rec->object = new_queue_entry(packet, size);
+	free(old);
+	return true;
+}
+
+// Notes the record just queued at the end for the packets that may make it void.
+void note_queued_packet(tmodule *module, const unsigned long *packet, int size)
+{
+	unsigned long id;
+	int slot;
+	if (!window_packet_key(packet, size, &id, &slot))
+	{
+		return;
+	}
+	if (module->xpacketIndex == nullptr)
+	{
+		module->xpacketIndex = new module_packet_index;
+	}
+	tqueue_record *rec = module->xpipeQueue.last;
+	auto it = module->xpacketIndex->windows.find(id);
+	if (packet[1] == M_ADD_WINDOW)
+	{
+		window_packets &w = module->xpacketIndex->windows[id];
+		w = window_packets();
+		w.since_add.push_back(rec);
+		return;
+	}
+	if (it == module->xpacketIndex->windows.end())
+	{
+		if (slot < 0)
+		{
+			return;
+		}
+		it = module->xpacketIndex->windows.emplace(id, window_packets()).first;
+	}
+	window_packets &w = it->second;
+	if (!w.since_add.empty())
+	{
+		if (is_same_window(((mqueue_object_type *)w.since_add.front()->object)->data, packet))
+		{
+			w.since_add.push_back(rec);
+		}
+		else
+		{
+			w.since_add.clear();
+		}
+	}
+	if (slot >= 0)
+	{
+		w.state[slot] = rec;
+	}
+	if (is_unused(w))
+	{
+		module->xpacketIndex->windows.erase(it);
+	}
+}
+
+} // namespace
+
 void DeleteMessageQueueBuff(tmodule *module)
 {
 	void *obj;
 	if (tqueue_get_first(&module->xpipeQueue, &obj))
 	{
-		module->xqueueBytes -= ((mqueue_object_type *)obj)->size;
+		module->xqueueBytes -= queued_bytes((mqueue_object_type *)obj);
+		forget_queued_packet(module, (mqueue_object_type *)obj);
 	}
 	tqueue_remove_or_operate_from_front(&module->xpipeQueue, nullptr, nullptr, destroy_queue_object, nullptr);
 }
@@ -292,6 +546,11 @@ void PositiveWrite(tmodule *module, unsigned long *ptr, int size)
 	unsigned long type = ptr[1];
 	if (!is_in_mask(&module->xPipeMask, type))
 	{
+		if (type == M_DESTROY_WINDOW)
+		{
+			// what waits about the window goes all the same when the module knows nothing of it yet
+			replace_queued(module, ptr, size);
+		}
 		return;
 	}
 	bool is_sync = is_in_mask(&module->xSyncMask, type);
@@ -311,16 +570,12 @@ void PositiveWrite(tmodule *module, unsigned long *ptr, int size)
 		}
 		return;
 	}
-	mqueue_object_type *entry = (mqueue_object_type *)malloc(sizeof(mqueue_object_type) + (size_t)size);
-	if (entry == nullptr)
+	// a packet the module is waited for is written at once and replaces nothing
+	if (!is_sync && replace_queued(module, ptr, size))
 	{
-		tarq_msg(ERR, "PositiveWrite", "malloc failed\n");
-		exit(1);
+		return;
 	}
-	entry->data = (unsigned long *)(entry + 1);
-	entry->size = size;
-	entry->done = 0;
-	memcpy(entry->data, ptr, (size_t)size);
+	mqueue_object_type *entry = new_queue_entry(ptr, size);
 	if (is_queue_empty(module))
 	{
 		// the time without progress counts from when packets begin to wait
@@ -328,6 +583,14 @@ void PositiveWrite(tmodule *module, unsigned long *ptr, int size)
 	}
 	tqueue_add_at_end(&module->xpipeQueue, entry);
 	module->xqueueBytes += size;
+	if (is_sync)
+	{
+		module_packet_index_free(module);
+	}
+	else
+	{
+		note_queued_packet(module, ptr, size);
+	}
 
 	if (!is_sync || myxgrabcount != 0)
 	{

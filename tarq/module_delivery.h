@@ -26,6 +26,8 @@ void FlushMessageQueue(tmodule *module);
 void FlushAllMessageQueues(void);
 // Removes and frees the first queued packet of the module.
 void DeleteMessageQueueBuff(tmodule *module);
+// Frees the module's record of the replaceable packets in its queue.
+void module_packet_index_free(tmodule *module);
 
 // Drops the modules that have made no progress for moduleTimeout seconds: packets waiting that
 // the pipe still does not take ("Failed to write descriptor"), or a command frame still

@@ -115,6 +115,7 @@ void module_free(tmodule *module)
 	{
 		DeleteMessageQueueBuff(module);
 	}
+	module_packet_index_free(module);
 	free(module);
 }
 

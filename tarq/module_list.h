@@ -29,13 +29,16 @@ typedef struct tmodule
 	char *xalias;
 	// Monotonic milliseconds of the last write progress while packets wait in xpipeQueue.
 	long long xqueueProgressMs;
-	// Bytes of the packets in xpipeQueue (written parts included).
+	// Bytes of the packets in xpipeQueue (written parts included; a record whose packet was made void by a later
+	// one counts its own size).
 	long long xqueueBytes;
 	// A command frame read in part (xframeLen bytes so far), completed as more arrives;
 	// xframeStartMs is when its first byte came.
 	unsigned char xframe[3 * sizeof(unsigned long) + MAX_MODULE_INPUT_TEXT_LEN];
 	int xframeLen;
 	long long xframeStartMs;
+	// The queued packets of window state that a later packet of the same window may replace (NULL: none yet).
+	struct module_packet_index *xpacketIndex;
 } tmodule;
 
 typedef struct tmodule_store

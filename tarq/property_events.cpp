@@ -249,19 +249,36 @@ void handle_hints_change(const exec_context_t *exc, TarqWindow *fw)
 		run_window_function(exc, fw, "Function UrgencyDoneFunc");
 }
 
-// Only the last name of a window matters. A change that the server reported before tarq's last read of the
-// property is already known; otherwise the read that follows gets the newest name and *read_serial becomes
-// its serial. So a client that renames its windows without pause costs one read, one redraw and one packet
-// per window for all the changes queued meanwhile, and O(1) for each change, whatever the queue holds.
-bool is_name_change_known(const XPropertyEvent *pe, unsigned long *read_serial)
+} // namespace
+
+// Only the last value of a property matters. A change that the server reported before tarq's last read of the
+// property is already known; otherwise the read that follows gets the newest value and is noted with its
+// serial. So a client that changes a property of its windows without pause costs one read, one redraw and one
+// packet per window for all the changes queued meanwhile, and O(1) for each change, whatever the queue holds.
+bool is_property_change_known(TarqWindow *fw, const XPropertyEvent *pe)
 {
-	if (pe->serial < *read_serial)
-		return true;
-	*read_serial = NextRequest(dpy);
+	auto &reads = fw->property_reads;
+	size_t slot = 0;
+	for (size_t i = 0; i < sizeof(reads) / sizeof(reads[0]); i++)
+	{
+		if (reads[i].atom == pe->atom)
+		{
+			if (pe->serial < reads[i].serial)
+			{
+				return true;
+			}
+			slot = i;
+			break;
+		}
+		if (reads[i].serial < reads[slot].serial)
+		{
+			slot = i;
+		}
+	}
+	reads[slot].atom = pe->atom;
+	reads[slot].serial = NextRequest(dpy);
 	return false;
 }
-
-} // namespace
 
 void HandlePropertyNotify(const evh_args_t *ea)
 {
@@ -283,21 +300,22 @@ void HandlePropertyNotify(const evh_args_t *ea)
 	switch (pe->atom)
 	{
 	case XA_WM_TRANSIENT_FOR:
-		flush_property_notify(XA_WM_TRANSIENT_FOR, FW_W(fw));
+		if (is_property_change_known(fw, pe))
+			break;
 		if (setup_transientfor(fw))
 			RaiseWindow(fw, False);
 		break;
 	case XA_WM_NAME:
-		if (!fw->flags.has_ewmh_wm_name && !is_name_change_known(pe, &fw->name_read_serial))
+		if (!fw->flags.has_ewmh_wm_name && !is_property_change_known(fw, pe))
 			handle_name_change(fw);
 		break;
 	case XA_WM_ICON_NAME:
-		if (!fw->flags.has_ewmh_wm_icon_name && !is_name_change_known(pe, &fw->icon_name_read_serial))
+		if (!fw->flags.has_ewmh_wm_icon_name && !is_property_change_known(fw, pe))
 			handle_icon_name_change(fw);
 		break;
 	case XA_WM_HINTS:
-		flush_property_notify(XA_WM_HINTS, FW_W(fw));
-		handle_hints_change(exc, fw);
+		if (!is_property_change_known(fw, pe))
+			handle_hints_change(exc, fw);
 		break;
 	case XA_WM_NORMAL_HINTS:
 		// read when the next request with a position or size arrives
@@ -306,12 +324,16 @@ void HandlePropertyNotify(const evh_args_t *ea)
 	default:
 		if (pe->atom == _XA_WM_PROTOCOLS)
 		{
-			FetchWmProtocols(fw);
+			if (!is_property_change_known(fw, pe))
+				FetchWmProtocols(fw);
 		}
 		else if (pe->atom == _XA_WM_COLORMAP_WINDOWS)
 		{
-			FetchWmColormapWindows(fw);
-			ReInstallActiveColormap();
+			if (!is_property_change_known(fw, pe))
+			{
+				FetchWmColormapWindows(fw);
+				ReInstallActiveColormap();
+			}
 		}
 		else if (pe->atom == _XA_WM_STATE)
 		{

@@ -282,9 +282,13 @@ typedef struct TarqWindow
 	char *style_name;
 	int name_count;
 	int icon_name_count;
-	// Serial of the request that last read WM_NAME and WM_ICON_NAME: a change reported before it is known.
-	unsigned long name_read_serial;
-	unsigned long icon_name_read_serial;
+	// The properties last read on a change, with the serial of the request that read each: a change that the
+	// server reported before that request is known (the least recently read gives way to a new property).
+	struct
+	{
+		Atom atom;
+		unsigned long serial;
+	} property_reads[12];
 
 	struct TarqWindow *next;
 	struct TarqWindow *prev;

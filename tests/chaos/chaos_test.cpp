@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <vector>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -327,5 +329,214 @@ TEST(ChaosFindings, NameFloodDelaysNoOtherClient)
   waitpid(flood, nullptr, 0);
   Window b = mapped_window(s.d, 600, 100);
   EXPECT_TRUE(wait_managed(s.d, b)) << tail_of(s.wm->err());
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}
+
+namespace {
+
+// The four modules that mirror every window, on two desks of four pages, and nothing that waits for a user;
+// activation requests do what the installed desktop does with them.
+const char *const flood_config = "Style * CascadePlacement, FixedPosition, FixedSize\n"
+                                 "DesktopSize 2x2\n"
+                                 "AddToFunc EWMHActivateWindowFunc\n"
+                                 "+ I Iconify off\n"
+                                 "+ I Focus\n"
+                                 "+ I Raise\n"
+                                 "*TarqButtons: Rows 1\n"
+                                 "*TarqButtons: (Title one, Action Nop)\n"
+                                 "Module TarqPager 0 1\n"
+                                 "Module TarqButtons\n"
+                                 "Module TarqTaskBar\n"
+                                 "Module TarqIconMan\n";
+
+// The WM_CLASS class of w, empty when it has none.
+std::string class_of(Display *d, Window w)
+{
+  XClassHint ch;
+  std::string out;
+  if (XGetClassHint(d, w, &ch)) {
+    out = ch.res_class ? ch.res_class : "";
+    XFree(ch.res_name);
+    XFree(ch.res_class);
+  }
+  return out;
+}
+
+// The classes of the client windows that tarq has framed (a frame's descendants down to depth levels).
+void framed_classes(Display *d, Window w, int depth, std::vector<std::string> *out)
+{
+  Window root, parent, *children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n))
+    return;
+  for (unsigned int i = 0; i < n; i++) {
+    std::string cls = class_of(d, children[i]);
+    if (!cls.empty())
+      out->push_back(cls);
+    else if (depth > 0)
+      framed_classes(d, children[i], depth - 1, out);
+  }
+  if (children)
+    XFree(children);
+}
+
+bool modules_framed(Display *d)
+{
+  std::vector<std::string> classes;
+  framed_classes(d, DefaultRootWindow(d), 3, &classes);
+  for (const char *cls : {"TarqPager", "TarqButtons", "TarqTaskBar", "TarqIconMan"})
+    if (std::find(classes.begin(), classes.end(), cls) == classes.end())
+      return false;
+  return true;
+}
+
+// tarq with the four modules up, on a fresh server; the flood client is started by flood().
+struct FloodSession {
+  XServer srv{{"-screen", "0", "1280x1024x24"}};
+  Connection conn{srv.display()};
+  Display *d = conn.d;
+  TempDir home;
+  std::unique_ptr<WmProcess> wm;
+  pid_t flooder = -1;
+
+  // true when tarq runs and every module has its window framed
+  bool start()
+  {
+    home.write("cfg", flood_config);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XSync(d, False);
+    wm = std::make_unique<WmProcess>(std::vector<std::string>{"-f", home.path + "/cfg"},
+                                     std::map<std::string, std::string>{{"HOME", home.path}});
+    auto t0 = std::chrono::steady_clock::now();
+    auto any = [](const XEvent &, void *) { return true; };
+    bool up = false;
+    while (!(up = modules_framed(d)) && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20)) {
+      XEvent ev;
+      wmtest::wait_event(d, &ev, any, nullptr, 200);
+      wm->err();
+    }
+    XSelectInput(d, DefaultRootWindow(d), NoEventMask);
+    XSync(d, False);
+    while (XPending(d)) {
+      XEvent ev;
+      XNextEvent(d, &ev);
+    }
+    return up;
+  }
+  // Starts clients flooding connections for the given time.
+  void flood(int clients, int seconds)
+  {
+    fflush(stdout);
+    flooder = fork();
+    if (flooder == 0) {
+      int fd = open((home.path + "/flood.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, 1);
+      setenv("DISPLAY", srv.display().c_str(), 1);
+      std::string seed = std::to_string(chaos_seed), secs = std::to_string(seconds), n = std::to_string(clients);
+      execl(CHAOS_CLIENT_PATH, CHAOS_CLIENT_PATH, seed.c_str(), secs.c_str(), "flood", n.c_str(), (char *)nullptr);
+      _exit(127);
+    }
+  }
+  bool flooding()
+  {
+    return flooder > 0 && waitpid(flooder, nullptr, WNOHANG) == 0;
+  }
+  // Waits for the flood to end, reading tarq's output meanwhile; true when the flood client reported.
+  bool flood_ended()
+  {
+    while (flooding())
+      if (!wm->wait_stderr("\x01never printed\x01", 200) && !wm->alive())
+        break;
+    if (flooding()) {
+      kill(flooder, SIGKILL);
+      waitpid(flooder, nullptr, 0);
+    }
+    flooder = -1;
+    std::ifstream in(home.path + "/flood.out");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str().find("actions ") != std::string::npos;
+  }
+  ~FloodSession()
+  {
+    if (flooder > 0) {
+      kill(flooder, SIGKILL);
+      waitpid(flooder, nullptr, 0);
+    }
+  }
+};
+
+// Waits until count windows more have been created on the server: the flood is under way.
+bool windows_created(const std::string &display, int count, int timeout_ms)
+{
+  Connection watch(display);
+  XSelectInput(watch.d, DefaultRootWindow(watch.d), SubstructureNotifyMask);
+  XSync(watch.d, False);
+  auto created = [](const XEvent &e, void *) { return e.type == CreateNotify; };
+  XEvent ev;
+  for (int seen = 0; seen < count; seen++)
+    if (!wmtest::wait_event(watch.d, &ev, created, nullptr, timeout_ms))
+      return false;
+  return true;
+}
+
+// tarq's resident memory in kB (field VmRSS or VmHWM of its status), -1 when unknown.
+long memory_kb(pid_t pid, const char *field)
+{
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(std::string(field) + ":", 0) == 0)
+      return atol(line.c_str() + strlen(field) + 1);
+  return -1;
+}
+
+} // namespace
+
+// Several clients map, unmap, configure, rename, message and destroy their windows without pause while a pager,
+// a button bar, a task bar and an icon manager mirror them: tarq keeps up, so a window of another client is
+// framed within a second while the flood goes on and at once after it, and no module is dropped for falling
+// behind. The bound is the optimised build's.
+TEST(ChaosFindings, MixedFloodWithModulesDelaysNoOtherClient)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time bound is for the optimised build";
+#endif
+  FloodSession s;
+  ASSERT_TRUE(s.start()) << tail_of(s.wm->err());
+  s.flood(4, 20);
+  for (int round = 0; round < 4; round++) {
+    EXPECT_TRUE(windows_created(s.srv.display(), 500, 10000)) << round;
+    EXPECT_TRUE(sentinel_managed(s.d, 1000)) << round << tail_of(s.wm->err());
+  }
+  EXPECT_TRUE(s.flood_ended());
+  EXPECT_TRUE(sentinel_managed(s.d, 1000)) << tail_of(s.wm->err());
+  EXPECT_TRUE(modules_framed(s.d));
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+  const std::string &err = s.wm->err();
+  size_t dropped = err.find("reads no packets");
+  EXPECT_EQ(dropped, std::string::npos) << err.substr(err.rfind('\n', dropped) + 1, 200);
+}
+
+// What tarq holds for a flood (events read and not yet handled, packets for the modules) is bounded by the
+// windows, not by the events: its memory stays under a bound for the whole flood.
+TEST(ChaosFindings, MixedFloodKeepsMemoryBounded)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer keeps freed memory for itself";
+#endif
+  FloodSession s;
+  ASSERT_TRUE(s.start()) << tail_of(s.wm->err());
+  long before = memory_kb(s.wm->pid(), "VmRSS");
+  ASSERT_GT(before, 0);
+  s.flood(4, 20);
+  long peak = 0;
+  while (s.flooding() && windows_created(s.srv.display(), 200, 10000))
+    peak = std::max(peak, memory_kb(s.wm->pid(), "VmRSS"));
+  EXPECT_TRUE(s.flood_ended());
+  long hwm = memory_kb(s.wm->pid(), "VmHWM");
+  printf("tarq memory: %ld kB before the flood, %ld kB at most during it (high-water mark %ld kB)\n", before, peak,
+         hwm);
+  EXPECT_LT(hwm, before + 10 * 1024);
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }

@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include <X11/Xatom.h>
+
 using namespace wm_test;
 
 namespace {
@@ -244,6 +246,47 @@ TEST_F(ModServer, CommandsQueuedByAModalLoopRunBeforeTheEventLoopWaits)
 	EXPECT_STREQ(getenv("QUEUED_RUN"), "1");
 }
 
+// X events that keep coming never let the event loop wait, and the modules must not wait with it: a packet
+// queued for a module reaches it while the X queue is never empty.
+TEST_F(ModServer, ModulesAreServedWhileXEventsKeepComing)
+{
+	tmodule *m = wm.start("X");
+	ASSERT_NE(m, nullptr);
+	Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+	XSelectInput(dpy, w, PropertyChangeMask);
+	Atom a = XInternAtom(dpy, "_TEST_EVENT_FLOOD", False);
+	// the reply of the sync comes after the events of the changes: all of them are in Xlib's queue then
+	auto refill = [&] {
+		for (int i = 0; i < 2000; i++)
+		{
+			XChangeProperty(dpy, w, a, XA_STRING, 8, PropModeReplace, (unsigned char *)"x", 1);
+		}
+		XSync(dpy, False);
+	};
+	refill();
+	SendName(m, M_STRING, 0, 0, 0, "go");
+	ASSERT_GT(m->xqueueBytes, 0);
+	int in_startup = fTarqInStartup;
+	fTarqInStartup = 0;
+	auto t0 = std::chrono::steady_clock::now();
+	while (m->xqueueBytes > 0 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5))
+	{
+		if (QLength(dpy) < 1000)
+		{
+			refill();
+		}
+		XEvent ev;
+		My_XNextEvent(dpy, &ev);
+	}
+	fTarqInStartup = in_startup;
+	// written to the pipe while events were still queued
+	EXPECT_EQ(m->xqueueBytes, 0);
+	EXPECT_GT(QLength(dpy), 0);
+	EXPECT_TRUE(wm.wait_until([&] { return !wm.packets_of("X", M_STRING).empty(); }));
+	XDestroyWindow(dpy, w);
+	XSync(dpy, True);
+}
+
 TEST_F(ModServer, KillModuleByNameAndAlias)
 {
 	struct Case
@@ -341,4 +384,84 @@ TEST_F(ModServer, ModuleSynchronousTimeoutEndsTheWait)
 	EXPECT_GE(took, 0.9);
 	EXPECT_LT(took, 3.0);
 	EXPECT_EQ(module_list_len(&module_list), 1);
+}
+
+// Packets still queued for a module that has not read them: a later packet of a window's state (configuration,
+// names) takes the place of the unwritten one of the same window, any other packet about the window keeps what
+// is before it, and a window added and destroyed before the module read a word of it is never told.
+TEST_F(ModServer, QueuedWindowStateGivesWayToALaterOne)
+{
+	// client, frame and identity words of two windows, and of a window that has A's recycled identity
+	const unsigned long A[] = {0x100, 0x101, 0xa}, B[] = {0x200, 0x201, 0xb}, C[] = {0x300, 0x301, 0xa};
+	struct Send
+	{
+		unsigned long type;
+		const unsigned long *win;
+		unsigned long mark;
+	};
+	struct Case
+	{
+		const char *what;
+		std::vector<Send> sends;
+		bool is_first_written; // the first packet is written before the others are queued
+		std::vector<Send> received;
+	} cases[] = {
+		{"moves of one window", {{M_CONFIGURE_WINDOW, A, 1}, {M_CONFIGURE_WINDOW, A, 2}, {M_CONFIGURE_WINDOW, A, 3}},
+			false, {{M_CONFIGURE_WINDOW, A, 3}}},
+		{"a name in the place of the first",
+			{{M_WINDOW_NAME, A, 1}, {M_VISIBLE_NAME, A, 1}, {M_WINDOW_NAME, A, 2}, {M_CONFIGURE_WINDOW, B, 1}}, false,
+			{{M_WINDOW_NAME, A, 2}, {M_VISIBLE_NAME, A, 1}, {M_CONFIGURE_WINDOW, B, 1}}},
+		{"two windows", {{M_CONFIGURE_WINDOW, A, 1}, {M_CONFIGURE_WINDOW, B, 1}, {M_CONFIGURE_WINDOW, A, 2}}, false,
+			{{M_CONFIGURE_WINDOW, A, 2}, {M_CONFIGURE_WINDOW, B, 1}}},
+		{"nothing moves across an iconify",
+			{{M_CONFIGURE_WINDOW, A, 1}, {M_ICONIFY, A, 1}, {M_CONFIGURE_WINDOW, A, 2}, {M_CONFIGURE_WINDOW, A, 3}},
+			false, {{M_CONFIGURE_WINDOW, A, 1}, {M_ICONIFY, A, 1}, {M_CONFIGURE_WINDOW, A, 3}}},
+		{"a recycled identity is another window", {{M_WINDOW_NAME, A, 1}, {M_WINDOW_NAME, C, 2}}, false,
+			{{M_WINDOW_NAME, A, 1}, {M_WINDOW_NAME, C, 2}}},
+		{"added and destroyed unseen",
+			{{M_CONFIGURE_WINDOW, B, 1}, {M_ADD_WINDOW, A, 1}, {M_WINDOW_NAME, A, 1}, {M_CONFIGURE_WINDOW, B, 2},
+				{M_MAP, A, 1}, {M_DESTROY_WINDOW, A, 1}},
+			false, {{M_CONFIGURE_WINDOW, B, 2}}},
+		{"a window the module knows is destroyed in order",
+			{{M_ADD_WINDOW, A, 1}, {M_WINDOW_NAME, A, 1}, {M_WINDOW_NAME, A, 2}, {M_DESTROY_WINDOW, A, 1}}, true,
+			{{M_ADD_WINDOW, A, 1}, {M_WINDOW_NAME, A, 2}, {M_DESTROY_WINDOW, A, 1}}},
+		{"a written state is not replaced", {{M_CONFIGURE_WINDOW, A, 1}, {M_CONFIGURE_WINDOW, A, 2}}, true,
+			{{M_CONFIGURE_WINDOW, A, 1}, {M_CONFIGURE_WINDOW, A, 2}}},
+	};
+	int n = 0;
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		std::string name = "Q" + std::to_string(n++);
+		tmodule *m = wm.start(name);
+		for (size_t i = 0; i < c.sends.size(); i++)
+		{
+			const Send &s = c.sends[i];
+			SendPacket(m, s.type, 4, s.win[0], s.win[1], s.win[2], s.mark);
+			if (i == 0 && c.is_first_written)
+			{
+				FlushMessageQueue(m);
+			}
+		}
+		// the end: a packet about no window
+		SendPacket(m, M_NEW_DESK, 1, 99UL);
+		FlushMessageQueue(m);
+		ASSERT_TRUE(wm.wait_until([&] { return !wm.packets_of(name, M_NEW_DESK).empty(); }));
+		std::vector<Packet> got = wm.packets_of(name);
+		while (!got.empty() && got.back().type == M_NEW_DESK)
+		{
+			got.pop_back();
+		}
+		ASSERT_EQ(got.size(), c.received.size());
+		for (size_t i = 0; i < got.size(); i++)
+		{
+			SCOPED_TRACE(i);
+			const Send &want = c.received[i];
+			EXPECT_EQ(got[i].type, want.type);
+			ASSERT_EQ(got[i].body.size(), 4u);
+			EXPECT_EQ(got[i].body[0], want.win[0]);
+			EXPECT_EQ(got[i].body[2], want.win[2]);
+			EXPECT_EQ(got[i].body[3], want.mark);
+		}
+	}
 }

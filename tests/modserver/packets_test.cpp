@@ -72,9 +72,11 @@ TEST_F(ModServer, TextPacketSizesAndCutting)
 		{"12345678", 9, "12345678"},
 		{long_text, 256, long_text.substr(0, 1991)},
 	};
+	// each written before the next: a name still queued gives way to a later one of the same window
 	for (const Case &c : cases)
 	{
 		SendName(m, M_WINDOW_NAME, 1, 2, 3, c.text.c_str());
+		FlushMessageQueue(m);
 	}
 	FlushMessageQueue(m);
 	auto got = wait_packets(wm, "T", M_WINDOW_NAME, 4);
@@ -256,6 +258,8 @@ TEST_F(ModServer, FlagBlockIsPackedByTheMasks)
 		FakeWindow fw;
 		c.set(fw.w.flags);
 		SendConfig(m, M_CONFIGURE_WINDOW, &fw.w);
+		// written before the next, which a window record at the same place would otherwise replace
+		FlushMessageQueue(m);
 	}
 	// Every field at its widest value sets exactly the bits of the listed masks.
 	FakeWindow all;

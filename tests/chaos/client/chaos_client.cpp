@@ -1,7 +1,10 @@
 // Hostile X client for the chaos test: for a given time, with a given seed, does what misbehaving clients do.
 //
-// Usage: tarq-chaos-client SEED SECONDS
+// Usage: tarq-chaos-client SEED SECONDS [flood CLIENTS]
 // Prints "seed <n>" first and "actions <n>" at the end. Its own X errors (it asks for absurd things) are ignored.
+// With "flood", CLIENTS connections of its own churn a few windows each: maps, unmaps, configure requests, name
+// and other property changes, client messages and destroys, a hundred at a time, waiting between (at most half
+// a second) only until the window manager has answered a resize of a window of its own.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -325,12 +329,203 @@ void wait_for_manager()
   }
 }
 
+// One flooding connection: at most a few windows of its own, each action picked at random and none waited for.
+struct Flooder {
+  Display *d;
+  Window root;
+  std::vector<Window> windows;
+  unsigned long count = 0;
+  Window probe = None;
+  int probe_width = 100;
+
+  static Bool is_answer(Display *, XEvent *ev, XPointer arg)
+  {
+    Flooder *f = (Flooder *)arg;
+    return ev->type == ConfigureNotify && ev->xconfigure.window == f->probe && ev->xconfigure.width == f->probe_width;
+  }
+
+  // A hundred actions, then the wait for the answer to a resize of the probe.
+  void burst()
+  {
+    for (int i = 0; i < 100; i++)
+      act();
+    probe_width = probe_width == 100 ? 101 : 100;
+    XResizeWindow(d, probe, (unsigned)probe_width, 100);
+    XFlush(d);
+    auto t0 = std::chrono::steady_clock::now();
+    XEvent ev;
+    while (!XCheckIfEvent(d, &ev, is_answer, (XPointer)this) &&
+           std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(500)) {
+      fd_set in;
+      FD_ZERO(&in);
+      FD_SET(ConnectionNumber(d), &in);
+      struct timeval tv = {0, 10000};
+      select(ConnectionNumber(d) + 1, &in, nullptr, nullptr, &tv);
+    }
+  }
+
+  Window some() { return windows.empty() ? None : windows[(size_t)pick(0, (int)windows.size() - 1)]; }
+
+  void make()
+  {
+    if (windows.size() >= 6) {
+      XDestroyWindow(d, windows.front());
+      windows.erase(windows.begin());
+    }
+    Window w = XCreateSimpleWindow(d, root, pick(0, 1000), pick(0, 800), (unsigned)pick(50, 300),
+                                   (unsigned)pick(50, 200), 0, 0, 0xffffff);
+    XStoreName(d, w, "flood");
+    XClassHint ch = {(char *)"flood", (char *)"Flood"};
+    XSetClassHint(d, w, &ch);
+    Atom del = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(d, w, &del, 1);
+    XMapWindow(d, w);
+    windows.push_back(w);
+  }
+
+  void text(Window w, const char *prop, const char *type)
+  {
+    std::string t = "flood " + std::to_string(count);
+    XChangeProperty(d, w, XInternAtom(d, prop, False), XInternAtom(d, type, False), 8, PropModeReplace,
+                    (unsigned char *)t.data(), (int)t.size());
+  }
+
+  void message(Window w)
+  {
+    static const char *names[] = {"_NET_WM_STATE", "_NET_ACTIVE_WINDOW", "_NET_WM_DESKTOP",
+                                  "_NET_RESTACK_WINDOW", "_NET_REQUEST_FRAME_EXTENTS", "_CHAOS_MESSAGE"};
+    XEvent ev;
+    memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(d, names[pick(0, 5)], False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = pick(0, 2);
+    ev.xclient.data.l[1] = (long)XInternAtom(d, pick(0, 1) ? "_NET_WM_STATE_STICKY" : "_NET_WM_STATE_ABOVE", False);
+    ev.xclient.data.l[2] = pick(0, 1);
+    XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  }
+
+  void act()
+  {
+    count++;
+    Window w = some();
+    int kind = w == None ? 0 : pick(0, 19);
+    switch (kind) {
+    case 0:
+      make();
+      break;
+    case 1:
+      XUnmapWindow(d, w);
+      break;
+    case 2:
+      XMapWindow(d, w);
+      break;
+    case 3:
+      XWithdrawWindow(d, w, DefaultScreen(d));
+      XMapWindow(d, w);
+      break;
+    case 4:
+      XDestroyWindow(d, w);
+      windows.erase(std::find(windows.begin(), windows.end(), w));
+      break;
+    case 5:
+    case 6:
+    case 7:
+      XMoveResizeWindow(d, w, pick(0, 1000), pick(0, 800), (unsigned)pick(50, 300), (unsigned)pick(50, 200));
+      break;
+    case 8:
+      XRaiseWindow(d, w);
+      break;
+    case 9:
+    case 10:
+      text(w, "WM_NAME", "STRING");
+      break;
+    case 11:
+    case 12:
+      text(w, "_NET_WM_NAME", "UTF8_STRING");
+      break;
+    case 13:
+      text(w, "WM_ICON_NAME", "STRING");
+      break;
+    case 14: {
+      XWMHints h;
+      memset(&h, 0, sizeof h);
+      h.flags = InputHint | (pick(0, 1) ? XUrgencyHint : 0);
+      h.input = True;
+      XSetWMHints(d, w, &h);
+      break;
+    }
+    case 15: {
+      XSizeHints h;
+      memset(&h, 0, sizeof h);
+      h.flags = PMinSize;
+      h.min_width = pick(1, 40);
+      h.min_height = pick(1, 40);
+      XSetWMNormalHints(d, w, &h);
+      break;
+    }
+    case 16:
+      text(w, "_CHAOS_PROPERTY", "STRING");
+      break;
+    default:
+      message(w);
+      break;
+    }
+  }
+};
+
+// Runs CLIENTS flooding connections for the given time; the sum of their actions.
+long flood(int clients, double seconds)
+{
+  std::vector<pid_t> pids;
+  std::vector<int> pipes;
+  for (int c = 0; c < clients; c++) {
+    int fds[2];
+    if (pipe(fds) != 0)
+      break;
+    fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      rng.seed((unsigned)(rng() + (unsigned)c));
+      Flooder f;
+      f.d = XOpenDisplay(nullptr);
+      if (!f.d)
+        _exit(1);
+      f.root = DefaultRootWindow(f.d);
+      f.probe = XCreateSimpleWindow(f.d, f.root, 0, 0, 100, 100, 0, 0, 0xffffff);
+      XSelectInput(f.d, f.probe, StructureNotifyMask);
+      XMapWindow(f.d, f.probe);
+      auto t0 = std::chrono::steady_clock::now();
+      while (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() < seconds)
+        f.burst();
+      XCloseDisplay(f.d);
+      ssize_t n = write(fds[1], &f.count, sizeof f.count);
+      _exit(n == (ssize_t)sizeof f.count ? 0 : 1);
+    }
+    close(fds[1]);
+    pids.push_back(pid);
+    pipes.push_back(fds[0]);
+  }
+  long total = 0;
+  for (size_t i = 0; i < pids.size(); i++) {
+    unsigned long n = 0;
+    if (read(pipes[i], &n, sizeof n) == (ssize_t)sizeof n)
+      total += (long)n;
+    close(pipes[i]);
+    waitpid(pids[i], nullptr, 0);
+  }
+  return total;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-  if (argc != 3) {
-    fprintf(stderr, "usage: %s SEED SECONDS\n", argv[0]);
+  bool is_flood = argc == 5 && strcmp(argv[3], "flood") == 0;
+  if (argc != 3 && !is_flood) {
+    fprintf(stderr, "usage: %s SEED SECONDS [flood CLIENTS]\n", argv[0]);
     return 2;
   }
   unsigned long seed = strtoul(argv[1], nullptr, 10);
@@ -338,10 +533,14 @@ int main(int argc, char **argv)
   rng.seed((unsigned)seed);
   printf("seed %lu\n", seed);
   fflush(stdout);
+  XSetErrorHandler(ignore_errors);
+  if (is_flood) {
+    printf("actions %ld\n", flood(atoi(argv[4]), seconds));
+    return 0;
+  }
   dpy = XOpenDisplay(nullptr);
   if (!dpy)
     return 1;
-  XSetErrorHandler(ignore_errors);
   root = DefaultRootWindow(dpy);
   probe = XCreateSimpleWindow(dpy, root, 0, 0, 100, 100, 0, 0, 0xffffff);
   Atom del = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
