@@ -194,9 +194,11 @@ TEST_F(FrameChanges, TheClientAndTheModulesAreToldWhatTheyWereTold)
 			lines.push_back(configure_test::event_line(display, e));
 		}
 		EXPECT_EQ(lines, step.events) << step.x << "," << step.y << " " << step.width << "x" << step.height;
+		// the module has read this step's packet before the next step: a configure packet still queued for a
+		// module gives way to a later one of the same window
+		ASSERT_TRUE(marker_logged(marker)) << wm->err();
 	}
 
-	ASSERT_TRUE(marker_logged(marker)) << wm->err();
 	std::vector<std::string> told = configure_packets_of(c);
 	told.erase(told.begin(), told.begin() + (long)known);
 	// frame x, y, width, height, then the words no step changes; the request that changes nothing sends none
