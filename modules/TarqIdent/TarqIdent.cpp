@@ -500,6 +500,12 @@ void list_end(void)
 		{
 			return;
 		}
+		// Its closing flush also reads what arrived meanwhile (a button release just after the press) into Xlib's
+		// queue, where the select cannot see it.
+		if (QLength(dpy) > 0)
+		{
+			continue;
+		}
 		fd_set in;
 		FD_ZERO(&in);
 		FD_SET(fd[1], &in);

@@ -153,8 +153,8 @@ TEST_F(WmColorsets, ARepeatedColourSendsNoLine)
 }
 
 // Colorset numbers the colorset store refuses count as none wherever tarq reads one, in the configuration and
-// again at run time from a module: tarq reports each, lives on and draws a window, its icon and a menu in the
-// default colours.
+// again at run time from a module: tarq reports each, lives on and draws a window (unfocused and focused), its
+// icon and a menu in the default colours.
 TEST_F(WmColorsets, ARefusedNumberCountsAsNone)
 {
 	const std::string too_big =
@@ -191,7 +191,7 @@ TEST_F(WmColorsets, ARefusedNumberCountsAsNone)
 		home.write("script", line + "\nEcho ran\n");
 		start(line + "\nStyle XLogo Icon, IconBox 600 600 900 900\n"
 			"AddToMenu M \"Title\" Title\n+ \"One\" Nop\n+ \"Two\" Nop\nKey F5 A N Menu M\n"
-			"Key F6 A N All (XLogo) Iconify\n"
+			"Key F6 A N All (XLogo) Iconify\nKey F7 A N All (XLogo) Focus\n"
 			"Module " PKTLOG_PATH " Log " +
 			home.path + "/script\n");
 		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: ran")) << wm->err();
@@ -230,7 +230,18 @@ TEST_F(WmColorsets, ARefusedNumberCountsAsNone)
 		EXPECT_TRUE(becomes(frame, 50, 10, 0x696969));
 		EXPECT_TRUE(becomes(menu, 5, 5, 0xbebebe));
 		EXPECT_TRUE(becomes(menu, 20, 40, 0xbebebe));
-		tarq_test::run_capture("xdotool key Escape key F6");
+		// The menu closing under the pointer moves it onto the root, which takes the focus away; tarq sees that
+		// crossing before a key pressed once the menu is gone, not before one pressed while it still shows.
+		tarq_test::run_capture("xdotool key Escape");
+		auto unmapped = [](const XEvent &ev, void *menu) {
+			return ev.type == UnmapNotify && ev.xunmap.window == *(Window *)menu;
+		};
+		ASSERT_TRUE(wmtest::wait_event(display, &ev, unmapped, &menu, 10000)) << wm->err();
+		tarq_test::run_capture("xdotool key F7");
+		// focused: the highlight colours
+		EXPECT_TRUE(becomes(frame, 2, 2, 0xffffff));
+		EXPECT_TRUE(becomes(frame, 50, 10, 0xbebebe));
+		tarq_test::run_capture("xdotool key F6");
 		Window icon = wmtest::wait_event(display, &ev, mapped, nullptr, 10000) ? ev.xmap.window : None;
 		ASSERT_NE(icon, None) << wm->err();
 		EXPECT_TRUE(becomes(icon, 10, 10, 0x696969));
