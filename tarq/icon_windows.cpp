@@ -617,7 +617,11 @@ Pixmap SetIconPixmapSize(Pixmap icon, int width, int height, int depth, int newW
 	}
 	int sw, sh;
 	icon_fit_layout(width, height, newWidth, newHeight, force_centering, resize_type, &sw, &sh, nrx, nry);
-	GC gc = XCreateGC(dpy, icon, 0, nullptr);
+	// The icon may be a client's drawable that is gone by now: the GC and the result are made on pixmaps of
+	// ours, so that only the reads of the icon can fail (a BadDrawable, which is expected), never the GC.
+	Pixmap gc_base = XCreatePixmap(dpy, Scr.Root, 1, 1, (unsigned)depth);
+	GC gc = XCreateGC(dpy, gc_base, 0, nullptr);
+	XFreePixmap(dpy, gc_base);
 	Pixmap scaled = None;
 	if (sw != width || sh != height)
 	{
@@ -630,7 +634,7 @@ Pixmap SetIconPixmapSize(Pixmap icon, int width, int height, int depth, int newW
 	}
 	else
 	{
-		result = XCreatePixmap(dpy, icon, newWidth, newHeight, depth);
+		result = XCreatePixmap(dpy, Scr.Root, newWidth, newHeight, depth);
 		XSetForeground(dpy, gc, 0);
 		XFillRectangle(dpy, result, gc, 0, 0, newWidth, newHeight);
 		Pixmap src = scaled != None ? scaled : icon;
