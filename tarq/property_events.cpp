@@ -16,6 +16,7 @@
 #include "colorset.h"
 #include "events.h"
 #include "ewmh.h"
+#include "gnome.h"
 #include "execcontext.h"
 #include "focus.h"
 #include "functions.h"
@@ -273,6 +274,12 @@ void HandlePropertyNotify(const evh_args_t *ea)
 		(pe->atom == _XA_XSETROOT_ID || pe->atom == _XA_XROOTPMAP_ID))
 	{
 		handle_root_background_change(pe->atom);
+		return;
+	}
+	if (pe->window == Scr.Root)
+	{
+		EWMH_ClientListPropertyNotify(pe);
+		GNOME_ClientListPropertyNotify(pe);
 		return;
 	}
 	if (fw == NULL)
