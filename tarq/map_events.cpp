@@ -316,7 +316,7 @@ void HandleMapNotify(const evh_args_t *ea)
 		Iconify(fw, &win_opts);
 		fw->flags.do_iconify_after_map = 0;
 	}
-	focus_grab_buttons_on_layer(fw->layer);
+	focus_grab_buttons_after_frame_change(fw);
 }
 
 void HandleUnmapNotify(const evh_args_t *ea)
