@@ -138,7 +138,10 @@ void HandleMapRequestKeepRaised(const evh_args_t *ea, Window KeepRaised, TarqWin
 		args.w = w;
 		args.do_return_true = True;
 		XEvent dummy;
-		TCheckIfEvent(dpy, &dummy, test_withdraw_request, (XPointer)&args);
+		if (may_hold_withdrawal())
+		{
+			TCheckIfEvent(dpy, &dummy, test_withdraw_request, (XPointer)&args);
+		}
 		if (args.ret_does_match)
 		{
 			answer_early_withdrawal(w);
