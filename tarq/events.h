@@ -96,6 +96,8 @@ void HandleMapRequestKeepRaised(const evh_args_t *ea, Window KeepRaised, TarqWin
 void fake_map_unmap_notify(const TarqWindow *fw, int event_type);
 void HandleReparentNotify(const evh_args_t *ea);
 void HandleConfigureRequest(const evh_args_t *ea);
+// True for the client properties that only tarq writes and no handler reads back, whose changes go unhandled.
+bool is_tarq_client_property(Atom a);
 void HandlePropertyNotify(const evh_args_t *ea);
 void HandleSelectionClear(const evh_args_t *ea);
 void HandleSelectionRequest(const evh_args_t *ea);
