@@ -593,7 +593,11 @@ Bool focus_query_open_grab_focus(TarqWindow *fw, TarqWindow *focus_win)
 	{
 		return False;
 	}
-	validate_transientfor(fw);
+	// the root always stands: asking the server about it would only cost a round trip
+	if (fw->wins.transientfor != Scr.Root)
+	{
+		validate_transientfor(fw);
+	}
 	if (fw->flags.is_transient && fw->wins.transientfor != Scr.Root)
 	{
 		return (focus_win != nullptr && fpol_of(fw)->do_open_grabs_focus_transient &&
