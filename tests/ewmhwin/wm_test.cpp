@@ -757,15 +757,21 @@ TEST_F(EwmhWin, ClientListsFollowEveryChange)
 				{K::Map, "D"}},
 			{"A", "B", "D"}, {"B", "A", "D"}, {"A", "B", "D"}},
 	};
+	start("Style C WindowListSkip\n");
 	for (const ListCase &lc : cases)
 	{
 		SCOPED_TRACE(lc.what);
-		if (wm != nullptr)
+		// the clients of the case before go, and tarq takes their windows off the list
+		stop_clients();
+		XEvent ev;
+		auto is_list_change = [](const XEvent &e, void *a) {
+			return e.type == PropertyNotify && e.xproperty.atom == *(Atom *)a;
+		};
+		Atom list_atom = atom("_NET_CLIENT_LIST");
+		while (!prop(root(), "_NET_CLIENT_LIST").empty())
 		{
-			stop_clients();
-			wm.reset();
+			ASSERT_TRUE(wmtest::wait_event(display, &ev, is_list_change, &list_atom, 10000)) << wm->err();
 		}
-		start("Style C WindowListSkip\n");
 		int x = 0;
 		for (const ListStep &s : lc.steps)
 		{
