@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <X11/Xlibint.h>
+
 namespace {
 
 struct tev_check_peek_args {
@@ -62,16 +64,79 @@ void tev_update_timestamp(const XEvent *ev)
     tev_last_timestamp = t;
 }
 
-// Shared tail of the read group: the event is already in tev_event.
-void tev_after_read(XEvent *event_return)
+// The counted kinds of queued events (tev_count_queued). An event of a counted type that the selector takes
+// adds one as Xlib converts it from the wire into its queue, and takes one off as a wrapper removes it; an
+// event removed around the wrappers leaves the count high, which only costs a search.
+struct tev_queue_count {
+  Bool (*wire)(Display *, XEvent *, xEvent *);
+  Bool (*select)(const XEvent *);
+  int queued;
+};
+
+Display *tev_counted_display;
+tev_queue_count tev_counts[LASTEvent];
+// a removal found nothing to take off: the counts no longer bound the queue
+bool tev_counts_lost;
+
+tev_queue_count *tev_count_of(const XEvent *ev)
 {
+  int type = ev->type & 0x7f;
+  if (type >= LASTEvent || tev_counts[type].wire == nullptr)
+    return nullptr;
+  tev_queue_count *c = &tev_counts[type];
+  return (c->select == nullptr || c->select(ev)) ? c : nullptr;
+}
+
+Bool tev_count_wire(Display *display, XEvent *re, xEvent *event)
+{
+  tev_queue_count *c = &tev_counts[event->u.u.type & 0x7f];
+  // a display counted before the current one converts core events as Xlib does
+  if (display != tev_counted_display || c->wire == nullptr)
+    return _XWireToEvent(display, re, event);
+  Bool rc = c->wire(display, re, event);
+  if (rc && tev_count_of(re) != nullptr)
+    c->queued++;
+  return rc;
+}
+
+// True when the counting of the type runs on display: a display opened where a counted one was freed has
+// Xlib's own converter.
+bool tev_is_counting(Display *display, int type)
+{
+  if (display != tev_counted_display || type <= 1 || type >= LASTEvent || tev_counts[type].wire == nullptr)
+    return false;
+  auto proc = XESetWireToEvent(display, type, tev_count_wire);
+  if (proc == tev_count_wire)
+    return true;
+  XESetWireToEvent(display, type, proc);
+  return false;
+}
+
+void tev_note_removed(Display *display, const XEvent *ev)
+{
+  if (display != tev_counted_display)
+    return;
+  tev_queue_count *c = tev_count_of(ev);
+  if (c == nullptr)
+    return;
+  if (c->queued > 0)
+    c->queued--;
+  else
+    tev_counts_lost = true;
+}
+
+// Shared tail of the read group: the event is already in tev_event.
+void tev_after_read(Display *display, XEvent *event_return)
+{
+  tev_note_removed(display, &tev_event);
   *event_return = tev_event;
   tev_update_timestamp(&tev_event);
 }
 
 // Shared tail of the check group when Xlib found an event.
-void tev_after_check(const XEvent *found, XEvent *event_return)
+void tev_after_check(Display *display, const XEvent *found, XEvent *event_return)
 {
+  tev_note_removed(display, found);
   tev_event_old = tev_event;
   tev_event = *found;
   *event_return = tev_event;
@@ -97,7 +162,7 @@ int TNextEvent(Display *display, XEvent *event_return)
 {
   tev_event_old = tev_event;
   int rc = XNextEvent(display, &tev_event);
-  tev_after_read(event_return);
+  tev_after_read(display, event_return);
   return rc;
 }
 
@@ -105,7 +170,7 @@ int TMaskEvent(Display *display, long event_mask, XEvent *event_return)
 {
   tev_event_old = tev_event;
   int rc = XMaskEvent(display, event_mask, &tev_event);
-  tev_after_read(event_return);
+  tev_after_read(display, event_return);
   return rc;
 }
 
@@ -113,7 +178,7 @@ int TWindowEvent(Display *display, Window w, long event_mask, XEvent *event_retu
 {
   tev_event_old = tev_event;
   int rc = XWindowEvent(display, w, event_mask, &tev_event);
-  tev_after_read(event_return);
+  tev_after_read(display, event_return);
   return rc;
 }
 
@@ -122,7 +187,7 @@ int TIfEvent(Display *display, XEvent *event_return,
 {
   tev_event_old = tev_event;
   int rc = XIfEvent(display, &tev_event, predicate, arg);
-  tev_after_read(event_return);
+  tev_after_read(display, event_return);
   return rc;
 }
 
@@ -132,7 +197,7 @@ int TCheckIfEvent(Display *display, XEvent *event_return,
   XEvent ev;
   int rc = XCheckIfEvent(display, &ev, predicate, arg);
   if (rc == True)
-    tev_after_check(&ev, event_return);
+    tev_after_check(display, &ev, event_return);
   return rc;
 }
 
@@ -141,7 +206,7 @@ int TCheckMaskEvent(Display *display, long event_mask, XEvent *event_return)
   XEvent ev;
   int rc = XCheckMaskEvent(display, event_mask, &ev);
   if (rc == True)
-    tev_after_check(&ev, event_return);
+    tev_after_check(display, &ev, event_return);
   return rc;
 }
 
@@ -150,7 +215,7 @@ int TCheckTypedEvent(Display *display, int event_type, XEvent *event_return)
   XEvent ev;
   int rc = XCheckTypedEvent(display, event_type, &ev);
   if (rc == True)
-    tev_after_check(&ev, event_return);
+    tev_after_check(display, &ev, event_return);
   return rc;
 }
 
@@ -159,7 +224,7 @@ int TCheckTypedWindowEvent(Display *display, Window w, int event_type, XEvent *e
   XEvent ev;
   int rc = XCheckTypedWindowEvent(display, w, event_type, &ev);
   if (rc == True)
-    tev_after_check(&ev, event_return);
+    tev_after_check(display, &ev, event_return);
   return rc;
 }
 
@@ -168,7 +233,7 @@ int TCheckWindowEvent(Display *display, Window w, long event_mask, XEvent *event
   XEvent ev;
   int rc = XCheckWindowEvent(display, w, event_mask, &ev);
   if (rc == True)
-    tev_after_check(&ev, event_return);
+    tev_after_check(display, &ev, event_return);
   return rc;
 }
 
@@ -207,9 +272,38 @@ int TCheckPeekIfEvent(Display *display, XEvent *event_return,
   return cpa.found;
 }
 
+void tev_count_queued(Display *display, int type, Bool (*select)(const XEvent *))
+{
+  if (type <= 1 || type >= LASTEvent)
+    return;
+  if (display != tev_counted_display) {
+    memset(tev_counts, 0, sizeof(tev_counts));
+    tev_counts_lost = false;
+    tev_counted_display = display;
+  }
+  if (tev_counts[type].wire != nullptr)
+    return;
+  tev_counts[type].select = select;
+  tev_counts[type].wire = XESetWireToEvent(display, type, tev_count_wire);
+}
+
+int tev_queued_count(Display *display, int type)
+{
+  if (tev_counts_lost || !tev_is_counting(display, type))
+    return -1;
+  // what a queue search would also see: the events the server has sent so far
+  XEventsQueued(display, QueuedAfterFlush);
+  return tev_counts[type].queued;
+}
+
 int TPutBackEvent(Display *display, XEvent *event)
 {
   int rc = XPutBackEvent(display, event);
+  if (display == tev_counted_display) {
+    tev_queue_count *c = tev_count_of(event);
+    if (c != nullptr)
+      c->queued++;
+  }
   tev_event = tev_event_old;
   return rc;
 }

@@ -27,6 +27,13 @@ int TPeekIfEvent(Display *display, XEvent *event_return,
 int TCheckPeekIfEvent(Display *display, XEvent *event_return,
                       Bool (*predicate)(Display *, XEvent *, XPointer), XPointer arg);
 
+// Counts the queued events of one type on display (only those select takes, all without one), from now on.
+// The count never falls below what Xlib's queue holds, so a count of 0 answers a search of the whole queue.
+void tev_count_queued(Display *display, int type, Bool (*select)(const XEvent *));
+// Reads what the server has sent so far, then returns the count of the type, or -1 when it is not counted or
+// an event left the queue uncounted.
+int tev_queued_count(Display *display, int type);
+
 // Puts an event back and makes the event before the last read current again.
 int TPutBackEvent(Display *display, XEvent *event);
 

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include "eventqueue.h"
@@ -58,12 +59,48 @@ int flush_accumulate_expose(Window w, XEvent *e)
 	return n;
 }
 
+namespace {
+
+Bool is_sent(const XEvent *e)
+{
+	return e->xany.send_event ? True : False;
+}
+
+Bool is_size_hints_change(const XEvent *e)
+{
+	return e->xproperty.atom == XA_WM_NORMAL_HINTS ? True : False;
+}
+
+bool may_hold_exposure(void)
+{
+	return tev_queued_count(dpy, Expose) != 0 || tev_queued_count(dpy, GraphicsExpose) != 0 ||
+		tev_queued_count(dpy, NoExpose) != 0;
+}
+
+} // namespace
+
+void count_queued_events(void)
+{
+	// what each new window looks for in the queue: a withdrawal sent to the root, a change of its size hints,
+	// and the exposures handled after it is stacked
+	tev_count_queued(dpy, UnmapNotify, is_sent);
+	tev_count_queued(dpy, PropertyNotify, is_size_hints_change);
+	tev_count_queued(dpy, Expose, nullptr);
+	tev_count_queued(dpy, GraphicsExpose, nullptr);
+	tev_count_queued(dpy, NoExpose, nullptr);
+}
+
+bool may_hold_withdrawal(void)
+{
+	return tev_queued_count(dpy, UnmapNotify) != 0;
+}
+
 void handle_all_expose(void)
 {
 	void *saved = tev_save_event();
 	XEvent ev;
 
-	while (TCheckMaskEvent(dpy, ExposureMask, &ev))
+	while (may_hold_exposure() && TCheckMaskEvent(dpy, ExposureMask, &ev))
 		dispatch_event(&ev);
 	tev_restore_event(saved);
 }
@@ -235,6 +272,9 @@ int is_resizing_event_pending(TarqWindow *fw)
 	args.cr_value_mask = 0;
 	args.ret_does_match = 0;
 	args.ret_type = 0;
+	// with no size mask only a change of the size hints matches
+	if (tev_queued_count(dpy, PropertyNotify) == 0)
+		return 0;
 	TCheckPeekIfEvent(dpy, &ev, test_resizing_event, (XPointer)&args);
 	return args.ret_does_match;
 }

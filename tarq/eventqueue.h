@@ -13,6 +13,10 @@ int flush_expose(Window w);
 int flush_accumulate_expose(Window w, XEvent *e);
 // Dispatches every queued exposure event now, leaving the current event as it was.
 void handle_all_expose(void);
+// Starts counting the queued events that the searches for each new window look for (once, at start-up).
+void count_queued_events(void);
+// False when no withdrawal sent by a client can be queued, so the search for one can be left out.
+bool may_hold_withdrawal(void);
 // After a sync, removes every queued event matching the mask (of window w); returns how many.
 int discard_events(long event_mask);
 int discard_window_events(Window w, long event_mask);

@@ -413,6 +413,9 @@ void dispatch_event(XEvent *e)
 		XFlush(dpy);
 		flushed_before = NextRequest(dpy);
 	}
+	// tarq's own writes to client properties: their handler would look the window up only to do nothing
+	if (e->type == PropertyNotify && w != Scr.Root && is_tarq_client_property(e->xproperty.atom))
+		return;
 	if (w == Scr.Root)
 	{
 		if (e->type == MapRequest)

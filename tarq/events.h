@@ -96,6 +96,8 @@ void HandleMapRequestKeepRaised(const evh_args_t *ea, Window KeepRaised, TarqWin
 void fake_map_unmap_notify(const TarqWindow *fw, int event_type);
 void HandleReparentNotify(const evh_args_t *ea);
 void HandleConfigureRequest(const evh_args_t *ea);
+// True for the client properties that only tarq writes and no handler reads back, whose changes go unhandled.
+bool is_tarq_client_property(Atom a);
 void HandlePropertyNotify(const evh_args_t *ea);
 // Whether the window's property change is already known: the server reported it before tarq's last read of
 // that property. Otherwise the read that follows gets the newest value, and its serial is noted.

@@ -23,6 +23,8 @@ void EWMH_SetFrameStrut(TarqWindow *fw);
 void EWMH_SetActiveWindow(Window w);
 void EWMH_SetClientList(void);
 void EWMH_SetClientListStacking(void);
+// Notes a change of a root client list that tarq did not make itself.
+void EWMH_ClientListPropertyNotify(const XPropertyEvent *pe);
 void EWMH_WindowDestroyed(void);
 void EWMH_RestoreInitialStates(TarqWindow *fw, int event_type);
 Bool EWMH_IsKdeSysTrayWindow(Window w);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client_lists.h"
 #include "ewmh.h"
 #include "ewmh_atoms.h"
 #include "screen.h"
@@ -193,6 +194,23 @@ void EWMH_SetWMState(TarqWindow *fw, int do_restore)
 	}
 }
 
+namespace {
+
+published_list client_list;
+published_list client_list_stacking;
+
+void publish_root_list(published_list *pl, const char *name, const std::vector<long> &wins)
+{
+	ewmh_atom *a = get_ewmh_atom_by_name(name, EWMH_ATOM_LIST_TARQ_ROOT);
+	// before start-up interns the atoms there is nothing to write under
+	if (a != nullptr && a->atom != None)
+	{
+		publish_list(pl, Scr.Root, a->atom, a->atom_type, wins);
+	}
+}
+
+} // namespace
+
 void EWMH_SetClientList(void)
 {
 	std::vector<long> wins;
@@ -200,21 +218,35 @@ void EWMH_SetClientList(void)
 	{
 		wins.push_back((long)t->wins.client);
 	}
-	ewmh_ChangeProperty(
-		Scr.Root, "_NET_CLIENT_LIST", EWMH_ATOM_LIST_TARQ_ROOT, (unsigned char *)wins.data(), (int)wins.size());
+	publish_root_list(&client_list, "_NET_CLIENT_LIST", wins);
 }
 
 void EWMH_SetClientListStacking(void)
 {
+	// bottom-most first
 	std::vector<long> wins;
-	for (TarqWindow *t = Scr.TarqRoot.stack_next; t != &Scr.TarqRoot; t = t->stack_next)
+	for (TarqWindow *t = Scr.TarqRoot.stack_prev; t != &Scr.TarqRoot; t = t->stack_prev)
 	{
 		wins.push_back((long)t->wins.client);
 	}
-	// bottom-most first
-	std::vector<long> bottom_first(wins.rbegin(), wins.rend());
-	ewmh_ChangeProperty(Scr.Root, "_NET_CLIENT_LIST_STACKING", EWMH_ATOM_LIST_TARQ_ROOT,
-		(unsigned char *)bottom_first.data(), (int)bottom_first.size());
+	publish_root_list(&client_list_stacking, "_NET_CLIENT_LIST_STACKING", wins);
+}
+
+void EWMH_ClientListPropertyNotify(const XPropertyEvent *pe)
+{
+	ewmh_atom *a = ewmh_GetEwmhAtomByAtom(pe->atom, EWMH_ATOM_LIST_TARQ_ROOT);
+	if (a == nullptr)
+	{
+		return;
+	}
+	if (strcmp(a->name, "_NET_CLIENT_LIST") == 0)
+	{
+		published_list_property_notify(&client_list, pe);
+	}
+	else if (strcmp(a->name, "_NET_CLIENT_LIST_STACKING") == 0)
+	{
+		published_list_property_notify(&client_list_stacking, pe);
+	}
 }
 
 void EWMH_SetDesktopNames(void)

@@ -593,7 +593,11 @@ Bool focus_query_open_grab_focus(TarqWindow *fw, TarqWindow *focus_win)
 	{
 		return False;
 	}
-	validate_transientfor(fw);
+	// the root always stands: asking the server about it would only cost a round trip
+	if (fw->wins.transientfor != Scr.Root)
+	{
+		validate_transientfor(fw);
+	}
 	if (fw->flags.is_transient && fw->wins.transientfor != Scr.Root)
 	{
 		return (focus_win != nullptr && fpol_of(fw)->do_open_grabs_focus_transient &&
@@ -629,7 +633,8 @@ Bool focus_query_grab_buttons(TarqWindow *fw, Bool client_entered)
 	{
 		return True;
 	}
-	return (!is_on_top_of_layer_and_above_unmanaged(fw) && focus_query_click_to_raise(fw, is_focused, C_WINDOW))
+	// the policy first: the stacking question walks the windows above and may ask the server
+	return (focus_query_click_to_raise(fw, is_focused, C_WINDOW) && !is_on_top_of_layer_and_above_unmanaged(fw))
 		? True
 		: False;
 }
@@ -651,8 +656,62 @@ void focus_grab_buttons_on_layer(int layer)
 		if (t->layer == layer)
 		{
 			focus_grab_buttons(t);
+			get_visible_window_or_icon_geometry(t, &t->grab_cover);
+			t->grab_cover_desk = t->Desk;
+			t->has_grab_cover = true;
 		}
 	}
+}
+
+namespace {
+
+bool covers(const rectangle &r, int desk, const TarqWindow *t)
+{
+	if (t->Desk != desk || r.width <= 0 || r.height <= 0)
+	{
+		return false;
+	}
+	rectangle g;
+	if (t->flags.is_iconified)
+	{
+		get_visible_window_or_icon_geometry(t, &g);
+	}
+	else
+	{
+		g = t->g.frame;
+	}
+	return intersect(g.x, g.y, g.width, g.height, r.x, r.y, r.width, r.height);
+}
+
+} // namespace
+
+void focus_grab_buttons_after_frame_change(TarqWindow *fw)
+{
+	// A window's click grabs depend on the windows above it in its layer that overlap it; those above fw do
+	// not see fw at all, so only fw and the windows below it that it covered before or covers now can change.
+	// A window new to the ring covered nothing before.
+	rectangle now;
+	get_visible_window_or_icon_geometry(fw, &now);
+	rectangle was = {};
+	int was_desk = fw->Desk;
+	if (fw->has_grab_cover)
+	{
+		was = fw->grab_cover;
+		was_desk = fw->grab_cover_desk;
+	}
+	focus_grab_buttons(fw);
+	bool is_same = was_desk == fw->Desk && was.x == now.x && was.y == now.y && was.width == now.width &&
+		was.height == now.height;
+	for (TarqWindow *t = fw->stack_next; !is_same && t != nullptr && t != &Scr.TarqRoot; t = t->stack_next)
+	{
+		if (t->layer == fw->layer && (covers(was, was_desk, t) || covers(now, fw->Desk, t)))
+		{
+			focus_grab_buttons(t);
+		}
+	}
+	fw->grab_cover = now;
+	fw->grab_cover_desk = fw->Desk;
+	fw->has_grab_cover = true;
 }
 
 void focus_grab_buttons_all(void)

@@ -55,6 +55,9 @@ Bool focus_query_grab_buttons(TarqWindow *fw, Bool client_entered);
 void focus_grab_buttons(TarqWindow *fw);
 void focus_grab_buttons_client_entered(TarqWindow *fw);
 void focus_grab_buttons_on_layer(int layer);
+// Brings the click grabs up to date after fw moved or changed size: fw and the windows below it that it covers
+// or covered.
+void focus_grab_buttons_after_frame_change(TarqWindow *fw);
 void focus_grab_buttons_all(void);
 void focus_grab_buttons_on_pointer_window(void);
 // The pointer target of WarpToWindow inside a frame rectangle; a unit equal to the screen size means percent.

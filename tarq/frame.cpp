@@ -1148,7 +1148,7 @@ void frame_free_move_resize_args(TarqWindow *fw, frame_move_resize_args mr_args)
 		SendConfigureNotify(fw, fw->g.frame.x, fw->g.frame.y, fw->g.frame.width, fw->g.frame.height, 0, True);
 		mra->flags.was_moved = 0;
 	}
-	focus_grab_buttons_on_layer(fw->layer);
+	focus_grab_buttons_after_frame_change(fw);
 	delete mra;
 }
 

@@ -15,6 +15,7 @@
 #include "TEvent.h"
 
 #include "borders.h"
+#include "client_lists.h"
 #include "decorations.h"
 #include "ewmh_atoms.h"
 #include "execcontext.h"
@@ -229,6 +230,12 @@ void GNOME_SetDeskNames(void)
 	}
 }
 
+namespace {
+
+published_list win_client_list;
+
+} // namespace
+
 void GNOME_SetClientList(void)
 {
 	std::vector<long> clients;
@@ -239,7 +246,15 @@ void GNOME_SetClientList(void)
 			clients.push_back((long)FW_W(t));
 		}
 	}
-	set_cardinals(Scr.Root, "_WIN_CLIENT_LIST", clients.data(), (int)clients.size());
+	publish_list(&win_client_list, Scr.Root, atom("_WIN_CLIENT_LIST"), XA_CARDINAL, clients);
+}
+
+void GNOME_ClientListPropertyNotify(const XPropertyEvent *pe)
+{
+	if (pe->atom == atom("_WIN_CLIENT_LIST"))
+	{
+		published_list_property_notify(&win_client_list, pe);
+	}
 }
 
 void GNOME_Init(void)

@@ -10,6 +10,8 @@ void GNOME_Init(void);
 // Carries out a _WIN_ client request; True when it acted on it.
 Bool GNOME_ProcessClientMessage(const exec_context_t *exc);
 void GNOME_SetClientList(void);
+// Notes a change of _WIN_CLIENT_LIST that tarq did not make itself.
+void GNOME_ClientListPropertyNotify(const XPropertyEvent *pe);
 void GNOME_SetWinArea(TarqWindow *w);
 // Forwards a root button press (after releasing the pointer grab) or release to the desktop button proxy.
 void GNOME_ProxyButtonEvent(XEvent *ev);

@@ -434,6 +434,7 @@ int main(int argc, char **argv)
 		tarq_msg(ERR, "main", "Screen %d is not a valid screen", (int)Scr.screen);
 		exit(1);
 	}
+	count_queued_events();
 
 	// 16 to 20: drawing visual, colours, extensions.
 	choose_visual(&opts);

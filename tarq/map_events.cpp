@@ -131,6 +131,8 @@ void HandleMapRequestKeepRaised(const evh_args_t *ea, Window KeepRaised, TarqWin
 	}
 	bool is_new = false;
 	char *initial_map_command = nullptr;
+	// set once a command, an iconify or a de-iconify ran, any of which may have unmanaged the window
+	bool may_be_gone = false;
 	if (fw == nullptr || fw->flags.do_reuse_destroyed)
 	{
 		check_if_event_args args;
@@ -138,7 +140,10 @@ void HandleMapRequestKeepRaised(const evh_args_t *ea, Window KeepRaised, TarqWin
 		args.w = w;
 		args.do_return_true = True;
 		XEvent dummy;
-		TCheckIfEvent(dpy, &dummy, test_withdraw_request, (XPointer)&args);
+		if (may_hold_withdrawal())
+		{
+			TCheckIfEvent(dpy, &dummy, test_withdraw_request, (XPointer)&args);
+		}
 		if (args.ret_does_match)
 		{
 			answer_early_withdrawal(w);
@@ -166,6 +171,7 @@ void HandleMapRequestKeepRaised(const evh_args_t *ea, Window KeepRaised, TarqWin
 	if (fw->flags.is_iconified)
 	{
 		DeIconify(fw);
+		may_be_gone = true;
 	}
 	else if (fw->flags.is_mapped)
 	{
@@ -208,6 +214,7 @@ void HandleMapRequestKeepRaised(const evh_args_t *ea, Window KeepRaised, TarqWin
 			if (initial_map_command != nullptr && !Restarting && Scr.flags.are_windows_captured)
 			{
 				execute_function_override_window(nullptr, exc, initial_map_command, 0, fw);
+				may_be_gone = true;
 			}
 		}
 		else
@@ -230,10 +237,11 @@ void HandleMapRequestKeepRaised(const evh_args_t *ea, Window KeepRaised, TarqWin
 				win_opts->default_icon_y = fw->wmhints->icon_y;
 			}
 			Iconify(fw, win_opts);
+			may_be_gone = true;
 		}
 	}
 	free(initial_map_command);
-	if (!check_if_tarq_window_exists(fw))
+	if (may_be_gone && !check_if_tarq_window_exists(fw))
 	{
 		// The initial command may have unmanaged the window.
 		return;
@@ -316,7 +324,7 @@ void HandleMapNotify(const evh_args_t *ea)
 		Iconify(fw, &win_opts);
 		fw->flags.do_iconify_after_map = 0;
 	}
-	focus_grab_buttons_on_layer(fw->layer);
+	focus_grab_buttons_after_frame_change(fw);
 }
 
 void HandleUnmapNotify(const evh_args_t *ea)

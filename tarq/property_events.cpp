@@ -2,6 +2,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -16,6 +19,7 @@
 #include "colorset.h"
 #include "events.h"
 #include "ewmh.h"
+#include "gnome.h"
 #include "execcontext.h"
 #include "focus.h"
 #include "functions.h"
@@ -280,6 +284,27 @@ bool is_property_change_known(TarqWindow *fw, const XPropertyEvent *pe)
 	return false;
 }
 
+bool is_tarq_client_property(Atom a)
+{
+	// What tarq writes on client windows and no handler reads back; the names are interned once, together.
+	static std::vector<Atom> atoms;
+	if (atoms.empty())
+	{
+		static const char *const names[] = {"_NET_FRAME_EXTENTS", "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_DESKTOP",
+			"_NET_WM_ICON_VISIBLE_NAME", "_NET_WM_STATE", "_NET_WM_VISIBLE_NAME", "_WIN_AREA", "_WIN_LAYER",
+			"_WIN_STATE", "_WIN_WORKSPACE"};
+		const int n = (int)(sizeof(names) / sizeof(names[0]));
+		atoms.resize(n);
+		if (!XInternAtoms(dpy, const_cast<char **>(names), n, False, atoms.data()))
+		{
+			atoms.clear();
+			return false;
+		}
+		std::sort(atoms.begin(), atoms.end());
+	}
+	return std::binary_search(atoms.begin(), atoms.end(), a);
+}
+
 void HandlePropertyNotify(const evh_args_t *ea)
 {
 	const exec_context_t *exc = ea->exc;
@@ -290,6 +315,12 @@ void HandlePropertyNotify(const evh_args_t *ea)
 		(pe->atom == _XA_XSETROOT_ID || pe->atom == _XA_XROOTPMAP_ID))
 	{
 		handle_root_background_change(pe->atom);
+		return;
+	}
+	if (pe->window == Scr.Root)
+	{
+		EWMH_ClientListPropertyNotify(pe);
+		GNOME_ClientListPropertyNotify(pe);
 		return;
 	}
 	if (fw == NULL)

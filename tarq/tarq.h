@@ -419,6 +419,10 @@ typedef struct TarqWindow
 	int max_window_height;
 	int shade_anim_steps;
 	unsigned short grabbed_buttons;
+	// where the window showed, and on which desk, when the click grabs of the windows below it last followed it
+	rectangle grab_cover;
+	int grab_cover_desk;
+	bool has_grab_cover;
 	snap_attraction_t snap_attraction;
 	int snap_grid_x;
 	int snap_grid_y;

@@ -795,3 +795,132 @@ TEST_F(EwmhWin, AWindowWithEveryHintIsManagedByThem)
 	}
 	EXPECT_EQ(map_state(every.client), IsViewable);
 }
+
+namespace {
+
+// One step of a client-list run: map a hint client, run a command for one, withdraw one, or write a list from
+// outside tarq.
+struct ListStep
+{
+	enum Kind { Map, Command, Withdraw, ForeignWrite } kind;
+	std::string arg;
+};
+
+struct ListCase
+{
+	const char *what;
+	std::vector<ListStep> steps;
+	// titles: managed order, stacking bottom first, and the _WIN_ list (which skips WindowListSkip windows)
+	std::vector<std::string> clients, stacking, win_clients;
+};
+
+} // namespace
+
+// The root client lists hold exactly the managed windows after maps, withdrawals, destroys and restacks, also
+// after another client wrote over them; and one map writes each list once.
+TEST_F(EwmhWin, ClientListsFollowEveryChange)
+{
+	using K = ListStep::Kind;
+	const std::vector<ListCase> cases = {
+		{"maps", {{K::Map, "A"}, {K::Map, "B"}, {K::Map, "C"}}, {"A", "B", "C"}, {"A", "B", "C"}, {"A", "B"}},
+		{"restacks",
+			{{K::Map, "A"}, {K::Map, "B"}, {K::Map, "C"}, {K::Command, "A: Raise"}, {K::Command, "C: Lower"},
+				{K::Command, "A: Raise"}},
+			{"A", "B", "C"}, {"C", "B", "A"}, {"A", "B"}},
+		{"withdraw in the middle",
+			{{K::Map, "A"}, {K::Map, "B"}, {K::Map, "C"}, {K::Withdraw, "B"}, {K::Map, "D"}},
+			{"A", "C", "D"}, {"A", "C", "D"}, {"A", "D"}},
+		{"destroy at the end and at the start",
+			{{K::Map, "A"}, {K::Map, "B"}, {K::Map, "C"}, {K::Command, "C: Destroy"}, {K::Command, "A: Destroy"},
+				{K::Map, "D"}},
+			{"B", "D"}, {"B", "D"}, {"B", "D"}},
+		{"written from outside",
+			{{K::Map, "A"}, {K::ForeignWrite, ""}, {K::Map, "B"}, {K::Command, "A: Raise"}, {K::ForeignWrite, ""},
+				{K::Map, "D"}},
+			{"A", "B", "D"}, {"B", "A", "D"}, {"A", "B", "D"}},
+	};
+	start("Style C WindowListSkip\n");
+	for (const ListCase &lc : cases)
+	{
+		SCOPED_TRACE(lc.what);
+		// the clients of the case before go, and tarq takes their windows off the list
+		stop_clients();
+		XEvent ev;
+		auto is_list_change = [](const XEvent &e, void *a) {
+			return e.type == PropertyNotify && e.xproperty.atom == *(Atom *)a;
+		};
+		Atom list_atom = atom("_NET_CLIENT_LIST");
+		while (!prop(root(), "_NET_CLIENT_LIST").empty())
+		{
+			ASSERT_TRUE(wmtest::wait_event(display, &ev, is_list_change, &list_atom, 10000)) << wm->err();
+		}
+		int x = 0;
+		for (const ListStep &s : lc.steps)
+		{
+			switch (s.kind)
+			{
+			case K::Map:
+				hint(s.arg, {"geometry=100x50+" + std::to_string(50 + 60 * x++) + "+100"});
+				break;
+			case K::Command:
+				run({s.arg});
+				break;
+			case K::Withdraw:
+			{
+				const Client *c = named(s.arg);
+				ASSERT_NE(c, nullptr);
+				XUnmapWindow(display, c->client);
+				XEvent ev = {};
+				ev.xunmap.type = UnmapNotify;
+				ev.xunmap.event = DefaultRootWindow(display);
+				ev.xunmap.window = c->client;
+				XSendEvent(display, DefaultRootWindow(display), False,
+					SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+				XSync(display, False);
+				barrier();
+				break;
+			}
+			case K::ForeignWrite:
+			{
+				long junk[] = {1, 2};
+				for (const char *name : {"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING"})
+				{
+					XChangeProperty(display, DefaultRootWindow(display), atom(name), XA_WINDOW, 32, PropModeReplace,
+						(unsigned char *)junk, 2);
+				}
+				XDeleteProperty(display, DefaultRootWindow(display), atom("_WIN_CLIENT_LIST"));
+				XSync(display, False);
+				barrier();
+				break;
+			}
+			}
+			ASSERT_FALSE(HasFatalFailure());
+		}
+		auto ids = [this](const std::vector<std::string> &titles) {
+			std::vector<long> v;
+			for (const std::string &t : titles)
+			{
+				const Client *c = named(t);
+				v.push_back(c != nullptr ? (long)c->client : 0);
+			}
+			return v;
+		};
+		EXPECT_EQ(prop(root(), "_NET_CLIENT_LIST"), ids(lc.clients));
+		EXPECT_EQ(prop(root(), "_NET_CLIENT_LIST_STACKING"), ids(lc.stacking));
+		EXPECT_EQ(prop(root(), "_WIN_CLIENT_LIST"), ids(lc.win_clients));
+	}
+
+	// One more map changes each list once, and so writes each once.
+	XSync(display, True);
+	hint("E", {"geometry=100x50+600+300"});
+	std::map<Atom, int> writes;
+	XEvent ev;
+	while (XCheckTypedWindowEvent(display, root(), PropertyNotify, &ev))
+	{
+		writes[ev.xproperty.atom]++;
+	}
+	for (const char *name : {"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING", "_WIN_CLIENT_LIST"})
+	{
+		EXPECT_EQ(writes[atom(name)], 1) << name;
+	}
+}

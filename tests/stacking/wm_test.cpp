@@ -279,6 +279,73 @@ TEST_F(WmStacking, ClickGrabsFollowFocusAndStacking)
 	}
 }
 
+// A client's move or resize changes the raising-click grabs of the windows below it that it uncovers or now
+// covers; a window that moves from under the others drops its grab.
+TEST_F(WmStacking, ClickGrabsFollowMovesAndResizes)
+{
+	struct Step
+	{
+		// the client that moves and resizes itself, or a command when it is empty
+		std::string who;
+		int x, y;
+		unsigned width, height;
+		const char *command;
+		bool a_grabbed, b_grabbed, c_grabbed;
+	};
+	const std::vector<Step> steps = {
+		{"", 0, 0, 0, 0, "Nop", true, false, false},
+		{"B", 600, 600, 290, 160, nullptr, false, false, false},
+		{"C", 120, 120, 290, 160, nullptr, true, false, false},
+		{"B", 250, 220, 290, 160, nullptr, true, true, false},
+		{"C", 120, 120, 50, 30, nullptr, true, false, false},
+		{"C", 120, 120, 290, 160, nullptr, true, true, false},
+		{"A", 900, 600, 290, 160, nullptr, false, true, false},
+		{"C", 950, 650, 290, 160, nullptr, true, false, false},
+		{"", 0, 0, 0, 0, "C: MoveToDesk 0 1", false, false, false},
+	};
+	start("");
+	Client &a = xlogo(100, 100, "A");
+	Client &b = xlogo(150, 150, "B");
+	Client &c = xlogo(800, 100, "C");
+	for (const Step &s : steps)
+	{
+		std::string what = std::to_string(&s - steps.data()) + " " + (s.command != nullptr ? s.command : s.who);
+		if (s.command != nullptr)
+		{
+			run({s.command});
+		}
+		else
+		{
+			const Client *k = named(s.who);
+			ASSERT_NE(k, nullptr);
+			XMoveResizeWindow(display, k->client, s.x, s.y, s.width, s.height);
+			// tarq serves X events in order: its warning about a desk below 0, asked after the move, shows that the
+			// move is answered. The sync of the first command line then brings in the visibility changes that the
+			// move caused, and queued events go before the second line, which syncs their grabs.
+			XEvent ev = {};
+			ev.xclient.type = ClientMessage;
+			ev.xclient.window = root();
+			ev.xclient.message_type = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
+			ev.xclient.format = 32;
+			long mark = -1000 - (long)(&s - steps.data());
+			ev.xclient.data.l[0] = mark;
+			XSendEvent(display, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+			XSync(display, False);
+			ASSERT_TRUE(wm->wait_stderr("tried to switch to an invalid desktop (" + std::to_string(mark) + ")"))
+				<< what << wm->err();
+			run({"Nop"});
+			run({"Nop"});
+		}
+		for (unsigned button = 1; button <= 3; button++)
+		{
+			EXPECT_EQ(button_grabbed_elsewhere(display, button, a.parent), s.a_grabbed) << what << ": A " << button;
+			EXPECT_EQ(button_grabbed_elsewhere(display, button, b.parent), s.b_grabbed) << what << ": B " << button;
+			EXPECT_EQ(button_grabbed_elsewhere(display, button, c.parent), s.c_grabbed) << what << ": C " << button;
+		}
+	}
+	EXPECT_EQ(count_of(wm->err(), "vsrc:"), 0) << wm->err();
+}
+
 // A click focuses and raises an unfocused window under click-to-focus and reaches the client unfrozen.
 TEST_F(WmStacking, ClickToFocusFocusesAndRaises)
 {

@@ -383,3 +383,69 @@ TEST_F(EventTest, NullEventKeepsOnlySerialAndDisplay)
 }
 
 } // namespace
+
+namespace {
+
+Bool is_name_change(const XEvent *e)
+{
+  return e->xproperty.atom == XA_WM_NAME;
+}
+
+Bool is_name_change_pred(Display *, XEvent *e, XPointer)
+{
+  return e->type == PropertyNotify && is_name_change(e);
+}
+
+} // namespace
+
+// The count of queued events follows every way the wrappers add and remove them, takes only what the selector
+// takes, never falls below the queue when an event leaves around the wrappers, and gives up (-1) once a removal
+// finds nothing counted.
+TEST_F(EventTest, QueuedCountsFollowTheWrappers)
+{
+  enum Op { SendName, SendIconName, Next, CheckTyped, CheckIfName, PutBack, RawNext, RawPutBack };
+  struct Step {
+    Op op;
+    int count;
+  };
+  const std::vector<Step> steps = {
+      {SendName, 1}, {SendIconName, 1}, {SendName, 2}, {Next, 1}, {CheckTyped, 1}, {PutBack, 2},
+      {CheckIfName, 1}, {Next, 0}, {SendName, 1}, {RawNext, 1}, {SendIconName, 1}, {Next, 1},
+      {RawPutBack, 1}, {Next, 0}, {RawPutBack, 0}, {Next, -1},
+  };
+  EXPECT_EQ(tev_queued_count(dpy, PropertyNotify), -1) << "not counted yet";
+  tev_count_queued(dpy, PropertyNotify, is_name_change);
+  EXPECT_EQ(tev_queued_count(dpy, ClientMessage), -1) << "a type not counted";
+  XEvent name = make(PropertyNotify);
+  XEvent icon_name = make(PropertyNotify);
+  icon_name.xproperty.atom = XA_WM_ICON_NAME;
+  XEvent ev;
+  for (size_t i = 0; i < steps.size(); i++) {
+    switch (steps[i].op) {
+    case SendName:
+    case SendIconName:
+      TSendEvent(dpy, win, False, 0, steps[i].op == SendName ? &name : &icon_name);
+      XSync(dpy, False);
+      break;
+    case Next:
+      TNextEvent(dpy, &ev);
+      break;
+    case CheckTyped:
+      ASSERT_TRUE(TCheckTypedEvent(dpy, PropertyNotify, &ev)) << i;
+      break;
+    case CheckIfName:
+      ASSERT_TRUE(TCheckIfEvent(dpy, &ev, is_name_change_pred, nullptr)) << i;
+      break;
+    case PutBack:
+      TPutBackEvent(dpy, &name);
+      break;
+    case RawNext:
+      XNextEvent(dpy, &ev);
+      break;
+    case RawPutBack:
+      XPutBackEvent(dpy, &name);
+      break;
+    }
+    EXPECT_EQ(tev_queued_count(dpy, PropertyNotify), steps[i].count) << "step " << i;
+  }
+}

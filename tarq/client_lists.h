@@ -1,0 +1,22 @@
+// Root window lists of managed clients, written only as far as they changed since tarq last wrote them.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+// What tarq last wrote to one root list property, and the serials of its writes whose PropertyNotify is due.
+struct published_list
+{
+	std::vector<long> items;
+	bool is_known = false;
+	std::deque<unsigned long> pending_serials;
+};
+
+// Writes items to the property of w: nothing when it holds them already, an append when they only add to its
+// end, else the whole list.
+void publish_list(published_list *pl, Window w, Atom property, Atom type, const std::vector<long> &items);
+// A PropertyNotify of the property: one that no write of tarq's caused means another client changed it, and the
+// next write replaces the whole list.
+void published_list_property_notify(published_list *pl, const XPropertyEvent *pe);
