@@ -160,6 +160,9 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 			"", "", true, ON_ITEM},
 		{"menu item built by a function", {"Function MakeItem FuncDESK OUT", "Mouse 1 R A Menu FuncDESK"}, "", "", true,
 			ON_ITEM},
+		{"menu item calling a function",
+			{"AddToMenu CallDESK \"$[w.name]\" Function ShowExec \"$[w.name]\" OUT", "Mouse 1 R A Menu CallDESK"}, "", "",
+			true, ON_ITEM},
 		// a command word after a conditional that merely looks like one that runs a line later
 		{"setenv of a name like a command from a conditional",
 			{"Test (EnvIsSet HOME) SetEnv Menu $[w.name]", "Exec printf %s $[Menu]" + exec_tail}, "", "", true},
