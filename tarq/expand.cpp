@@ -20,6 +20,7 @@
 #include "TEvent.h"
 #include "TGettext.h"
 #include "colorset.h"
+#include "functions.h"
 #include "geometry.h"
 #include "misc.h"
 #include "read.h"
@@ -169,21 +170,6 @@ enum
 	PVAR_HILIGHT_CS,
 	PVAR_SHADOW_CS
 };
-
-// Text in single quotes, each inner single quote written as a backslash and the quote.
-static void append_quoted(std::string &out, const char *s)
-{
-	out += '\'';
-	for (; *s; s++)
-	{
-		if (*s == '\'')
-		{
-			out += '\\';
-		}
-		out += *s;
-	}
-	out += '\'';
-}
 
 // The environment variables whose values SetEnv took from a line holding client text: they expand
 // quoted like the client text itself.
@@ -370,15 +356,52 @@ bool is_blank_char(char c)
 
 // The commands whose command line is expanded again when they run it: the conditionals, Schedule, the
 // bindings, and those that keep a command to run later (the edge commands, the default action of a
-// menu or the window list).
-bool is_rerunning_command(const char *word)
+// menu or the window list, a function's items).  Gives the number of words (not counting conditions in
+// parentheses) before the command it runs, or WORDS_UNKNOWN when they vary; -1 for any other word.
+#define WORDS_UNKNOWN 100
+int rerunning_command_words(const char *word)
 {
-	static const char *const rerunning[] = {"all", "any", "current", "direction", "edgecommand",
-		"edgeleavecommand", "key", "menu", "mouse", "next", "none", "nowindow", "pick", "pointerkey",
-		"pointerwindow", "popup", "prev", "scanforwindow", "schedule", "stroke", "test", "testrc", "thiswindow",
-		"windowid", "windowlist", NULL};
+	static const struct
+	{
+		const char *name;
+		int words;
+	} rerunning[] = {{"addtofunc", 2}, {"all", 0}, {"any", 0}, {"current", 0}, {"direction", WORDS_UNKNOWN},
+		{"edgecommand", 1}, {"edgeleavecommand", 1}, {"key", 3}, {"menu", WORDS_UNKNOWN}, {"mouse", 3},
+		{"next", 0}, {"none", 0}, {"nowindow", 0}, {"pick", 0}, {"pointerkey", 3}, {"pointerwindow", 0},
+		{"popup", WORDS_UNKNOWN}, {"prev", 0}, {"scanforwindow", WORDS_UNKNOWN}, {"schedule", WORDS_UNKNOWN},
+		{"stroke", 4}, {"test", 0}, {"testrc", 0}, {"thiswindow", 0}, {"windowid", WORDS_UNKNOWN},
+		{"windowlist", WORDS_UNKNOWN}};
 
-	return GetTokenIndex(word, rerunning, 0, NULL) >= 0;
+	for (const auto &r : rerunning)
+	{
+		if (StrEquals(word, r.name))
+		{
+			return r.words;
+		}
+	}
+	if (StrEquals(word, "+") && Scr.last_added_item.type == ADDED_FUNCTION)
+	{
+		// a further item of the function
+		return 1;
+	}
+
+	return -1;
+}
+
+// The number of words before the command line that a command keeps to run later without expanding it
+// again: a menu item's action, after the menu's name and the item's label; -1 for any other word.
+int menu_item_words(const char *word)
+{
+	if (StrEquals(word, "addtomenu"))
+	{
+		return 2;
+	}
+	if (StrEquals(word, "+") && Scr.last_added_item.type == ADDED_MENU)
+	{
+		return 1;
+	}
+
+	return -1;
 }
 
 // The text with every "$" written twice, which one expansion reads back as the text.
@@ -420,6 +443,17 @@ static void append_client_word(std::string &out, std::string literal)
 	bool is_token_plain = true;
 	bool has_shell_word = false;
 	int runners = 0;
+	// where a command word may stand: at the start of a line (the line itself, or the command a
+	// re-running command or a menu item runs), after words of a re-running command whose number varies
+	// (until a command of its own shows up), or not any more; the words still to come before it
+	enum
+	{
+		AT_LINE,
+		AFTER_WORDS,
+		NO_COMMAND
+	} command_at = AT_LINE;
+	int words_before = 0;
+	bool has_parens = false;
 	bool is_style = false;
 	bool is_window_list = false;
 	size_t shell_start = 0;
@@ -452,41 +486,76 @@ static void append_client_word(std::string &out, std::string literal)
 		}
 		if (is_blank_char(c))
 		{
-			if (reader == READ_COMMANDS && is_token_plain && parens == 0)
-			{
-				std::string token = out.substr(token_start, i - token_start);
+			std::string token = out.substr(token_start, i - token_start);
 
-				if (StrEquals(token.c_str(), "exec"))
-				{
-					reader = READ_SHELL;
-					shell_start = i;
-				}
-				else if (StrEquals(token.c_str(), "piperead"))
-				{
-					reader = READ_SHELL_WORD;
-				}
-				else if ((token_start == 0 || runners > 0) && is_rerunning_command(token.c_str()))
-				{
-					runners++;
-					is_window_list = is_window_list || StrEquals(token.c_str(), "windowlist");
-				}
-				else if (is_style && StrEquals(token.c_str(), "initialmapcommand"))
-				{
-					// the style keeps the rest of the line, to run when a window is mapped
-					runners++;
-				}
-				else if ((token_start == 0 || runners > 0) &&
-					(StrEquals(token.c_str(), "style") || StrEquals(token.c_str(), "windowstyle")))
-				{
-					is_style = true;
-				}
-			}
-			else if (reader == READ_SHELL_WORD && has_shell_word)
+			if (reader == READ_SHELL_WORD && has_shell_word)
 			{
 				reader = READ_REST;
 			}
+			else if (reader != READ_COMMANDS || parens != 0 || has_parens || token.empty())
+			{
+				// a condition, or no word of commands
+			}
+			else if (is_token_plain && StrEquals(token.c_str(), "exec"))
+			{
+				reader = READ_SHELL;
+				shell_start = i;
+			}
+			else if (is_token_plain && StrEquals(token.c_str(), "piperead"))
+			{
+				reader = READ_SHELL_WORD;
+			}
+			else if (words_before > 0 && words_before != WORDS_UNKNOWN)
+			{
+				// a word of the command before the line it runs
+				if (--words_before == 0)
+				{
+					command_at = AT_LINE;
+				}
+			}
+			else if (command_at != NO_COMMAND && is_token_plain)
+			{
+				int words = rerunning_command_words(token.c_str());
+
+				if (words >= 0)
+				{
+					runners++;
+					is_window_list = is_window_list || StrEquals(token.c_str(), "windowlist");
+					words_before = words;
+					command_at = (words == WORDS_UNKNOWN) ? AFTER_WORDS : AT_LINE;
+				}
+				else if ((words = menu_item_words(token.c_str())) >= 0)
+				{
+					words_before = words;
+				}
+				else if (StrEquals(token.c_str(), "style") || StrEquals(token.c_str(), "windowstyle"))
+				{
+					is_style = true;
+					command_at = NO_COMMAND;
+				}
+				else if (StrEquals(token.c_str(), "silent") || StrEquals(token.c_str(), "keeprc"))
+				{
+					// the words that may stand before a line's command
+				}
+				else if (command_at == AT_LINE || find_builtin_function(token.c_str()) != NULL)
+				{
+					// a command that does not run a line of its own: the rest are its arguments
+					command_at = NO_COMMAND;
+				}
+			}
+			else if (command_at == AT_LINE)
+			{
+				// a command word in quotes
+				command_at = NO_COMMAND;
+			}
+			else if (is_style && is_token_plain && StrEquals(token.c_str(), "initialmapcommand"))
+			{
+				// the style keeps the rest of the line, to run when a window is mapped
+				runners++;
+			}
 			token_start = i + 1;
 			is_token_plain = true;
+			has_parens = false;
 			word_text.clear();
 			continue;
 		}
@@ -508,10 +577,12 @@ static void append_client_word(std::string &out, std::string literal)
 		else if (c == '(' && reader == READ_COMMANDS)
 		{
 			parens++;
+			has_parens = true;
 		}
 		else if (c == ')' && parens > 0)
 		{
 			parens--;
+			has_parens = true;
 		}
 		if (reader == READ_SHELL_WORD)
 		{
@@ -1323,15 +1394,10 @@ struct expansion
 	bool is_depth_reported;
 };
 
-// A client literal where the expansion stands: quoted for the line's reader at the top level, as a
-// plain quoted word inside a variable name.
-void append_client_value(int depth, const std::string &literal, std::string &out)
+// A literal where the expansion stands: quoted for the line's reader at the top level, as a plain
+// quoted word inside a variable name.
+void append_literal_value(int depth, const std::string &literal, std::string &out)
 {
-	if (running_lines > 0)
-	{
-		running_texts += literal;
-		running_texts += '\n';
-	}
 	if (depth == 0)
 	{
 		append_client_word(out, literal);
@@ -1340,6 +1406,17 @@ void append_client_value(int depth, const std::string &literal, std::string &out
 	{
 		append_client_text_quoted(out, literal);
 	}
+}
+
+// A client literal where the expansion stands, kept among the client texts of the running lines.
+void append_client_value(int depth, const std::string &literal, std::string &out)
+{
+	if (running_lines > 0)
+	{
+		running_texts += literal;
+		running_texts += '\n';
+	}
+	append_literal_value(depth, literal, out);
 }
 
 // A word of a function's arguments where the expansion stands: as it is, or as a client literal when
@@ -1475,7 +1552,8 @@ void expand_range_into(expansion &ex, long lo, long hi, int addto, int depth, st
 		}
 		if (n == '.')
 		{
-			append_quoted(out, get_current_read_dir());
+			// the directory name is data: a quote, a ";" or a "$(" in it must not reach a shell as code
+			append_literal_value(depth, __client_literal(get_current_read_dir()), out);
 			i += 2;
 			continue;
 		}

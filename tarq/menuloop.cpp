@@ -22,6 +22,7 @@
 #include "cursor.h"
 #include "eventqueue.h"
 #include "events.h"
+#include "expand.h"
 #include "functions.h"
 #include "geometry.h"
 #include "menuroot.h"
@@ -119,6 +120,8 @@ struct mloop
 };
 
 int indirect_depth = 0;
+// the client texts of the item whose action was handed back (NULL when none), which the action keeps
+char *ret_action_client_texts = nullptr;
 int x_start = -1;
 int y_start = -1;
 
@@ -1597,7 +1600,10 @@ mloop_ret_code_t mloop_do_popup(mloop *ml, MenuRoot **pmrMiPopup)
 			GrabEm(CRS_WAIT, GRAB_BUSYMENU);
 		std::vector<char> buf(cmd.begin(), cmd.end());
 		buf.push_back('\0');
+		// the menu's name comes from the item, with the item's client texts
+		size_t mark = begin_client_text_line(ml->med.mi->client_texts);
 		__menu_execute_function(ml->pmp->pexc, buf.data());
+		end_client_text_line(mark);
 		if (busy)
 			UngrabEm(GRAB_BUSYMENU);
 		*pmrMiPopup = mr_popup_for_mi(MENU, ml->med.mi);
@@ -1859,12 +1865,16 @@ void mloop_exit_selected(mloop *ml)
 
 	if (slot == nullptr)
 		return;
+	free(ret_action_client_texts);
+	ret_action_client_texts = nullptr;
 	if (ml->pmret->rc == MENU_EXEC_CMD)
 		*slot = (*slot != nullptr) ? strdup(*slot) : nullptr;
 	else
 	{
 		free(*slot);
 		*slot = (mi != nullptr && mi->action != nullptr) ? strdup(mi->action) : nullptr;
+		if (*slot != nullptr && mi->client_texts != nullptr)
+			ret_action_client_texts = strdup(mi->client_texts);
 	}
 	if (*slot != nullptr && mi != nullptr && mi->flags.is_popup)
 	{
@@ -2194,9 +2204,15 @@ void do_menu(MenuParameters *pmp, MenuReturn *pmret)
 			{
 				if (pmp->ret_paction != nullptr && *pmp->ret_paction != nullptr)
 				{
+					char *texts = ret_action_client_texts;
+					size_t mark = begin_client_text_line(texts);
+
+					ret_action_client_texts = nullptr;
 					indirect_depth++;
 					__menu_execute_function(pmp->pexc, *pmp->ret_paction);
 					indirect_depth--;
+					end_client_text_line(mark);
+					free(texts);
 					free(*pmp->ret_paction);
 					*pmp->ret_paction = nullptr;
 				}

@@ -172,6 +172,8 @@ typedef struct MenuItem
 	int y_offset;
 	int height;
 	char *action;
+	// the client texts of the line that added the item (NULL when none), which its action keeps
+	char *client_texts;
 	short func_type;
 	int hotkey_coffset;
 	char hotkey_column;

@@ -18,6 +18,7 @@
 #include "safemalloc.h"
 
 #include "builtins.h"
+#include "expand.h"
 #include "functable.h"
 #include "functions.h"
 #include "menuroot.h"
@@ -327,6 +328,7 @@ void menuitem_free(MenuItem *mi)
 		free(l);
 	}
 	free(mi->action);
+	free(mi->client_texts);
 	PDestroyTarqPicture(dpy, mi->picture);
 	PDestroyTarqPicture(dpy, mi->lpicture[0]);
 	PDestroyTarqPicture(dpy, mi->lpicture[1]);
@@ -342,6 +344,7 @@ MenuItem *menuitem_clone(MenuItem *mi)
 	c->prev = nullptr;
 	c->flags.was_deselected = 0;
 	c->action = mi->action ? safestrdup(mi->action) : nullptr;
+	c->client_texts = mi->client_texts ? safestrdup(mi->client_texts) : nullptr;
 	for (int i = 0; i < 3; i++)
 	{
 		c->label[i] = mi->label[i] ? safestrdup(mi->label[i]) : nullptr;
@@ -489,6 +492,7 @@ void AddToMenu(MenuRoot *mr, char *item, char *action, int fPixmapsOk, int fNoPl
 	free(option);
 	append_item_to_menu(mr, mi, do_replace_title);
 	mi->action = stripcpy(action);
+	mi->client_texts = running_client_texts();
 
 	// cut the label into three columns at tabs; the last column takes the rest with tabs as spaces
 	std::string label(item);

@@ -82,6 +82,7 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 		ALONE, // with no other line queued (a Repeat elsewhere must not meet it)
 		AT_EDGE, // when the pointer reaches the left edge
 		ON_DOUBLE_CLICK, // when the root is clicked twice
+		ON_ITEM, // when a click on the root opens a menu and a second one picks its item
 	};
 	struct Form
 	{
@@ -145,6 +146,26 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 		{"window list default action",
 			{"Mouse 1 R A WindowList NoGeometry 'Exec printf %s \"$[w.name]\"" + exec_tail + "'"}, "", "", true,
 			ON_DOUBLE_CLICK},
+		// a menu item keeps its action (the client text in its label too), which runs as it stands when the
+		// item is picked, and which the command it runs may expand again
+		{"menu item", {"AddToMenu ItemDESK \"$[w.name]\" Exec printf %s $[w.name]" + exec_tail, "Mouse 1 R A Menu ItemDESK"},
+			"", "", true, ON_ITEM},
+		{"menu item through a conditional",
+			{"AddToMenu TestDESK \"$[w.iconname]\" Test (EnvIsSet HOME) Exec printf %s \"$[w.iconname]\"" + exec_tail,
+				"Mouse 1 R A Menu TestDESK"},
+			"", "", true, ON_ITEM},
+		{"menu item added on, scheduled",
+			{"AddToMenu PlusDESK", "+ '$[w.class]' Schedule 0 Exec printf %s '$[w.class]'" + exec_tail,
+				"Mouse 1 R A Menu PlusDESK"},
+			"", "", true, ON_ITEM},
+		{"menu item built by a function", {"Function MakeItem FuncDESK OUT", "Mouse 1 R A Menu FuncDESK"}, "", "", true,
+			ON_ITEM},
+		{"menu item calling a function",
+			{"AddToMenu CallDESK \"$[w.name]\" Function ShowExec \"$[w.name]\" OUT", "Mouse 1 R A Menu CallDESK"}, "", "",
+			true, ON_ITEM},
+		// a command word after a conditional that merely looks like one that runs a line later
+		{"setenv of a name like a command from a conditional",
+			{"Test (EnvIsSet HOME) SetEnv Menu $[w.name]", "Exec printf %s $[Menu]" + exec_tail}, "", "", true},
 	};
 
 	for (size_t p = 0; p < payloads.size(); p++)
@@ -162,7 +183,8 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 		"DestroyFunc ShowPipe", "AddToFunc ShowPipe I PipeRead \"printf %s '$0' > $1\"", "DestroyFunc ShowAll",
 		"AddToFunc ShowAll I Exec printf %s \"$*\" > $0.t && mv $0.t $0", "DestroyFunc ShowRest",
 		"AddToFunc ShowRest I Exec printf %s \"$[1-]\" > $0.t && mv $0.t $0", "DestroyFunc PipeRest",
-		"AddToFunc PipeRest I PipeRead 'printf %s $[1-] > $0'"};
+		"AddToFunc PipeRest I PipeRead 'printf %s $[1-] > $0'", "DestroyFunc MakeItem",
+		"AddToFunc MakeItem I AddToMenu $0 \"$[w.resource]\" NoWindow Exec printf %s $[w.resource] > $1.t && mv $1.t $1"};
 	auto out_of = [this](size_t p, size_t f) {
 		return home.path + "/out-" + std::to_string(p) + "-" + std::to_string(f);
 	};
@@ -204,6 +226,9 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 	}
 	// one edge and one binding for all, and lines that run alone: each payload's lines are done before
 	// the next one's are given
+	XSelectInput(display, root(), SubstructureNotifyMask);
+	// a menu is the only window mapped while a menu's rows run
+	auto is_menu_mapped = [](const XEvent &e, void *) { return e.type == MapNotify; };
 	for (size_t p = 0; p < payloads.size(); p++)
 	{
 		for (size_t f = 0; f < forms.size(); f++)
@@ -222,6 +247,18 @@ TEST_F(WmClientText, ClientTextsReachTheShellAsOneLiteralWord)
 			{
 				int status = 0;
 				tarq_test::run_capture("xdotool click --repeat 2 --delay 60 1", &status);
+				EXPECT_EQ(status, 0);
+			}
+			else if (forms[f].run == ON_ITEM)
+			{
+				// the menu pops up with its one item under the pointer
+				XEvent ev;
+				int status = 0;
+				XSync(display, True);
+				tarq_test::run_capture("xdotool click 1", &status);
+				EXPECT_EQ(status, 0);
+				EXPECT_TRUE(wmtest::wait_event(display, &ev, is_menu_mapped, nullptr, 10000)) << forms[f].name;
+				tarq_test::run_capture("xdotool click 1", &status);
 				EXPECT_EQ(status, 0);
 			}
 			cmdtest::wait_for_file(out_of(p, f));

@@ -450,6 +450,17 @@ TEST(Expand, ClientWordsFollowTheQuotesAndCommandsAroundThem)
 		{"Key F1 A M Exec echo $[w.name]", "Key F1 A M Exec echo 'a'\\''b$$c'"},
 		{"Mouse 1 R A Menu Choice Exec echo '$[w.name]'", "Mouse 1 R A Menu Choice Exec echo '''a'\\''b$$$$c'''"},
 		{"Style x InitialMapCommand Exec echo $[w.name]", "Style x InitialMapCommand Exec echo 'a'\\''b$$c'"},
+		// only a command word counts: the first of the line, after a conditional's condition or a binding's
+		// words, or of a menu item's action (which runs as it stands)
+		{"Test (EnvIsSet X) Echo the menu $[w.name]", "Test (EnvIsSet X) Echo the menu 'a'\\''b$$c'"},
+		{"Key F1 A M MyFunc the menu $[w.name]", "Key F1 A M MyFunc the menu 'a'\\''b$$c'"},
+		{"Key Delete A M Menu Choice Exec echo $[w.name]", "Key Delete A M Menu Choice Exec echo 'a'\\''b$$$$c'"},
+		{"Silent Test (EnvIsSet X) Exec echo $[w.name]", "Silent Test (EnvIsSet X) Exec echo 'a'\\''b$$c'"},
+		{"AddToMenu M \"$[w.name]\" Exec echo $[w.name]", "AddToMenu M \"\"'a'\\''b$c'\"\" Exec echo 'a'\\''b$c'"},
+		{"AddToMenu M \"$[w.name]\" Test (EnvIsSet X) Exec echo $[w.name]",
+			"AddToMenu M \"\"'a'\\''b$c'\"\" Test (EnvIsSet X) Exec echo 'a'\\''b$$c'"},
+		// a function's item is expanded again when the function runs
+		{"AddToFunc F I Exec echo $n", "AddToFunc F I Exec echo 'a'\\''b$$c'"},
 	};
 
 	for (const auto &c : cases)

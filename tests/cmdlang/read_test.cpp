@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "../cmdserver/cmd_helpers.h"
 #include "cmdlang_fixture.h"
 #include "read.h"
 #include "module_list.h"
@@ -63,6 +66,73 @@ TEST_F(ReadFiles, UserDirectoryComesBeforeTheWorkingDirectory)
 	EXPECT_EQ(run_line("Read " + dir + "/sub/it\\'s"), echo_line("['" + dir + "/sub'] [0]"));
 	// no file is being read
 	EXPECT_EQ(run_line("Echo [$.]"), echo_line("['.']"));
+}
+
+// A directory's name is data: read from a directory whose name holds quotes, a ";", a command
+// substitution or back quotes, "$." reaches Exec and PipeRead's shell as one word of exactly that name.
+TEST_F(ReadFiles, TheDirectoryOfTheFileReachesTheShellAsOneWord)
+{
+	const std::vector<std::string> names = {"it's", "'; touch MARK; #", "\"; touch MARK; #", "$(touch MARK)",
+		"`touch MARK`", "a; touch MARK", "a\\'; touch MARK; #"};
+	const struct
+	{
+		const char *line;
+		bool is_async;
+	} forms[] = {
+		{"Exec printf %s $. > OUT.t && mv OUT.t OUT", true},
+		{"Exec printf %s \"[$.]\" > OUT.t && mv OUT.t OUT", true},
+		{"PipeRead \"printf %s $. > OUT\"", false},
+		{"PipeRead 'printf %s \"$.\" > OUT'", false},
+	};
+
+	for (size_t n = 0; n < names.size(); n++)
+	{
+		const std::string marker = dir + "/marker-" + std::to_string(n);
+		std::string name = names[n];
+		if (name.find("MARK") != std::string::npos)
+		{
+			name.replace(name.find("MARK"), 4, marker);
+		}
+		// the name holds slashes: the directory is nested
+		const std::string where = dir + "/d" + std::to_string(n) + "/" + name;
+		std::filesystem::create_directories(where);
+		std::string file;
+		for (size_t f = 0; f < std::size(forms); f++)
+		{
+			std::string line = forms[f].line;
+			const std::string out = dir + "/out-" + std::to_string(n) + "-" + std::to_string(f);
+			for (size_t at; (at = line.find("OUT")) != std::string::npos;)
+			{
+				line.replace(at, 3, out);
+			}
+			file += line + "\n";
+		}
+		file += "PipeRead \"echo Echo $.\"\n";
+		write_file(where + "/rc", file);
+		// the path as one word of Read: every character but letters and digits escaped
+		std::string word;
+		for (char c : where + "/rc")
+		{
+			if (!isalnum((unsigned char)c))
+			{
+				word += '\\';
+			}
+			word += c;
+		}
+		SCOPED_TRACE(names[n]);
+		EXPECT_EQ(run_line("Read " + word), echo_line(where));
+		for (size_t f = 0; f < std::size(forms); f++)
+		{
+			const std::string out = dir + "/out-" + std::to_string(n) + "-" + std::to_string(f);
+			const std::string expected = (f == 1) ? "[" + where + "]" : where;
+			if (forms[f].is_async)
+			{
+				EXPECT_TRUE(cmdtest::wait_for_file(out)) << forms[f].line;
+			}
+			EXPECT_EQ(cmdtest::slurp(out), expected) << forms[f].line;
+		}
+		EXPECT_FALSE(std::filesystem::exists(marker));
+	}
 }
 
 TEST_F(ReadFiles, LinesContinueAfterABackslashAndNeverSplit)
