@@ -461,3 +461,43 @@ TEST_F(Managed, WindowsWithoutAPositionAreCascaded)
   for (size_t i = 0; i < frames.size(); i++)
     EXPECT_EQ(std::make_pair(frames[i].x, frames[i].y), want[i]) << "window " << i;
 }
+
+// A new client keeps the bit gravity it was mapped with, its size and no border, and sits inside the borders, the
+// title bar taking its side: tarq sets up the frame from what it read when it took the window.
+TEST_F(Managed, ANewClientKeepsItsBitGravityAndSitsInsideTheBorders)
+{
+  WmProcess wm({"-f", config("Style top Title\nStyle left Title, TitleAtLeft\nStyle bottom Title, TitleAtBottom\n"
+                             "Style right Title, TitleAtRight\n")},
+               env());
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+  const struct {
+    const char *name;
+    int bit_gravity;
+    int title_side; // 0 top, 1 right, 2 bottom, 3 left, -1 none
+  } rows[] = {
+      {"plain", StaticGravity, -1},     {"top", ForgetGravity, 0},  {"right", NorthWestGravity, 1},
+      {"bottom", SouthEastGravity, 2}, {"left", CenterGravity, 3},
+  };
+  for (const auto &r : rows) {
+    Window w = make_client(d, 100, 100, 210, 130, r.name, false);
+    XSetWindowAttributes a;
+    a.bit_gravity = r.bit_gravity;
+    XChangeWindowAttributes(d, w, CWBitGravity, &a);
+    XMapWindow(d, w);
+    ASSERT_TRUE(wait_managed(d, w)) << r.name << wm.err();
+    XWindowAttributes wa;
+    ASSERT_TRUE(XGetWindowAttributes(d, w, &wa));
+    EXPECT_EQ(wa.bit_gravity, r.bit_gravity) << r.name;
+    EXPECT_EQ(std::make_tuple(wa.width, wa.height, wa.border_width), std::make_tuple(210, 130, 0)) << r.name;
+    Window frame = top_of(d, w);
+    Geo fg = geometry_of(d, frame);
+    auto [cx, cy] = absolute_of(d, w);
+    int room[4] = {cy - fg.y, fg.x + fg.w - cx - wa.width, fg.y + fg.h - cy - wa.height, cx - fg.x};
+    for (int side = 0; side < 4; side++) {
+      if (side == r.title_side)
+        EXPECT_GT(room[side], 5) << r.name << " side " << side;
+      else
+        EXPECT_EQ(room[side], 5) << r.name << " side " << side;
+    }
+  }
+}

@@ -87,10 +87,11 @@ void map_client(Display *d, int xy)
 
 } // namespace
 
-// Mapping a window with the usual hints (name, class, size hints, WM_HINTS, protocols) costs tarq at most eleven
-// round trips from the MapRequest until it is idle again (nine when this was written, where there were 46): its
-// properties and shape are read in one batch with its attributes, and the grab is synchronised by that read.
-TEST(RoundTrips, ManagingOneWindowCostsAtMostEleven)
+// Mapping a window with the usual hints (name, class, size hints, WM_HINTS, protocols) costs tarq at most eight
+// round trips from the MapRequest until it is idle again (six when this was written, where there were 46): its
+// properties and shape are read in one batch with its attributes, the grab is synchronised by that read, and the
+// frame's set-up takes the client's place and bit gravity from what was read then.
+TEST(RoundTrips, ManagingOneWindowCostsAtMostEight)
 {
   XServer srv{{"-screen", "0", "1024x768x24"}};
   std::unique_ptr<Display, int (*)(Display *)> display(XOpenDisplay(srv.display().c_str()), XCloseDisplay);
@@ -135,6 +136,6 @@ TEST(RoundTrips, ManagingOneWindowCostsAtMostEleven)
     ASSERT_TRUE(idle()) << wm.err();
     cost[i] = waits_so_far(counts) - before;
   }
-  EXPECT_LE(cost[1], 11) << "the first window cost " << cost[0];
+  EXPECT_LE(cost[1], 8) << "the first window cost " << cost[0];
   EXPECT_TRUE(wm.alive());
 }
