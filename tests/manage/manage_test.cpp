@@ -501,3 +501,66 @@ TEST_F(Managed, ANewClientKeepsItsBitGravityAndSitsInsideTheBorders)
     }
   }
 }
+
+// Frames managed in a burst are drawn whole without any exposure from outside: a window covering them all and
+// taken away again makes tarq draw every part once more, and nothing changes.
+TEST_F(Managed, FramesManagedInABurstAreDrawnWhole)
+{
+  WmProcess wm({"-f", config("Style * Title, BorderWidth 6, HandleWidth 6, Colorset 0\n"
+                             "Colorset 0 fg #ffff00, bg #2040a0\n")},
+               env());
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+  int barriers = 0;
+  auto idle = [&]() {
+    XEvent ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = DefaultRootWindow(d);
+    ev.xclient.message_type = XInternAtom(d, "_NET_CURRENT_DESKTOP", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = -1000 - ++barriers;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XSync(d, False);
+    return wm.wait_stderr("tried to switch to an invalid desktop (" + std::to_string(ev.xclient.data.l[0]) + ")");
+  };
+  std::vector<Window> clients;
+  for (int i = 0; i < 12; i++) {
+    Window w = make_client(d, 20 + 70 * (i % 4), 20 + 160 * (i / 4), 120, 60, ("burst" + std::to_string(i)).c_str(),
+                           false);
+    XSetWindowBackground(d, w, WhitePixel(d, DefaultScreen(d)));
+    clients.push_back(w);
+  }
+  for (Window w : clients)
+    XMapWindow(d, w);
+  XSync(d, False);
+  for (Window w : clients)
+    ASSERT_TRUE(wait_managed(d, w)) << wm.err();
+  ASSERT_TRUE(idle()) << wm.err();
+  XImage *before = XGetImage(d, DefaultRootWindow(d), 0, 0, 400, 520, AllPlanes, ZPixmap);
+  ASSERT_NE(before, nullptr);
+
+  XSetWindowAttributes a;
+  a.override_redirect = True;
+  a.background_pixel = BlackPixel(d, DefaultScreen(d));
+  Window cover = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 400, 520, 0, CopyFromParent, InputOutput,
+                               CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  XMapRaised(d, cover);
+  XSync(d, False);
+  XDestroyWindow(d, cover);
+  XSync(d, False);
+  ASSERT_TRUE(idle()) << wm.err();
+  XImage *after = XGetImage(d, DefaultRootWindow(d), 0, 0, 400, 520, AllPlanes, ZPixmap);
+  ASSERT_NE(after, nullptr);
+  int differ = 0;
+  for (int y = 0; y < 520; y++)
+    for (int x = 0; x < 400; x++)
+      differ += XGetPixel(before, x, y) != XGetPixel(after, x, y);
+  EXPECT_EQ(differ, 0);
+  // the frames' own colours are there: the title bars and borders were drawn
+  int drawn = 0;
+  for (int y = 0; y < 520; y++)
+    for (int x = 0; x < 400; x++)
+      drawn += XGetPixel(before, x, y) == 0x2040a0;
+  EXPECT_GT(drawn, 12 * 2 * (120 + 60) * 6 / 2);
+  XDestroyImage(before);
+  XDestroyImage(after);
+}
