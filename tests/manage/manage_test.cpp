@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "test_files.h"
+#include "wm_idle.h"
 #include "wm_process.h"
 #include "x_tree.h"
 #include "xserver.h"
@@ -510,18 +511,7 @@ TEST_F(Managed, FramesManagedInABurstAreDrawnWhole)
                              "Colorset 0 fg #ffff00, bg #2040a0\n")},
                env());
   ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
-  int barriers = 0;
-  auto idle = [&]() {
-    XEvent ev = {};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = DefaultRootWindow(d);
-    ev.xclient.message_type = XInternAtom(d, "_NET_CURRENT_DESKTOP", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = -1000 - ++barriers;
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    XSync(d, False);
-    return wm.wait_stderr("tried to switch to an invalid desktop (" + std::to_string(ev.xclient.data.l[0]) + ")");
-  };
+  auto idle = [&]() { return manage_test::wait_wm_idle(d, wm); };
   std::vector<Window> clients;
   for (int i = 0; i < 12; i++) {
     Window w = make_client(d, 20 + 70 * (i % 4), 20 + 160 * (i / 4), 120, 60, ("burst" + std::to_string(i)).c_str(),

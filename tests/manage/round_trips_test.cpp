@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "test_files.h"
+#include "wm_idle.h"
 #include "wm_process.h"
 #include "xserver.h"
 
@@ -112,20 +113,7 @@ TEST(RoundTrips, ManagingOneWindowCostsAtMostEight)
   ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
   ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started\n")) << wm.err();
 
-  // tarq handles events in order: once it has refused a desktop change sent after the map, the map's handling
-  // is over too
-  int barriers = 0;
-  auto idle = [&]() {
-    XEvent ev = {};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = DefaultRootWindow(d);
-    ev.xclient.message_type = XInternAtom(d, "_NET_CURRENT_DESKTOP", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = -1000 - ++barriers;
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    XSync(d, False);
-    return wm.wait_stderr("tried to switch to an invalid desktop (" + std::to_string(ev.xclient.data.l[0]) + ")");
-  };
+  auto idle = [&]() { return manage_test::wait_wm_idle(d, wm); };
   // the first window also pays for what tarq asks once and then knows (atoms, colours): the second is counted
   long cost[2];
   for (int i = 0; i < 2; i++) {
