@@ -389,7 +389,13 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 		{
 			mode = FRAME_MR_FORCE_SETUP | FRAME_MR_DONT_DRAW;
 		}
-		frame_move_resize_args mr_args = frame_create_move_resize_args(fw, mode, nullptr, &fw->g.frame, 0, -1);
+		// The client sits where it was reparented: at the parent's corner, which is the frame's corner inside
+		// the borders, with the size it was read with and no border of its own.
+		get_window_borders(fw, &b);
+		rectangle client_g = {fw->g.frame.x + b.top_left.width, fw->g.frame.y + b.top_left.height, wattr.width,
+			wattr.height};
+		frame_move_resize_args mr_args =
+			frame_create_move_resize_args(fw, mode, nullptr, &fw->g.frame, 0, -1, &client_g);
 		frame_move_resize(fw, mr_args);
 		frame_free_move_resize_args(fw, mr_args);
 	}

@@ -545,7 +545,7 @@ void frame_set_decor_gravities(TarqWindow *fw, const frame_decor_gravities_type 
 	xswa.win_gravity = grav->client_grav;
 	if (do_set1_restore2_bit_gravity == 1)
 	{
-		if (!fw->attr_backup.is_bit_gravity_stored)
+		if (!fw->attr_backup.is_bit_gravity_stored && !fw->attr_backup.is_bit_gravity_current)
 		{
 			XWindowAttributes xwa;
 			if (XGetWindowAttributes(dpy, fw->wins.client, &xwa))
@@ -554,6 +554,7 @@ void frame_set_decor_gravities(TarqWindow *fw, const frame_decor_gravities_type 
 			}
 		}
 		fw->attr_backup.is_bit_gravity_stored = 1;
+		fw->attr_backup.is_bit_gravity_current = 0;
 		mask |= CWBitGravity;
 		xswa.bit_gravity = grav->client_grav;
 	}
@@ -964,7 +965,7 @@ int frame_count_anim_steps(int mode, const rectangle *delta_g, int anim_steps)
 }
 
 frame_move_resize_args frame_create_move_resize_args(TarqWindow *fw, int mr_mode, const rectangle *start_g,
-	const rectangle *end_g, int anim_steps, int shade_dir)
+	const rectangle *end_g, int anim_steps, int shade_dir, const rectangle *known_client_g)
 {
 	mr_args_internal *mra = new mr_args_internal();
 	memset(mra, 0, sizeof(*mra));
@@ -1000,7 +1001,12 @@ frame_move_resize_args frame_create_move_resize_args(TarqWindow *fw, int mr_mode
 		(moved.x == 0 && moved.y == 0 && moved.width == 0 && moved.height == 0) ||
 		frame_is_parent_hidden(fw, &first_g) || frame_is_parent_hidden(fw, end_g);
 	bool have_client_g = false;
-	if (uses_client_size && !fw->flags.is_window_shaded)
+	if (uses_client_size && !fw->flags.is_window_shaded && known_client_g != nullptr)
+	{
+		mra->client_g = *known_client_g;
+		have_client_g = true;
+	}
+	else if (uses_client_size && !fw->flags.is_window_shaded)
 	{
 		Window root, child;
 		int x, y;

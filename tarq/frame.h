@@ -43,8 +43,10 @@ typedef struct
 typedef struct mr_args_internal *frame_move_resize_args;
 
 // The engine.
+// known_client_g: the client's rectangle on the root where the caller knows it (a window being managed); the
+// server is asked otherwise.
 frame_move_resize_args frame_create_move_resize_args(TarqWindow *fw, int mr_mode, const rectangle *start_g,
-	const rectangle *end_g, int anim_steps, int shade_dir);
+	const rectangle *end_g, int anim_steps, int shade_dir, const rectangle *known_client_g = nullptr);
 void frame_update_move_resize_args(frame_move_resize_args mr_args, const rectangle *end_g);
 void frame_move_resize(TarqWindow *fw, frame_move_resize_args mr_args);
 void frame_free_move_resize_args(TarqWindow *fw, frame_move_resize_args mr_args);

@@ -130,6 +130,7 @@ void keep_window_attr(TarqWindow *fw, const XWindowAttributes *attr)
 	fw->attr_backup.depth = attr->depth;
 	fw->attr_backup.bit_gravity = attr->bit_gravity;
 	fw->attr_backup.is_bit_gravity_stored = 0;
+	fw->attr_backup.is_bit_gravity_current = 1;
 	fw->attr_backup.visual = attr->visual;
 	fw->attr_backup.colormap = attr->colormap;
 }

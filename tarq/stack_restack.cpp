@@ -295,7 +295,12 @@ void raise_or_lower_work(TarqWindow *t, stack_mode_t mode, bool allow_recursion,
 	}
 	raisePanFrames();
 	XFlush(dpy);
-	handle_all_expose();
+	// A new frame is not mapped yet, so raising it exposes nothing: what others had exposed waits its turn in
+	// the queue instead of every window's start looking through all of it.
+	if (!is_new_window)
+	{
+		handle_all_expose();
+	}
 }
 
 void send_restack_packets(const std::vector<std::vector<unsigned long>> &packets)

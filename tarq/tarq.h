@@ -364,6 +364,8 @@ typedef struct TarqWindow
 		int depth;
 		int bit_gravity;
 		unsigned is_bit_gravity_stored : 1;
+		// bit_gravity is the client's own, read with its attributes and not changed by tarq since
+		unsigned is_bit_gravity_current : 1;
 		Visual *visual;
 		Colormap colormap;
 	} attr_backup;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "test_files.h"
+#include "wm_idle.h"
 #include "wm_process.h"
 #include "x_tree.h"
 #include "xserver.h"
@@ -460,4 +461,96 @@ TEST_F(Managed, WindowsWithoutAPositionAreCascaded)
   std::vector<std::pair<int, int>> want = {{20, 40}, {25, 50}, {30, 60}};
   for (size_t i = 0; i < frames.size(); i++)
     EXPECT_EQ(std::make_pair(frames[i].x, frames[i].y), want[i]) << "window " << i;
+}
+
+// A new client keeps the bit gravity it was mapped with, its size and no border, and sits inside the borders, the
+// title bar taking its side: tarq sets up the frame from what it read when it took the window.
+TEST_F(Managed, ANewClientKeepsItsBitGravityAndSitsInsideTheBorders)
+{
+  WmProcess wm({"-f", config("Style top Title\nStyle left Title, TitleAtLeft\nStyle bottom Title, TitleAtBottom\n"
+                             "Style right Title, TitleAtRight\n")},
+               env());
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+  const struct {
+    const char *name;
+    int bit_gravity;
+    int title_side; // 0 top, 1 right, 2 bottom, 3 left, -1 none
+  } rows[] = {
+      {"plain", StaticGravity, -1},     {"top", ForgetGravity, 0},  {"right", NorthWestGravity, 1},
+      {"bottom", SouthEastGravity, 2}, {"left", CenterGravity, 3},
+  };
+  for (const auto &r : rows) {
+    Window w = make_client(d, 100, 100, 210, 130, r.name, false);
+    XSetWindowAttributes a;
+    a.bit_gravity = r.bit_gravity;
+    XChangeWindowAttributes(d, w, CWBitGravity, &a);
+    XMapWindow(d, w);
+    ASSERT_TRUE(wait_managed(d, w)) << r.name << wm.err();
+    XWindowAttributes wa;
+    ASSERT_TRUE(XGetWindowAttributes(d, w, &wa));
+    EXPECT_EQ(wa.bit_gravity, r.bit_gravity) << r.name;
+    EXPECT_EQ(std::make_tuple(wa.width, wa.height, wa.border_width), std::make_tuple(210, 130, 0)) << r.name;
+    Window frame = top_of(d, w);
+    Geo fg = geometry_of(d, frame);
+    auto [cx, cy] = absolute_of(d, w);
+    int room[4] = {cy - fg.y, fg.x + fg.w - cx - wa.width, fg.y + fg.h - cy - wa.height, cx - fg.x};
+    for (int side = 0; side < 4; side++) {
+      if (side == r.title_side)
+        EXPECT_GT(room[side], 5) << r.name << " side " << side;
+      else
+        EXPECT_EQ(room[side], 5) << r.name << " side " << side;
+    }
+  }
+}
+
+// Frames managed in a burst are drawn whole without any exposure from outside: a window covering them all and
+// taken away again makes tarq draw every part once more, and nothing changes.
+TEST_F(Managed, FramesManagedInABurstAreDrawnWhole)
+{
+  WmProcess wm({"-f", config("Style * Title, BorderWidth 6, HandleWidth 6, Colorset 0\n"
+                             "Colorset 0 fg #ffff00, bg #2040a0\n")},
+               env());
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+  auto idle = [&]() { return manage_test::wait_wm_idle(d, wm); };
+  std::vector<Window> clients;
+  for (int i = 0; i < 12; i++) {
+    Window w = make_client(d, 20 + 70 * (i % 4), 20 + 160 * (i / 4), 120, 60, ("burst" + std::to_string(i)).c_str(),
+                           false);
+    XSetWindowBackground(d, w, WhitePixel(d, DefaultScreen(d)));
+    clients.push_back(w);
+  }
+  for (Window w : clients)
+    XMapWindow(d, w);
+  XSync(d, False);
+  for (Window w : clients)
+    ASSERT_TRUE(wait_managed(d, w)) << wm.err();
+  ASSERT_TRUE(idle()) << wm.err();
+  XImage *before = XGetImage(d, DefaultRootWindow(d), 0, 0, 400, 520, AllPlanes, ZPixmap);
+  ASSERT_NE(before, nullptr);
+
+  XSetWindowAttributes a;
+  a.override_redirect = True;
+  a.background_pixel = BlackPixel(d, DefaultScreen(d));
+  Window cover = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 400, 520, 0, CopyFromParent, InputOutput,
+                               CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  XMapRaised(d, cover);
+  XSync(d, False);
+  XDestroyWindow(d, cover);
+  XSync(d, False);
+  ASSERT_TRUE(idle()) << wm.err();
+  XImage *after = XGetImage(d, DefaultRootWindow(d), 0, 0, 400, 520, AllPlanes, ZPixmap);
+  ASSERT_NE(after, nullptr);
+  int differ = 0;
+  for (int y = 0; y < 520; y++)
+    for (int x = 0; x < 400; x++)
+      differ += XGetPixel(before, x, y) != XGetPixel(after, x, y);
+  EXPECT_EQ(differ, 0);
+  // the frames' own colours are there: the title bars and borders were drawn
+  int drawn = 0;
+  for (int y = 0; y < 520; y++)
+    for (int x = 0; x < 400; x++)
+      drawn += XGetPixel(before, x, y) == 0x2040a0;
+  EXPECT_GT(drawn, 12 * 2 * (120 + 60) * 6 / 2);
+  XDestroyImage(before);
+  XDestroyImage(after);
 }

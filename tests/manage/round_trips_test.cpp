@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "test_files.h"
+#include "wm_idle.h"
 #include "wm_process.h"
 #include "xserver.h"
 
@@ -87,10 +88,11 @@ void map_client(Display *d, int xy)
 
 } // namespace
 
-// Mapping a window with the usual hints (name, class, size hints, WM_HINTS, protocols) costs tarq at most eleven
-// round trips from the MapRequest until it is idle again (nine when this was written, where there were 46): its
-// properties and shape are read in one batch with its attributes, and the grab is synchronised by that read.
-TEST(RoundTrips, ManagingOneWindowCostsAtMostEleven)
+// Mapping a window with the usual hints (name, class, size hints, WM_HINTS, protocols) costs tarq at most eight
+// round trips from the MapRequest until it is idle again (six when this was written, where there were 46): its
+// properties and shape are read in one batch with its attributes, the grab is synchronised by that read, and the
+// frame's set-up takes the client's place and bit gravity from what was read then.
+TEST(RoundTrips, ManagingOneWindowCostsAtMostEight)
 {
   XServer srv{{"-screen", "0", "1024x768x24"}};
   std::unique_ptr<Display, int (*)(Display *)> display(XOpenDisplay(srv.display().c_str()), XCloseDisplay);
@@ -111,20 +113,7 @@ TEST(RoundTrips, ManagingOneWindowCostsAtMostEleven)
   ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
   ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started\n")) << wm.err();
 
-  // tarq handles events in order: once it has refused a desktop change sent after the map, the map's handling
-  // is over too
-  int barriers = 0;
-  auto idle = [&]() {
-    XEvent ev = {};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = DefaultRootWindow(d);
-    ev.xclient.message_type = XInternAtom(d, "_NET_CURRENT_DESKTOP", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = -1000 - ++barriers;
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    XSync(d, False);
-    return wm.wait_stderr("tried to switch to an invalid desktop (" + std::to_string(ev.xclient.data.l[0]) + ")");
-  };
+  auto idle = [&]() { return manage_test::wait_wm_idle(d, wm); };
   // the first window also pays for what tarq asks once and then knows (atoms, colours): the second is counted
   long cost[2];
   for (int i = 0; i < 2; i++) {
@@ -135,6 +124,6 @@ TEST(RoundTrips, ManagingOneWindowCostsAtMostEleven)
     ASSERT_TRUE(idle()) << wm.err();
     cost[i] = waits_so_far(counts) - before;
   }
-  EXPECT_LE(cost[1], 11) << "the first window cost " << cost[0];
+  EXPECT_LE(cost[1], 8) << "the first window cost " << cost[0];
   EXPECT_TRUE(wm.alive());
 }
