@@ -108,6 +108,7 @@ void destroy_window(TarqWindow *fw)
 		fw->next = nullptr;
 		fw->prev = nullptr;
 		remove_window_from_stack_ring(fw);
+		forget_window_names(fw);
 	}
 	// A running function may still hold the record: it is hidden and announced now, freed later.
 	if ((Scr.flags.is_executing_complex_function || Scr.flags.is_executing_menu_function) &&

@@ -4,8 +4,12 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -135,8 +139,96 @@ void __add_window_handle_x_resources(TarqWindow *fw)
 	}
 }
 
+namespace
+{
+// One name of a managed window as the name index holds it.
+struct NameHolder
+{
+	TarqWindow *fw;
+	bool is_icon;
+};
+
+// The texts a window is filed under: [0] window name, [1] icon name.
+struct FiledNames
+{
+	std::string text[2];
+	bool is_filed[2] = {false, false};
+};
+
+// The windows holding each text as window or icon name, so that numbering equal names looks only at
+// the windows sharing the text. A name is filed under the text it had when it was last numbered;
+// readers check the current text, so a holder whose text moved on since is passed over.
+struct NameIndex
+{
+	std::unordered_map<std::string, std::vector<NameHolder>> holders;
+	std::unordered_map<const TarqWindow *, FiledNames> filed;
+};
+
+NameIndex &name_index()
+{
+	static NameIndex index;
+	return index;
+}
+
+void unfile_name(NameIndex &index, FiledNames &f, TarqWindow *fw, bool is_icon)
+{
+	if (!f.is_filed[is_icon])
+	{
+		return;
+	}
+	f.is_filed[is_icon] = false;
+	auto bucket = index.holders.find(f.text[is_icon]);
+	if (bucket != index.holders.end())
+	{
+		std::vector<NameHolder> &v = bucket->second;
+		std::erase_if(v, [&](const NameHolder &h) { return h.fw == fw && h.is_icon == is_icon; });
+		if (v.empty())
+		{
+			index.holders.erase(bucket);
+		}
+	}
+	f.text[is_icon].clear();
+}
+
+void file_name(NameIndex &index, TarqWindow *fw, bool is_icon)
+{
+	const char *text = is_icon ? fw->icon_name.name : fw->name.name;
+	FiledNames &f = index.filed[fw];
+	if (f.is_filed[is_icon] && text != nullptr && f.text[is_icon] == text)
+	{
+		return;
+	}
+	unfile_name(index, f, fw, is_icon);
+	if (text == nullptr)
+	{
+		return;
+	}
+	index.holders[text].push_back({fw, is_icon});
+	f.text[is_icon] = text;
+	f.is_filed[is_icon] = true;
+}
+} // namespace
+
+void forget_window_names(TarqWindow *fw)
+{
+	NameIndex &index = name_index();
+	auto f = index.filed.find(fw);
+	if (f == index.filed.end())
+	{
+		return;
+	}
+	unfile_name(index, f->second, fw, false);
+	unfile_name(index, f->second, fw, true);
+	index.filed.erase(f);
+}
+
+// The number of a name is the lowest, from the one the window's other name shares with it, that no
+// other window gives the same text as window or icon name.
 void setup_name_count(TarqWindow *fw, Bool is_icon)
 {
+	NameIndex &index = name_index();
+	file_name(index, fw, false);
+	file_name(index, fw, true);
 	const char *own = is_icon ? fw->icon_name.name : fw->name.name;
 	const char *other = is_icon ? fw->name.name : fw->icon_name.name;
 	int count = 0;
@@ -149,25 +241,24 @@ void setup_name_count(TarqWindow *fw, Bool is_icon)
 	{
 		count = is_icon ? fw->icon_name_count : fw->name_count;
 	}
-	bool clash = true;
-	while (clash)
+	auto bucket = index.holders.find(own);
+	if (bucket != index.holders.end())
 	{
-		clash = false;
-		for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
+		std::vector<int> taken;
+		for (const NameHolder &h : bucket->second)
 		{
-			if (t == fw)
+			const char *text = h.is_icon ? h.fw->icon_name.name : h.fw->name.name;
+			if (h.fw != fw && text != nullptr && strcmp(text, own) == 0)
 			{
-				continue;
+				taken.push_back(h.is_icon ? h.fw->icon_name_count : h.fw->name_count);
 			}
-			const char *same = is_icon ? t->icon_name.name : t->name.name;
-			const char *cross = is_icon ? t->name.name : t->icon_name.name;
-			int same_count = is_icon ? t->icon_name_count : t->name_count;
-			int cross_count = is_icon ? t->name_count : t->icon_name_count;
-			if ((same != nullptr && strcmp(same, own) == 0 && same_count == count) ||
-				(cross != nullptr && strcmp(cross, own) == 0 && cross_count == count))
+		}
+		std::sort(taken.begin(), taken.end());
+		for (int t : taken)
+		{
+			if (t == count)
 			{
 				count++;
-				clash = true;
 			}
 		}
 	}

@@ -18,6 +18,8 @@ void setup_window_name(TarqWindow *fw);
 void setup_class_and_resource(TarqWindow *fw);
 void __add_window_handle_x_resources(TarqWindow *fw);
 void setup_name_count(TarqWindow *fw, Bool is_icon);
+// Drops a window that leaves the window list from the index used to number equal names.
+void forget_window_names(TarqWindow *fw);
 // Focus model from WM_HINTS input and WM_TAKE_FOCUS: 0 none, 1 input, 2 both, 3 take-focus only.
 void set_focus_model(TarqWindow *fw);
 int validate_transientfor(TarqWindow *fw);

@@ -91,6 +91,7 @@ struct Client {
   }
   ~Client()
   {
+    forget_window_names(fw);
     if (fw->prev)
       fw->prev->next = fw->next;
     if (fw->next)
@@ -277,6 +278,105 @@ TEST_F(Hints, NamesakesAreCountedAndShownWhenIndexed)
       free(c->fw->visible_name);
     c->fw->visible_name = nullptr;
     c->fw->name.name = (char *)NoName;
+  }
+}
+
+// Numbers of equal names through a run of new windows, renames into and out of a text, icon names of
+// their own and windows going: after each step, every listed window's visible window and icon name.
+TEST_F(Hints, NamesakeNumbersFollowRenamesAndWindowsGoing)
+{
+  enum Op { ADD, RENAME, ICON, GONE };
+  struct Step {
+    Op op;
+    int who;
+    const char *text;
+    std::vector<std::string> shown; // "name|icon" of the listed windows in list order
+  } steps[] = {
+    {ADD, 0, "T", {"T|T"}},
+    {ADD, 1, "T", {"T|T", "T (2)|T (2)"}},
+    {ADD, 2, "T", {"T|T", "T (2)|T (2)", "T (3)|T (3)"}},
+    {GONE, 1, nullptr, {"T|T", "T (3)|T (3)"}},
+    // the lowest free number is taken again
+    {ADD, 3, "T", {"T|T", "T (3)|T (3)", "T (2)|T (2)"}},
+    // the icon name that follows starts from the number it had, the window name from 0
+    {RENAME, 2, "U", {"T|T", "U|U (3)", "T (2)|T (2)"}},
+    {RENAME, 0, "U", {"U (2)|U (2)", "U|U (3)", "T (2)|T (2)"}},
+    // an icon name of its own is numbered among window and icon names of that text; the numbers of
+    // the windows left behind stay
+    {ICON, 3, "U", {"U (2)|U (2)", "U|U (3)", "T (2)|U (4)"}},
+    {RENAME, 3, "U", {"U (2)|U (2)", "U|U (3)", "U (4)|U (4)"}},
+    {GONE, 2, nullptr, {"U (2)|U (2)", "U (4)|U (4)"}},
+    {ADD, 4, "U", {"U (2)|U (2)", "U (4)|U (4)", "U|U"}},
+    {ICON, 0, "V", {"U (2)|V", "U (4)|U (4)", "U|U"}},
+    {RENAME, 4, "V", {"U (2)|V", "U (4)|U (4)", "V (2)|V (2)"}},
+  };
+  std::vector<std::unique_ptr<Client>> cs(5);
+  std::vector<bool> own_icon(5, false);
+  auto visible = [](TarqWindow *fw) {
+    return std::string(fw->visible_name) + "|" + fw->visible_icon_name;
+  };
+  // the numbered texts are the only ones the window owns
+  auto drop_visible = [](TarqWindow *fw, bool name, bool icon) {
+    if (name && fw->visible_name != fw->name.name)
+      free(fw->visible_name);
+    if (icon && fw->visible_icon_name != fw->icon_name.name)
+      free(fw->visible_icon_name);
+    if (name)
+      fw->visible_name = nullptr;
+    if (icon)
+      fw->visible_icon_name = nullptr;
+  };
+  for (const Step &st : steps) {
+    SCOPED_TRACE(std::to_string(&st - steps));
+    TarqWindow *fw = cs[st.who] ? cs[st.who]->fw : nullptr;
+    switch (st.op) {
+    case ADD: {
+      cs[st.who] = std::make_unique<Client>();
+      fw = cs[st.who]->fw;
+      fw->flags.common.s.use_indexed_window_name = 1;
+      fw->flags.common.s.use_indexed_icon_name = 1;
+      fw->visible_name = fw->visible_icon_name = nullptr;
+      TarqWindow *last = &Scr.TarqRoot;
+      while (last->next)
+        last = last->next;
+      last->next = fw;
+      fw->prev = last;
+      [[fallthrough]];
+    }
+    case RENAME:
+      drop_visible(fw, true, !own_icon[st.who]);
+      // the order of a name change: the window name first, then the icon name that follows it
+      fw->name.name = (char *)st.text;
+      if (!own_icon[st.who])
+        fw->icon_name.name = (char *)NoName;
+      setup_visible_name(fw, False);
+      if (!own_icon[st.who]) {
+        fw->icon_name.name = fw->name.name;
+        setup_visible_name(fw, True);
+      }
+      break;
+    case ICON:
+      drop_visible(fw, false, true);
+      own_icon[st.who] = true;
+      fw->icon_name.name = (char *)st.text;
+      setup_visible_name(fw, True);
+      break;
+    case GONE:
+      drop_visible(fw, true, true);
+      fw->name.name = (char *)NoName;
+      cs[st.who].reset();
+      break;
+    }
+    std::vector<std::string> got;
+    for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
+      got.push_back(visible(t));
+    EXPECT_EQ(got, st.shown);
+  }
+  for (auto &c : cs) {
+    if (c) {
+      drop_visible(c->fw, true, true);
+      c->fw->name.name = (char *)NoName;
+    }
   }
 }
 
