@@ -683,6 +683,19 @@ bool covers(const rectangle &r, int desk, const TarqWindow *t)
 	return intersect(g.x, g.y, g.width, g.height, r.x, r.y, r.width, r.height);
 }
 
+// Brings up to date the click grabs of the windows of the layer from below on down that either area covers.
+void grab_buttons_of_covered(TarqWindow *below, int layer, const rectangle &was, int was_desk,
+	const rectangle &now, int now_desk)
+{
+	for (TarqWindow *t = below; t != nullptr && t != &Scr.TarqRoot; t = t->stack_next)
+	{
+		if (t->layer == layer && (covers(was, was_desk, t) || covers(now, now_desk, t)))
+		{
+			focus_grab_buttons(t);
+		}
+	}
+}
+
 } // namespace
 
 void focus_grab_buttons_after_frame_change(TarqWindow *fw)
@@ -702,16 +715,24 @@ void focus_grab_buttons_after_frame_change(TarqWindow *fw)
 	focus_grab_buttons(fw);
 	bool is_same = was_desk == fw->Desk && was.x == now.x && was.y == now.y && was.width == now.width &&
 		was.height == now.height;
-	for (TarqWindow *t = fw->stack_next; !is_same && t != nullptr && t != &Scr.TarqRoot; t = t->stack_next)
+	if (!is_same)
 	{
-		if (t->layer == fw->layer && (covers(was, was_desk, t) || covers(now, fw->Desk, t)))
-		{
-			focus_grab_buttons(t);
-		}
+		grab_buttons_of_covered(fw->stack_next, fw->layer, was, was_desk, now, fw->Desk);
 	}
 	fw->grab_cover = now;
 	fw->grab_cover_desk = fw->Desk;
 	fw->has_grab_cover = true;
+}
+
+void focus_grab_buttons_after_window_gone(TarqWindow *fw, TarqWindow *below)
+{
+	// Only the windows below fw can have counted it when their grabs were chosen: those it covered when
+	// its grabs were last brought up to date or covers where it is now.
+	rectangle now;
+	get_visible_window_or_icon_geometry(fw, &now);
+	rectangle was = fw->has_grab_cover ? fw->grab_cover : now;
+	int was_desk = fw->has_grab_cover ? fw->grab_cover_desk : fw->Desk;
+	grab_buttons_of_covered(below, fw->layer, was, was_desk, now, fw->Desk);
 }
 
 void focus_grab_buttons_all(void)

@@ -58,6 +58,9 @@ void focus_grab_buttons_on_layer(int layer);
 // Brings the click grabs up to date after fw moved or changed size: fw and the windows below it that it covers
 // or covered.
 void focus_grab_buttons_after_frame_change(TarqWindow *fw);
+// Brings the click grabs up to date after fw left the stacking ring, where below was the window under it
+// (nullptr: none to update).
+void focus_grab_buttons_after_window_gone(TarqWindow *fw, TarqWindow *below);
 void focus_grab_buttons_all(void);
 void focus_grab_buttons_on_pointer_window(void);
 // The pointer target of WarpToWindow inside a frame rectangle; a unit equal to the screen size means percent.

@@ -87,6 +87,9 @@ void destroy_window(TarqWindow *fw)
 	{
 		return;
 	}
+	// The windows below it whose click grabs may have counted it; a window already scheduled left the
+	// ring, and the others' grabs were brought up to date, then.
+	TarqWindow *below = fw->flags.is_scheduled_for_destroy ? nullptr : fw->stack_next;
 	if (!fw->flags.is_scheduled_for_destroy && !fw->flags.do_reuse_destroyed)
 	{
 		style_id_t s_id;
@@ -131,7 +134,7 @@ void destroy_window(TarqWindow *fw)
 			XUnmapWindow(dpy, FW_W_FRAME(fw));
 		}
 		announce_destroy(fw);
-		focus_grab_buttons_on_layer(fw->layer);
+		focus_grab_buttons_after_window_gone(fw, below);
 		Scr.TWScheduledForDestroy = tlist_append_obj(Scr.TWScheduledForDestroy, fw);
 		return;
 	}
@@ -142,7 +145,7 @@ void destroy_window(TarqWindow *fw)
 		fw->flags.is_scheduled_for_destroy = 1;
 		announce_destroy(fw);
 	}
-	focus_grab_buttons_on_layer(fw->layer);
+	focus_grab_buttons_after_window_gone(fw, below);
 	destroy_auxiliary_windows(fw, True);
 	destroy_icon_boxes(fw);
 	destroy_icon(fw);

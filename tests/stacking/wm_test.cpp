@@ -302,17 +302,39 @@ TEST_F(WmStacking, ClickGrabsFollowMovesAndResizes)
 		{"A", 900, 600, 290, 160, nullptr, false, true, false},
 		{"C", 950, 650, 290, 160, nullptr, true, false, false},
 		{"", 0, 0, 0, 0, "C: MoveToDesk 0 1", false, false, false},
+		{"", 0, 0, 0, 0, "C: MoveToDesk 0 0", true, false, false},
+		// with the focus away from C, its going hands the focus to no one
+		{"", 0, 0, 0, 0, "B: Focus NoWarp", true, false, false},
+		// a window that goes uncovers the windows below it; C is not looked at once gone
+		{"", 0, 0, 0, 0, "C: Destroy", false, false, false},
 	};
 	start("");
 	Client &a = xlogo(100, 100, "A");
 	Client &b = xlogo(150, 150, "B");
 	Client &c = xlogo(800, 100, "C");
+	bool is_c_gone = false;
 	for (const Step &s : steps)
 	{
 		std::string what = std::to_string(&s - steps.data()) + " " + (s.command != nullptr ? s.command : s.who);
 		if (s.command != nullptr)
 		{
+			bool destroys_c = strcmp(s.command, "C: Destroy") == 0;
+			if (destroys_c)
+			{
+				XSelectInput(display, c.frame, StructureNotifyMask);
+				XSync(display, False);
+			}
 			run({s.command});
+			if (destroys_c)
+			{
+				// the frame goes after the grabs below it are brought up to date
+				XEvent ev;
+				auto is_gone = [](const XEvent &e, void *w) {
+					return e.type == DestroyNotify && e.xdestroywindow.window == *(Window *)w;
+				};
+				ASSERT_TRUE(wmtest::wait_event(display, &ev, is_gone, &c.frame, 5000)) << wm->err();
+				is_c_gone = true;
+			}
 		}
 		else
 		{
@@ -340,7 +362,10 @@ TEST_F(WmStacking, ClickGrabsFollowMovesAndResizes)
 		{
 			EXPECT_EQ(button_grabbed_elsewhere(display, button, a.parent), s.a_grabbed) << what << ": A " << button;
 			EXPECT_EQ(button_grabbed_elsewhere(display, button, b.parent), s.b_grabbed) << what << ": B " << button;
-			EXPECT_EQ(button_grabbed_elsewhere(display, button, c.parent), s.c_grabbed) << what << ": C " << button;
+			if (!is_c_gone)
+			{
+				EXPECT_EQ(button_grabbed_elsewhere(display, button, c.parent), s.c_grabbed) << what << ": C " << button;
+			}
 		}
 	}
 	EXPECT_EQ(count_of(wm->err(), "vsrc:"), 0) << wm->err();
