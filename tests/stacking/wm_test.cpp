@@ -303,6 +303,9 @@ TEST_F(WmStacking, ClickGrabsFollowMovesAndResizes)
 		{"C", 950, 650, 290, 160, nullptr, true, false, false},
 		{"", 0, 0, 0, 0, "C: MoveToDesk 0 1", false, false, false},
 		{"", 0, 0, 0, 0, "C: MoveToDesk 0 0", true, false, false},
+		// B above both from a higher layer keeps A partly hidden whatever C does, and asks no grab of them
+		{"", 0, 0, 0, 0, "B: Layer 0 6", true, false, false},
+		{"B", 1000, 550, 290, 160, nullptr, true, false, false},
 		// with the focus away from C, its going hands the focus to no one
 		{"", 0, 0, 0, 0, "B: Focus NoWarp", true, false, false},
 		// a window that goes uncovers the windows below it; C is not looked at once gone
