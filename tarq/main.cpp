@@ -260,11 +260,23 @@ static void create_no_focus_window(void)
 	XSetInputFocus(dpy, Scr.NoFocusWin, RevertToParent, CurrentTime);
 }
 
+// The request number of the root's selection while the claim is checked.
+static unsigned long claim_serial;
+
+// An error of the root's selection is its refusal; an error of an earlier request still unanswered is the
+// usual handler's, so that no wait is needed before the claim to tell them apart.
+static int catch_claim_error(Display *d, XErrorEvent *event)
+{
+	if (event->serial == claim_serial)
+		return CatchRedirectError(d, event);
+	return TarqErrorHandler(d, event);
+}
+
 // Step 29: a refusal of substructure redirection reaches CatchRedirectError.
 static void claim_root(void)
 {
-	XSync(dpy, False);
-	XSetErrorHandler(CatchRedirectError);
+	XSetErrorHandler(catch_claim_error);
+	claim_serial = NextRequest(dpy);
 	XSelectInput(dpy, Scr.Root, ROOT_EVENT_MASK);
 	XSync(dpy, False);
 	XSetErrorHandler(TarqErrorHandler);
