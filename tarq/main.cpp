@@ -464,7 +464,7 @@ int main(int argc, char **argv)
 	// 21 to 26
 	InternUsefulAtoms();
 	XChangeProperty(dpy, Scr.Root, _XA_MIT_PRIORITY_COLORS, XA_CARDINAL, 32, PropModeReplace, NULL, 0);
-	Scr.TarqCursors = CreateCursors(dpy);
+	Scr.TarqCursors = CreateStartupCursors(dpy);
 	XDefineCursor(dpy, Scr.Root, Scr.TarqCursors[CRS_ROOT]);
 	create_no_focus_window();
 	frame_init();
@@ -476,6 +476,7 @@ int main(int argc, char **argv)
 	SetupICCCM2(opts.replace_wm);
 	XSetIOErrorHandler(CatchFatal);
 	claim_root();
+	CreateOtherCursors(dpy);
 	XGrabPointer(dpy, Scr.Root, False, 0, GrabModeAsync, GrabModeAsync, None, XCreateFontCursor(dpy, XC_watch),
 	             CurrentTime);
 
