@@ -295,14 +295,29 @@ void recolour_cursor(Cursor cursor, char *action)
 
 } // namespace
 
-Cursor *CreateCursors(Display *disp)
+Cursor *CreateStartupCursors(Display *disp)
 {
 	cursors[CRS_NONE] = None;
+	cursors[CRS_DEFAULT] = XCreateFontCursor(disp, default_cursors[CRS_DEFAULT]);
+	cursors[CRS_ROOT] = XCreateFontCursor(disp, default_cursors[CRS_ROOT]);
+	return cursors;
+}
+
+void CreateOtherCursors(Display *disp)
+{
 	for (int i = 1; i < CRS_MAX; i++)
 	{
-		cursors[i] = XCreateFontCursor(disp, default_cursors[i]);
+		if (i != CRS_DEFAULT && i != CRS_ROOT)
+		{
+			cursors[i] = XCreateFontCursor(disp, default_cursors[i]);
+		}
 	}
+}
 
+Cursor *CreateCursors(Display *disp)
+{
+	CreateStartupCursors(disp);
+	CreateOtherCursors(disp);
 	return cursors;
 }
 

@@ -36,5 +36,9 @@ typedef enum
 // Creates cursors 1 to CRS_MAX - 1 from their default cursor-font glyphs; entry 0 is None.  Returns
 // the array of CRS_MAX entries that CursorStyle changes (start-up stores it in Scr.TarqCursors).
 Cursor *CreateCursors(Display *dpy);
+// The same in two steps: each cursor may read a cursor theme's files, so start-up makes only the default and
+// the root cursor before it claims the screen (and gets the array), and the others once it holds it.
+Cursor *CreateStartupCursors(Display *dpy);
+void CreateOtherCursors(Display *dpy);
 // XDefineCursor on w unless w is None.
 void SafeDefineCursor(Window w, Cursor cursor);

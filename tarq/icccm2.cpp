@@ -32,14 +32,17 @@ void SetupICCCM2(int replace_wm)
 	XEvent xev;
 
 	snprintf(wm_sx, sizeof(wm_sx), "WM_S%lu", Scr.screen);
-	_XA_WM_SX = XInternAtom(dpy, wm_sx, False);
-	_XA_MANAGER = XInternAtom(dpy, "MANAGER", False);
-	_XA_ATOM_PAIR = XInternAtom(dpy, "ATOM_PAIR", False);
-	conversion_targets[0] = XInternAtom(dpy, "TARGETS", False);
-	conversion_targets[1] = XInternAtom(dpy, "MULTIPLE", False);
-	conversion_targets[2] = XInternAtom(dpy, "TIMESTAMP", False);
-	conversion_targets[3] = XInternAtom(dpy, "VERSION", False);
-	_XA_WM_COLORMAP_NOTIFY = XInternAtom(dpy, "WM_COLORMAP_NOTIFY", False);
+	// One batch, one wait for all the replies.
+	const char *names[] = {wm_sx, "MANAGER", "ATOM_PAIR", "TARGETS", "MULTIPLE", "TIMESTAMP", "VERSION",
+	                       "WM_COLORMAP_NOTIFY"};
+	Atom *const atoms[] = {&_XA_WM_SX, &_XA_MANAGER, &_XA_ATOM_PAIR, &conversion_targets[0], &conversion_targets[1],
+	                       &conversion_targets[2], &conversion_targets[3], &_XA_WM_COLORMAP_NOTIFY};
+	constexpr int n = sizeof(names) / sizeof(names[0]);
+	static_assert(n == sizeof(atoms) / sizeof(atoms[0]));
+	Atom got[n] = {};
+	XInternAtoms(dpy, const_cast<char **>(names), n, False, got);
+	for (int i = 0; i < n; i++)
+		*atoms[i] = got[i];
 
 	running_wm_win = XGetSelectionOwner(dpy, _XA_WM_SX);
 	if (running_wm_win != None)

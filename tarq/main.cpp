@@ -260,11 +260,23 @@ static void create_no_focus_window(void)
 	XSetInputFocus(dpy, Scr.NoFocusWin, RevertToParent, CurrentTime);
 }
 
+// The request number of the root's selection while the claim is checked.
+static unsigned long claim_serial;
+
+// An error of the root's selection is its refusal; an error of an earlier request still unanswered is the
+// usual handler's, so that no wait is needed before the claim to tell them apart.
+static int catch_claim_error(Display *d, XErrorEvent *event)
+{
+	if (event->serial == claim_serial)
+		return CatchRedirectError(d, event);
+	return TarqErrorHandler(d, event);
+}
+
 // Step 29: a refusal of substructure redirection reaches CatchRedirectError.
 static void claim_root(void)
 {
-	XSync(dpy, False);
-	XSetErrorHandler(CatchRedirectError);
+	XSetErrorHandler(catch_claim_error);
+	claim_serial = NextRequest(dpy);
 	XSelectInput(dpy, Scr.Root, ROOT_EVENT_MASK);
 	XSync(dpy, False);
 	XSetErrorHandler(TarqErrorHandler);
@@ -452,7 +464,7 @@ int main(int argc, char **argv)
 	// 21 to 26
 	InternUsefulAtoms();
 	XChangeProperty(dpy, Scr.Root, _XA_MIT_PRIORITY_COLORS, XA_CARDINAL, 32, PropModeReplace, NULL, 0);
-	Scr.TarqCursors = CreateCursors(dpy);
+	Scr.TarqCursors = CreateStartupCursors(dpy);
 	XDefineCursor(dpy, Scr.Root, Scr.TarqCursors[CRS_ROOT]);
 	create_no_focus_window();
 	frame_init();
@@ -464,6 +476,7 @@ int main(int argc, char **argv)
 	SetupICCCM2(opts.replace_wm);
 	XSetIOErrorHandler(CatchFatal);
 	claim_root();
+	CreateOtherCursors(dpy);
 	XGrabPointer(dpy, Scr.Root, False, 0, GrabModeAsync, GrabModeAsync, None, XCreateFontCursor(dpy, XC_watch),
 	             CurrentTime);
 

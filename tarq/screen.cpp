@@ -115,11 +115,21 @@ bool is_raise_hack_needed(const char *vendor)
 
 } // namespace
 
+// All in one batch: the requests go out together and their replies come back in one wait.
 void InternUsefulAtoms(void)
 {
-	for (const atom_row &row : useful_atoms)
+	constexpr size_t n = sizeof(useful_atoms) / sizeof(useful_atoms[0]);
+	const char *names[n];
+	Atom atoms[n] = {};
+	for (size_t i = 0; i < n; i++)
 	{
-		*row.atom = XInternAtom(dpy, row.name, False);
+		names[i] = useful_atoms[i].name;
+	}
+	// A failed intern leaves None, as the single requests did.
+	XInternAtoms(dpy, const_cast<char **>(names), (int)n, False, atoms);
+	for (size_t i = 0; i < n; i++)
+	{
+		*useful_atoms[i].atom = atoms[i];
 	}
 }
 

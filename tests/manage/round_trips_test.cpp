@@ -12,8 +12,10 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -86,6 +88,17 @@ void map_client(Display *d, int xy)
   EXPECT_TRUE(wait_normal_state(d, w));
 }
 
+// The environment of a tarq whose waits are counted into the file counts.
+std::map<std::string, std::string> counted_env(const TempDir &home, const std::string &counts)
+{
+  // the counter is not built with the sanitizer's runtime first in the list of libraries
+  std::string asan = getenv("ASAN_OPTIONS") != nullptr ? getenv("ASAN_OPTIONS") : "";
+  return {{"HOME", home.path},
+          {"LD_PRELOAD", std::string(TARQ_BUILD_DIR) + "/bench/libtarq-reply-count.so"},
+          {"REPLY_COUNT_FILE", counts},
+          {"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"}};
+}
+
 } // namespace
 
 // Mapping a window with the usual hints (name, class, size hints, WM_HINTS, protocols) costs tarq at most eight
@@ -102,14 +115,8 @@ TEST(RoundTrips, ManagingOneWindowCostsAtMostEight)
   home.write("cfg", "Style * BorderWidth 5, HandleWidth 5, Title, CascadePlacement\n"
                    "AddToFunc StartFunction I Echo started\n");
   std::string counts = home.path + "/counts";
-  // the counter is not built with the sanitizer's runtime first in the list of libraries
-  std::string asan = getenv("ASAN_OPTIONS") != nullptr ? getenv("ASAN_OPTIONS") : "";
   ManagerWatch watch{d, 0};
-  WmProcess wm({"-f", home.path + "/cfg"},
-               {{"HOME", home.path},
-                {"LD_PRELOAD", std::string(TARQ_BUILD_DIR) + "/bench/libtarq-reply-count.so"},
-                {"REPLY_COUNT_FILE", counts},
-                {"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"}});
+  WmProcess wm({"-f", home.path + "/cfg"}, counted_env(home, counts));
   ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
   ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started\n")) << wm.err();
 
@@ -126,4 +133,28 @@ TEST(RoundTrips, ManagingOneWindowCostsAtMostEight)
   }
   EXPECT_LE(cost[1], 8) << "the first window cost " << cost[0];
   EXPECT_TRUE(wm.alive());
+}
+
+// Everything tarq does before it claims the root costs at most 22 round trips (56 when this was written): the
+// atoms are interned in two batches, and the claim needs no wait before it to tell an earlier request's error from
+// the refusal. A client holding the redirect makes tarq stop at its claim, so that the count ends there.
+TEST(RoundTrips, StartingUpToTheRootRedirectCostsAtMostTwentyTwo)
+{
+  XServer srv{{"-screen", "0", "1024x768x24"}};
+  std::unique_ptr<Display, int (*)(Display *)> display(XOpenDisplay(srv.display().c_str()), XCloseDisplay);
+  Display *d = display.get();
+  ASSERT_NE(d, nullptr);
+  XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask);
+  XSync(d, False);
+  TempDir home;
+  home.write("cfg", "Style * CascadePlacement\n");
+  std::string counts = home.path + "/counts";
+  WmProcess wm({"-f", home.path + "/cfg"}, counted_env(home, counts));
+  int status = wm.wait_exit();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << wm.err();
+  ASSERT_NE(wm.err().find("[tarq][CatchRedirectError]: <<ERROR>> another WM is running\n"), std::string::npos)
+    << wm.err();
+  long cost = waits_so_far(counts);
+  ASSERT_GE(cost, 0) << "no counts in " << counts;
+  EXPECT_LE(cost, 22);
 }
