@@ -57,28 +57,6 @@ protected:
 		return out;
 	}
 
-	// Waits until the packet of the marker's last move is logged: the module logs in the order tarq sent, so
-	// every packet before it is in the log too.
-	bool marker_logged(const wmtest::Client &marker)
-	{
-		std::vector<std::string> seen = configure_packets_of(marker);
-		if (seen.empty())
-		{
-			return false;
-		}
-		// the marker's words with the x of its last move: the client, frame and record words, x, then the rest
-		std::string record;
-		for (const std::string &body : packets(M_CONFIGURE_WINDOW))
-		{
-			if (body.compare(0, head_of(marker).size(), head_of(marker)) == 0)
-			{
-				record = body.substr(0, body.find(' ', head_of(marker).size()));
-			}
-		}
-		std::string rest = seen.back().substr(seen.back().find(' '));
-		return logged(M_CONFIGURE_WINDOW, record + " " + wmtest::hex(900 + 3 * marker_moves) + rest);
-	}
-
 	int marker_moves = 0;
 };
 
@@ -171,20 +149,26 @@ TEST_F(FrameChanges, TheClientAndTheModulesAreToldWhatTheyWereTold)
 	XSelectInput(display, marker.client, StructureNotifyMask);
 	XSelectInput(display, c.client, StructureNotifyMask | PropertyChangeMask);
 	events_until_marker(marker, {});
-	const size_t known = configure_packets_of(c).size();
 
+	// frame x, y, width, height, then the words no step changes; the request that changes nothing sends none
+	const std::string same = " 0 4 0 0 1 1 1 1 1 1 7fff 7fff 0 0 1 d3d3d3 696969 0 0 0 50014 0 0 0 200e019a00000000 "
+							 "4028220840000000 2aaaa800800a3000 be000000";
 	struct Step
 	{
 		int x, y, width, height;
 		std::vector<std::string> events;
+		std::string told;
 	} steps[] = {
-		{100, 80, 290, 160, {"ConfigureNotify synthetic 105,105 290x160 bw 0", "PropertyNotify _WIN_AREA"}},
-		{100, 80, 350, 160, {"ConfigureNotify 0,0 350x160 bw 0", "PropertyNotify _WIN_AREA"}},
-		{130, 90, 300, 200, {"ConfigureNotify 0,0 300x200 bw 0", "PropertyNotify _WIN_AREA"}},
-		{130, 90, 300, 120, {"ConfigureNotify 0,0 300x120 bw 0", "PropertyNotify _WIN_AREA"}},
-		{130, 90, 300, 120, {"ConfigureNotify synthetic 135,115 300x120 bw 0"}},
-		{20, 30, 300, 120, {"ConfigureNotify synthetic 25,55 300x120 bw 0", "PropertyNotify _WIN_AREA"}},
+		{100, 80, 290, 160, {"ConfigureNotify synthetic 105,105 290x160 bw 0", "PropertyNotify _WIN_AREA"},
+			"64 50 12c be"},
+		{100, 80, 350, 160, {"ConfigureNotify 0,0 350x160 bw 0", "PropertyNotify _WIN_AREA"}, "64 50 168 be"},
+		{130, 90, 300, 200, {"ConfigureNotify 0,0 300x200 bw 0", "PropertyNotify _WIN_AREA"}, "82 5a 136 e6"},
+		{130, 90, 300, 120, {"ConfigureNotify 0,0 300x120 bw 0", "PropertyNotify _WIN_AREA"}, "82 5a 136 96"},
+		{130, 90, 300, 120, {"ConfigureNotify synthetic 135,115 300x120 bw 0"}, ""},
+		{20, 30, 300, 120, {"ConfigureNotify synthetic 25,55 300x120 bw 0", "PropertyNotify _WIN_AREA"},
+			"14 1e 136 96"},
 	};
+	std::vector<std::string> want;
 	for (const Step &step : steps)
 	{
 		XMoveResizeWindow(display, c.client, step.x, step.y, (unsigned)step.width, (unsigned)step.height);
@@ -194,17 +178,27 @@ TEST_F(FrameChanges, TheClientAndTheModulesAreToldWhatTheyWereTold)
 			lines.push_back(configure_test::event_line(display, e));
 		}
 		EXPECT_EQ(lines, step.events) << step.x << "," << step.y << " " << step.width << "x" << step.height;
+		if (step.told.empty())
+		{
+			continue;
+		}
 		// the module has read this step's packet before the next step: a configure packet still queued for a
 		// module gives way to a later one of the same window
-		ASSERT_TRUE(marker_logged(marker)) << wm->err();
+		want.push_back(step.told + same);
+		std::string record;
+		for (const std::string &body : packets(M_CONFIGURE_WINDOW))
+		{
+			if (body.compare(0, head_of(c).size(), head_of(c)) == 0)
+			{
+				record = body.substr(0, body.find(' ', head_of(c).size()));
+			}
+		}
+		ASSERT_TRUE(logged(M_CONFIGURE_WINDOW, record + " " + want.back())) << step.told << wm->err();
 	}
 
 	std::vector<std::string> told = configure_packets_of(c);
-	told.erase(told.begin(), told.begin() + (long)known);
-	// frame x, y, width, height, then the words no step changes; the request that changes nothing sends none
-	const std::string same = " 0 4 0 0 1 1 1 1 1 1 7fff 7fff 0 0 1 d3d3d3 696969 0 0 0 50014 0 0 0 200e019a00000000 "
-							 "4028220840000000 2aaaa800800a3000 be000000";
-	EXPECT_EQ(told, (std::vector<std::string>{"64 50 12c be" + same, "64 50 168 be" + same, "82 5a 136 e6" + same,
-						"82 5a 136 96" + same, "14 1e 136 96" + same}));
+	ASSERT_GE(told.size(), want.size());
+	told.erase(told.begin(), told.end() - (long)want.size());
+	EXPECT_EQ(told, want);
 	EXPECT_TRUE(wm->alive());
 }
