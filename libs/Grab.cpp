@@ -5,13 +5,17 @@ int myxgrabcount = 0;
 unsigned keyboard_grab_count = 0;
 unsigned key_grab_count = 0;
 
-// One round trip: once it returns, the server is grabbed and every event that came before the grab, and every
-// error of an earlier request, has been read; callers look in the queue for what happened to a window meanwhile.
+// The outermost grab makes one round trip: once it returns, the server is grabbed and every event that came before
+// the grab, and every error of an earlier request, has been read; callers look in the queue for what happened to a
+// window meanwhile. A nested grab asks nothing: while tarq holds the server no other client's request is carried
+// out, so all there is to learn since the outer grab's round trip comes from tarq's own requests, and a caller that
+// needs their answers makes a request that waits for one.
 void MyXGrabServer(Display *disp)
 {
-  if (myxgrabcount == 0)
+  if (myxgrabcount == 0) {
     XGrabServer(disp);
-  XSync(disp, False);
+    XSync(disp, False);
+  }
   myxgrabcount++;
 }
 
@@ -25,7 +29,8 @@ void MyXGrabServerUnsynced(Display *disp)
 }
 
 // The outermost release only needs to reach the server: nothing after it waits for an answer of the grab's
-// requests (errors of bad windows are reported whenever they arrive), so it is flushed, not synchronised.
+// requests (errors of bad windows are reported whenever they arrive), so it is flushed, not synchronised. A nested
+// release sends nothing: the server stays held by the outer grab.
 void MyXUngrabServer(Display *disp)
 {
   if (myxgrabcount > 0)
@@ -34,8 +39,6 @@ void MyXUngrabServer(Display *disp)
     XUngrabServer(disp);
     XFlush(disp);
   }
-  else
-    XSync(disp, False);
 }
 
 void MyXGrabKeyboard(Display *dpy)

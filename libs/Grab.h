@@ -10,12 +10,12 @@ extern unsigned keyboard_grab_count;
 // Outstanding key grabs that keep the keyboard grabbed.
 extern unsigned key_grab_count;
 
-// Grabs the server on the first call (after a sync), synchronises and counts up.
+// Grabs the server and synchronises on the first call; a nested call only counts up.
 void MyXGrabServer(Display *disp);
 // Grabs and counts as MyXGrabServer without its sync, for a caller that needs nothing read when it returns (the
 // grab only keeps its requests together) or whose next request waits for an answer anyway.
 void MyXGrabServerUnsynced(Display *disp);
-// Counts down (never below 0); ungrabs when the count is 0; always synchronises.
+// Counts down (never below 0); ungrabs and flushes when the count is 0; a nested release sends nothing.
 void MyXUngrabServer(Display *disp);
 
 // Counts up and grabs the keyboard on the default root window (asynchronous, CurrentTime).

@@ -104,6 +104,61 @@ unsigned char *xlib_value(const xcb_get_property_reply_t *r, unsigned long start
 
 } // namespace
 
+Status TGetWindowAttributes(Display *dpy, Window w, XWindowAttributes *wa)
+{
+  xcb_connection_t *c = XGetXCBConnection(dpy);
+  xcb_get_window_attributes_cookie_t ac = xcb_get_window_attributes(c, (xcb_window_t)w);
+  xcb_get_geometry_cookie_t gc = xcb_get_geometry(c, (xcb_drawable_t)w);
+  xcb_generic_error_t *error = nullptr;
+  xcb_get_window_attributes_reply_t *a = xcb_get_window_attributes_reply(c, ac, &error);
+  free(error);
+  error = nullptr;
+  xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, gc, &error);
+  free(error);
+  Status ok = a != nullptr && g != nullptr;
+  if (ok) {
+    wa->x = g->x;
+    wa->y = g->y;
+    wa->width = g->width;
+    wa->height = g->height;
+    wa->border_width = g->border_width;
+    wa->depth = g->depth;
+    wa->root = g->root;
+    wa->c_class = a->_class;
+    wa->bit_gravity = a->bit_gravity;
+    wa->win_gravity = a->win_gravity;
+    wa->backing_store = a->backing_store;
+    wa->backing_planes = a->backing_planes;
+    wa->backing_pixel = a->backing_pixel;
+    wa->save_under = a->save_under;
+    wa->colormap = a->colormap;
+    wa->map_installed = a->map_is_installed;
+    wa->map_state = a->map_state;
+    wa->all_event_masks = a->all_event_masks;
+    wa->your_event_mask = a->your_event_mask;
+    wa->do_not_propagate_mask = a->do_not_propagate_mask;
+    wa->override_redirect = a->override_redirect;
+    // the screen of the root and the visual of the id, as Xlib finds them
+    wa->screen = nullptr;
+    wa->visual = nullptr;
+    for (int i = 0; i < ScreenCount(dpy) && wa->screen == nullptr; i++)
+      if (RootWindow(dpy, i) == wa->root)
+        wa->screen = ScreenOfDisplay(dpy, i);
+    for (int i = 0; i < ScreenCount(dpy) && wa->visual == nullptr; i++) {
+      Screen *sp = ScreenOfDisplay(dpy, i);
+      for (int d = 0; d < sp->ndepths && wa->visual == nullptr; d++)
+        for (int v = 0; v < sp->depths[d].nvisuals; v++)
+          if (sp->depths[d].visuals[v].visualid == a->visual) {
+            wa->visual = &sp->depths[d].visuals[v];
+            break;
+          }
+    }
+  }
+  free(a);
+  free(g);
+  return ok;
+}
+
 void PropertyBatchSend(Display *dpy, const property_batch_row *rows, int n)
 {
   PropertyBatchDrop();

@@ -26,6 +26,10 @@ Status TShapeQueryExtents(Display *dpy, Window w, Bool *bounding_shaped, int *x_
                           unsigned int *w_bounding, unsigned int *h_bounding, Bool *clip_shaped, int *x_clip,
                           int *y_clip, unsigned int *w_clip, unsigned int *h_clip);
 
+// XGetWindowAttributes with its results in one round trip: the attributes and the geometry are asked together
+// (Xlib asks the second only once the first is answered). A window that is gone gives 0 without an error report.
+Status TGetWindowAttributes(Display *dpy, Window w, XWindowAttributes *wa);
+
 // XGetWindowProperty with the same arguments and results. A property of the batch is answered from its reply
 // as the server would have answered (part of it, another type asked for, absent); a read that deletes a present
 // property, a part the reply does not hold, or a failed reply go to the server.

@@ -207,7 +207,7 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 	// them and synchronises the grab.
 	MyXGrabServerUnsynced(dpy);
 	new_window_batch batch(w);
-	if (XGetWindowAttributes(dpy, w, &wattr) == 0)
+	if (TGetWindowAttributes(dpy, w, &wattr) == 0)
 	{
 		if (say_new_window_names())
 		{

@@ -133,18 +133,31 @@ template <size_t N> constexpr int rows(const ewmh_atom (&)[N])
 	return (int)N;
 }
 
-int set_all_atom_in_list(ewmh_atom *list)
+// Interns the atoms of every list in one round trip; returns how many there are.
+int set_all_atoms(ewmh_atom_list *lists)
 {
-	int n = 0;
-	for (ewmh_atom *a = list; a->name != nullptr; a++, n++)
+	std::vector<ewmh_atom *> all;
+	std::vector<char *> names;
+	for (ewmh_atom_list *l = lists; l->list != nullptr; l++)
 	{
-		a->atom = XInternAtom(dpy, a->name, False);
-		if (a->atom_type == 0)
+		for (ewmh_atom *a = l->list; a->name != nullptr; a++)
 		{
-			a->atom_type = XA_UTF8_STRING;
+			all.push_back(a);
+			names.push_back((char *)a->name);
 		}
 	}
-	return n;
+	std::vector<Atom> atoms(all.size(), None);
+	// A failed intern leaves None, as the single requests did.
+	XInternAtoms(dpy, names.data(), (int)names.size(), False, atoms.data());
+	for (size_t i = 0; i < all.size(); i++)
+	{
+		all[i]->atom = atoms[i];
+		if (all[i]->atom_type == 0)
+		{
+			all[i]->atom_type = XA_UTF8_STRING;
+		}
+	}
+	return (int)all.size();
 }
 
 void set_net_supported(int count)
@@ -363,12 +376,7 @@ void *ewmh_AtomGetByName(Window win, const char *atom_name, ewmh_atom_list_name 
 void EWMH_Init(void)
 {
 	XA_UTF8_STRING = XInternAtom(dpy, "UTF8_STRING", False);
-	int count = 0;
-	for (ewmh_atom_list *l = atom_list; l->list != nullptr; l++)
-	{
-		count += set_all_atom_in_list(l->list);
-	}
-	set_net_supported(count);
+	set_net_supported(set_all_atoms(atom_list));
 
 	long check = (long)Scr.NoFocusWin;
 	ewmh_ChangeProperty(Scr.Root, "_NET_SUPPORTING_WM_CHECK", EWMH_ATOM_LIST_TARQ_ROOT, (unsigned char *)&check, 1);

@@ -211,7 +211,8 @@ void grab_buttons_work(TarqWindow *fw, bool client_entered)
 	{
 		return;
 	}
-	MyXGrabServer(dpy);
+	// The grab keeps the button grabs of the parent together; none of them waits for an answer.
+	MyXGrabServerUnsynced(dpy);
 	for (int b = 1; b <= MOUSE_BUTTONS; b++)
 	{
 		unsigned bit = 1u << (b - 1);

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include <X11/Xatom.h>
@@ -42,9 +43,28 @@ const unsigned WIN_HINTS_SKIP_WINLIST = 0x2;
 int gnome_max_desk = 1;
 Window __button_proxy = None;
 
+// The atoms of the few names used here, interned once each (Xlib's own cache of names is small and shared).
 Atom atom(const char *name)
 {
-	return XInternAtom(dpy, name, False);
+	struct known_atom
+	{
+		std::string name;
+		Atom atom;
+	};
+	static std::vector<known_atom> known;
+	for (const known_atom &k : known)
+	{
+		if (k.name == name)
+		{
+			return k.atom;
+		}
+	}
+	Atom a = XInternAtom(dpy, name, False);
+	if (a != None)
+	{
+		known.push_back({name, a});
+	}
+	return a;
 }
 
 void set_cardinals(Window w, const char *name, const long *values, int n)

@@ -388,8 +388,12 @@ int main(int argc, char **argv)
 
 	// 1, 2: a clean descriptor table with the three standard streams open.
 	tarqlib_init_max_fd();
-	for (int fd = 3; fd < tarqlib_max_fd; fd++)
-		close(fd);
+	// one system call where the kernel has it, else one per descriptor
+	if (tarqlib_max_fd > 3 && close_range(3, (unsigned)tarqlib_max_fd - 1, 0) != 0)
+	{
+		for (int fd = 3; fd < tarqlib_max_fd; fd++)
+			close(fd);
+	}
 	reopen_fd(0, "rb", stdin);
 	reopen_fd(1, "wb", stdout);
 	reopen_fd(2, "wb", stderr);

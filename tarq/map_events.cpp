@@ -187,7 +187,8 @@ void HandleMapRequestKeepRaised(const evh_args_t *ea, Window KeepRaised, TarqWin
 		}
 		if (state != IconicState)
 		{
-			MyXGrabServer(dpy);
+			// The grab keeps the maps and the state property together; nothing in it waits for an answer.
+			MyXGrabServerUnsynced(dpy);
 			if (fw->Desk == Scr.CurrentDesk)
 			{
 				fw->flags.is_map_pending = 1;
@@ -293,7 +294,8 @@ void HandleMapNotify(const evh_args_t *ea)
 		return;
 	}
 	bool on_this_page = IsRectangleOnThisPage(&fw->g.frame, fw->Desk);
-	MyXGrabServer(dpy);
+	// The grab only keeps the frame's mapping and drawing together: nothing here waits for what the server knows.
+	MyXGrabServerUnsynced(dpy);
 	if (fw->wins.icon_title_w != None)
 	{
 		XUnmapWindow(dpy, fw->wins.icon_title_w);

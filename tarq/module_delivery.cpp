@@ -380,6 +380,12 @@ void flush_queue(tmodule *module, bool may_wait)
 		return;
 	}
 	void *obj;
+	// What tarq asked of the server before these packets goes out before them: a module that asks the server
+	// about a packet's window finds the change the packet reports.
+	if (dpy != nullptr && tqueue_get_first(&module->xpipeQueue, &obj))
+	{
+		XFlush(dpy);
+	}
 	while (tqueue_get_first(&module->xpipeQueue, &obj))
 	{
 		mqueue_object_type *entry = (mqueue_object_type *)obj;

@@ -4,6 +4,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/Xlib-xcb.h>
+#include <xcb/xcb.h>
+
+#include <vector>
 
 #include "add_window.h"
 #include "builtin_defaults.h"
@@ -29,6 +33,7 @@
 
 #include "Grab.h"
 #include "Picture.h"
+#include "PropertyBatch.h"
 #include "TEvent.h"
 #include "tlist.h"
 
@@ -293,6 +298,52 @@ void Reborder(void)
 // ---------------------------------------------------------------------------
 // Capture.
 
+namespace {
+
+// What the capture knows of a child of the root: its attributes and its WM_STATE.
+struct capture_probe
+{
+	bool has_attributes;
+	bool is_override_redirect;
+	int map_state;
+	long wm_state; // DontCareState when the window has none
+};
+
+// Decides from a probe whether a child is a window to manage; an override-redirect window gets its focus changes
+// selected (its focus is followed, though it is never managed).
+int is_mapped_not_override(Window w, const capture_probe &probe, initial_window_options_t *win_opts)
+{
+	win_opts->initial_state = probe.wm_state;
+	if (probe.is_override_redirect)
+	{
+		XSelectInput(dpy, w, FocusChangeMask);
+		XFlush(dpy);
+	}
+	return !probe.is_override_redirect && (probe.map_state != IsUnmapped || probe.wm_state == IconicState);
+}
+
+long read_wm_state(Window w)
+{
+	long state = DontCareState;
+	Atom type;
+	int format;
+	unsigned long nitems, after;
+	unsigned char *data = nullptr;
+	if (TGetWindowProperty(dpy, w, _XA_WM_STATE, 0, 3, False, _XA_WM_STATE, &type, &format, &nitems, &after,
+			&data) == Success &&
+		data != nullptr)
+	{
+		if (nitems > 0 && format == 32)
+		{
+			state = *(long *)data;
+		}
+		XFree(data);
+	}
+	return state;
+}
+
+} // namespace
+
 int MappedNotOverride(Window w, initial_window_options_t *win_opts)
 {
 	win_opts->initial_state = DontCareState;
@@ -305,26 +356,8 @@ int MappedNotOverride(Window w, initial_window_options_t *win_opts)
 	{
 		return 0;
 	}
-	Atom type;
-	int format;
-	unsigned long nitems, after;
-	unsigned char *data = nullptr;
-	if (XGetWindowProperty(dpy, w, _XA_WM_STATE, 0, 3, False, _XA_WM_STATE, &type, &format, &nitems, &after,
-			&data) == Success &&
-		data != nullptr)
-	{
-		if (nitems > 0 && format == 32)
-		{
-			win_opts->initial_state = *(long *)data;
-		}
-		XFree(data);
-	}
-	if (wa.override_redirect)
-	{
-		XSelectInput(dpy, w, FocusChangeMask);
-		XFlush(dpy);
-	}
-	return !wa.override_redirect && (wa.map_state != IsUnmapped || win_opts->initial_state == IconicState);
+	capture_probe probe = {true, wa.override_redirect != 0, wa.map_state, read_wm_state(w)};
+	return is_mapped_not_override(w, probe, win_opts);
 }
 
 void hide_screen(int do_hide, Window *ret_hide_win, Window *ret_parent_win)
@@ -481,10 +514,26 @@ void CaptureAllWindows(const exec_context_t *exc, int is_recapture)
 	}
 	if (!Scr.flags.are_windows_captured)
 	{
+		// Every child's hints, WM_STATE and attributes are asked at once, before any is managed: under the grab
+		// only tarq itself changes them, and a child gone meanwhile fails to be added as it would fail here.
+		std::vector<property_batch_row> rows;
+		rows.reserve(2 * (size_t)nchildren);
+		for (unsigned int i = 0; i < nchildren; i++)
+		{
+			rows.push_back({children[i], XA_WM_HINTS, 9});
+			rows.push_back({children[i], _XA_WM_STATE, 3});
+		}
+		PropertyBatchSend(dpy, rows.data(), (int)rows.size());
+		xcb_connection_t *c = XGetXCBConnection(dpy);
+		std::vector<xcb_get_window_attributes_cookie_t> attr_cookies(nchildren);
+		for (unsigned int i = 0; i < nchildren; i++)
+		{
+			attr_cookies[i] = xcb_get_window_attributes(c, (xcb_window_t)children[i]);
+		}
 		// Icon windows that clients made for their own icons are not windows of their own.
 		for (unsigned int i = 0; i < nchildren; i++)
 		{
-			XWMHints *h = children[i] != None ? XGetWMHints(dpy, children[i]) : nullptr;
+			XWMHints *h = children[i] != None ? TGetWMHints(dpy, children[i]) : nullptr;
 			if (h == nullptr)
 			{
 				continue;
@@ -502,14 +551,34 @@ void CaptureAllWindows(const exec_context_t *exc, int is_recapture)
 			}
 			XFree(h);
 		}
+		std::vector<capture_probe> probes(nchildren);
+		for (unsigned int i = 0; i < nchildren; i++)
+		{
+			xcb_get_window_attributes_reply_t *a = xcb_get_window_attributes_reply(c, attr_cookies[i], nullptr);
+			capture_probe &p = probes[i];
+			p.has_attributes = a != nullptr;
+			p.is_override_redirect = a != nullptr && a->override_redirect;
+			p.map_state = a != nullptr ? a->map_state : IsUnmapped;
+			p.wm_state = children[i] != None && a != nullptr ? read_wm_state(children[i]) : DontCareState;
+			free(a);
+		}
+		std::vector<initial_window_options_t> options(nchildren);
+		std::vector<bool> is_taken(nchildren, false);
 		for (unsigned int i = 0; i < nchildren; i++)
 		{
 			// Each child starts from fresh options: what one child's handling set must not carry over.
-			initial_window_options_t win_opts;
+			initial_window_options_t &win_opts = options[i];
 			memset(&win_opts, 0, sizeof(win_opts));
 			win_opts.flags.do_override_ppos = 1;
 			win_opts.flags.is_recapture = 1;
-			if (children[i] == None || !MappedNotOverride(children[i], &win_opts))
+			win_opts.initial_state = DontCareState;
+			is_taken[i] = children[i] != None && children[i] != Scr.NoFocusWin && probes[i].has_attributes &&
+				is_mapped_not_override(children[i], probes[i], &win_opts);
+		}
+		PropertyBatchDrop();
+		for (unsigned int i = 0; i < nchildren; i++)
+		{
+			if (!is_taken[i])
 			{
 				continue;
 			}
@@ -520,7 +589,7 @@ void CaptureAllWindows(const exec_context_t *exc, int is_recapture)
 			ev.xmaprequest.display = dpy;
 			ev.xmaprequest.window = children[i];
 			ev.xmaprequest.parent = Scr.Root;
-			handle_map_request_for(exc, &ev, children[i], None, nullptr, &win_opts);
+			handle_map_request_for(exc, &ev, children[i], None, nullptr, &options[i]);
 		}
 		Scr.flags.are_windows_captured = 1;
 	}

@@ -116,6 +116,35 @@ protected:
 	}
 	// A format-32 property as numbers; empty when absent.
 	std::vector<long> prop(Window w, const char *name) { return wmtest::cardinals(display, w, name, AnyPropertyType); }
+	// The client's WM_STATE once it is `want`, or the last value seen (-1 for none) when it does not come. Tarq
+	// may still hold a state's write when the barrier's refusals have been printed (an initial iconic state is
+	// written when tarq sees the map, after the normal state of the map itself).
+	long wm_state(Window w, long want)
+	{
+		XWindowAttributes wa;
+		long mask = XGetWindowAttributes(display, w, &wa) ? wa.your_event_mask : 0;
+		XSelectInput(display, w, mask | PropertyChangeMask);
+		XSync(display, False);
+		struct Want
+		{
+			Window w;
+			Atom a;
+		} changed = {w, atom("WM_STATE")};
+		auto is_change = [](const XEvent &e, void *arg) {
+			const Want *x = (const Want *)arg;
+			return e.type == PropertyNotify && e.xproperty.window == x->w && e.xproperty.atom == x->a;
+		};
+		for (;;)
+		{
+			std::vector<long> v = prop(w, "WM_STATE");
+			long seen = v.empty() ? -1 : v[0];
+			XEvent ev;
+			if (seen == want || !wmtest::wait_event(display, &ev, is_change, &changed, 10000))
+			{
+				return seen;
+			}
+		}
+	}
 	// The names of an atom-list property.
 	std::vector<std::string> atom_names(Window w, const char *name)
 	{
@@ -312,10 +341,10 @@ TEST_F(EwmhWin, WindowTypesAndInitialStates)
 	EXPECT_TRUE(prop(plain.client, "_NET_WM_STATE").empty());
 
 	Client &hidden = hint("hidden", {"state=_NET_WM_STATE_HIDDEN", "geometry=100x50+400+400"});
-	EXPECT_EQ(prop(hidden.client, "WM_STATE").at(0), IconicState);
+	EXPECT_EQ(wm_state(hidden.client, IconicState), IconicState);
 
 	Client &stubborn = hint("stubborn", {"state=_NET_WM_STATE_HIDDEN", "desktop=2", "geometry=100x50+400+400"});
-	EXPECT_EQ(prop(stubborn.client, "WM_STATE").at(0), NormalState);
+	EXPECT_EQ(wm_state(stubborn.client, NormalState), NormalState);
 	EXPECT_EQ(prop(stubborn.client, "_NET_WM_DESKTOP"), std::vector<long>{0});
 
 	// a window that starts on another desk takes the view there
@@ -358,13 +387,13 @@ TEST_F(EwmhWin, WindowRequestsRunCommands)
 	send(a.client, "_NET_WM_STATE", {2, (long)atom("_NET_WM_STATE_SHADED"), 0});
 	send(a.client, "_NET_WM_STATE", {1, (long)atom("_NET_WM_STATE_HIDDEN"), 0});
 	barrier();
-	EXPECT_EQ(prop(a.client, "WM_STATE").at(0), IconicState);
+	EXPECT_EQ(wm_state(a.client, IconicState), IconicState);
 	EXPECT_EQ(atom_names(a.client, "_NET_WM_STATE"), std::vector<std::string>{"_NET_WM_STATE_HIDDEN"});
 	send(a.client, "_NET_WM_STATE", {0, (long)atom("_NET_WM_STATE_HIDDEN"), 0});
 	send(a.client, "_NET_WM_DESKTOP", {3});
 	send(a.client, "_NET_WM_DESKTOP", {-5});
 	barrier();
-	EXPECT_EQ(prop(a.client, "WM_STATE").at(0), IconicState) << "on another desk a window is announced iconic";
+	EXPECT_EQ(wm_state(a.client, IconicState), IconicState) << "on another desk a window is announced iconic";
 	EXPECT_TRUE(prop(a.client, "_NET_WM_STATE").empty());
 	EXPECT_EQ(prop(a.client, "_NET_WM_DESKTOP"), std::vector<long>{3});
 	EXPECT_TRUE(wm->wait_stderr("[tarq][ewmh_WMDesktop]: <<WARNING>> The application window (id 0x" +
@@ -372,9 +401,9 @@ TEST_F(EwmhWin, WindowRequestsRunCommands)
 		<< wm->err();
 	// the workaround announces windows of other desks as normal, and as iconic again when toggled off
 	run({"BugOpts EWMHIconicStateWorkaround on"});
-	EXPECT_EQ(prop(a.client, "WM_STATE").at(0), NormalState);
+	EXPECT_EQ(wm_state(a.client, NormalState), NormalState);
 	run({"BugOpts EWMHIconicStateWorkaround toggle"});
-	EXPECT_EQ(prop(a.client, "WM_STATE").at(0), IconicState);
+	EXPECT_EQ(wm_state(a.client, IconicState), IconicState);
 
 	// a resize request whose direction is out of range does nothing; the close request closes
 	send(a.client, "_NET_WM_MOVERESIZE", {0, 0, 11, 1, 0});
@@ -411,7 +440,7 @@ TEST_F(EwmhWin, ActivationFocusesOnceTheDefaultsAreRead)
 	{
 		ASSERT_TRUE(wmtest::wait_event(display, &ev, is_active, &active, 10000)) << wm->err();
 	}
-	EXPECT_EQ(prop(a.client, "WM_STATE").at(0), NormalState);
+	EXPECT_EQ(wm_state(a.client, NormalState), NormalState);
 	EXPECT_EQ(count_of(wm->err(), "No such command"), 0) << wm->err();
 }
 

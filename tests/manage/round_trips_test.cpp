@@ -1,6 +1,7 @@
 // The built tarq's blocking round trips to the X server while it manages a new window, counted by the bench's reply counter preloaded into it.
 #include <gtest/gtest.h>
 
+#include "client_window.h"
 #include "test_files.h"
 #include "wm_idle.h"
 #include "wm_process.h"
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using tarq_test::XServer;
 using wmtest::ManagerWatch;
@@ -99,7 +101,113 @@ std::map<std::string, std::string> counted_env(const TempDir &home, const std::s
           {"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"}};
 }
 
+// A window of the test's own, made with the usual hints and mapped before any window manager runs.
+Window premapped_client(Display *d, int i)
+{
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10 + 20 * i, 10 + 10 * i, 120, 80, 1, 0, 0);
+  XStoreName(d, w, ("captured " + std::to_string(i)).c_str());
+  XClassHint ch = {(char *)"captured", (char *)"TarqTest"};
+  XSetClassHint(d, w, &ch);
+  XSizeHints sh = {};
+  sh.flags = PPosition | PSize;
+  XSetWMNormalHints(d, w, &sh);
+  XWMHints wmh = {};
+  wmh.flags = InputHint;
+  wmh.input = True;
+  XSetWMHints(d, w, &wmh);
+  XMapWindow(d, w);
+  return w;
+}
+
+long wm_state_of(Display *d, Window w)
+{
+  Atom wm_state = XInternAtom(d, "WM_STATE", False);
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char *data = nullptr;
+  long state = -1;
+  if (XGetWindowProperty(d, w, wm_state, 0, 2, False, wm_state, &type, &format, &n, &after, &data) == Success &&
+      data != nullptr) {
+    if (n > 0)
+      state = ((long *)data)[0];
+    XFree(data);
+  }
+  return state;
+}
+
+// The round trips of tarq's start-up until its StartFunction, with `normal` plain windows already mapped and
+// a few of the other kinds the capture sorts out: an override-redirect window (left alone), a window left iconic
+// by an earlier manager (taken in iconic) and a client's own icon window (not a window of its own).
+long capture_cost(int normal)
+{
+  XServer srv{{"-screen", "0", "1024x768x24"}};
+  std::unique_ptr<Display, int (*)(Display *)> display(XOpenDisplay(srv.display().c_str()), XCloseDisplay);
+  Display *d = display.get();
+  EXPECT_NE(d, nullptr);
+  if (d == nullptr)
+    return -1;
+  Window root = DefaultRootWindow(d);
+  std::vector<Window> plain;
+  for (int i = 0; i < normal; i++)
+    plain.push_back(premapped_client(d, i));
+  XSetWindowAttributes attr = {};
+  attr.override_redirect = True;
+  Window menu = XCreateWindow(d, root, 500, 10, 50, 50, 0, CopyFromParent, InputOutput, CopyFromParent,
+                              CWOverrideRedirect, &attr);
+  XMapWindow(d, menu);
+  Window iconic = XCreateSimpleWindow(d, root, 500, 100, 60, 40, 1, 0, 0);
+  Atom wm_state = XInternAtom(d, "WM_STATE", False);
+  long iconic_state[2] = {IconicState, None};
+  XChangeProperty(d, iconic, wm_state, wm_state, 32, PropModeReplace, (unsigned char *)iconic_state, 2);
+  Window owner = premapped_client(d, normal);
+  Window icon = XCreateSimpleWindow(d, root, 600, 100, 32, 32, 0, 0, 0);
+  XMapWindow(d, icon);
+  XWMHints wmh = {};
+  wmh.flags = InputHint | IconWindowHint;
+  wmh.input = True;
+  wmh.icon_window = icon;
+  XSetWMHints(d, owner, &wmh);
+  XSync(d, False);
+
+  TempDir home;
+  home.write("cfg", "Style * BorderWidth 5, HandleWidth 5, Title, CascadePlacement\n"
+                   "AddToFunc StartFunction I Echo started\n");
+  std::string counts = home.path + "/counts";
+  ManagerWatch watch{d, 0};
+  WmProcess wm({"-f", home.path + "/cfg"}, counted_env(home, counts));
+  EXPECT_NE(watch.wait_manager(), (Window)None) << wm.err();
+  EXPECT_TRUE(wm.wait_stderr("[tarq][Echo]: started\n")) << wm.err();
+  long cost = waits_so_far(counts);
+
+  // what the capture made of each window
+  for (Window w : plain) {
+    EXPECT_NE(wmtest::top_of(d, w), w) << "not framed: 0x" << std::hex << w;
+    EXPECT_EQ(wm_state_of(d, w), NormalState);
+  }
+  EXPECT_NE(wmtest::top_of(d, owner), owner);
+  EXPECT_EQ(wmtest::parent_of(d, menu), root) << "an override-redirect window is left alone";
+  EXPECT_EQ(wm_state_of(d, menu), -1);
+  EXPECT_NE(wmtest::top_of(d, iconic), iconic) << "a window left iconic is taken in";
+  EXPECT_EQ(wm_state_of(d, iconic), IconicState);
+  EXPECT_EQ(wm_state_of(d, icon), -1) << "a client's icon window is not managed";
+  EXPECT_TRUE(wm.alive()) << wm.err();
+  return cost;
+}
+
 } // namespace
+
+// Windows already there when tarq starts are taken in with at most three round trips each (nine when this
+// was written): the capture asks for every window's attributes and hints in one batch, and the grabs nested in its
+// own grab ask the server nothing.
+TEST(RoundTrips, CapturingAWindowAtStartCostsAtMostThree)
+{
+  long few = capture_cost(2);
+  long many = capture_cost(12);
+  ASSERT_GE(few, 0);
+  ASSERT_GE(many, 0);
+  EXPECT_LE(many - few, 3 * 10) << few << " with 2 windows, " << many << " with 12";
+}
 
 // Mapping a window with the usual hints (name, class, size hints, WM_HINTS, protocols) costs tarq at most eight
 // round trips from the MapRequest until it is idle again (six when this was written, where there were 46): its

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,6 +189,26 @@ TEST_F(WmFixture, NoConfigurationReportsSearchListAndRuns)
   ASSERT_EQ(stat((h + "/.tarq").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_TRUE(wm.alive()) << wm.err();
+  XCloseDisplay(d);
+}
+
+// A descriptor tarq inherits is closed at start: the pipe it held ends for the other side as soon as tarq runs.
+TEST_F(WmFixture, InheritedDescriptorsAreClosedAtStart)
+{
+  XServer srv;
+  Display *d = XOpenDisplay(srv.display().c_str());
+  ManagerWatch watch(d, 0);
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  WmProcess wm({}, env());
+  close(p[1]);
+  struct pollfd pfd = {p[0], POLLIN, 0};
+  ASSERT_EQ(poll(&pfd, 1, 20000), 1) << wm.err();
+  char c;
+  EXPECT_EQ(read(p[0], &c, 1), 0);
+  close(p[0]);
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
   EXPECT_TRUE(wm.alive()) << wm.err();
   XCloseDisplay(d);
 }

@@ -71,10 +71,13 @@ bool arrives_within(int fd, int ms)
 TEST_F(CountedGrabs, NestedServerGrabsReleaseOnlyAtTheOutermostUngrab)
 {
   MyXGrabServer(dpy);
+  // Inside the outer grab nothing else runs on the server: the nested grab and release send no request at all.
+  unsigned long next = NextRequest(dpy);
   MyXGrabServer(dpy);
   EXPECT_EQ(myxgrabcount, 2);
   MyXUngrabServer(dpy);
   EXPECT_EQ(myxgrabcount, 1);
+  EXPECT_EQ(NextRequest(dpy), next);
 
   // A client that connects now is held back by the grab that is still in force.
   int fd = start_round_trip(tarq_test::default_display());
