@@ -8,6 +8,7 @@
 #include "Tlocale.h"
 #include "safemalloc.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,6 +23,93 @@ bool tft_initialized = false;
 
 char enc_latin1[] = "ISO8859-1";
 char enc_ucs[] = "ISO10646-1";
+
+// The Xft and fontconfig calls, found in the library when the first anti-aliased font is asked for: a start
+// that uses none (the core fonts, the font sets) does not load the library and the ones it brings.
+struct xft_calls {
+  decltype(&::FcPatternAddMatrix) FcPatternAddMatrix;
+  decltype(&::FcPatternDel) FcPatternDel;
+  decltype(&::FcPatternDestroy) FcPatternDestroy;
+  decltype(&::FcPatternDuplicate) FcPatternDuplicate;
+  decltype(&::FcPatternGetMatrix) FcPatternGetMatrix;
+  decltype(&::FcPatternPrint) FcPatternPrint;
+  decltype(&::FcUtf8ToUcs4) FcUtf8ToUcs4;
+  decltype(&::XftDrawCharSpec) XftDrawCharSpec;
+  decltype(&::XftDrawCreate) XftDrawCreate;
+  decltype(&::XftDrawDestroy) XftDrawDestroy;
+  decltype(&::XftDrawSetClip) XftDrawSetClip;
+  decltype(&::XftDrawString16) XftDrawString16;
+  decltype(&::XftDrawString32) XftDrawString32;
+  decltype(&::XftDrawString8) XftDrawString8;
+  decltype(&::XftDrawStringUtf8) XftDrawStringUtf8;
+  decltype(&::XftFontMatch) XftFontMatch;
+  decltype(&::XftFontOpenPattern) XftFontOpenPattern;
+  decltype(&::XftNameParse) XftNameParse;
+  decltype(&::XftTextExtents16) XftTextExtents16;
+  decltype(&::XftTextExtents32) XftTextExtents32;
+  decltype(&::XftTextExtents8) XftTextExtents8;
+  decltype(&::XftTextExtentsUtf8) XftTextExtentsUtf8;
+  decltype(&::XftFontClose) XftFontClose;
+};
+
+xft_calls calls;
+const xft_calls *xft = nullptr;
+
+bool load_xft(void)
+{
+  static int state = 0; // 0 not tried, 1 loaded, -1 missing
+  if (state != 0)
+    return state > 0;
+  state = -1;
+  const char *name = "libXft.so.2";
+  void *h = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  if (h == nullptr) {
+    fprintf(stderr, "[tarqlibs][TftGetFont]: WARNING -- cannot load %s, anti-aliased fonts are not shown: %s\n",
+            name, dlerror());
+    return false;
+  }
+  // the fontconfig calls come from the library Xft itself loads
+  struct {
+    void **slot;
+    const char *symbol;
+  } rows[] = {
+      {(void **)&calls.FcPatternAddMatrix, "FcPatternAddMatrix"},
+      {(void **)&calls.FcPatternDel, "FcPatternDel"},
+      {(void **)&calls.FcPatternDestroy, "FcPatternDestroy"},
+      {(void **)&calls.FcPatternDuplicate, "FcPatternDuplicate"},
+      {(void **)&calls.FcPatternGetMatrix, "FcPatternGetMatrix"},
+      {(void **)&calls.FcPatternPrint, "FcPatternPrint"},
+      {(void **)&calls.FcUtf8ToUcs4, "FcUtf8ToUcs4"},
+      {(void **)&calls.XftDrawCharSpec, "XftDrawCharSpec"},
+      {(void **)&calls.XftDrawCreate, "XftDrawCreate"},
+      {(void **)&calls.XftDrawDestroy, "XftDrawDestroy"},
+      {(void **)&calls.XftDrawSetClip, "XftDrawSetClip"},
+      {(void **)&calls.XftDrawString16, "XftDrawString16"},
+      {(void **)&calls.XftDrawString32, "XftDrawString32"},
+      {(void **)&calls.XftDrawString8, "XftDrawString8"},
+      {(void **)&calls.XftDrawStringUtf8, "XftDrawStringUtf8"},
+      {(void **)&calls.XftFontMatch, "XftFontMatch"},
+      {(void **)&calls.XftFontOpenPattern, "XftFontOpenPattern"},
+      {(void **)&calls.XftNameParse, "XftNameParse"},
+      {(void **)&calls.XftTextExtents16, "XftTextExtents16"},
+      {(void **)&calls.XftTextExtents32, "XftTextExtents32"},
+      {(void **)&calls.XftTextExtents8, "XftTextExtents8"},
+      {(void **)&calls.XftTextExtentsUtf8, "XftTextExtentsUtf8"},
+      {(void **)&calls.XftFontClose, "XftFontClose"},
+  };
+  for (auto &r : rows) {
+    *r.slot = dlsym(h, r.symbol);
+    if (*r.slot == nullptr) {
+      fprintf(stderr, "[tarqlibs][TftGetFont]: WARNING -- %s has no %s, anti-aliased fonts are not shown\n", name,
+              r.symbol);
+      dlclose(h);
+      return false;
+    }
+  }
+  xft = &calls;
+  state = 1;
+  return true;
+}
 
 // Xft colour of a pixel, premultiplied by the text transparency.
 XftColor tft_color(Display *dpy, Pixel pixel, double factor)
@@ -44,16 +132,16 @@ void tft_draw_text(XftDraw *draw, XftColor *color, TlocaleFont *flf, TftFont *fo
   switch (type)
   {
   case TLC_ENCODING_TYPE_UTF_8:
-    XftDrawStringUtf8(draw, color, font, x, y, (const FcChar8 *)str, len);
+    xft->XftDrawStringUtf8(draw, color, font, x, y, (const FcChar8 *)str, len);
     break;
   case TLC_ENCODING_TYPE_USC_2:
-    XftDrawString16(draw, color, font, x, y, (const FcChar16 *)str, len / 2);
+    xft->XftDrawString16(draw, color, font, x, y, (const FcChar16 *)str, len / 2);
     break;
   case TLC_ENCODING_TYPE_USC_4:
-    XftDrawString32(draw, color, font, x, y, (const FcChar32 *)str, len / 4);
+    xft->XftDrawString32(draw, color, font, x, y, (const FcChar32 *)str, len / 4);
     break;
   default:
-    XftDrawString8(draw, color, font, x, y, (const FcChar8 *)str, len);
+    xft->XftDrawString8(draw, color, font, x, y, (const FcChar8 *)str, len);
     break;
   }
 }
@@ -70,7 +158,7 @@ std::vector<FcChar32> tft_chars(TlocaleFont *flf, const char *str, int len)
     for (int i = 0; i < len;)
     {
       FcChar32 c;
-      int n = FcUtf8ToUcs4(u + i, &c, len - i);
+      int n = xft->FcUtf8ToUcs4(u + i, &c, len - i);
       if (n <= 0)
         break;
       out.push_back(c);
@@ -108,11 +196,11 @@ void tft_draw_turned(XftDraw *draw, XftColor *color, TlocaleFont *flf, TftFont *
     spec[k].x = (short)x;
     spec[k].y = (short)(y + dir * at);
     XGlyphInfo g;
-    XftTextExtents32(tftdpy, flf->tftf.tftfont, &cs[k], 1, &g);
+    xft->XftTextExtents32(tftdpy, flf->tftf.tftfont, &cs[k], 1, &g);
     at += g.xOff;
   }
   if (!spec.empty())
-    XftDrawCharSpec(draw, color, font, spec.data(), (int)spec.size());
+    xft->XftDrawCharSpec(draw, color, font, spec.data(), (int)spec.size());
 }
 
 } // namespace
@@ -132,7 +220,7 @@ void TftPDumyFunc(void)
 
 TftFontType *TftGetFont(Display *dpy, char *fontname, char *module)
 {
-  if (!TRenderGetExtensionSupported() || fontname == NULL)
+  if (!TRenderGetExtensionSupported() || fontname == NULL || !load_xft())
     return NULL;
   init_tft(dpy);
 
@@ -142,19 +230,19 @@ TftFontType *TftGetFont(Display *dpy, char *fontname, char *module)
   else if (matchWildcards("*?10646-1*", fontname))
     encoding = enc_ucs;
 
-  FcPattern *pat = XftNameParse(fontname);
+  FcPattern *pat = xft->XftNameParse(fontname);
   if (pat == NULL)
     return NULL;
   FcResult result;
-  FcPattern *matched = XftFontMatch(dpy, tftscreen, pat, &result);
+  FcPattern *matched = xft->XftFontMatch(dpy, tftscreen, pat, &result);
   if (matched == NULL)
   {
-    FcPatternDestroy(pat);
+    xft->FcPatternDestroy(pat);
     return NULL;
   }
 
   FcMatrix *m = NULL;
-  if (FcPatternGetMatrix(matched, FC_MATRIX, 0, &m) == FcResultMatch && m != NULL)
+  if (xft->FcPatternGetMatrix(matched, FC_MATRIX, 0, &m) == FcResultMatch && m != NULL)
   {
     // A mirrored or sheared match would draw every glyph backwards or slanted.
     FcMatrix fixed = *m;
@@ -171,21 +259,21 @@ TftFontType *TftGetFont(Display *dpy, char *fontname, char *module)
     }
     if (changed)
     {
-      FcPatternDel(matched, FC_MATRIX);
-      if (!FcPatternAddMatrix(matched, FC_MATRIX, &fixed))
+      xft->FcPatternDel(matched, FC_MATRIX);
+      if (!xft->FcPatternAddMatrix(matched, FC_MATRIX, &fixed))
       {
-        FcPatternDestroy(matched);
-        FcPatternDestroy(pat);
+        xft->FcPatternDestroy(matched);
+        xft->FcPatternDestroy(pat);
         return NULL;
       }
     }
   }
 
   TftFontType *tftf = NULL;
-  TftFont *font = XftFontOpenPattern(dpy, matched);
+  TftFont *font = xft->XftFontOpenPattern(dpy, matched);
   // An equal font already open comes back from Xft's cache without taking the pattern.
   if (font != NULL && font->pattern != matched)
-    FcPatternDestroy(matched);
+    xft->FcPatternDestroy(matched);
   if (font != NULL)
   {
     tftf = (TftFontType *)safecalloc(1, (int)sizeof(TftFontType));
@@ -194,9 +282,9 @@ TftFontType *TftGetFont(Display *dpy, char *fontname, char *module)
   }
   else
   {
-    FcPatternDestroy(matched);
+    xft->FcPatternDestroy(matched);
   }
-  FcPatternDestroy(pat);
+  xft->FcPatternDestroy(pat);
   return tftf;
 }
 
@@ -229,24 +317,24 @@ TftFont *TftGetRotatedFont(Display *dpy, TftFont *f, rotation_t rotation)
     t.xx = 0, t.xy = -1, t.yx = 1, t.yy = 0;
     break;
   }
-  FcPattern *pat = FcPatternDuplicate(f->pattern);
+  FcPattern *pat = xft->FcPatternDuplicate(f->pattern);
   if (pat == NULL)
     return NULL;
   FcMatrix r = t;
   FcMatrix *m = NULL;
-  if (FcPatternGetMatrix(pat, FC_MATRIX, 0, &m) == FcResultMatch && m != NULL)
+  if (xft->FcPatternGetMatrix(pat, FC_MATRIX, 0, &m) == FcResultMatch && m != NULL)
   {
     r.xx = t.xx * m->xx + t.xy * m->yx;
     r.xy = t.xx * m->xy + t.xy * m->yy;
     r.yx = t.yx * m->xx + t.yy * m->yx;
     r.yy = t.yx * m->xy + t.yy * m->yy;
   }
-  FcPatternDel(pat, FC_MATRIX);
+  xft->FcPatternDel(pat, FC_MATRIX);
   TftFont *rf = NULL;
-  if (FcPatternAddMatrix(pat, FC_MATRIX, &r))
-    rf = XftFontOpenPattern(dpy, pat);
+  if (xft->FcPatternAddMatrix(pat, FC_MATRIX, &r))
+    rf = xft->XftFontOpenPattern(dpy, pat);
   if (rf == NULL || rf->pattern != pat)
-    FcPatternDestroy(pat);
+    xft->FcPatternDestroy(pat);
   return rf;
 }
 
@@ -261,9 +349,9 @@ void TftGetFontWidths(TlocaleFont *flf, int *max_char_width)
 {
   XGlyphInfo ext;
   if (flf->fc && flf->fc->encoding_type == TLC_ENCODING_TYPE_UTF_8)
-    XftTextExtentsUtf8(tftdpy, flf->tftf.tftfont, (const FcChar8 *)"W", 1, &ext);
+    xft->XftTextExtentsUtf8(tftdpy, flf->tftf.tftfont, (const FcChar8 *)"W", 1, &ext);
   else
-    XftTextExtents8(tftdpy, flf->tftf.tftfont, (const FcChar8 *)"W", 1, &ext);
+    xft->XftTextExtents8(tftdpy, flf->tftf.tftfont, (const FcChar8 *)"W", 1, &ext);
   *max_char_width = ext.xOff;
 }
 
@@ -277,16 +365,16 @@ int TftTextWidth(TlocaleFont *flf, char *str, int len)
   switch (type)
   {
   case TLC_ENCODING_TYPE_UTF_8:
-    XftTextExtentsUtf8(tftdpy, font, (const FcChar8 *)str, len, &ext);
+    xft->XftTextExtentsUtf8(tftdpy, font, (const FcChar8 *)str, len, &ext);
     break;
   case TLC_ENCODING_TYPE_USC_2:
-    XftTextExtents16(tftdpy, font, (const FcChar16 *)str, len / 2, &ext);
+    xft->XftTextExtents16(tftdpy, font, (const FcChar16 *)str, len / 2, &ext);
     break;
   case TLC_ENCODING_TYPE_USC_4:
-    XftTextExtents32(tftdpy, font, (const FcChar32 *)str, len / 4, &ext);
+    xft->XftTextExtents32(tftdpy, font, (const FcChar32 *)str, len / 4, &ext);
     break;
   default:
-    XftTextExtents8(tftdpy, font, (const FcChar8 *)str, len, &ext);
+    xft->XftTextExtents8(tftdpy, font, (const FcChar8 *)str, len, &ext);
     break;
   }
   return ext.xOff;
@@ -328,11 +416,11 @@ void TftDrawString(Display *dpy, TlocaleFont *flf, TlocaleWinString *fws, Pixel 
   if (font == NULL || fws->e_str == NULL)
     return;
 
-  XftDraw *draw = XftDrawCreate(dpy, fws->win, Pvisual, Pcmap);
+  XftDraw *draw = xft->XftDrawCreate(dpy, fws->win, Pvisual, Pcmap);
   if (draw == NULL)
     return;
   if (fws->flags.has_clip_region)
-    XftDrawSetClip(draw, fws->clip_region);
+    xft->XftDrawSetClip(draw, fws->clip_region);
 
   Pixel text_pixel = fg;
   if (!has_fg_pixels)
@@ -367,7 +455,7 @@ void TftDrawString(Display *dpy, TlocaleFont *flf, TlocaleWinString *fws, Pixel 
       draw_text(&shadow_color, xx, yy);
   }
   draw_text(&text_color, xx, yy);
-  XftDrawDestroy(draw);
+  xft->XftDrawDestroy(draw);
 }
 
 void TftPrintPatternInfo(TftFont *f, int vertical)
@@ -381,12 +469,12 @@ void TftPrintPatternInfo(TftFont *f, int vertical)
   {
     printf("        ");
     fflush(stdout);
-    FcPatternPrint(f->pattern);
+    xft->FcPatternPrint(f->pattern);
   }
   else
   {
     FcMatrix *m = NULL;
-    if (FcPatternGetMatrix(f->pattern, FC_MATRIX, 0, &m) == FcResultMatch && m != NULL)
+    if (xft->FcPatternGetMatrix(f->pattern, FC_MATRIX, 0, &m) == FcResultMatch && m != NULL)
       printf("         matrix: (%f %f %f %f)\n", m->xx, m->xy, m->yx, m->yy);
   }
   fflush(stdout);
@@ -422,4 +510,10 @@ TftChar16 *TftUtf8ToTftString16(unsigned char *str, int len, int *nl)
   }
   *nl = n;
   return out;
+}
+
+void TftFontClose(Display *dpy, TftFont *f)
+{
+  if (xft != nullptr && f != NULL)
+    xft->XftFontClose(dpy, f);
 }

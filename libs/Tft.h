@@ -36,6 +36,8 @@ void TftDrawString(Display *dpy, struct _TlocaleFont *flf, struct _TlocaleWinStr
                    int has_fg_pixels, int len, unsigned long flags);
 int TftTextWidth(struct _TlocaleFont *flf, char *str, int len);
 void TftPrintPatternInfo(TftFont *f, int vertical);
+// Closes an anti-aliased font (nothing when none was ever opened).
+void TftFontClose(Display *dpy, TftFont *f);
 // UTF-8 to 16-bit characters; `*nl` receives the number of characters. The caller frees the result.
 TftChar16 *TftUtf8ToTftString16(unsigned char *str, int len, int *nl);
 void TftPDumyFunc(void);

@@ -541,7 +541,7 @@ void TlocaleUnloadFont(Display *dpy, TlocaleFont *flf)
   for (TftFont *f : {t->tftfont, t->tftfont_rotated_90, t->tftfont_rotated_180, t->tftfont_rotated_270})
   {
     if (f != NULL)
-      XftFontClose(dpy, f);
+      TftFontClose(dpy, f);
   }
   if (flf->fontset != NULL)
     XFreeFontSet(dpy, flf->fontset);

@@ -168,6 +168,17 @@ TEST_F(FrameChanges, TheClientAndTheModulesAreToldWhatTheyWereTold)
 		{20, 30, 300, 120, {"ConfigureNotify synthetic 25,55 300x120 bw 0", "PropertyNotify _WIN_AREA"},
 			"14 1e 136 96"},
 	};
+	// the words that open the window's packets (client, frame, record), from its add packet, logged before the
+	// map packet the window's set-up waited for
+	std::string record;
+	for (const std::string &body : packets(M_ADD_WINDOW))
+	{
+		if (body.compare(0, head_of(c).size(), head_of(c)) == 0)
+		{
+			record = body.substr(0, body.find(' ', head_of(c).size()));
+		}
+	}
+	ASSERT_FALSE(record.empty()) << wm->err();
 	std::vector<std::string> want;
 	for (const Step &step : steps)
 	{
@@ -185,14 +196,6 @@ TEST_F(FrameChanges, TheClientAndTheModulesAreToldWhatTheyWereTold)
 		// the module has read this step's packet before the next step: a configure packet still queued for a
 		// module gives way to a later one of the same window
 		want.push_back(step.told + same);
-		std::string record;
-		for (const std::string &body : packets(M_CONFIGURE_WINDOW))
-		{
-			if (body.compare(0, head_of(c).size(), head_of(c)) == 0)
-			{
-				record = body.substr(0, body.find(' ', head_of(c).size()));
-			}
-		}
 		ASSERT_TRUE(logged(M_CONFIGURE_WINDOW, record + " " + want.back())) << step.told << wm->err();
 	}
 

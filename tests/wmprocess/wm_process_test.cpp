@@ -213,6 +213,38 @@ TEST_F(WmFixture, InheritedDescriptorsAreClosedAtStart)
   XCloseDisplay(d);
 }
 
+// Whether the process has a library of that name mapped.
+bool maps_library(pid_t pid, const std::string &library)
+{
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find(library) != std::string::npos)
+      return true;
+  return false;
+}
+
+// The anti-aliased fonts' library is loaded by the first such font: a start with core fonts only carries none of
+// it.
+TEST_F(WmFixture, TheXftLibraryIsLoadedAtTheFirstXftFont)
+{
+  for (bool xft : {false, true}) {
+    XServer srv;
+    Display *d = XOpenDisplay(srv.display().c_str());
+    ManagerWatch watch(d, 0);
+    std::vector<std::string> args = {"-c", "AddToFunc StartFunction I Echo started"};
+    if (xft)
+      args.insert(args.end(), {"-c", "DefaultFont xft:DejaVu Sans:size=10"});
+    WmProcess wm(args, env());
+    ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+    ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started\n")) << wm.err();
+    EXPECT_EQ(maps_library(wm.pid(), "libXft"), xft) << (xft ? "with" : "without") << " an Xft font";
+    EXPECT_EQ(maps_library(wm.pid(), "libfontconfig"), xft);
+    EXPECT_TRUE(wm.alive()) << wm.err();
+    XCloseDisplay(d);
+  }
+}
+
 // -f and -c run in command-line order, through Read for the files, instead of the search list.
 TEST_F(WmFixture, ConfigCommandsRunInOrder)
 {
