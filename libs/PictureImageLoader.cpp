@@ -3,7 +3,6 @@
 
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/xpm.h>
-#include <dlfcn.h>
 #include <png.h>
 #include <sys/stat.h>
 
@@ -316,18 +315,8 @@ const svg_library *svg(void)
   if (state != 0)
     return state > 0 ? &lib : nullptr;
   state = -1;
-  const char *name = "librsvg-2.so.2";
-  void *h = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-  if (h == nullptr) {
-    fprintf(stderr, "[tarqlibs][PImageLoadSvg]: WARNING -- cannot load %s, SVG images are not shown: %s\n", name,
-            dlerror());
-    return nullptr;
-  }
   // the drawing and object calls come from the libraries the SVG library itself loads
-  struct {
-    void **slot;
-    const char *symbol;
-  } calls[] = {
+  const tarq_library_call calls[] = {
     {(void **)&lib.handle_new_from_file, "rsvg_handle_new_from_file"},
     {(void **)&lib.handle_get_dimensions, "rsvg_handle_get_dimensions"},
     {(void **)&lib.handle_render_cairo, "rsvg_handle_render_cairo"},
@@ -343,15 +332,9 @@ const svg_library *svg(void)
     {(void **)&lib.scale, "cairo_scale"},
     {(void **)&lib.rotate, "cairo_rotate"},
   };
-  for (auto &c : calls) {
-    *c.slot = dlsym(h, c.symbol);
-    if (*c.slot == nullptr) {
-      fprintf(stderr, "[tarqlibs][PImageLoadSvg]: WARNING -- %s lacks %s, SVG images are not shown\n", name,
-              c.symbol);
-      dlclose(h);
-      return nullptr;
-    }
-  }
+  if (!tarq_open_library("librsvg-2.so.2", calls, (int)(sizeof(calls) / sizeof(calls[0])), "PImageLoadSvg",
+                         "SVG images"))
+    return nullptr;
   state = 1;
   return &lib;
 }

@@ -7,8 +7,8 @@
 #include "TRender.h"
 #include "Tlocale.h"
 #include "safemalloc.h"
+#include "tarqsys.h"
 
-#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -61,51 +61,35 @@ bool load_xft(void)
   if (state != 0)
     return state > 0;
   state = -1;
-  const char *name = "libXft.so.2";
-  void *h = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-  if (h == nullptr) {
-    fprintf(stderr, "[tarqlibs][TftGetFont]: WARNING -- cannot load %s, anti-aliased fonts are not shown: %s\n",
-            name, dlerror());
-    return false;
-  }
   // the fontconfig calls come from the library Xft itself loads
-  struct {
-    void **slot;
-    const char *symbol;
-  } rows[] = {
-      {(void **)&calls.FcPatternAddMatrix, "FcPatternAddMatrix"},
-      {(void **)&calls.FcPatternDel, "FcPatternDel"},
-      {(void **)&calls.FcPatternDestroy, "FcPatternDestroy"},
-      {(void **)&calls.FcPatternDuplicate, "FcPatternDuplicate"},
-      {(void **)&calls.FcPatternGetMatrix, "FcPatternGetMatrix"},
-      {(void **)&calls.FcPatternPrint, "FcPatternPrint"},
-      {(void **)&calls.FcUtf8ToUcs4, "FcUtf8ToUcs4"},
-      {(void **)&calls.XftDrawCharSpec, "XftDrawCharSpec"},
-      {(void **)&calls.XftDrawCreate, "XftDrawCreate"},
-      {(void **)&calls.XftDrawDestroy, "XftDrawDestroy"},
-      {(void **)&calls.XftDrawSetClip, "XftDrawSetClip"},
-      {(void **)&calls.XftDrawString16, "XftDrawString16"},
-      {(void **)&calls.XftDrawString32, "XftDrawString32"},
-      {(void **)&calls.XftDrawString8, "XftDrawString8"},
-      {(void **)&calls.XftDrawStringUtf8, "XftDrawStringUtf8"},
-      {(void **)&calls.XftFontMatch, "XftFontMatch"},
-      {(void **)&calls.XftFontOpenPattern, "XftFontOpenPattern"},
-      {(void **)&calls.XftNameParse, "XftNameParse"},
-      {(void **)&calls.XftTextExtents16, "XftTextExtents16"},
-      {(void **)&calls.XftTextExtents32, "XftTextExtents32"},
-      {(void **)&calls.XftTextExtents8, "XftTextExtents8"},
-      {(void **)&calls.XftTextExtentsUtf8, "XftTextExtentsUtf8"},
-      {(void **)&calls.XftFontClose, "XftFontClose"},
+  const tarq_library_call rows[] = {
+    {(void **)&calls.FcPatternAddMatrix, "FcPatternAddMatrix"},
+    {(void **)&calls.FcPatternDel, "FcPatternDel"},
+    {(void **)&calls.FcPatternDestroy, "FcPatternDestroy"},
+    {(void **)&calls.FcPatternDuplicate, "FcPatternDuplicate"},
+    {(void **)&calls.FcPatternGetMatrix, "FcPatternGetMatrix"},
+    {(void **)&calls.FcPatternPrint, "FcPatternPrint"},
+    {(void **)&calls.FcUtf8ToUcs4, "FcUtf8ToUcs4"},
+    {(void **)&calls.XftDrawCharSpec, "XftDrawCharSpec"},
+    {(void **)&calls.XftDrawCreate, "XftDrawCreate"},
+    {(void **)&calls.XftDrawDestroy, "XftDrawDestroy"},
+    {(void **)&calls.XftDrawSetClip, "XftDrawSetClip"},
+    {(void **)&calls.XftDrawString16, "XftDrawString16"},
+    {(void **)&calls.XftDrawString32, "XftDrawString32"},
+    {(void **)&calls.XftDrawString8, "XftDrawString8"},
+    {(void **)&calls.XftDrawStringUtf8, "XftDrawStringUtf8"},
+    {(void **)&calls.XftFontMatch, "XftFontMatch"},
+    {(void **)&calls.XftFontOpenPattern, "XftFontOpenPattern"},
+    {(void **)&calls.XftNameParse, "XftNameParse"},
+    {(void **)&calls.XftTextExtents16, "XftTextExtents16"},
+    {(void **)&calls.XftTextExtents32, "XftTextExtents32"},
+    {(void **)&calls.XftTextExtents8, "XftTextExtents8"},
+    {(void **)&calls.XftTextExtentsUtf8, "XftTextExtentsUtf8"},
+    {(void **)&calls.XftFontClose, "XftFontClose"},
   };
-  for (auto &r : rows) {
-    *r.slot = dlsym(h, r.symbol);
-    if (*r.slot == nullptr) {
-      fprintf(stderr, "[tarqlibs][TftGetFont]: WARNING -- %s has no %s, anti-aliased fonts are not shown\n", name,
-              r.symbol);
-      dlclose(h);
-      return false;
-    }
-  }
+  if (!tarq_open_library("libXft.so.2", rows, (int)(sizeof(rows) / sizeof(rows[0])), "TftGetFont",
+                         "anti-aliased fonts"))
+    return false;
   xft = &calls;
   state = 1;
   return true;

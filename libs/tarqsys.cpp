@@ -5,7 +5,9 @@
 #include "envvar.h"
 #include "safemalloc.h"
 
+#include <dlfcn.h>
 #include <errno.h>
+#include <stdio.h>
 #include <setjmp.h>
 #include <stdlib.h>
 #include <string.h>
@@ -179,4 +181,22 @@ int tarqSelect(int nfds, fd_set *readfds, fd_set *writefds, fd_set *exceptfds, s
     errno = EINTR;
   }
   return iRet;
+}
+
+bool tarq_open_library(const char *name, const tarq_library_call *calls, int n, const char *who, const char *what)
+{
+  void *h = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  if (h == nullptr) {
+    fprintf(stderr, "[tarqlibs][%s]: WARNING -- cannot load %s, %s are not shown: %s\n", who, name, what, dlerror());
+    return false;
+  }
+  for (int i = 0; i < n; i++) {
+    *calls[i].slot = dlsym(h, calls[i].symbol);
+    if (*calls[i].slot == nullptr) {
+      fprintf(stderr, "[tarqlibs][%s]: WARNING -- %s lacks %s, %s are not shown\n", who, name, calls[i].symbol, what);
+      dlclose(h);
+      return false;
+    }
+  }
+  return true;
 }

@@ -41,3 +41,13 @@ void tarqSetTerminate(int sig);
 // select() that returns -1 with errno EINTR at once when isTerminated is or becomes set.
 // nfds is capped at FD_SETSIZE.
 int tarqSelect(int nfds, fd_set *readfds, fd_set *writefds, fd_set *exceptfds, struct timeval *timeout);
+
+// One call of a library opened at its first use: where its address goes, and its symbol.
+struct tarq_library_call {
+  void **slot;
+  const char *symbol;
+};
+// Opens the library (its own dependencies answer the symbols it does not hold itself) and fills every slot;
+// false, said on standard error as a warning of `who` that `what` are not shown, when the library or one of the
+// symbols is missing.
+bool tarq_open_library(const char *name, const tarq_library_call *calls, int n, const char *who, const char *what);

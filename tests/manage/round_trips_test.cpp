@@ -41,27 +41,32 @@ long waits_so_far(const std::string &path)
   return total;
 }
 
-bool wait_normal_state(Display *d, Window w)
+// The window's WM_STATE, -1 when it has none.
+long wm_state_of(Display *d, Window w)
 {
   Atom wm_state = XInternAtom(d, "WM_STATE", False);
-  for (;;) {
-    Atom type;
-    int format;
-    unsigned long n, after;
-    unsigned char *data = nullptr;
-    long state = -1;
-    if (XGetWindowProperty(d, w, wm_state, 0, 2, False, wm_state, &type, &format, &n, &after, &data) == Success &&
-        data != nullptr) {
-      if (n > 0)
-        state = ((long *)data)[0];
-      XFree(data);
-    }
-    if (state == NormalState)
-      return true;
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char *data = nullptr;
+  long state = -1;
+  if (XGetWindowProperty(d, w, wm_state, 0, 2, False, wm_state, &type, &format, &n, &after, &data) == Success &&
+      data != nullptr) {
+    if (n > 0)
+      state = ((long *)data)[0];
+    XFree(data);
+  }
+  return state;
+}
+
+bool wait_normal_state(Display *d, Window w)
+{
+  while (wm_state_of(d, w) != NormalState) {
     XEvent e;
     if (!wmtest::wait_event(d, &e, [](const XEvent &, void *) { return true; }, nullptr, 10000))
       return false;
   }
+  return true;
 }
 
 // Maps a window with the usual hints of a client at x, y and returns once tarq has set it to the normal state.
@@ -101,6 +106,19 @@ std::map<std::string, std::string> counted_env(const TempDir &home, const std::s
           {"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"}};
 }
 
+// Starts tarq with its waits counted into `counts` and frames with borders and titles; returns once its
+// StartFunction has run.
+std::unique_ptr<WmProcess> start_counted(Display *d, const TempDir &home, const std::string &counts)
+{
+  home.write("cfg", "Style * BorderWidth 5, HandleWidth 5, Title, CascadePlacement\n"
+                   "AddToFunc StartFunction I Echo started\n");
+  ManagerWatch watch{d, 0};
+  auto wm = std::make_unique<WmProcess>(std::vector<std::string>{"-f", home.path + "/cfg"}, counted_env(home, counts));
+  EXPECT_NE(watch.wait_manager(), (Window)None) << wm->err();
+  EXPECT_TRUE(wm->wait_stderr("[tarq][Echo]: started\n")) << wm->err();
+  return wm;
+}
+
 // A window of the test's own, made with the usual hints and mapped before any window manager runs.
 Window premapped_client(Display *d, int i)
 {
@@ -119,22 +137,6 @@ Window premapped_client(Display *d, int i)
   return w;
 }
 
-long wm_state_of(Display *d, Window w)
-{
-  Atom wm_state = XInternAtom(d, "WM_STATE", False);
-  Atom type;
-  int format;
-  unsigned long n, after;
-  unsigned char *data = nullptr;
-  long state = -1;
-  if (XGetWindowProperty(d, w, wm_state, 0, 2, False, wm_state, &type, &format, &n, &after, &data) == Success &&
-      data != nullptr) {
-    if (n > 0)
-      state = ((long *)data)[0];
-    XFree(data);
-  }
-  return state;
-}
 
 // The round trips of tarq's start-up until its StartFunction, with `normal` plain windows already mapped and
 // a few of the other kinds the capture sorts out: an override-redirect window (left alone), a window left iconic
@@ -171,13 +173,9 @@ long capture_cost(int normal)
   XSync(d, False);
 
   TempDir home;
-  home.write("cfg", "Style * BorderWidth 5, HandleWidth 5, Title, CascadePlacement\n"
-                   "AddToFunc StartFunction I Echo started\n");
   std::string counts = home.path + "/counts";
-  ManagerWatch watch{d, 0};
-  WmProcess wm({"-f", home.path + "/cfg"}, counted_env(home, counts));
-  EXPECT_NE(watch.wait_manager(), (Window)None) << wm.err();
-  EXPECT_TRUE(wm.wait_stderr("[tarq][Echo]: started\n")) << wm.err();
+  std::unique_ptr<WmProcess> started = start_counted(d, home, counts);
+  WmProcess &wm = *started;
   long cost = waits_so_far(counts);
 
   // what the capture made of each window
@@ -220,13 +218,10 @@ TEST(RoundTrips, ManagingOneWindowCostsAtMostEight)
   Display *d = display.get();
   ASSERT_NE(d, nullptr);
   TempDir home;
-  home.write("cfg", "Style * BorderWidth 5, HandleWidth 5, Title, CascadePlacement\n"
-                   "AddToFunc StartFunction I Echo started\n");
   std::string counts = home.path + "/counts";
-  ManagerWatch watch{d, 0};
-  WmProcess wm({"-f", home.path + "/cfg"}, counted_env(home, counts));
-  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
-  ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started\n")) << wm.err();
+  std::unique_ptr<WmProcess> started = start_counted(d, home, counts);
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  WmProcess &wm = *started;
 
   auto idle = [&]() { return manage_test::wait_wm_idle(d, wm); };
   // the first window also pays for what tarq asks once and then knows (atoms, colours): the second is counted
