@@ -122,10 +122,16 @@ TEST_F(ExchangeUnderTarq, ASwallowedProgramSitsInTheScriptWindowAndEndsWithIt)
       XSelectInput(d, s[0], SubstructureNotifyMask);
   }
   ASSERT_TRUE(clock) << wm.err();
+  // The script gives the window its place, size and border after it has taken it in: the test waits for them.
+  XSelectInput(d, clock, StructureNotifyMask);
+  const std::vector<int> want = {30, 30, 20, 20, 0, IsViewable};
+  std::vector<int> seen;
   XWindowAttributes a;
-  ASSERT_TRUE(XGetWindowAttributes(d, clock, &a));
-  EXPECT_EQ((std::vector<int>{a.width, a.height, a.x, a.y, a.border_width, a.map_state}),
-            (std::vector<int>{30, 30, 20, 20, 0, IsViewable}));
+  do {
+    ASSERT_TRUE(XGetWindowAttributes(d, clock, &a));
+    seen = {a.width, a.height, a.x, a.y, a.border_width, a.map_state};
+  } while (seen != want && wmtest::wait_event(d, &ev, any_event, nullptr, 10000));
+  EXPECT_EQ(seen, want);
   EXPECT_NE(parent_of(old_win), script);
 
   // Case 9 of the widget ends the script, which ends the embedded program and no other.
