@@ -50,9 +50,11 @@ protected:
 		}
 		barrier();
 	}
-	// Waits until tarq has handled every X request sent so far and its own requests have reached the server:
-	// tarq serves X events in order and refuses a request for a desktop below 0 with a warning naming it, and
-	// it writes out its requests before it reads the next event, so a second refusal follows the first's.
+	// Waits until tarq has handled every X request sent so far and the server has carried out tarq's own
+	// requests: tarq serves X events in order and refuses a request for a desktop below 0 with a warning naming
+	// it, so once a second refusal is printed the events before it are handled (tarq may hold what they made it
+	// ask while it serves queued events); the XSync of a command run after that makes tarq's requests reach
+	// the server and be answered.
 	void barrier()
 	{
 		for (int i = 0; i < 2; i++)
@@ -62,6 +64,7 @@ protected:
 			ASSERT_TRUE(wm->wait_stderr("tried to switch to an invalid desktop (" + std::to_string(mark) + ")"))
 				<< wm->err();
 		}
+		WmSession::run({});
 	}
 	// The hint client with the given hints; returns once tarq has taken the window in (or left it alone, for
 	// an override-redirect window).
