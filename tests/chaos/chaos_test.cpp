@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using wmtest::wm_state_of;
 using tarq_test::XServer;
 using wmtest::ManagerWatch;
 using wmtest::TempDir;
@@ -40,22 +41,6 @@ const char *const config = "Style * CascadePlacement, FixedPosition, FixedSize\n
                            "Mouse 1 1 A Close\n"
                            "Mouse 1 2 A Maximize\n"
                            "Mouse 1 4 A Iconify\n";
-
-long wm_state_of(Display *d, Window w)
-{
-  Atom a = XInternAtom(d, "WM_STATE", False);
-  Atom type;
-  int format;
-  unsigned long n, after;
-  unsigned char *data = nullptr;
-  long state = -1;
-  if (XGetWindowProperty(d, w, a, 0, 2, False, a, &type, &format, &n, &after, &data) == Success && data) {
-    if (n > 0)
-      state = ((long *)data)[0];
-    XFree(data);
-  }
-  return state;
-}
 
 Window parent_of(Display *d, Window w)
 {

@@ -119,35 +119,9 @@ protected:
 	}
 	// A format-32 property as numbers; empty when absent.
 	std::vector<long> prop(Window w, const char *name) { return wmtest::cardinals(display, w, name, AnyPropertyType); }
-	// The client's WM_STATE once it is `want`, or the last value seen (-1 for none) when it does not come. Tarq
-	// may still hold a state's write when the barrier's refusals have been printed (an initial iconic state is
-	// written when tarq sees the map, after the normal state of the map itself).
-	long wm_state(Window w, long want)
-	{
-		XWindowAttributes wa;
-		long mask = XGetWindowAttributes(display, w, &wa) ? wa.your_event_mask : 0;
-		XSelectInput(display, w, mask | PropertyChangeMask);
-		XSync(display, False);
-		struct Want
-		{
-			Window w;
-			Atom a;
-		} changed = {w, atom("WM_STATE")};
-		auto is_change = [](const XEvent &e, void *arg) {
-			const Want *x = (const Want *)arg;
-			return e.type == PropertyNotify && e.xproperty.window == x->w && e.xproperty.atom == x->a;
-		};
-		for (;;)
-		{
-			std::vector<long> v = prop(w, "WM_STATE");
-			long seen = v.empty() ? -1 : v[0];
-			XEvent ev;
-			if (seen == want || !wmtest::wait_event(display, &ev, is_change, &changed, 10000))
-			{
-				return seen;
-			}
-		}
-	}
+	// The client's WM_STATE once it is `want` (tarq may still hold a state's write when the barrier's refusals
+	// have been printed: an initial iconic state is written when tarq sees the map, after the map's normal state).
+	long wm_state(Window w, long want) { return wmtest::wait_wm_state(display, w, want); }
 	// The names of an atom-list property.
 	std::vector<std::string> atom_names(Window w, const char *name)
 	{

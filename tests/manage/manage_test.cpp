@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+using wmtest::wm_state_of;
 using tarq_test::XServer;
 using wmtest::count_of;
 using wmtest::ManagerWatch;
@@ -73,22 +74,6 @@ std::pair<int, int> absolute_of(Display *d, Window w)
   Window child;
   XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
   return {x, y};
-}
-
-long wm_state_of(Display *d, Window w)
-{
-  Atom a = XInternAtom(d, "WM_STATE", False);
-  Atom type;
-  int format;
-  unsigned long n, after;
-  unsigned char *data = nullptr;
-  long state = -1;
-  if (XGetWindowProperty(d, w, a, 0, 2, False, a, &type, &format, &n, &after, &data) == Success && data) {
-    if (n > 0)
-      state = ((long *)data)[0];
-    XFree(data);
-  }
-  return state;
 }
 
 bool any_event(const XEvent &, void *)

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+using wmtest::wm_state_of;
 using tarq_test::XServer;
 using wmtest::ManagerWatch;
 using wmtest::TempDir;
@@ -39,34 +40,6 @@ long waits_so_far(const std::string &path)
     close(fd);
   }
   return total;
-}
-
-// The window's WM_STATE, -1 when it has none.
-long wm_state_of(Display *d, Window w)
-{
-  Atom wm_state = XInternAtom(d, "WM_STATE", False);
-  Atom type;
-  int format;
-  unsigned long n, after;
-  unsigned char *data = nullptr;
-  long state = -1;
-  if (XGetWindowProperty(d, w, wm_state, 0, 2, False, wm_state, &type, &format, &n, &after, &data) == Success &&
-      data != nullptr) {
-    if (n > 0)
-      state = ((long *)data)[0];
-    XFree(data);
-  }
-  return state;
-}
-
-bool wait_normal_state(Display *d, Window w)
-{
-  while (wm_state_of(d, w) != NormalState) {
-    XEvent e;
-    if (!wmtest::wait_event(d, &e, [](const XEvent &, void *) { return true; }, nullptr, 10000))
-      return false;
-  }
-  return true;
 }
 
 // Maps a window with the usual hints of a client at x, y and returns once tarq has set it to the normal state.
@@ -92,7 +65,7 @@ void map_client(Display *d, int xy)
   XSelectInput(d, w, StructureNotifyMask | PropertyChangeMask);
   XMapWindow(d, w);
   XSync(d, False);
-  EXPECT_TRUE(wait_normal_state(d, w));
+  EXPECT_EQ(wmtest::wait_wm_state(d, w, NormalState), NormalState);
 }
 
 // The environment of a tarq whose waits are counted into the file counts.

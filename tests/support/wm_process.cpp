@@ -167,6 +167,44 @@ int count_of(const std::string &text, const std::string &needle)
   return n;
 }
 
+long wm_state_of(Display *d, Window w)
+{
+  Atom a = XInternAtom(d, "WM_STATE", False);
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char *data = nullptr;
+  long state = -1;
+  if (XGetWindowProperty(d, w, a, 0, 2, False, a, &type, &format, &n, &after, &data) == Success && data) {
+    if (n > 0)
+      state = ((long *)data)[0];
+    XFree(data);
+  }
+  return state;
+}
+
+long wait_wm_state(Display *d, Window w, long want, int timeout_ms)
+{
+  XWindowAttributes wa;
+  long mask = XGetWindowAttributes(d, w, &wa) ? wa.your_event_mask : 0;
+  XSelectInput(d, w, mask | PropertyChangeMask);
+  XSync(d, False);
+  struct Changed {
+    Window w;
+    Atom a;
+  } changed = {w, XInternAtom(d, "WM_STATE", False)};
+  auto is_change = [](const XEvent &e, void *arg) {
+    const Changed *x = (const Changed *)arg;
+    return e.type == PropertyNotify && e.xproperty.window == x->w && e.xproperty.atom == x->a;
+  };
+  for (;;) {
+    long seen = wm_state_of(d, w);
+    XEvent ev;
+    if (seen == want || !wait_event(d, &ev, is_change, &changed, timeout_ms))
+      return seen;
+  }
+}
+
 bool wait_event(Display *d, XEvent *ev, bool (*pred)(const XEvent &, void *), void *arg, int timeout_ms)
 {
   long end = now_ms() + timeout_ms;

@@ -56,6 +56,11 @@ int count_of(const std::string &text, const std::string &needle);
 
 // Waits for an X event matching pred on d, up to timeout_ms; false on timeout.
 bool wait_event(Display *d, XEvent *ev, bool (*pred)(const XEvent &, void *), void *arg, int timeout_ms);
+// The window's WM_STATE, -1 when it has none.
+long wm_state_of(Display *d, Window w);
+// The window's WM_STATE once it is `want`, or the last value seen (-1 for none) when it is not within the time:
+// the window's property changes are selected (besides what this connection already selects on it) and waited for.
+long wait_wm_state(Display *d, Window w, long want, int timeout_ms = 10000);
 
 // Watches screen's root for ICCCM MANAGER announcements of WM_S<screen>; made
 // before the window manager starts, so that no announcement is missed.
