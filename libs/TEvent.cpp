@@ -477,3 +477,9 @@ void tev_make_null_event(XEvent *ev, Display *dpy)
   ev->xany.serial = tev_event.xany.serial;
   ev->xany.display = dpy;
 }
+
+void TFlushHeldRequests(Display *display)
+{
+  if (display->bufptr != display->buffer)
+    XFlush(display);
+}

@@ -42,6 +42,8 @@ int TAllowEvents(Display *display, int event_mode, Time time);
 int TEventsQueued(Display *display, int mode);
 XTimeCoord *TGetMotionEvents(Display *display, Window w, Time start, Time stop, int *nevents_return);
 int TPending(Display *display);
+// Sends the requests Xlib still holds; does nothing when it holds none (XFlush reads the connection even then).
+void TFlushHeldRequests(Display *display);
 int TQLength(Display *display);
 int TQueryPointer(Display *display, Window w, Window *root_return, Window *child_return,
                   int *root_x_return, int *root_y_return, int *win_x_return, int *win_y_return,

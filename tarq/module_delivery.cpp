@@ -384,7 +384,7 @@ void flush_queue(tmodule *module, bool may_wait)
 	// about a packet's window finds the change the packet reports.
 	if (dpy != nullptr && tqueue_get_first(&module->xpipeQueue, &obj))
 	{
-		XFlush(dpy);
+		TFlushHeldRequests(dpy);
 	}
 	while (tqueue_get_first(&module->xpipeQueue, &obj))
 	{
