@@ -59,13 +59,15 @@ typedef struct
 	} flags;
 } pl_arg_t;
 
-// One algorithm: either get_pos_simple, or the three functions of a search.
+// One algorithm: get_pos_simple, the three functions of a step-by-step search, or a whole search.
 typedef struct pl_algo_t
 {
 	pl_penalty_t (*get_pos_simple)(position *ret_p, pl_ret_t *ret, const pl_arg_t *arg);
 	pl_loop_rc_t (*get_first_pos)(position *ret_p, pl_ret_t *ret, const pl_arg_t *arg);
 	pl_loop_rc_t (*get_next_pos)(position *ret_p, pl_ret_t *ret, const pl_arg_t *arg, position hint_p);
 	pl_penalty_t (*get_pos_penalty)(position *ret_hint_p, pl_ret_t *ret, const pl_arg_t *arg);
+	// Sets ret->best_p and ret->best_penalty; ret->best_p holds the page's corner on entry.
+	void (*search)(pl_ret_t *ret, pl_arg_t *arg);
 } pl_algo_t;
 
 extern const pl_algo_t position_placement_algo;
@@ -83,13 +85,9 @@ int placement_loop(pl_ret_t *ret, pl_arg_t *arg);
 pl_penalty_t __pl_position_get_pos_simple(position *ret_p, pl_ret_t *ret, const pl_arg_t *arg);
 pl_penalty_t __pl_cascade_get_pos_simple(position *ret_p, pl_ret_t *ret, const pl_arg_t *arg);
 pl_penalty_t __pl_manual_get_pos_simple(position *ret_p, pl_ret_t *ret, const pl_arg_t *arg);
-pl_loop_rc_t __pl_minoverlap_get_first_pos(position *ret_p, pl_ret_t *ret, const pl_arg_t *arg);
-pl_loop_rc_t __pl_minoverlap_get_next_pos(position *ret_p, pl_ret_t *ret, const pl_arg_t *arg, position hint_p);
-pl_penalty_t __pl_minoverlap_get_pos_penalty(position *ret_hint_p, pl_ret_t *ret, const pl_arg_t *arg);
-pl_penalty_t __pl_smart_get_pos_penalty(position *ret_hint_p, pl_ret_t *ret, const pl_arg_t *arg);
-// The next candidate coordinates of the overlap search after the current place_g.
-int __pl_minoverlap_get_next_x(const pl_arg_t *arg);
-int __pl_minoverlap_get_next_y(const pl_arg_t *arg);
+// The overlap searches: the least overlap, and (Smart) the first place without any.
+void __pl_minoverlap_search(pl_ret_t *ret, pl_arg_t *arg);
+void __pl_smart_search(pl_ret_t *ret, pl_arg_t *arg);
 // The penalty for the candidate overlapping other_fw, whose rectangle (frame or icon) is other_g.
 pl_penalty_t __pl_minoverlap_get_avoidance_penalty(const pl_arg_t *arg, TarqWindow *other_fw, const rectangle *other_g);
 

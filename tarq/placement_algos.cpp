@@ -1,6 +1,7 @@
 // Placement algorithms: the generic loop and the Position, Cascade, Manual, MinOverlap and Smart algorithms.
 #include <stdint.h>
 #include <algorithm>
+#include <vector>
 #include <stdlib.h>
 #include <string.h>
 
@@ -8,6 +9,7 @@
 
 #include "placement.h"
 #include "placement_cascade.h"
+#include "placement_overlap.h"
 #include "cursor.h"
 #include "ewmh.h"
 #include "geometry.h"
@@ -26,13 +28,11 @@
 const pl_penalty_struct default_pl_penalty = {1, 5, 10, 1, 0.05f, 50};
 const pl_percent_penalty_struct default_pl_percent_penalty = {12, 6, 4, 1};
 
-const pl_algo_t position_placement_algo = {__pl_position_get_pos_simple, nullptr, nullptr, nullptr};
-const pl_algo_t cascade_placement_algo = {__pl_cascade_get_pos_simple, nullptr, nullptr, nullptr};
-const pl_algo_t manual_placement_algo = {__pl_manual_get_pos_simple, nullptr, nullptr, nullptr};
-const pl_algo_t smart_placement_algo = {
-	nullptr, __pl_minoverlap_get_first_pos, __pl_minoverlap_get_next_pos, __pl_smart_get_pos_penalty};
-const pl_algo_t minoverlap_placement_algo = {
-	nullptr, __pl_minoverlap_get_first_pos, __pl_minoverlap_get_next_pos, __pl_minoverlap_get_pos_penalty};
+const pl_algo_t position_placement_algo = {__pl_position_get_pos_simple, nullptr, nullptr, nullptr, nullptr};
+const pl_algo_t cascade_placement_algo = {__pl_cascade_get_pos_simple, nullptr, nullptr, nullptr, nullptr};
+const pl_algo_t manual_placement_algo = {__pl_manual_get_pos_simple, nullptr, nullptr, nullptr, nullptr};
+const pl_algo_t smart_placement_algo = {nullptr, nullptr, nullptr, nullptr, __pl_smart_search};
+const pl_algo_t minoverlap_placement_algo = {nullptr, nullptr, nullptr, nullptr, __pl_minoverlap_search};
 
 namespace {
 
@@ -65,15 +65,6 @@ bool counts_for_overlap(const TarqWindow *other, const TarqWindow *placed)
 	return other->Desk == placed->Desk || sticky_across_desks(other);
 }
 
-// Lowers *result to t when t lies beyond the current coordinate cur.
-void offer(int *result, int cur, int t)
-{
-	if (t > cur && t < *result)
-	{
-		*result = t;
-	}
-}
-
 const pl_penalty_struct *penalty_table(const pl_arg_t *arg, const TarqWindow *fw)
 {
 	return (arg->scratch != nullptr && arg->scratch->pp != nullptr) ? arg->scratch->pp : &fw->pl_penalty;
@@ -89,7 +80,13 @@ const pl_percent_penalty_struct *percent_table(const pl_arg_t *arg, const TarqWi
 int placement_loop(pl_ret_t *ret, pl_arg_t *arg)
 {
 	position p = {0, 0};
-	if (arg->algo->get_pos_simple != nullptr)
+	if (arg->algo->search != nullptr)
+	{
+		// The search starts at the page's corner.
+		ret->best_p = arg->page_p1;
+		arg->algo->search(ret, arg);
+	}
+	else if (arg->algo->get_pos_simple != nullptr)
 	{
 		pl_penalty_t penalty = arg->algo->get_pos_simple(&p, ret, arg);
 		arg->place_g.x = p.x;
@@ -286,277 +283,136 @@ pl_penalty_t __pl_manual_get_pos_simple(position *ret_p, pl_ret_t *ret, const pl
 	return 0;
 }
 
-int __pl_minoverlap_get_next_x(const pl_arg_t *arg)
+namespace {
+
+// The overlap search's record of another window; the weights come from the scratch tables when they are set.
+overlap_window describe_other(const pl_arg_t *arg, TarqWindow *other)
 {
-	const TarqWindow *fw = arg->place_fw;
-	int x = arg->place_g.x;
-	int y = arg->place_g.y;
-	int width = arg->place_g.width;
-	int height = arg->place_g.height;
-	int start = arg->flags.use_percent ? 0 : 5;
-	int result = arg->page_p2.x;
-	if (arg->page_p2.x - width > x)
+	overlap_window o;
+	memset(&o, 0, sizeof(o));
+	bool sticky_pages = sticky_across_pages(other);
+	if (!get_visible_window_or_icon_geometry(other, &o.g))
 	{
-		result = arg->page_p2.x - width;
+		o.g = {0, 0, 0, 0};
 	}
-	const desktop_working_area_t &wa = Scr.Desktops->ewmh_working_area;
-	offer(&result, x, arg->page_p1.x + wa.x);
-	offer(&result, x, arg->page_p1.x + wa.x + wa.width - width);
-	for (const TarqWindow *other = Scr.TarqRoot.next; other != nullptr; other = other->next)
+	if (sticky_pages)
 	{
-		if (!counts_for_overlap(other, fw))
-		{
-			continue;
-		}
-		int sx = 0;
-		int sy = 0;
-		if (sticky_across_pages(other))
-		{
-			sx = arg->pdelta_p.x;
-			sy = arg->pdelta_p.y;
-		}
-		if (other->flags.is_iconified)
-		{
-			rectangle g;
-			if (!get_visible_icon_geometry(other, &g))
-			{
-				continue;
-			}
-			if (y < g.y + g.height - sy && g.y - sy < y + height)
-			{
-				for (int i = start; i <= 5; i++)
-				{
-					offer(&result, x, arg->page_p1.x + g.x - sx - width + (g.width * (5 - i)) / 5);
-				}
-				for (int i = start; i <= 5; i++)
-				{
-					offer(&result, x, arg->page_p1.x + g.x - sx + (g.width * i) / 5);
-				}
-			}
-		}
-		else
-		{
-			const rectangle &f = other->g.frame;
-			if (y < f.y + f.height - sy && f.y - sy < y + height && arg->page_p1.x < f.x + f.width - sx &&
-				f.x - sx < arg->page_p2.x)
-			{
-				for (int i = start; i <= 5; i++)
-				{
-					offer(&result, x, f.x - sx - width + (f.width * (5 - i)) / 5);
-				}
-				for (int i = start; i <= 5; i++)
-				{
-					offer(&result, x, f.x - sx + (f.width * i) / 5);
-				}
-			}
-		}
+		o.g.x -= arg->pdelta_p.x;
+		o.g.y -= arg->pdelta_p.y;
+		o.sx = arg->pdelta_p.x;
+		o.sy = arg->pdelta_p.y;
 	}
-	return result;
+	o.is_icon = other->flags.is_iconified;
+	if (o.is_icon)
+	{
+		o.has_edges = get_visible_icon_geometry(other, &o.edge_g);
+	}
+	else
+	{
+		o.edge_g = other->g.frame;
+		o.has_edges = true;
+	}
+	const pl_penalty_struct *pp = penalty_table(arg, other);
+	const pl_percent_penalty_struct *ppp = percent_table(arg, other);
+	if (other->flags.is_iconified)
+	{
+		o.factor = pp->icon;
+	}
+	else if (compare_window_layers(other, arg->place_fw) > 0)
+	{
+		o.factor = pp->ontop;
+	}
+	else if (compare_window_layers(other, arg->place_fw) < 0)
+	{
+		o.factor = pp->below;
+	}
+	else if (sticky_pages || sticky_across_desks(other))
+	{
+		o.factor = pp->sticky;
+	}
+	else
+	{
+		o.factor = pp->normal;
+	}
+	o.cover_p75 = ppp->p75;
+	o.cover_p85 = ppp->p85;
+	o.cover_p95 = ppp->p95;
+	o.cover_p99 = ppp->p99;
+	o.adds_strut = arg->flags.use_ewmh_dynamic_working_areapercent &&
+		!other->flags.common.s.do_ewmh_ignore_strut_hints &&
+		(other->dyn_strut.left > 0 || other->dyn_strut.right > 0 || other->dyn_strut.top > 0 ||
+			other->dyn_strut.bottom > 0);
+	size_borders b;
+	get_window_borders(other, &b);
+	o.border_height = b.total_size.height;
+	return o;
 }
 
-int __pl_minoverlap_get_next_y(const pl_arg_t *arg)
+overlap_search_input describe_placed(const pl_arg_t *arg)
 {
-	const TarqWindow *fw = arg->place_fw;
-	int y = arg->place_g.y;
-	int height = arg->place_g.height;
-	int start = arg->flags.use_percent ? 0 : 5;
-	int result = arg->page_p2.y;
-	if (arg->page_p2.y - height > y)
+	overlap_search_input in;
+	memset(&in, 0, sizeof(in));
+	in.width = arg->place_g.width;
+	in.height = arg->place_g.height;
+	in.page_p1 = arg->page_p1;
+	in.page_p2 = arg->page_p2;
+	if (Scr.Desktops != nullptr)
 	{
-		result = arg->page_p2.y - height;
+		const desktop_working_area_t &wa = Scr.Desktops->ewmh_working_area;
+		in.work_area = {wa.x, wa.y, wa.width, wa.height};
 	}
-	const desktop_working_area_t &wa = Scr.Desktops->ewmh_working_area;
-	offer(&result, y, arg->page_p1.y + wa.y);
-	offer(&result, y, arg->page_p1.y + wa.y + wa.height - height);
-	for (const TarqWindow *other = Scr.TarqRoot.next; other != nullptr; other = other->next)
-	{
-		if (!counts_for_overlap(other, fw))
-		{
-			continue;
-		}
-		int sy = sticky_across_pages(other) ? arg->pdelta_p.y : 0;
-		rectangle g;
-		if (other->flags.is_iconified)
-		{
-			if (!get_visible_icon_geometry(other, &g))
-			{
-				continue;
-			}
-		}
-		else
-		{
-			g = other->g.frame;
-		}
-		for (int i = start; i <= 5; i++)
-		{
-			offer(&result, y, g.y - sy + (g.height * i) / 5);
-		}
-		for (int i = start; i <= 5; i++)
-		{
-			offer(&result, y, g.y - sy - height + (g.height * (5 - i)) / 5);
-		}
-	}
-	return result;
+	in.use_percent = arg->flags.use_percent;
+	in.strut_weight = penalty_table(arg, arg->place_fw)->strut;
+	in.strut_score = arg->flags.use_ewmh_dynamic_working_areapercent ? EWMH_GetStrutIntersection
+																	 : EWMH_GetBaseStrutIntersection;
+	return in;
 }
 
-pl_loop_rc_t __pl_minoverlap_get_first_pos(position *ret_p, pl_ret_t *ret, const pl_arg_t *arg)
+// The overlap search over the windows of the placed window's desk (and the sticky ones), in list order.
+void overlap_placement(pl_ret_t *ret, pl_arg_t *arg, bool only_free)
 {
-	(void)ret;
-	*ret_p = arg->page_p1;
-	return PL_LOOP_CONT;
+	pl_scratch_t scratch;
+	memset(&scratch, 0, sizeof(scratch));
+	if (only_free)
+	{
+		// Smart weighs every window alike, whatever its own weights.
+		scratch.pp = &default_pl_penalty;
+		scratch.ppp = &default_pl_percent_penalty;
+	}
+	arg->scratch = &scratch;
+	static std::vector<overlap_window> others;
+	others.clear();
+	for (TarqWindow *other = Scr.TarqRoot.next; other != nullptr; other = other->next)
+	{
+		if (counts_for_overlap(other, arg->place_fw))
+		{
+			others.push_back(describe_other(arg, other));
+		}
+	}
+	overlap_search_input in = describe_placed(arg);
+	in.only_free = only_free;
+	arg->scratch = nullptr;
+	overlap_search(&in, others.data(), others.size(), &ret->best_p, &ret->best_penalty);
+	arg->place_g.x = ret->best_p.x;
+	arg->place_g.y = ret->best_p.y;
 }
 
-pl_loop_rc_t __pl_minoverlap_get_next_pos(position *ret_p, pl_ret_t *ret, const pl_arg_t *arg, position hint_p)
+} // namespace
+
+void __pl_minoverlap_search(pl_ret_t *ret, pl_arg_t *arg)
 {
-	(void)ret;
-	(void)hint_p;
-	int x = arg->place_g.x;
-	int y = arg->place_g.y;
-	if (x + arg->place_g.width <= arg->page_p2.x)
-	{
-		x = __pl_minoverlap_get_next_x(arg);
-	}
-	if (x + arg->place_g.width > arg->page_p2.x)
-	{
-		x = arg->page_p1.x;
-		y = __pl_minoverlap_get_next_y(arg);
-	}
-	ret_p->x = x;
-	ret_p->y = y;
-	return (y + arg->place_g.height <= arg->page_p2.y) ? PL_LOOP_CONT : PL_LOOP_END;
+	overlap_placement(ret, arg, false);
+}
+
+void __pl_smart_search(pl_ret_t *ret, pl_arg_t *arg)
+{
+	overlap_placement(ret, arg, true);
 }
 
 pl_penalty_t __pl_minoverlap_get_avoidance_penalty(const pl_arg_t *arg, TarqWindow *other_fw, const rectangle *other_g)
 {
-	const pl_penalty_struct *pp = penalty_table(arg, other_fw);
-	const pl_percent_penalty_struct *ppp = percent_table(arg, other_fw);
-	int64_t ow = (int64_t)std::min(other_g->x + other_g->width, arg->place_p2.x) - std::max(other_g->x, arg->place_g.x);
-	int64_t oh = (int64_t)std::min(other_g->y + other_g->height, arg->place_p2.y) - std::max(other_g->y, arg->place_g.y);
-	float anew = (float)(ow * oh);
-	float factor;
-	if (other_fw->flags.is_iconified)
-	{
-		factor = pp->icon;
-	}
-	else if (compare_window_layers(other_fw, arg->place_fw) > 0)
-	{
-		factor = pp->ontop;
-	}
-	else if (compare_window_layers(other_fw, arg->place_fw) < 0)
-	{
-		factor = pp->below;
-	}
-	else if (sticky_across_pages(other_fw) || sticky_across_desks(other_fw))
-	{
-		factor = pp->sticky;
-	}
-	else
-	{
-		factor = pp->normal;
-	}
-	if (arg->flags.use_percent)
-	{
-		int cover_factor = 0;
-		int64_t other_area = (int64_t)other_g->width * other_g->height;
-		int64_t place_area = (int64_t)arg->place_g.width * arg->place_g.height;
-		if (other_area != 0 && place_area != 0)
-		{
-			float a1 = anew / (float)other_area;
-			float a2 = anew / (float)place_area;
-			anew = 100 * std::max(a1, a2);
-			if (anew >= 99)
-			{
-				cover_factor = ppp->p99;
-			}
-			else if (anew > 94)
-			{
-				cover_factor = ppp->p95;
-			}
-			else if (anew > 84)
-			{
-				cover_factor = ppp->p85;
-			}
-			else if (anew > 74)
-			{
-				cover_factor = ppp->p75;
-			}
-		}
-		if (factor >= 1)
-		{
-			factor += cover_factor;
-		}
-	}
-	if (arg->flags.use_ewmh_dynamic_working_areapercent && !other_fw->flags.common.s.do_ewmh_ignore_strut_hints &&
-		(other_fw->dyn_strut.left > 0 || other_fw->dyn_strut.right > 0 || other_fw->dyn_strut.top > 0 ||
-			other_fw->dyn_strut.bottom > 0))
-	{
-		if (factor >= 1)
-		{
-			factor += penalty_table(arg, arg->place_fw)->strut;
-		}
-	}
-	return anew * factor;
-}
-
-pl_penalty_t __pl_minoverlap_get_pos_penalty(position *ret_hint_p, pl_ret_t *ret, const pl_arg_t *arg)
-{
-	(void)ret_hint_p;
-	TarqWindow *fw = arg->place_fw;
-	pl_penalty_t penalty = 0;
-	for (TarqWindow *other = Scr.TarqRoot.next; other != nullptr; other = other->next)
-	{
-		if (!counts_for_overlap(other, fw))
-		{
-			continue;
-		}
-		rectangle g;
-		if (!get_visible_window_or_icon_geometry(other, &g))
-		{
-			g = {0, 0, 0, 0};
-		}
-		if (sticky_across_pages(other))
-		{
-			g.x -= arg->pdelta_p.x;
-			g.y -= arg->pdelta_p.y;
-		}
-		if (arg->place_g.x < g.x + g.width && arg->place_p2.x > g.x && arg->place_g.y < g.y + g.height &&
-			arg->place_p2.y > g.y)
-		{
-			penalty += __pl_minoverlap_get_avoidance_penalty(arg, other, &g);
-		}
-		if (penalty > ret->best_penalty && ret->best_penalty != -1)
-		{
-			// This candidate cannot win.  A best position hanging below the page is pulled up by the
-			// window just compared and taken at once.
-			if (ret->best_p.y + arg->place_g.height > arg->page_p2.y)
-			{
-				size_borders b;
-				get_window_borders(other, &b);
-				ret->best_p.y = arg->page_p2.y - arg->place_g.height - b.total_size.height;
-				ret->best_penalty = 0;
-				return 0;
-			}
-			return penalty;
-		}
-	}
-	float strut = penalty_table(arg, fw)->strut;
-	if (arg->flags.use_ewmh_dynamic_working_areapercent)
-	{
-		penalty += strut * EWMH_GetStrutIntersection(arg->place_g.x, arg->place_g.y, arg->place_p2.x,
-							  arg->place_p2.y, arg->flags.use_percent);
-	}
-	else
-	{
-		penalty += strut * EWMH_GetBaseStrutIntersection(arg->place_g.x, arg->place_g.y, arg->place_p2.x,
-							  arg->place_p2.y, arg->flags.use_percent);
-	}
-	return penalty;
-}
-
-pl_penalty_t __pl_smart_get_pos_penalty(position *ret_hint_p, pl_ret_t *ret, const pl_arg_t *arg)
-{
-	arg->scratch->pp = &default_pl_penalty;
-	arg->scratch->ppp = &default_pl_percent_penalty;
-	pl_penalty_t p = __pl_minoverlap_get_pos_penalty(ret_hint_p, ret, arg);
-	return (p == 0) ? 0 : -1;
+	overlap_window o = describe_other(arg, other_fw);
+	o.g = *other_g;
+	overlap_search_input in = describe_placed(arg);
+	return overlap_term(&in, &o, arg->place_g.x, arg->place_g.y);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "placement.h"
+#include "step_search.h"
 #include "screen.h"
 
 namespace
@@ -97,7 +98,7 @@ pl_penalty_t script_penalty(position *, pl_ret_t *, const pl_arg_t *arg)
 	rated++;
 	return (*script)[arg->place_g.x];
 }
-const pl_algo_t script_algo = {nullptr, script_first, script_next, script_penalty};
+const pl_algo_t script_algo = {nullptr, script_first, script_next, script_penalty, nullptr};
 } // namespace
 
 TEST_F(Desk, LoopKeepsFirstOfNearlyEqualAndStopsAtZero)
@@ -183,8 +184,8 @@ TEST_F(Desk, NextCandidatesAreEdgesOrFifths)
 		SCOPED_TRACE(r.what);
 		arg.flags.use_percent = r.percent;
 		at(r.x, r.y);
-		EXPECT_EQ(__pl_minoverlap_get_next_x(&arg), r.want_x);
-		EXPECT_EQ(__pl_minoverlap_get_next_y(&arg), r.want_y);
+		EXPECT_EQ(step_next_x(&arg), r.want_x);
+		EXPECT_EQ(step_next_y(&arg), r.want_y);
 	}
 }
 
@@ -268,8 +269,8 @@ TEST_F(Desk, HopelessRatingStopsEarly)
 	pl_ret_t ret{};
 	position hint = {0, 0};
 	ret.best_penalty = -1;
-	EXPECT_FLOAT_EQ(__pl_minoverlap_get_pos_penalty(&hint, &ret, &arg), 14300 + 60 * 130);
+	EXPECT_FLOAT_EQ(step_pos_penalty(&hint, &ret, &arg), 14300 + 60 * 130);
 	ret.best_penalty = 100;
-	EXPECT_FLOAT_EQ(__pl_minoverlap_get_pos_penalty(&hint, &ret, &arg), 14300);
+	EXPECT_FLOAT_EQ(step_pos_penalty(&hint, &ret, &arg), 14300);
 	EXPECT_EQ(ret.best_penalty, 100);
 }

@@ -1,0 +1,44 @@
+// Overlap search of the MinOverlap and Smart placements over plain window records, without the window list.
+#pragma once
+
+#include <stddef.h>
+
+#include <X11/Xlib.h>
+
+#include "gravity.h"
+
+// One other window as the overlap search weighs it.
+struct overlap_window
+{
+	rectangle g;          // the rectangle rated against a candidate, already moved by the page delta when sticky
+	rectangle edge_g;     // the rectangle whose edges give candidate coordinates (frame or shown icon)
+	int sx, sy;           // what is taken off edge_g's coordinates (the page delta when sticky across pages)
+	bool has_edges;       // false for an icon that is not shown: it gives no candidate coordinates
+	bool is_icon;         // icon edges count from the page's left edge and need not meet the page
+	float factor;         // the weight of one overlapped pixel (or percent) before the cover bonus
+	int cover_p75, cover_p85, cover_p95, cover_p99; // the bonuses at 75, 85, 95 and 99 % cover
+	bool adds_strut;      // a window reserving a dynamic strut adds the placed window's strut weight
+	int border_height;    // the window's total border height
+};
+
+// The placed window and its page as the overlap search sees them.
+struct overlap_search_input
+{
+	int width, height;              // the placed frame's size (1 or more)
+	position page_p1, page_p2;      // the page's corners
+	rectangle work_area;            // the desk's work area, relative to the page
+	bool use_percent;               // rate overlaps in percent of the smaller window, with fifths as candidates
+	bool only_free;                 // Smart: only a candidate without any overlap is allowed
+	float strut_weight;             // the placed window's weight of the reserved edges
+	// The overlap of a candidate with the reserved screen edges.
+	float (*strut_score)(int x1, int y1, int x2, int y2, Bool use_percent);
+};
+
+// The rating of one overlapped window for the candidate whose top left corner is (x, y).
+float overlap_term(const overlap_search_input *in, const overlap_window *o, int x, int y);
+
+// Searches the candidates row by row from the page's top left corner, as the step-by-step search does, and keeps the
+// first of the lowest ratings; windows are rated in their list order. *best_p and *best_penalty hold the best so far
+// on entry (a penalty of -1: none).
+void overlap_search(const overlap_search_input *in, const overlap_window *w, size_t n, position *best_p,
+	float *best_penalty);

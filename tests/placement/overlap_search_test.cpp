@@ -1,0 +1,269 @@
+// The swept overlap search against the step-by-step one over random desks: the same places, ratings and failures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "ewmh_atoms.h"
+#include "placement.h"
+#include "screen.h"
+#include "step_search.h"
+
+namespace
+{
+// What a random desk may hold; each number is a chance in percent.
+struct layout
+{
+	const char *what;
+	int max_windows;
+	int lattice;          // windows of one size on a grid of that size (ties everywhere)
+	int big;              // a window larger than the screen
+	int other_desk;
+	int sticky_desks, sticky_pages;
+	int iconified;        // of which a third have no shown icon
+	int other_layer;
+	int own_weights;      // a window with weights of its own, zero and negative ones among them
+	int dyn_strut;
+	bool page_delta;      // a page other than the current one (a start page)
+	bool struts;          // a work area and reserved edges
+	bool desktop;         // one window is the desktop, which never counts
+};
+
+const layout layouts[] = {
+	{"plain windows", 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, false, false},
+	{"a grid of equal windows", 40, 100, 0, 0, 0, 0, 0, 0, 0, 0, false, false, false},
+	{"windows larger than the screen", 12, 0, 40, 0, 0, 0, 0, 0, 0, 0, false, false, false},
+	{"other desks and the desktop window", 30, 20, 0, 40, 0, 0, 0, 0, 0, 0, false, false, true},
+	{"sticky windows on another page", 25, 20, 5, 10, 25, 25, 0, 0, 0, 0, true, false, false},
+	{"icons, shown or not, sticky or not", 25, 20, 0, 10, 10, 10, 40, 0, 0, 0, true, false, false},
+	{"layers above and below", 30, 30, 5, 0, 0, 0, 0, 50, 0, 0, false, false, false},
+	{"own weights and cover bonuses", 25, 30, 5, 0, 10, 10, 10, 30, 60, 0, false, false, false},
+	{"work area, struts and strut windows", 25, 30, 5, 0, 10, 0, 10, 20, 20, 40, true, true, false},
+	{"everything at once", 30, 30, 10, 20, 15, 15, 20, 30, 30, 20, true, true, true},
+};
+
+struct Random
+{
+	std::mt19937 gen;
+	int in(int lo, int hi)
+	{
+		return std::uniform_int_distribution<int>(lo, hi)(gen);
+	}
+	bool chance(int percent)
+	{
+		return in(0, 99) < percent;
+	}
+};
+
+struct Desks : ::testing::Test
+{
+	DesktopsInfo head{};
+	std::vector<TarqWindow *> windows;
+	TarqWindow placed{};
+	window_style style{};
+	pl_reason_t reason{};
+	pl_arg_t arg{};
+	ewmh_strut saved_strut{};
+
+	void SetUp() override
+	{
+		Scr.MyDisplayWidth = 1280;
+		Scr.MyDisplayHeight = 1024;
+		Scr.Desktops = &head;
+		Scr.EwmhDesktop = nullptr;
+		Scr.TarqRoot.next = nullptr;
+		saved_strut = ewmhc.BaseStrut;
+	}
+	void TearDown() override
+	{
+		clear();
+		Scr.Desktops = nullptr;
+		Scr.EwmhDesktop = nullptr;
+		ewmhc.BaseStrut = saved_strut;
+	}
+	void clear()
+	{
+		Scr.TarqRoot.next = nullptr;
+		for (TarqWindow *t : windows)
+			delete t;
+		windows.clear();
+	}
+
+	pl_penalty_struct weights(Random &r)
+	{
+		const float choices[] = {0, 0.05f, 1, 2.5f, 5, 10, -1};
+		pl_penalty_struct p;
+		p.normal = choices[r.in(0, 6)];
+		p.ontop = choices[r.in(0, 6)];
+		p.icon = choices[r.in(0, 6)];
+		p.sticky = choices[r.in(0, 6)];
+		p.below = choices[r.in(0, 6)];
+		p.strut = choices[r.in(0, 5)] * 10;
+		return p;
+	}
+
+	// A random desk of the layout's kind and a window to place on it.
+	void make(const layout &l, Random &r)
+	{
+		clear();
+		int cell_w = r.in(60, 400);
+		int cell_h = r.in(40, 300);
+		int n = r.in(0, l.max_windows);
+		for (int i = 0; i < n; i++)
+		{
+			TarqWindow *t = new TarqWindow{};
+			if (r.chance(l.lattice))
+				t->g.frame = {r.in(-1, 6) * cell_w, r.in(-1, 6) * cell_h, cell_w, cell_h};
+			else
+				t->g.frame = {r.in(-200, 1400), r.in(-200, 1100), r.in(1, 500), r.in(1, 400)};
+			if (r.chance(l.big))
+				t->g.frame = {r.in(-300, 100), r.in(-300, 100), r.in(1300, 1800), r.in(1050, 1500)};
+			t->Desk = r.chance(l.other_desk) ? 1 : 0;
+			t->flags.common.is_sticky_across_desks = r.chance(l.sticky_desks);
+			t->flags.common.is_sticky_across_pages = r.chance(l.sticky_pages);
+			t->layer = r.chance(l.other_layer) ? (r.chance(50) ? 2 : 6) : 4;
+			t->pl_penalty = default_pl_penalty;
+			t->pl_percent_penalty = default_pl_percent_penalty;
+			if (r.chance(l.own_weights))
+			{
+				t->pl_penalty = weights(r);
+				t->pl_percent_penalty = {r.in(0, 20), r.in(0, 10), r.in(-2, 6), r.in(0, 3)};
+			}
+			t->boundary_width = r.in(0, 6);
+			t->flags.has_title = r.chance(70);
+			t->title_thickness = 20;
+			t->flags.common.title_dir = DIR_N;
+			if (r.chance(l.iconified))
+			{
+				t->flags.is_iconified = 1;
+				t->flags.common.s.is_icon_sticky_across_pages = r.chance(30);
+				t->flags.common.s.is_icon_sticky_across_desks = r.chance(30);
+				t->flags.is_icon_unmapped = r.chance(33);
+				t->flags.common.s.has_no_icon_title = r.chance(30);
+				int ix = r.in(0, 1200);
+				int iy = r.in(0, 980);
+				if (r.chance(70))
+					t->icon_g.picture_w_g = {ix, iy, r.in(16, 64), r.in(16, 64)};
+				t->icon_g.title_w_g = {ix, iy + 64, r.in(20, 120), r.in(10, 20)};
+			}
+			if (r.chance(l.dyn_strut))
+			{
+				t->dyn_strut.top = r.in(0, 30);
+				t->flags.common.s.do_ewmh_ignore_strut_hints = r.chance(30);
+			}
+			t->next = Scr.TarqRoot.next;
+			Scr.TarqRoot.next = t;
+			windows.push_back(t);
+		}
+		Scr.EwmhDesktop = (l.desktop && !windows.empty() && r.chance(70)) ? windows[r.in(0, n - 1)] : nullptr;
+
+		head.ewmh_working_area = {0, 0, 1280, 1024};
+		ewmhc.BaseStrut = {0, 0, 0, 0};
+		if (l.struts)
+		{
+			int left = r.in(0, 60), top = r.in(0, 60), right = r.in(0, 60), bottom = r.in(0, 60);
+			head.ewmh_working_area = {left, top, 1280 - left - right, 1024 - top - bottom};
+			ewmhc.BaseStrut = {r.in(0, 40), r.in(0, 40), r.in(0, 40), r.in(0, 40)};
+		}
+		head.ewmh_dyn_working_area = head.ewmh_working_area;
+
+		placed = TarqWindow{};
+		placed.Desk = 0;
+		placed.layer = 4;
+		placed.pl_penalty = r.chance(l.own_weights) ? weights(r) : default_pl_penalty;
+		placed.pl_percent_penalty = default_pl_percent_penalty;
+		if (r.chance(l.big))
+			placed.g.frame = {0, 0, r.in(1200, 1600), r.in(900, 1300)};
+		else if (r.chance(l.lattice))
+			placed.g.frame = {0, 0, cell_w, cell_h};
+		else
+			placed.g.frame = {0, 0, r.in(1, 600), r.in(1, 500)};
+
+		memset(&arg, 0, sizeof(arg));
+		arg.style = &style;
+		arg.reason = &reason;
+		arg.place_fw = &placed;
+		arg.place_g = placed.g.frame;
+		rectangle screen = {0, 0, 1280, 1024};
+		if (l.struts && r.chance(50))
+		{
+			const desktop_working_area_t &wa = head.ewmh_working_area;
+			screen = {wa.x, wa.y, wa.width, wa.height};
+		}
+		arg.screen_g = screen;
+		int pdx = 0, pdy = 0;
+		if (l.page_delta && r.chance(60))
+		{
+			pdx = r.in(-2, 2) * 1280;
+			pdy = r.in(-1, 1) * 1024;
+		}
+		arg.pdelta_p = {pdx, pdy};
+		arg.page_p1 = {screen.x - pdx, screen.y - pdy};
+		arg.page_p2 = {arg.page_p1.x + screen.width, arg.page_p1.y + screen.height};
+		arg.flags.use_ewmh_dynamic_working_areapercent = l.struts && r.chance(50);
+	}
+
+	struct outcome
+	{
+		int rc;
+		position p;
+		float penalty;
+	};
+	outcome run(const pl_algo_t *algo)
+	{
+		pl_arg_t a = arg;
+		a.algo = algo;
+		pl_ret_t ret{};
+		ret.best_penalty = -1;
+		int rc = placement_loop(&ret, &a);
+		return {rc, ret.best_p, ret.best_penalty};
+	}
+};
+} // namespace
+
+TEST_F(Desks, SweepPlacesAsTheStepSearch)
+{
+	struct algo_row
+	{
+		const char *what;
+		const pl_algo_t *sweep;
+		const pl_algo_t *step;
+		bool percent;
+	} algos[] = {
+		{"MinOverlap", &minoverlap_placement_algo, &step_minoverlap_algo, false},
+		{"MinOverlapPercent", &minoverlap_placement_algo, &step_minoverlap_algo, true},
+		{"Smart", &smart_placement_algo, &step_smart_algo, false},
+	};
+	for (const layout &l : layouts)
+	{
+		for (const algo_row &a : algos)
+		{
+			int placed_differently = 0;
+			int moved = 0;
+			for (unsigned seed = 1; seed <= 150; seed++)
+			{
+				Random r{std::mt19937(seed * 7919u + (unsigned)(&l - layouts) * 131u)};
+				make(l, r);
+				arg.flags.use_percent = a.percent;
+				outcome want = run(a.step);
+				outcome got = run(a.sweep);
+				if (want.rc != 0 || want.p.x != arg.page_p1.x || want.p.y != arg.page_p1.y)
+					moved++;
+				if (got.rc != want.rc || got.p.x != want.p.x || got.p.y != want.p.y ||
+					memcmp(&got.penalty, &want.penalty, sizeof(float)) != 0)
+				{
+					if (placed_differently++ < 3)
+						ADD_FAILURE() << l.what << ", " << a.what << ", seed " << seed << ", "
+									  << windows.size() << " windows: step search rc " << want.rc << " at "
+									  << want.p.x << "," << want.p.y << " penalty " << want.penalty
+									  << "; sweep rc " << got.rc << " at " << got.p.x << "," << got.p.y
+									  << " penalty " << got.penalty;
+				}
+			}
+			EXPECT_EQ(placed_differently, 0) << l.what << ", " << a.what;
+			// The layouts must make the searches work: many places are not the page's corner.
+			EXPECT_GT(moved, 20) << l.what << ", " << a.what;
+		}
+	}
+}
