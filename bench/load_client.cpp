@@ -1,8 +1,10 @@
 // Load client for the window manager benchmark: maps many ICCCM windows and times how fast the manager keeps up.
 //
-// Usage: tarq-load-client [-n N] [--wm-pid PID] | --startup FILE
-// Prints one "<figure> <value>" line per measured figure (milliseconds, kilobytes), and "fault <text>" lines for
-// anything the window manager did not do (a frame without title or buttons, a request never answered).
+// Usage: tarq-load-client [-n N] [--wm-pid PID] [--placed] [--quick] | --startup FILE
+// Prints one "<figure> <value>" line per measured figure (milliseconds, microseconds, kilobytes), and "fault <text>"
+// lines for anything the window manager did not do (a frame without title or buttons, a request never answered).
+// --placed maps windows without a position of their own, for the manager's placement to place; --quick measures
+// only mapping and taking down (no title check, no move, resize or name storms).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -28,6 +30,7 @@ Atom wm_state, wm_protocols, wm_delete;
 int faults;
 long wm_pid;
 bool wm_gone;
+bool placed; // windows carry no position hints
 
 // True while the window manager process runs (a zombie has ended).
 bool wm_alive()
@@ -166,7 +169,7 @@ size_t make_client(int i)
   XSetClassHint(dpy, c.w, &ch);
   XSizeHints sh_hints;
   memset(&sh_hints, 0, sizeof sh_hints);
-  sh_hints.flags = USPosition | USSize;
+  sh_hints.flags = placed ? PSize : USPosition | USSize;
   sh_hints.x = x;
   sh_hints.y = y;
   sh_hints.width = 200;
@@ -231,6 +234,21 @@ struct ProcTimes {
   long cpu_ticks = 0;
   long rss_kb = 0;
 };
+
+// The CPU time of the process's main thread in nanoseconds, as the scheduler counts it (finer than clock ticks).
+long long cpu_ns(long pid)
+{
+  long long ns = -1;
+  if (pid <= 0)
+    return ns;
+  std::string path = "/proc/" + std::to_string(pid) + "/schedstat";
+  if (FILE *f = fopen(path.c_str(), "r")) {
+    if (fscanf(f, "%lld", &ns) != 1)
+      ns = -1;
+    fclose(f);
+  }
+  return ns;
+}
 
 ProcTimes read_proc(long pid)
 {
@@ -305,6 +323,7 @@ int measure_startup(const char *file)
 int main(int argc, char **argv)
 {
   int n = 200;
+  bool quick = false;
   for (int i = 1; i < argc; i++) {
     if (!strcmp(argv[i], "-n") && i + 1 < argc)
       n = atoi(argv[++i]);
@@ -312,8 +331,12 @@ int main(int argc, char **argv)
       wm_pid = atol(argv[++i]);
     else if (!strcmp(argv[i], "--startup") && i + 1 < argc)
       startup_file = argv[++i];
+    else if (!strcmp(argv[i], "--placed"))
+      placed = true;
+    else if (!strcmp(argv[i], "--quick"))
+      quick = true;
     else {
-      fprintf(stderr, "usage: %s [-n N] [--wm-pid PID]\n", argv[0]);
+      fprintf(stderr, "usage: %s [-n N] [--wm-pid PID] [--placed] [--quick]\n", argv[0]);
       return 2;
     }
   }
@@ -361,7 +384,7 @@ int main(int argc, char **argv)
   for (const Client &c : clients) {
     Window f = frame_of(c.w);
     frames.push_back(f);
-    if (f == c.w || !has_own_decor_windows(f, c.w))
+    if (!quick && (f == c.w || !has_own_decor_windows(f, c.w)))
       bare++;
   }
   if (bare)
@@ -369,8 +392,9 @@ int main(int argc, char **argv)
   ProcTimes managed = read_proc(wm_pid);
   printf("rss_kb %ld\n", managed.rss_kb);
 
-  // one window at a time with N managed
+  // one window at a time with N managed, and the manager's CPU time for each
   std::vector<double> lat;
+  long long cpu0 = cpu_ns(wm_pid);
   for (int i = 0; i < 20; i++) {
     size_t k = make_client(n + i);
     XSync(dpy, False);
@@ -383,8 +407,14 @@ int main(int argc, char **argv)
     }
     lat.push_back(ms_since(t1));
   }
+  long long cpu1 = cpu_ns(wm_pid);
   std::sort(lat.begin(), lat.end());
   printf("map_latency_ms %.2f\n", (lat[9] + lat[10]) / 2);
+  if (cpu0 >= 0 && cpu1 >= 0)
+    printf("map_cpu_us %.1f\n", (double)(cpu1 - cpu0) / 20 / 1000);
+  if (quick)
+    goto take_down;
+  {
 
   // move+resize storm: 10 rounds over 200 windows
   int storm = std::min<int>(200, (int)clients.size());
@@ -429,14 +459,17 @@ int main(int argc, char **argv)
       return 4;
   }
   printf("names_ms %.1f\n", ms_since(t0));
+  }
 
+take_down:
   // destroy them all, until the manager has taken every frame away
   XSelectInput(dpy, root, SubstructureNotifyMask);
+  XSync(dpy, False);
   std::unordered_map<Window, bool> pending;
   for (size_t i = 0; i < frames.size(); i++)
     if (frames[i] != clients[i].w)
       pending[frames[i]] = true;
-  t0 = Clock::now();
+  auto t_down = Clock::now();
   for (Client &c : clients)
     XDestroyWindow(dpy, c.w);
   XFlush(dpy);
@@ -449,7 +482,7 @@ int main(int argc, char **argv)
   }
   if (!pending.empty())
     fault("frames_left", (long)pending.size());
-  printf("destroy_ms %.1f\n", ms_since(t0));
+  printf("destroy_ms %.1f\n", ms_since(t_down));
 
   ProcTimes end = read_proc(wm_pid);
   if (wm_pid > 0)

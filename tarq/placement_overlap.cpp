@@ -2,94 +2,167 @@
 //
 // The candidates are the coordinates the step-by-step search visits: every row is a y taken from the edges of all
 // windows, every column an x taken from the edges of the windows in the row's band. Instead of asking every window
-// for the next coordinate and rating every window for every candidate, the windows are sorted once by their edges;
-// the rows are swept from top to bottom and the columns of a row from left to right, keeping the set of windows the
-// candidate meets. A candidate is rated over that set in the order of the window list, so that its sum (in floats)
-// and the point where a hopeless sum is given up are those of a rating over the whole list.
+// for the next coordinate and rating every window for every candidate, the search takes each coordinate once
+// (windows piled on each other share theirs), hands every window to the rows its band meets and, within a row, to
+// the columns it meets. A candidate is rated over its own windows in the order of the window list, so that its sum
+// (in floats) and the point where a hopeless sum is given up are those of a rating over the whole list.
 #include "placement_overlap.h"
 
 #include <stdint.h>
 
+#include <string.h>
+
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <vector>
 
 namespace {
 
-struct bitset
+// The distinct values among many (windows piled on each other offer the same coordinates): an open hash from a
+// value to the order it came in, then the values sorted.
+struct distinct_values
 {
-	std::vector<uint64_t> words;
-	void reset(size_t n)
+	std::vector<int32_t> ids;
+	std::vector<int> values;
+	size_t mask = 0;
+
+	void reset()
 	{
-		words.assign((n + 63) / 64, 0);
+		ids.assign(64, -1);
+		values.clear();
+		mask = 63;
 	}
-	void set(size_t i)
+	size_t slot(int v) const
 	{
-		words[i / 64] |= uint64_t{1} << (i % 64);
+		size_t h = ((uint32_t)v * 2654435761u) & mask;
+		while (ids[h] != -1 && values[(size_t)ids[h]] != v)
+		{
+			h = (h + 1) & mask;
+		}
+		return h;
 	}
-	void clear(size_t i)
+	int32_t insert(int v)
 	{
-		words[i / 64] &= ~(uint64_t{1} << (i % 64));
+		size_t h = slot(v);
+		if (ids[h] != -1)
+		{
+			return ids[h];
+		}
+		int32_t id = (int32_t)values.size();
+		values.push_back(v);
+		if (2 * values.size() > ids.size())
+		{
+			// Half full: twice the slots.
+			ids.assign(ids.size() * 2, -1);
+			mask = ids.size() - 1;
+			for (size_t k = 0; k < values.size(); k++)
+			{
+				ids[slot(values[k])] = (int32_t)k;
+			}
+		}
+		else
+		{
+			ids[h] = id;
+		}
+		return id;
 	}
-	bool test(size_t i) const
+	// Sorts the values; *rank maps the order a value came in to its place among the sorted ones.
+	void sort(std::vector<int> *sorted, std::vector<int32_t> *rank) const
 	{
-		return (words[i / 64] >> (i % 64)) & 1;
+		std::vector<uint64_t> keyed(values.size());
+		for (size_t i = 0; i < values.size(); i++)
+		{
+			keyed[i] = ((uint64_t)((int64_t)values[i] + INT32_MAX + 1) << 32) | i;
+		}
+		std::sort(keyed.begin(), keyed.end());
+		sorted->resize(values.size());
+		rank->resize(values.size());
+		for (size_t k = 0; k < keyed.size(); k++)
+		{
+			(*sorted)[k] = values[keyed[k] & 0xffffffffu];
+			(*rank)[keyed[k] & 0xffffffffu] = (int32_t)k;
+		}
 	}
 };
 
-// Indices 0 .. n-1 sorted by key (ties in list order).
-template <class Key> std::vector<uint32_t> sorted_by(size_t n, Key key)
+// Lists of window indices by slot (rows, or the columns of a row), each in the order the windows were added.
+struct buckets
 {
-	std::vector<uint32_t> v(n);
-	for (size_t i = 0; i < n; i++)
-	{
-		v[i] = (uint32_t)i;
-	}
-	std::stable_sort(v.begin(), v.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
-	return v;
-}
+	std::vector<uint32_t> start;
+	std::vector<uint32_t> items;
+	std::vector<uint32_t> fill;
 
-// The coordinates a window's edges offer for the placed size s: its near edge minus s and its far edge, and with
-// percentages also the fifths in between.
-void offer_edges(std::vector<int> *out, int start, int base, int length, int s)
-{
-	for (int i = start; i <= 5; i++)
+	// span(i, &lo, &hi): the slots lo .. hi of window i (none when lo > hi).
+	template <class Span, class Each> void build(size_t slots, Each each, Span span)
 	{
-		out->push_back(base + (length * i) / 5);
+		start.assign(slots + 1, 0);
+		each([&](uint32_t i) {
+			size_t lo, hi;
+			if (span(i, &lo, &hi))
+			{
+				start[lo]++;
+				start[hi + 1]--;
+			}
+		});
+		// start holds the differences of the counts: to counts, then to starts.
+		uint32_t count = 0;
+		uint32_t total = 0;
+		for (size_t k = 0; k < slots; k++)
+		{
+			count += start[k];
+			start[k] = total;
+			total += count;
+		}
+		start[slots] = total;
+		items.resize(total);
+		fill.assign(start.begin(), start.end() - 1);
+		each([&](uint32_t i) {
+			size_t lo, hi;
+			if (span(i, &lo, &hi))
+			{
+				for (size_t k = lo; k <= hi; k++)
+				{
+					items[fill[k]++] = i;
+				}
+			}
+		});
 	}
-	for (int i = start; i <= 5; i++)
+	const uint32_t *begin(size_t k) const
 	{
-		out->push_back(base - s + (length * (5 - i)) / 5);
+		return items.data() + start[k];
 	}
-}
-
-void sort_unique(std::vector<int> *v)
-{
-	std::sort(v->begin(), v->end());
-	v->erase(std::unique(v->begin(), v->end()), v->end());
-}
-
-// Two ends of a sweep: windows come in when their near edge passes the candidate's far edge and go when their far
-// edge passes the candidate's near edge.
-struct sweep
-{
-	std::vector<uint32_t> by_near;
-	std::vector<uint32_t> by_far;
-	size_t in = 0;
-	size_t out = 0;
+	const uint32_t *end(size_t k) const
+	{
+		return items.data() + start[k + 1];
+	}
 };
+
+// The slots lo .. hi of the sorted values v that lie strictly between a and b; false when none does.
+bool between(const std::vector<int> &v, int64_t a, int64_t b, size_t *lo, size_t *hi)
+{
+	size_t l = (size_t)(std::upper_bound(v.begin(), v.end(), a, [](int64_t x, int y) { return x < y; }) - v.begin());
+	size_t h = (size_t)(std::lower_bound(v.begin(), v.end(), b, [](int y, int64_t x) { return y < x; }) - v.begin());
+	if (l >= h)
+	{
+		return false;
+	}
+	*lo = l;
+	*hi = h - 1;
+	return true;
+}
 
 struct search
 {
 	const overlap_search_input *in;
 	const overlap_window *w;
-	size_t n;
 	position *best_p;
 	float *best_penalty;
 
 	// The rating of the candidate at (x, y); Smart allows only a rating of zero and refuses the others.
-	float rate(const bitset &meets, int x, int y) const
+	float rate(const uint32_t *first, const uint32_t *last, int x, int y) const
 	{
-		float penalty = rate_overlaps(meets, x, y);
+		float penalty = rate_overlaps(first, last, x, y);
 		if (in->only_free)
 		{
 			return (penalty == 0) ? 0 : -1;
@@ -97,33 +170,30 @@ struct search
 		return penalty;
 	}
 
-	// The rating of the candidate at (x, y) over the windows of the set, as the rating over the whole window list.
-	float rate_overlaps(const bitset &meets, int x, int y) const
+	// The rating of the candidate at (x, y) over the windows it meets, as the rating over the whole window list.
+	float rate_overlaps(const uint32_t *first, const uint32_t *last, int x, int y) const
 	{
 		float penalty = 0;
-		for (size_t k = 0; k < meets.words.size(); k++)
+		for (const uint32_t *i = first; i != last; i++)
 		{
-			for (uint64_t bits = meets.words[k]; bits != 0; bits &= bits - 1)
+			const overlap_window &o = w[*i];
+			penalty += overlap_term(in, &o, x, y);
+			if (penalty > *best_penalty && *best_penalty != -1)
 			{
-				const overlap_window &o = w[k * 64 + (size_t)__builtin_ctzll(bits)];
-				penalty += overlap_term(in, &o, x, y);
-				if (penalty > *best_penalty && *best_penalty != -1)
+				// This candidate cannot win. A best position hanging below the page is pulled up by the
+				// window just rated and taken at once.
+				if (best_p->y + in->height > in->page_p2.y)
 				{
-					// This candidate cannot win. A best position hanging below the page is pulled up by the
-					// window just rated and taken at once.
-					if (best_p->y + in->height > in->page_p2.y)
-					{
-						best_p->y = in->page_p2.y - in->height - o.border_height;
-						*best_penalty = 0;
-						return 0;
-					}
-					return penalty;
+					best_p->y = in->page_p2.y - in->height - o.border_height;
+					*best_penalty = 0;
+					return 0;
 				}
-				if (in->only_free && penalty > 0 && *best_penalty == -1)
-				{
-					// Later weights cannot bring a positive sum back to zero.
-					return -1;
-				}
+				return penalty;
+			}
+			if (in->only_free && penalty > 0 && *best_penalty == -1)
+			{
+				// Later weights cannot bring a positive sum back to zero.
+				return -1;
 			}
 		}
 		penalty += in->strut_weight *
@@ -132,15 +202,83 @@ struct search
 	}
 
 	// Takes the candidate when it is better by more than a rounding error; true when the search ends here.
-	bool consider(const bitset &meets, int x, int y)
+	bool take(float penalty, int x, int y)
 	{
-		float penalty = rate(meets, x, y);
 		if (penalty >= 0 && (*best_penalty < 0 || (double)penalty + 0.0001 < (double)*best_penalty))
 		{
 			*best_p = {x, y};
 			*best_penalty = penalty;
 		}
 		return penalty == 0;
+	}
+};
+
+// The coordinates a window's edges offer for the placed size s: its far edge and its near edge minus s, and with
+// percentages also the fifths in between.
+template <class Out> void offer_edges(Out out, int start, int base, int length, int s)
+{
+	for (int i = start; i <= 5; i++)
+	{
+		out(base + (length * i) / 5);
+	}
+	for (int i = start; i <= 5; i++)
+	{
+		out(base - s + (length * (5 - i)) / 5);
+	}
+}
+
+// Ids of distinct keys of a few ints (windows piled on each other share their rectangles).
+template <size_t N> struct key_ids
+{
+	std::vector<std::array<int, N>> keys;
+	std::vector<int32_t> slots;
+	size_t mask = 0;
+
+	void reset()
+	{
+		slots.assign(64, -1);
+		keys.clear();
+		mask = 63;
+	}
+	size_t slot(const std::array<int, N> &k) const
+	{
+		uint64_t h = 1469598103934665603ull;
+		for (int v : k)
+		{
+			h = (h ^ (uint32_t)v) * 1099511628211ull;
+		}
+		size_t at = (size_t)(h ^ (h >> 29)) & mask;
+		while (slots[at] != -1 && keys[(size_t)slots[at]] != k)
+		{
+			at = (at + 1) & mask;
+		}
+		return at;
+	}
+	// The key's id, and whether it is new.
+	int32_t insert(const std::array<int, N> &k, bool *is_new)
+	{
+		size_t at = slot(k);
+		*is_new = slots[at] == -1;
+		if (!*is_new)
+		{
+			return slots[at];
+		}
+		int32_t id = (int32_t)keys.size();
+		keys.push_back(k);
+		if (2 * keys.size() > slots.size())
+		{
+			slots.assign(slots.size() * 2, -1);
+			mask = slots.size() - 1;
+			for (size_t j = 0; j < keys.size(); j++)
+			{
+				slots[slot(keys[j])] = (int32_t)j;
+			}
+		}
+		else
+		{
+			slots[at] = id;
+		}
+		return id;
 	}
 };
 
@@ -201,146 +339,288 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 	const position p1 = in->page_p1;
 	const position p2 = in->page_p2;
 	const int start = in->use_percent ? 0 : 5;
-	search s = {in, w, n, best_p, best_penalty};
+	const size_t per_window = in->use_percent ? 12 : 2;
+	search s = {in, w, best_p, best_penalty};
 
-	// The rows: the edges of every window with coordinates, the work area's and the page's.
+	// The rows visited: the page's top edge, then every coordinate below it (the edges of every window with
+	// coordinates, the work area's and the page's) that leaves room for the window. A window taller than the page
+	// is rated at the page's corner only.
 	std::vector<int> rows;
-	for (size_t i = 0; i < n; i++)
 	{
-		if (w[i].has_edges)
+		distinct_values ys;
+		ys.reset();
+		for (size_t i = 0; i < n; i++)
 		{
-			offer_edges(&rows, start, w[i].edge_g.y - w[i].sy, w[i].edge_g.height, height);
+			if (w[i].has_edges)
+			{
+				offer_edges([&](int v) { ys.insert(v); }, start, w[i].edge_g.y - w[i].sy, w[i].edge_g.height, height);
+			}
+		}
+		ys.insert(p1.y + in->work_area.y);
+		ys.insert(p1.y + in->work_area.y + in->work_area.height - height);
+		ys.insert(p2.y - height);
+		ys.insert(p2.y);
+		std::vector<int> sorted;
+		std::vector<int32_t> rank;
+		ys.sort(&sorted, &rank);
+		rows.push_back(p1.y);
+		if (p1.y + height <= p2.y)
+		{
+			for (auto r = std::upper_bound(sorted.begin(), sorted.end(), p1.y);
+				 r != sorted.end() && *r + height <= p2.y; ++r)
+			{
+				rows.push_back(*r);
+			}
 		}
 	}
-	rows.push_back(p1.y + in->work_area.y);
-	rows.push_back(p1.y + in->work_area.y + in->work_area.height - height);
-	rows.push_back(p2.y - height);
-	rows.push_back(p2.y);
-	sort_unique(&rows);
 
 	// The windows that give a row its columns: those whose edge rectangle meets the row's band (frames only while
-	// they meet the page across).
-	std::vector<uint32_t> edge_windows;
-	for (size_t i = 0; i < n; i++)
+	// they meet the page across), grouped by that rectangle; each group's coordinates as places among all of them.
+	struct edge_group
 	{
-		const overlap_window &o = w[i];
-		if (!o.has_edges)
-		{
-			continue;
-		}
-		if (!o.is_icon && !(p1.x < o.edge_g.x + o.edge_g.width - o.sx && o.edge_g.x - o.sx < p2.x))
-		{
-			continue;
-		}
-		edge_windows.push_back((uint32_t)i);
-	}
-	sweep edges;
-	edges.by_near = edge_windows;
-	std::stable_sort(edges.by_near.begin(), edges.by_near.end(),
-		[w](uint32_t a, uint32_t b) { return w[a].edge_g.y - w[a].sy < w[b].edge_g.y - w[b].sy; });
-	edges.by_far = edge_windows;
-	std::stable_sort(edges.by_far.begin(), edges.by_far.end(), [w](uint32_t a, uint32_t b) {
-		return w[a].edge_g.y + w[a].edge_g.height - w[a].sy < w[b].edge_g.y + w[b].edge_g.height - w[b].sy;
-	});
-	bitset edge_band;
-	edge_band.reset(n);
-
-	// The rated rectangles, swept down by rows and across by columns.
-	sweep down;
-	down.by_near = sorted_by(n, [w](uint32_t i) { return w[i].g.y; });
-	down.by_far = sorted_by(n, [w](uint32_t i) { return (int64_t)w[i].g.y + w[i].g.height; });
-	std::vector<uint32_t> by_left = sorted_by(n, [w](uint32_t i) { return w[i].g.x; });
-	std::vector<uint32_t> by_right = sorted_by(n, [w](uint32_t i) { return (int64_t)w[i].g.x + w[i].g.width; });
-	bitset band;
-	band.reset(n);
-	bitset meets;
-	std::vector<int> columns;
-
-	int y = p1.y;
-	for (bool first_row = true;; first_row = false)
+		int64_t top, bottom;
+	};
+	std::vector<edge_group> edge_groups;
+	std::vector<int32_t> offers;
+	distinct_values xs;
+	xs.reset();
 	{
-		bool row_fits = y + height <= p2.y;
-		if (!first_row && !row_fits)
+		key_ids<4> ids;
+		ids.reset();
+		for (uint32_t i = 0; i < n; i++)
 		{
-			break;
-		}
-		// The rated windows whose rectangle meets the band from y to y + height.
-		for (; down.in < n && w[down.by_near[down.in]].g.y < y + height; down.in++)
-		{
-			band.set(down.by_near[down.in]);
-		}
-		for (; down.out < n && (int64_t)w[down.by_far[down.out]].g.y + w[down.by_far[down.out]].g.height <= y;
-			 down.out++)
-		{
-			band.clear(down.by_far[down.out]);
-		}
-		// The columns of the row: the page's left edge, then every coordinate beyond it in order.
-		for (; edges.in < edge_windows.size() &&
-			 w[edges.by_near[edges.in]].edge_g.y - w[edges.by_near[edges.in]].sy < y + height;
-			 edges.in++)
-		{
-			edge_band.set(edges.by_near[edges.in]);
-		}
-		for (; edges.out < edge_windows.size() && w[edges.by_far[edges.out]].edge_g.y +
-					w[edges.by_far[edges.out]].edge_g.height - w[edges.by_far[edges.out]].sy <=
-				 y;
-			 edges.out++)
-		{
-			edge_band.clear(edges.by_far[edges.out]);
-		}
-		columns.clear();
-		for (size_t k = 0; k < edge_band.words.size(); k++)
-		{
-			for (uint64_t bits = edge_band.words[k]; bits != 0; bits &= bits - 1)
+			const overlap_window &o = w[i];
+			if (!o.has_edges ||
+				!(o.is_icon || (p1.x < o.edge_g.x + o.edge_g.width - o.sx && o.edge_g.x - o.sx < p2.x)))
 			{
-				const overlap_window &o = w[k * 64 + (size_t)__builtin_ctzll(bits)];
-				int base = o.edge_g.x - o.sx + (o.is_icon ? p1.x : 0);
-				offer_edges(&columns, start, base, o.edge_g.width, width);
+				continue;
+			}
+			int base = o.edge_g.x - o.sx + (o.is_icon ? p1.x : 0);
+			int top = o.edge_g.y - o.sy;
+			bool is_new;
+			ids.insert({base, o.edge_g.width, top, o.edge_g.height}, &is_new);
+			if (is_new)
+			{
+				edge_groups.push_back({top, (int64_t)top + o.edge_g.height});
+				offer_edges([&](int v) { offers.push_back(xs.insert(v)); }, start, base, o.edge_g.width, width);
 			}
 		}
-		columns.push_back(p1.x + in->work_area.x);
-		columns.push_back(p1.x + in->work_area.x + in->work_area.width - width);
-		columns.push_back(p2.x - width);
-		columns.push_back(p2.x);
-		sort_unique(&columns);
+	}
+	int32_t page_offers[4] = {xs.insert(p1.x + in->work_area.x),
+		xs.insert(p1.x + in->work_area.x + in->work_area.width - width), xs.insert(p2.x - width), xs.insert(p2.x)};
+	std::vector<int> xvalues;
+	std::vector<int32_t> xrank;
+	xs.sort(&xvalues, &xrank);
+	for (int32_t &id : offers)
+	{
+		id = xrank[(size_t)id];
+	}
+	for (int32_t &id : page_offers)
+	{
+		id = xrank[(size_t)id];
+	}
 
-		meets.reset(n);
-		size_t left = 0;
-		size_t right = 0;
-		auto at = [&](int x) {
-			for (; left < n && w[by_left[left]].g.x < x + width; left++)
+	// The rated windows grouped by rectangle and weight: a group's windows all rate the same for a candidate.
+	struct rated_group
+	{
+		rectangle g;
+		float factor;      // the weight with the strut bonus, as each rating adds it
+		int64_t count;
+		bool is_whole;     // the weight is a whole number from 0 to 2^24: whole-pixel ratings add up exactly
+	};
+	std::vector<rated_group> rated_groups;
+	{
+		key_ids<5> ids;
+		ids.reset();
+		for (uint32_t i = 0; i < n; i++)
+		{
+			const overlap_window &o = w[i];
+			float factor = o.factor;
+			if (o.adds_strut && factor >= 1)
 			{
-				if (band.test(by_left[left]))
+				factor += in->strut_weight;
+			}
+			int bits;
+			memcpy(&bits, &factor, sizeof(bits));
+			bool is_new;
+			int32_t id = ids.insert({o.g.x, o.g.y, o.g.width, o.g.height, bits}, &is_new);
+			if (is_new)
+			{
+				bool whole = std::isfinite(factor) && factor >= 0 && factor < 16777216.0f && factor == std::floor(factor);
+				rated_groups.push_back({o.g, factor, 0, whole});
+			}
+			rated_groups[(size_t)id].count++;
+		}
+	}
+
+	// Each row's groups: those giving columns, and those rated (the rectangle meets the band).
+	auto each_of = [](size_t count) {
+		return [count](auto f) {
+			for (uint32_t i = 0; i < count; i++)
+			{
+				f(i);
+			}
+		};
+	};
+	buckets edge_rows;
+	edge_rows.build(rows.size(), each_of(edge_groups.size()), [&](uint32_t i, size_t *lo, size_t *hi) {
+		return between(rows, edge_groups[i].top - height, edge_groups[i].bottom, lo, hi);
+	});
+	buckets rated_rows;
+	rated_rows.build(rows.size(), each_of(rated_groups.size()), [&](uint32_t i, size_t *lo, size_t *hi) {
+		const rectangle &g = rated_groups[i].g;
+		return between(rows, (int64_t)g.y - height, (int64_t)g.y + g.height, lo, hi);
+	});
+
+	// The windows of each row and column one by one in list order, made only for a candidate whose rating the
+	// groups cannot give exactly.
+	buckets window_rows;
+	bool have_window_rows = false;
+	buckets window_columns;
+	size_t window_columns_row = SIZE_MAX;
+
+	// Whole-pixel ratings add up exactly in floats while every sum stays below 2^24, whatever their order.
+	const bool whole_area = (int64_t)width * height < 16777216;
+	std::vector<uint64_t> marks((xvalues.size() + 63) / 64);
+	std::vector<int> columns;
+	buckets rated_columns;
+	for (size_t r = 0; r < rows.size(); r++)
+	{
+		const int y = rows[r];
+		// The columns: the page's left edge, then every coordinate right of it that leaves room for the window.
+		columns.assign(1, p1.x);
+		if (y + height <= p2.y)
+		{
+			std::fill(marks.begin(), marks.end(), 0);
+			auto mark = [&](int32_t id) { marks[(size_t)id / 64] |= uint64_t{1} << ((size_t)id % 64); };
+			for (const uint32_t *i = edge_rows.begin(r); i != edge_rows.end(r); i++)
+			{
+				for (size_t k = 0; k < per_window; k++)
 				{
-					meets.set(by_left[left]);
+					mark(offers[*i * per_window + k]);
 				}
 			}
-			for (; right < n && (int64_t)w[by_right[right]].g.x + w[by_right[right]].g.width <= x; right++)
+			for (int32_t id : page_offers)
 			{
-				meets.clear(by_right[right]);
+				mark(id);
 			}
-			return s.consider(meets, x, y);
-		};
-		if (at(p1.x))
-		{
-			return;
-		}
-		if (!row_fits)
-		{
-			// A window taller than the page is rated at the page's corner only.
-			return;
-		}
-		for (auto c = std::upper_bound(columns.begin(), columns.end(), p1.x); c != columns.end(); ++c)
-		{
-			if (*c + width > p2.x)
+			for (size_t k = 0; k < marks.size(); k++)
 			{
-				break;
+				for (uint64_t bits = marks[k]; bits != 0; bits &= bits - 1)
+				{
+					int x = xvalues[k * 64 + (size_t)__builtin_ctzll(bits)];
+					if (x > p1.x && x + width <= p2.x)
+					{
+						columns.push_back(x);
+					}
+				}
 			}
-			if (at(*c))
+		}
+		rated_columns.build(columns.size(),
+			[&](auto f) {
+				for (const uint32_t *i = rated_rows.begin(r); i != rated_rows.end(r); i++)
+				{
+					f(*i);
+				}
+			},
+			[&](uint32_t i, size_t *lo, size_t *hi) {
+				const rectangle &g = rated_groups[i].g;
+				return between(columns, (int64_t)g.x - width, (int64_t)g.x + g.width, lo, hi);
+			});
+		for (size_t c = 0; c < columns.size(); c++)
+		{
+			const int x = columns[c];
+			const int x2 = x + width;
+			const int y2 = y + height;
+			auto overlap = [&](const rectangle &g) {
+				int64_t ow = (int64_t)std::min(g.x + g.width, x2) - std::max(g.x, x);
+				int64_t oh = (int64_t)std::min(g.y + g.height, y2) - std::max(g.y, y);
+				return ow * oh;
+			};
+			bool exact = false;
+			float penalty = 0;
+			if (in->only_free)
+			{
+				if (*best_penalty == -1)
+				{
+					// Smart: every weight is positive, so any overlap of some area refuses the candidate.
+					exact = true;
+					for (const uint32_t *g = rated_columns.begin(c); g != rated_columns.end(c); g++)
+					{
+						const rated_group &rg = rated_groups[*g];
+						if (!(rg.factor > 0) || !std::isfinite(rg.factor))
+						{
+							exact = false;
+							break;
+						}
+						if (overlap(rg.g) > 0)
+						{
+							penalty = -1;
+						}
+					}
+					if (exact && penalty == 0)
+					{
+						penalty += in->strut_weight *
+							in->strut_score(x, y, x2, y2, in->use_percent ? True : False);
+						penalty = (penalty == 0) ? 0 : -1;
+					}
+				}
+			}
+			else if (!in->use_percent && whole_area &&
+				!(*best_penalty != -1 && best_p->y + height > p2.y))
+			{
+				int64_t sum = 0;
+				exact = true;
+				for (const uint32_t *g = rated_columns.begin(c); g != rated_columns.end(c); g++)
+				{
+					const rated_group &rg = rated_groups[*g];
+					if (!rg.is_whole)
+					{
+						exact = false;
+						break;
+					}
+					sum += rg.count * overlap(rg.g) * (int64_t)rg.factor;
+					if (sum >= 16777216)
+					{
+						exact = false;
+						break;
+					}
+				}
+				if (exact)
+				{
+					penalty = (float)sum;
+					penalty += in->strut_weight * in->strut_score(x, y, x2, y2, False);
+				}
+			}
+			if (!exact)
+			{
+				if (!have_window_rows)
+				{
+					window_rows.build(rows.size(), each_of(n), [&](uint32_t i, size_t *lo, size_t *hi) {
+						return between(rows, (int64_t)w[i].g.y - height, (int64_t)w[i].g.y + w[i].g.height, lo, hi);
+					});
+					have_window_rows = true;
+				}
+				if (window_columns_row != r)
+				{
+					window_columns.build(columns.size(),
+						[&](auto f) {
+							for (const uint32_t *i = window_rows.begin(r); i != window_rows.end(r); i++)
+							{
+								f(*i);
+							}
+						},
+						[&](uint32_t i, size_t *lo, size_t *hi) {
+							return between(columns, (int64_t)w[i].g.x - width, (int64_t)w[i].g.x + w[i].g.width, lo, hi);
+						});
+					window_columns_row = r;
+				}
+				penalty = s.rate(window_columns.begin(c), window_columns.end(c), x, y);
+			}
+			if (s.take(penalty, x, y))
 			{
 				return;
 			}
 		}
-		y = *std::upper_bound(rows.begin(), rows.end(), y);
 	}
 }

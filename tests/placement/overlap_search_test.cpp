@@ -28,19 +28,21 @@ struct layout
 	bool page_delta;      // a page other than the current one (a start page)
 	bool struts;          // a work area and reserved edges
 	bool desktop;         // one window is the desktop, which never counts
+	int flat;             // a window of no width or no height
 };
 
 const layout layouts[] = {
 	{"plain windows", 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, false, false},
 	{"a grid of equal windows", 40, 100, 0, 0, 0, 0, 0, 0, 0, 0, false, false, false},
 	{"windows larger than the screen", 12, 0, 40, 0, 0, 0, 0, 0, 0, 0, false, false, false},
+	{"deep piles of large windows, sums past float precision", 40, 0, 60, 0, 0, 0, 0, 40, 0, 0, false, false, false},
 	{"other desks and the desktop window", 30, 20, 0, 40, 0, 0, 0, 0, 0, 0, false, false, true},
 	{"sticky windows on another page", 25, 20, 5, 10, 25, 25, 0, 0, 0, 0, true, false, false},
 	{"icons, shown or not, sticky or not", 25, 20, 0, 10, 10, 10, 40, 0, 0, 0, true, false, false},
 	{"layers above and below", 30, 30, 5, 0, 0, 0, 0, 50, 0, 0, false, false, false},
 	{"own weights and cover bonuses", 25, 30, 5, 0, 10, 10, 10, 30, 60, 0, false, false, false},
 	{"work area, struts and strut windows", 25, 30, 5, 0, 10, 0, 10, 20, 20, 40, true, true, false},
-	{"everything at once", 30, 30, 10, 20, 15, 15, 20, 30, 30, 20, true, true, true},
+	{"everything at once", 30, 30, 10, 20, 15, 15, 20, 30, 30, 20, true, true, true, 5},
 };
 
 struct Random
@@ -119,6 +121,8 @@ struct Desks : ::testing::Test
 				t->g.frame = {r.in(-200, 1400), r.in(-200, 1100), r.in(1, 500), r.in(1, 400)};
 			if (r.chance(l.big))
 				t->g.frame = {r.in(-300, 100), r.in(-300, 100), r.in(1300, 1800), r.in(1050, 1500)};
+			if (r.chance(l.flat))
+				(r.chance(50) ? t->g.frame.width : t->g.frame.height) = 0;
 			t->Desk = r.chance(l.other_desk) ? 1 : 0;
 			t->flags.common.is_sticky_across_desks = r.chance(l.sticky_desks);
 			t->flags.common.is_sticky_across_pages = r.chance(l.sticky_pages);
@@ -265,5 +269,57 @@ TEST_F(Desks, SweepPlacesAsTheStepSearch)
 			// The layouts must make the searches work: many places are not the page's corner.
 			EXPECT_GT(moved, 20) << l.what << ", " << a.what;
 		}
+	}
+}
+
+// Ratings past 2^24 round in floats: a sum in list order differs from the exact one, and the sweep keeps the former.
+TEST_F(Desks, LargeSumsRoundAsInListOrder)
+{
+	struct row
+	{
+		const char *what;
+		int windows, layer;
+		rectangle frame;
+		int place_w, place_h;
+	} rows[] = {
+		{"above the placed window, over the whole page", 30, 6, {0, 0, 1280, 1024}, 641, 511},
+		{"on its layer, staggered", 90, 4, {0, 0, 1279, 1023}, 1001, 767},
+		{"a candidate that cannot fit: the page's corner alone", 40, 6, {-10, -10, 1400, 1100}, 1279, 1101},
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.what);
+		clear();
+		for (int i = 0; i < r.windows; i++)
+		{
+			TarqWindow *t = new TarqWindow{};
+			t->g.frame = {r.frame.x + i % 3, r.frame.y + i % 5, r.frame.width - i % 7, r.frame.height - i % 2};
+			t->layer = r.layer;
+			t->pl_penalty = default_pl_penalty;
+			t->pl_percent_penalty = default_pl_percent_penalty;
+			t->next = Scr.TarqRoot.next;
+			Scr.TarqRoot.next = t;
+			windows.push_back(t);
+		}
+		head.ewmh_working_area = {0, 0, 1280, 1024};
+		ewmhc.BaseStrut = {0, 0, 0, 0};
+		placed = TarqWindow{};
+		placed.layer = 4;
+		placed.pl_penalty = default_pl_penalty;
+		placed.g.frame = {0, 0, r.place_w, r.place_h};
+		memset(&arg, 0, sizeof(arg));
+		arg.style = &style;
+		arg.reason = &reason;
+		arg.place_fw = &placed;
+		arg.place_g = placed.g.frame;
+		arg.screen_g = {0, 0, 1280, 1024};
+		arg.page_p2 = {1280, 1024};
+		outcome want = run(&step_minoverlap_algo);
+		outcome got = run(&minoverlap_placement_algo);
+		EXPECT_GT(want.penalty, 16777216.0f);
+		EXPECT_EQ(got.rc, want.rc);
+		EXPECT_EQ(got.p.x, want.p.x);
+		EXPECT_EQ(got.p.y, want.p.y);
+		EXPECT_EQ(memcmp(&got.penalty, &want.penalty, sizeof(float)), 0) << got.penalty << " vs " << want.penalty;
 	}
 }
