@@ -285,6 +285,20 @@ void fault(const char *what, long count)
   faults++;
 }
 
+// Waits until the window manager has worked off what the burst left it (its CPU time grows by less than a
+// millisecond in 200 ms), so that the single maps measure themselves only.
+void wait_idle(long pid)
+{
+  long long last = cpu_ns(pid);
+  for (int tries = 0; last >= 0 && tries < 150; tries++) {
+    usleep(200000);
+    long long now = cpu_ns(pid);
+    if (now - last < 1000000)
+      return;
+    last = now;
+  }
+}
+
 } // namespace
 
 // Start-up: says "ready" on standard output, waits until the window manager holds the redirect, then reads
@@ -394,6 +408,7 @@ int main(int argc, char **argv)
 
   // one window at a time with N managed, and the manager's CPU time for each
   std::vector<double> lat;
+  wait_idle(wm_pid);
   long long cpu0 = cpu_ns(wm_pid);
   for (int i = 0; i < 20; i++) {
     size_t k = make_client(n + i);

@@ -571,6 +571,7 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 			{
 				int64_t sum = 0;
 				exact = true;
+				const bool can_give_up = *best_penalty >= 0 && in->strut_weight >= 0;
 				for (const uint32_t *g = rated_columns.begin(c); g != rated_columns.end(c); g++)
 				{
 					const rated_group &rg = rated_groups[*g];
@@ -585,8 +586,17 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 						exact = false;
 						break;
 					}
+					if (can_give_up && (double)sum > (double)*best_penalty)
+					{
+						// Already worse than the best: the rest and the strut can only add.
+						break;
+					}
 				}
-				if (exact)
+				if (exact && can_give_up && (double)sum > (double)*best_penalty)
+				{
+					penalty = (float)sum;
+				}
+				else if (exact)
 				{
 					penalty = (float)sum;
 					penalty += in->strut_weight * in->strut_score(x, y, x2, y2, False);
