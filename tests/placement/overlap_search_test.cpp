@@ -32,16 +32,16 @@ struct layout
 };
 
 const layout layouts[] = {
-	{"plain windows", 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, false, false},
-	{"a grid of equal windows", 40, 100, 0, 0, 0, 0, 0, 0, 0, 0, false, false, false},
-	{"windows larger than the screen", 12, 0, 40, 0, 0, 0, 0, 0, 0, 0, false, false, false},
-	{"deep piles of large windows, sums past float precision", 40, 0, 60, 0, 0, 0, 0, 40, 0, 0, false, false, false},
-	{"other desks and the desktop window", 30, 20, 0, 40, 0, 0, 0, 0, 0, 0, false, false, true},
-	{"sticky windows on another page", 25, 20, 5, 10, 25, 25, 0, 0, 0, 0, true, false, false},
-	{"icons, shown or not, sticky or not", 25, 20, 0, 10, 10, 10, 40, 0, 0, 0, true, false, false},
-	{"layers above and below", 30, 30, 5, 0, 0, 0, 0, 50, 0, 0, false, false, false},
-	{"own weights and cover bonuses", 25, 30, 5, 0, 10, 10, 10, 30, 60, 0, false, false, false},
-	{"work area, struts and strut windows", 25, 30, 5, 0, 10, 0, 10, 20, 20, 40, true, true, false},
+	{"plain windows", 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, false, false, 0},
+	{"a grid of equal windows", 40, 100, 0, 0, 0, 0, 0, 0, 0, 0, false, false, false, 0},
+	{"windows larger than the screen", 12, 0, 40, 0, 0, 0, 0, 0, 0, 0, false, false, false, 0},
+	{"deep piles of large windows, sums past float precision", 40, 0, 60, 0, 0, 0, 0, 40, 0, 0, false, false, false, 0},
+	{"other desks and the desktop window", 30, 20, 0, 40, 0, 0, 0, 0, 0, 0, false, false, true, 0},
+	{"sticky windows on another page", 25, 20, 5, 10, 25, 25, 0, 0, 0, 0, true, false, false, 0},
+	{"icons, shown or not, sticky or not", 25, 20, 0, 10, 10, 10, 40, 0, 0, 0, true, false, false, 0},
+	{"layers above and below", 30, 30, 5, 0, 0, 0, 0, 50, 0, 0, false, false, false, 0},
+	{"own weights and cover bonuses", 25, 30, 5, 0, 10, 10, 10, 30, 60, 0, false, false, false, 0},
+	{"work area, struts and strut windows", 25, 30, 5, 0, 10, 0, 10, 20, 20, 40, true, true, false, 0},
 	{"everything at once", 30, 30, 10, 20, 15, 15, 20, 30, 30, 20, true, true, true, 5},
 };
 
