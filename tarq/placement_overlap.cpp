@@ -477,13 +477,19 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 	buckets window_rows;
 	bool have_window_rows = false;
 	buckets window_columns;
-	size_t window_columns_row = SIZE_MAX;
+	bool have_window_columns = false;
 
 	// Whole-pixel ratings add up exactly in floats while every sum stays below 2^24, whatever their order.
 	const bool whole_area = (int64_t)width * height < 16777216;
 	std::vector<uint64_t> marks((xvalues.size() + 63) / 64);
 	std::vector<int> columns;
-	buckets rated_columns;
+	struct edge_event
+	{
+		int64_t at;
+		int64_t weight;
+	};
+	std::vector<edge_event> events;
+	std::vector<int64_t> sums;
 	for (size_t r = 0; r < rows.size(); r++)
 	{
 		const int y = rows[r];
@@ -516,91 +522,93 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 				}
 			}
 		}
-		rated_columns.build(columns.size(),
-			[&](auto f) {
-				for (const uint32_t *i = rated_rows.begin(r); i != rated_rows.end(r); i++)
+		// A row whose rated groups all have whole weights (Smart: positive ones) rates its candidates by the
+		// overlapped pixels along the row: the density of weighted pixels across x, summed from the left.
+		bool row_whole = whole_area && (in->only_free || !in->use_percent);
+		events.clear();
+		for (const uint32_t *i = rated_rows.begin(r); i != rated_rows.end(r) && row_whole; i++)
+		{
+			const rated_group &rg = rated_groups[*i];
+			int64_t weight;
+			if (in->only_free)
+			{
+				row_whole = rg.factor > 0 && std::isfinite(rg.factor);
+				weight = 1;
+			}
+			else
+			{
+				row_whole = rg.is_whole;
+				weight = (int64_t)rg.factor;
+			}
+			int64_t oh = (int64_t)std::min(rg.g.y + rg.g.height, y + height) - std::max(rg.g.y, y);
+			int64_t v = rg.count * oh * weight;
+			events.push_back({rg.g.x, v});
+			events.push_back({(int64_t)rg.g.x + rg.g.width, -v});
+		}
+		if (row_whole)
+		{
+			std::sort(events.begin(), events.end(),
+				[](const edge_event &a, const edge_event &b) { return a.at < b.at; });
+			// The integral of the density up to t, for t ascending.
+			struct integral
+			{
+				const std::vector<edge_event> &events;
+				size_t next = 0;
+				int64_t at = INT64_MIN;
+				int64_t density = 0;
+				int64_t sum = 0;
+				int64_t upto(int64_t t)
 				{
-					f(*i);
+					for (; next < events.size() && events[next].at <= t; next++)
+					{
+						if (at != INT64_MIN)
+						{
+							sum += density * (events[next].at - at);
+						}
+						at = events[next].at;
+						density += events[next].weight;
+					}
+					return (at == INT64_MIN) ? 0 : sum + density * (t - at);
 				}
-			},
-			[&](uint32_t i, size_t *lo, size_t *hi) {
-				const rectangle &g = rated_groups[i].g;
-				return between(columns, (int64_t)g.x - width, (int64_t)g.x + g.width, lo, hi);
-			});
+			};
+			integral near_edge{events};
+			integral far_edge{events};
+			sums.resize(columns.size());
+			for (size_t c = 0; c < columns.size(); c++)
+			{
+				int64_t far = far_edge.upto((int64_t)columns[c] + width);
+				sums[c] = far - near_edge.upto(columns[c]);
+			}
+		}
+		have_window_columns = false;
 		for (size_t c = 0; c < columns.size(); c++)
 		{
 			const int x = columns[c];
 			const int x2 = x + width;
 			const int y2 = y + height;
-			auto overlap = [&](const rectangle &g) {
-				int64_t ow = (int64_t)std::min(g.x + g.width, x2) - std::max(g.x, x);
-				int64_t oh = (int64_t)std::min(g.y + g.height, y2) - std::max(g.y, y);
-				return ow * oh;
-			};
 			bool exact = false;
 			float penalty = 0;
-			if (in->only_free)
+			if (!row_whole)
+			{
+			}
+			else if (in->only_free)
 			{
 				if (*best_penalty == -1)
 				{
-					// Smart: every weight is positive, so any overlap of some area refuses the candidate.
 					exact = true;
-					for (const uint32_t *g = rated_columns.begin(c); g != rated_columns.end(c); g++)
+					penalty = (sums[c] > 0) ? -1 : 0;
+					if (penalty == 0)
 					{
-						const rated_group &rg = rated_groups[*g];
-						if (!(rg.factor > 0) || !std::isfinite(rg.factor))
-						{
-							exact = false;
-							break;
-						}
-						if (overlap(rg.g) > 0)
-						{
-							penalty = -1;
-						}
-					}
-					if (exact && penalty == 0)
-					{
-						penalty += in->strut_weight *
-							in->strut_score(x, y, x2, y2, in->use_percent ? True : False);
+						penalty += in->strut_weight * in->strut_score(x, y, x2, y2, in->use_percent ? True : False);
 						penalty = (penalty == 0) ? 0 : -1;
 					}
 				}
 			}
-			else if (!in->use_percent && whole_area &&
-				!(*best_penalty != -1 && best_p->y + height > p2.y))
+			else if (!in->use_percent && sums[c] < 16777216 && !(*best_penalty != -1 && best_p->y + height > p2.y))
 			{
-				int64_t sum = 0;
 				exact = true;
-				const bool can_give_up = *best_penalty >= 0 && in->strut_weight >= 0;
-				for (const uint32_t *g = rated_columns.begin(c); g != rated_columns.end(c); g++)
-				{
-					const rated_group &rg = rated_groups[*g];
-					if (!rg.is_whole)
-					{
-						exact = false;
-						break;
-					}
-					sum += rg.count * overlap(rg.g) * (int64_t)rg.factor;
-					if (sum >= 16777216)
-					{
-						exact = false;
-						break;
-					}
-					if (can_give_up && (double)sum > (double)*best_penalty)
-					{
-						// Already worse than the best: the rest and the strut can only add.
-						break;
-					}
-				}
-				if (exact && can_give_up && (double)sum > (double)*best_penalty)
-				{
-					penalty = (float)sum;
-				}
-				else if (exact)
-				{
-					penalty = (float)sum;
-					penalty += in->strut_weight * in->strut_score(x, y, x2, y2, False);
-				}
+				penalty = (float)sums[c];
+				penalty += in->strut_weight * in->strut_score(x, y, x2, y2, False);
 			}
 			if (!exact)
 			{
@@ -611,7 +619,7 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 					});
 					have_window_rows = true;
 				}
-				if (window_columns_row != r)
+				if (!have_window_columns)
 				{
 					window_columns.build(columns.size(),
 						[&](auto f) {
@@ -623,7 +631,7 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 						[&](uint32_t i, size_t *lo, size_t *hi) {
 							return between(columns, (int64_t)w[i].g.x - width, (int64_t)w[i].g.x + w[i].g.width, lo, hi);
 						});
-					window_columns_row = r;
+					have_window_columns = true;
 				}
 				penalty = s.rate(window_columns.begin(c), window_columns.end(c), x, y);
 			}
