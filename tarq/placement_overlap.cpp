@@ -466,11 +466,6 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 	edge_rows.build(rows.size(), each_of(edge_groups.size()), [&](uint32_t i, size_t *lo, size_t *hi) {
 		return between(rows, edge_groups[i].top - height, edge_groups[i].bottom, lo, hi);
 	});
-	buckets rated_rows;
-	rated_rows.build(rows.size(), each_of(rated_groups.size()), [&](uint32_t i, size_t *lo, size_t *hi) {
-		const rectangle &g = rated_groups[i].g;
-		return between(rows, (int64_t)g.y - height, (int64_t)g.y + g.height, lo, hi);
-	});
 
 	// The windows of each row and column one by one in list order, made only for a candidate whose rating the
 	// groups cannot give exactly.
@@ -490,6 +485,34 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 	};
 	std::vector<edge_event> events;
 	std::vector<int64_t> sums;
+	// The rows each rated group's rectangle meets, and the groups by the first of them.
+	std::vector<size_t> group_lo(rated_groups.size(), SIZE_MAX);
+	std::vector<size_t> group_hi(rated_groups.size(), 0);
+	for (size_t i = 0; i < rated_groups.size(); i++)
+	{
+		const rectangle &g = rated_groups[i].g;
+		if (!between(rows, (int64_t)g.y - height, (int64_t)g.y + g.height, &group_lo[i], &group_hi[i]))
+		{
+			group_lo[i] = SIZE_MAX;
+		}
+	}
+	buckets enter_rows;
+	enter_rows.build(rows.size(), each_of(rated_groups.size()), [&](uint32_t i, size_t *lo, size_t *hi) {
+		*lo = *hi = group_lo[i];
+		return group_lo[i] != SIZE_MAX;
+	});
+	auto group_whole = [&](uint32_t i) {
+		const rated_group &rg = rated_groups[i];
+		return in->only_free ? (rg.factor > 0 && std::isfinite(rg.factor)) : rg.is_whole;
+	};
+	struct side
+	{
+		int64_t at;
+		uint32_t group;
+		bool is_near;
+	};
+	std::vector<side> sides, entering, merged;
+	size_t unwhole_in_band = 0;
 	for (size_t r = 0; r < rows.size(); r++)
 	{
 		const int y = rows[r];
@@ -524,31 +547,51 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 		}
 		// A row whose rated groups all have whole weights (Smart: positive ones) rates its candidates by the
 		// overlapped pixels along the row: the density of weighted pixels across x, summed from the left.
-		bool row_whole = whole_area && (in->only_free || !in->use_percent);
-		events.clear();
-		for (const uint32_t *i = rated_rows.begin(r); i != rated_rows.end(r) && row_whole; i++)
+		// The rated groups' edges across, kept sorted from row to row: the groups leaving the band go, those
+		// entering it come in sorted and merged.
 		{
-			const rated_group &rg = rated_groups[*i];
-			int64_t weight;
-			if (in->only_free)
+			size_t kept = 0;
+			for (const side &e : sides)
 			{
-				row_whole = rg.factor > 0 && std::isfinite(rg.factor);
-				weight = 1;
+				if (group_hi[e.group] >= r)
+				{
+					sides[kept++] = e;
+				}
+				else if (e.is_near && !group_whole(e.group))
+				{
+					unwhole_in_band--;
+				}
 			}
-			else
+			sides.resize(kept);
+			entering.clear();
+			for (const uint32_t *i = enter_rows.begin(r); i != enter_rows.end(r); i++)
 			{
-				row_whole = rg.is_whole;
-				weight = (int64_t)rg.factor;
+				const rectangle &g = rated_groups[*i].g;
+				entering.push_back({g.x, *i, true});
+				entering.push_back({(int64_t)g.x + g.width, *i, false});
+				if (!group_whole(*i))
+				{
+					unwhole_in_band++;
+				}
 			}
-			int64_t oh = (int64_t)std::min(rg.g.y + rg.g.height, y + height) - std::max(rg.g.y, y);
-			int64_t v = rg.count * oh * weight;
-			events.push_back({rg.g.x, v});
-			events.push_back({(int64_t)rg.g.x + rg.g.width, -v});
+			std::sort(entering.begin(), entering.end(), [](const side &a, const side &b) { return a.at < b.at; });
+			merged.resize(sides.size() + entering.size());
+			std::merge(sides.begin(), sides.end(), entering.begin(), entering.end(), merged.begin(),
+				[](const side &a, const side &b) { return a.at < b.at; });
+			sides.swap(merged);
 		}
+		bool row_whole = whole_area && (in->only_free || !in->use_percent) && unwhole_in_band == 0;
 		if (row_whole)
 		{
-			std::sort(events.begin(), events.end(),
-				[](const edge_event &a, const edge_event &b) { return a.at < b.at; });
+			events.resize(sides.size());
+			for (size_t k = 0; k < sides.size(); k++)
+			{
+				const rated_group &rg = rated_groups[sides[k].group];
+				int64_t weight = in->only_free ? 1 : (int64_t)rg.factor;
+				int64_t oh = (int64_t)std::min(rg.g.y + rg.g.height, y + height) - std::max(rg.g.y, y);
+				int64_t v = rg.count * oh * weight;
+				events[k] = {sides[k].at, sides[k].is_near ? v : -v};
+			}
 			// The integral of the density up to t, for t ascending.
 			struct integral
 			{
