@@ -3,7 +3,8 @@
 // Usage: tarq-load-client [-n N] [--wm-pid PID] [--placed] [--quick] | --startup FILE
 // Prints one "<figure> <value>" line per measured figure (milliseconds, microseconds, kilobytes), and "fault <text>"
 // lines for anything the window manager did not do (a frame without title or buttons, a request never answered).
-// --placed maps windows without a position of their own, for the manager's placement to place; --quick measures
+// --placed maps windows without a position of their own, for the manager's placement to place, once the manager
+// is idle after its start; --quick measures
 // only mapping and taking down (no title check, no move, resize or name storms).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -373,10 +374,13 @@ int main(int argc, char **argv)
   double ticks_ms = 1000.0 / sysconf(_SC_CLK_TCK);
   ProcTimes start = read_proc(wm_pid);
 
-  // all N mapped at once
+  // all N mapped at once; windows to be placed wait until the manager has started (a window mapped during its
+  // start-up is taken in where it is)
   for (int i = 0; i < n; i++)
     make_client(i);
   XSync(dpy, False);
+  if (placed)
+    wait_idle(wm_pid);
   auto t0 = Clock::now();
   for (int i = 0; i < n; i++)
     XMapWindow(dpy, clients[i].w);
