@@ -322,6 +322,12 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 		if (state_args.do_max)
 		{
 			fw->flags.is_maximized = 1;
+			// a record that names no axis was maximized on both
+			if (!fw->flags.is_maximized_horiz && !fw->flags.is_maximized_vert)
+			{
+				fw->flags.is_maximized_horiz = 1;
+				fw->flags.is_maximized_vert = 1;
+			}
 			constrain_size(fw, nullptr, &fw->g.max.width, &fw->g.max.height, 0, 0, CSF_MAX_DEFECT);
 			get_relative_geometry(&fw->g.frame, &fw->g.max);
 		}
@@ -449,6 +455,8 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 		fw->flags.is_window_shaded = 1;
 		fw->flags.shaded_dir = dir;
 		frame_free_move_resize_args(fw, mr_args);
+		// the state published above was the unshaded one
+		EWMH_SetWMState(fw, 0);
 	}
 	GNOME_SetHints(fw);
 	GNOME_SetDesk(fw);

@@ -49,7 +49,7 @@ ewmh_atom ewmh_atom_wm_state[] = {
 	{"_NET_WM_STATE_BELOW", None, ATOM, ewmh_WMStateStaysOnBottom},
 	{"_NET_WM_STATE_FULLSCREEN", None, ATOM, ewmh_WMStateFullScreen},
 	{"_NET_WM_STATE_HIDDEN", None, ATOM, ewmh_WMStateHidden},
-	{"_NET_WM_STATE_MAXIMIZED_HORIZ", None, ATOM, ewmh_WMStateMaxHoriz},
+	{"_NET_WM_STATE_MAXIMIZED_HORIZ", None, ATOM, ewmh_WMStateMaxHorizOldName},
 	{"_NET_WM_STATE_MAXIMIZED_HORZ", None, ATOM, ewmh_WMStateMaxHoriz},
 	{"_NET_WM_STATE_MAXIMIZED_VERT", None, ATOM, ewmh_WMStateMaxVert},
 	{"_NET_WM_STATE_MODAL", None, ATOM, ewmh_WMStateModal},

@@ -73,10 +73,11 @@ ewmh_handler_t ewmh_CurrentDesktop, ewmh_DesktopGeometry, ewmh_DesktopViewPort, 
 // Requests about a client window.
 ewmh_handler_t ewmh_ActiveWindow, ewmh_CloseWindow, ewmh_MoveResizeWindow, ewmh_RestackWindow, ewmh_WMDesktop,
 	ewmh_MoveResize, ewmh_WMState;
-// The state rows; the two maximize rows answer a live request with a code (1 horizontal, 2 vertical, 4 off).
+// The state rows; the maximize rows answer a live request with a code (1 horizontal, 2 vertical, 4 off). The
+// old spelling _NET_WM_STATE_MAXIMIZED_HORIZ is read like _HORZ but never published.
 ewmh_handler_t ewmh_WMStateStaysOnTop, ewmh_WMStateStaysOnBottom, ewmh_WMStateFullScreen, ewmh_WMStateHidden,
-	ewmh_WMStateMaxHoriz, ewmh_WMStateMaxVert, ewmh_WMStateModal, ewmh_WMStateShaded, ewmh_WMStateSkipPager,
-	ewmh_WMStateSkipTaskBar, ewmh_WMStateSticky;
+	ewmh_WMStateMaxHoriz, ewmh_WMStateMaxHorizOldName, ewmh_WMStateMaxVert, ewmh_WMStateModal, ewmh_WMStateShaded,
+	ewmh_WMStateSkipPager, ewmh_WMStateSkipTaskBar, ewmh_WMStateSticky;
 // The allowed-action predicates.
 ewmh_handler_t ewmh_AllowsYes, ewmh_AllowsClose, ewmh_AllowsFullScreen, ewmh_AllowsMaximize, ewmh_AllowsMinimize,
 	ewmh_AllowsMove, ewmh_AllowsResize;

@@ -265,7 +265,8 @@ int maximize_code(TarqWindow *fw, XEvent *ev, int on_code)
 
 } // namespace
 
-// The maximized states are never published.
+// The maximized states are published for the axes the window is maximized along, so that a client reads the
+// state it can ask to change; the initial hint is the client's own.
 int ewmh_WMStateMaxHoriz(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
 {
 	if (is_live(ev))
@@ -283,6 +284,17 @@ int ewmh_WMStateMaxHoriz(TarqWindow *fw, XEvent *ev, window_style *style, unsign
 		{
 			fw->flags.has_ewmh_init_maxhoriz_state = any ? 2 : 1;
 		}
+		return 0;
+	}
+	return any ? fw->flags.has_ewmh_init_maxhoriz_state == 2
+		   : fw->flags.is_maximized && fw->flags.is_maximized_horiz;
+}
+
+int ewmh_WMStateMaxHorizOldName(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
+{
+	if (is_live(ev) || is_fold(ev, style))
+	{
+		return ewmh_WMStateMaxHoriz(fw, ev, style, any);
 	}
 	return 0;
 }
@@ -296,8 +308,9 @@ int ewmh_WMStateMaxVert(TarqWindow *fw, XEvent *ev, window_style *style, unsigne
 	if (is_fold(ev, style))
 	{
 		fold_init_field(style, any, []() {}, INIT_FIELD(fw, has_ewmh_init_maxvert_state));
+		return 0;
 	}
-	return 0;
+	return any ? fw->flags.has_ewmh_init_maxvert_state == 2 : fw->flags.is_maximized && fw->flags.is_maximized_vert;
 }
 
 int ewmh_WMStateModal(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)

@@ -17,6 +17,20 @@ bool same_area(const desktop_working_area_t &a, const desktop_working_area_t &b)
 	return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
+// Keeps the reservations of one axis inside the screen's extent: each side at most the extent, and two sides
+// that together leave no room are not taken, so that the area is never empty nor off the screen (what is
+// maximized or placed into it stays visible).
+void bound_axis(int *low, int *high, int extent)
+{
+	*low = *low < extent ? *low : extent;
+	*high = *high < extent ? *high : extent;
+	if (*low + *high >= extent)
+	{
+		*low = 0;
+		*high = 0;
+	}
+}
+
 // The area left by the base struts and, of every window sticky across pages that honours strut hints, the
 // strut chosen by pick (the one of the static or of the dynamic area).
 desktop_working_area_t compute_area(const ewmh_strut &(*pick)(const TarqWindow *))
@@ -34,6 +48,8 @@ desktop_working_area_t compute_area(const ewmh_strut &(*pick)(const TarqWindow *
 		s.top = ws.top > s.top ? ws.top : s.top;
 		s.bottom = ws.bottom > s.bottom ? ws.bottom : s.bottom;
 	}
+	bound_axis(&s.left, &s.right, Scr.MyDisplayWidth);
+	bound_axis(&s.top, &s.bottom, Scr.MyDisplayHeight);
 	return {s.left, s.top, Scr.MyDisplayWidth - s.left - s.right, Scr.MyDisplayHeight - s.top - s.bottom};
 }
 

@@ -168,10 +168,13 @@ void HandleMapRequestKeepRaised(const evh_args_t *ea, Window KeepRaised, TarqWin
 	{
 		XRaiseWindow(dpy, KeepRaised);
 	}
+	// an iconify or deiconify here changes the state the extended hints publish
+	bool is_iconic_changed = false;
 	if (fw->flags.is_iconified)
 	{
 		DeIconify(fw);
 		may_be_gone = true;
+		is_iconic_changed = true;
 	}
 	else if (fw->flags.is_mapped)
 	{
@@ -239,6 +242,7 @@ void HandleMapRequestKeepRaised(const evh_args_t *ea, Window KeepRaised, TarqWin
 			}
 			Iconify(fw, win_opts);
 			may_be_gone = true;
+			is_iconic_changed = true;
 		}
 	}
 	free(initial_map_command);
@@ -246,6 +250,10 @@ void HandleMapRequestKeepRaised(const evh_args_t *ea, Window KeepRaised, TarqWin
 	{
 		// The initial command may have unmanaged the window.
 		return;
+	}
+	if (is_iconic_changed)
+	{
+		EWMH_SetWMState(fw, 0);
 	}
 	if (fw->flags.is_window_shaded)
 	{
@@ -325,6 +333,7 @@ void HandleMapNotify(const evh_args_t *ea)
 		memset(&win_opts, 0, sizeof(win_opts));
 		Iconify(fw, &win_opts);
 		fw->flags.do_iconify_after_map = 0;
+		EWMH_SetWMState(fw, 0);
 	}
 	focus_grab_buttons_after_frame_change(fw);
 }

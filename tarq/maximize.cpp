@@ -199,6 +199,8 @@ void MaximizeWidth(TarqWindow *win, int *win_width, int *win_x, int win_height, 
 void maximize_tarq_window(TarqWindow *fw, rectangle *geometry)
 {
 	fw->flags.is_maximized = 1;
+	fw->flags.is_maximized_horiz = 1;
+	fw->flags.is_maximized_vert = 1;
 	fw->g.max_defect.width = 0;
 	fw->g.max_defect.height = 0;
 	// records what the size hints take off, so that the window can be maximized to the same size again
@@ -360,6 +362,10 @@ void CMD_Maximize(F_CMD_ARGS)
 			new_g = {left, top, area.width, area.height};
 		}
 		maximize_tarq_window(fw, &new_g);
+		// an axis given as 0 keeps its size and place: the window is not maximized along it
+		bool is_both = h.value == 0 && v.value == 0;
+		fw->flags.is_maximized_horiz = is_both || h.value > 0 || h.grow_low || h.grow_high;
+		fw->flags.is_maximized_vert = is_both || v.value > 0 || v.grow_low || v.grow_high;
 	}
 	EWMH_SetWMState(fw, 0);
 	GNOME_SetWinArea(fw);

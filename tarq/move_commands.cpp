@@ -11,6 +11,7 @@
 #include "borders.h"
 #include "builtins.h"
 #include "decorations.h"
+#include "ewmh.h"
 #include "focus.h"
 #include "frame.h"
 #include "functable.h"
@@ -18,6 +19,7 @@
 #include "geometry.h"
 #include "gnome.h"
 #include "menuroot.h"
+#include "misc.h"
 #include "module_delivery.h"
 #include "module_packets.h"
 #include "move_args.h"
@@ -420,7 +422,14 @@ void CMD_ResizeMove(F_CMD_ARGS)
 		CMD_ResizeMoveMaximize(F_PASS_ARGS);
 		return;
 	}
+	TarqWindow *fw = exc->w.fw;
+	bool was_maximized = fw != nullptr && fw->flags.is_maximized;
 	resize_move_window(cond_rc, exc, action);
+	// the resize ends a maximize, which the published state shows
+	if (was_maximized && check_if_tarq_window_exists(fw) && !fw->flags.is_maximized)
+	{
+		EWMH_SetWMState(fw, False);
+	}
 }
 
 void CMD_Move(F_CMD_ARGS)

@@ -811,7 +811,13 @@ void CMD_Resize(F_CMD_ARGS)
 		CMD_ResizeMaximize(F_PASS_ARGS);
 		return;
 	}
+	bool was_maximized = fw != nullptr && fw->flags.is_maximized;
 	__resize_window(F_PASS_ARGS);
+	// a resize ends a maximize, which the published state shows
+	if (was_maximized && check_if_tarq_window_exists(fw) && !fw->flags.is_maximized)
+	{
+		EWMH_SetWMState(fw, False);
+	}
 }
 
 namespace {

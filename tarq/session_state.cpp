@@ -598,10 +598,16 @@ int SaveWindowStates(FILE *f)
 
 		rectangle save_g;
 		gravity_get_naked_geometry(ewin->hints.win_gravity, ewin, &save_g, &ewin->g.normal);
+		// A window sticky across pages is where it is on the screen whatever the viewport: its rectangles
+		// are written relative to the viewport, the maximized one as the normal one, so that it comes back
+		// on the screen at any viewport the new instance starts with.
+		rectangle max_g = ewin->g.max;
 		if (ewin->flags.common.is_sticky_across_pages)
 		{
 			save_g.x -= Scr.Vx;
 			save_g.y -= Scr.Vy;
+			max_g.x -= Scr.Vx;
+			max_g.y -= Scr.Vy;
 		}
 		rectangle ig;
 		get_visible_icon_geometry(ewin, &ig);
@@ -611,7 +617,7 @@ int SaveWindowStates(FILE *f)
 			ig.y += Scr.Vy;
 		}
 		fprintf(f, "  [GEOMETRY] %i %i %i %i %i %i %i %i %i %i %i %i %i %i %i\n", save_g.x, save_g.y, save_g.width,
-			save_g.height, ewin->g.max.x, ewin->g.max.y, ewin->g.max.width, ewin->g.max.height,
+			save_g.height, max_g.x, max_g.y, max_g.width, max_g.height,
 			ewin->g.max_defect.width, ewin->g.max_defect.height, ig.x, ig.y, ewin->hints.win_gravity,
 			ewin->g.max_offset.x, ewin->g.max_offset.y);
 		fprintf(f, "  [DESK] %i\n", ewin->Desk);
@@ -961,6 +967,8 @@ int MatchWinToSM(TarqWindow *ewin, mwtsm_state_args *ret_state_args, initial_win
 	ret_state_args->used_title_dir_for_shading = m->flags.used_title_dir_for_shading;
 	ret_state_args->shade_dir = m->flags.shaded_dir;
 	ret_state_args->do_max = m->flags.is_maximized;
+	ewin->flags.is_maximized_horiz = m->flags.is_maximized_horiz;
+	ewin->flags.is_maximized_vert = m->flags.is_maximized_vert;
 
 	if (m->flags.is_iconified)
 	{

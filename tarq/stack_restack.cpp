@@ -199,6 +199,62 @@ bool raise_lower_recursion(TarqWindow *t, stack_mode_t mode, bool is_client_requ
 	return false;
 }
 
+// Stacks the frames (and icons) of the ring run between r and s in X as the ring has them.
+void restack_run_in_x(TarqWindow *r, TarqWindow *s, int count, Bool do_lower)
+{
+	if (count < 1)
+	{
+		count = 0;
+		for (TarqWindow *t = r->stack_next; t != s; t = t->stack_next)
+		{
+			count += 1 + get_visible_icon_window_count(t);
+		}
+	}
+	std::vector<Window> ids;
+	ids.reserve((size_t)count + 3);
+	for (TarqWindow *t = r->stack_next; t != s; t = t->stack_next)
+	{
+		if ((int)ids.size() > count)
+		{
+			tarq_msg(ERR, "__restack_window_list", "more transients than expected");
+			break;
+		}
+		push_frame_and_icons(ids, t);
+	}
+
+	XWindowChanges xwc;
+	unsigned int mask = CWSibling | CWStackMode;
+	if (r != &Scr.TarqRoot)
+	{
+		xwc.sibling = r->wins.frame;
+		if (r->flags.is_iconified && r->wins.icon_pixmap_w != None)
+		{
+			xwc.sibling = r->wins.icon_pixmap_w;
+		}
+		else if (r->flags.is_iconified && r->wins.icon_title_w != None)
+		{
+			xwc.sibling = r->wins.icon_title_w;
+		}
+		xwc.stack_mode = Below;
+	}
+	else if (s != &Scr.TarqRoot)
+	{
+		xwc.sibling = s->wins.frame;
+		xwc.stack_mode = Above;
+	}
+	else
+	{
+		// The run is the whole ring: it goes to the top, or to the bottom for a lower.
+		mask = CWStackMode;
+		xwc.stack_mode = do_lower ? Below : Above;
+	}
+	XConfigureWindow(dpy, ids[0], mask, &xwc);
+	if (ids.size() > 1)
+	{
+		XRestackWindows(dpy, ids.data(), (int)ids.size());
+	}
+}
+
 // Moves t inside its layer; 1 when nothing more is to be done for the operation.
 bool restack_window(TarqWindow *t, stack_mode_t mode, bool do_restack_transients, bool is_new_window,
 	bool is_client_request)
@@ -256,7 +312,13 @@ bool restack_window(TarqWindow *t, stack_mode_t mode, bool do_restack_transients
 	if (is_new_window && t->flags.is_transient && t->flags.common.s.do_stack_transient_parent &&
 		!t->flags.is_iconified)
 	{
-		// A new transient that stacks with its parent: stacked again as an ordinary window.
+		// A new transient that stacks with its parent: stacked again as an ordinary window. Its frame goes to
+		// its ring place in X first, so that what the parent's restack checks and announces on the way sees
+		// X and the ring agree.
+		if (r->stack_next != s)
+		{
+			restack_run_in_x(r, s, count, mode == SM_LOWER);
+		}
 		raise_or_lower_work(t, mode, true, false, is_client_request);
 		ResyncXStackingOrder();
 		return t->stack_prev != &Scr.TarqRoot;
@@ -442,57 +504,7 @@ void restack_window_list(TarqWindow *r, TarqWindow *s, int count, Bool do_broadc
 	{
 		return;
 	}
-	if (count < 1)
-	{
-		count = 0;
-		for (TarqWindow *t = r->stack_next; t != s; t = t->stack_next)
-		{
-			count += 1 + get_visible_icon_window_count(t);
-		}
-	}
-	std::vector<Window> ids;
-	ids.reserve((size_t)count + 3);
-	for (TarqWindow *t = r->stack_next; t != s; t = t->stack_next)
-	{
-		if ((int)ids.size() > count)
-		{
-			tarq_msg(ERR, "__restack_window_list", "more transients than expected");
-			break;
-		}
-		push_frame_and_icons(ids, t);
-	}
-
-	XWindowChanges xwc;
-	unsigned int mask = CWSibling | CWStackMode;
-	if (r != &Scr.TarqRoot)
-	{
-		xwc.sibling = r->wins.frame;
-		if (r->flags.is_iconified && r->wins.icon_pixmap_w != None)
-		{
-			xwc.sibling = r->wins.icon_pixmap_w;
-		}
-		else if (r->flags.is_iconified && r->wins.icon_title_w != None)
-		{
-			xwc.sibling = r->wins.icon_title_w;
-		}
-		xwc.stack_mode = Below;
-	}
-	else if (s != &Scr.TarqRoot)
-	{
-		xwc.sibling = s->wins.frame;
-		xwc.stack_mode = Above;
-	}
-	else
-	{
-		// The run is the whole ring: it goes to the top, or to the bottom for a lower.
-		mask = CWStackMode;
-		xwc.stack_mode = do_lower ? Below : Above;
-	}
-	XConfigureWindow(dpy, ids[0], mask, &xwc);
-	if (ids.size() > 1)
-	{
-		XRestackWindows(dpy, ids.data(), (int)ids.size());
-	}
+	restack_run_in_x(r, s, count, do_lower);
 	EWMH_SetClientListStacking();
 	if (do_broadcast_all)
 	{

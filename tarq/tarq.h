@@ -179,6 +179,9 @@ typedef struct
 	unsigned is_mapped : 1;
 	unsigned is_map_pending : 1;
 	unsigned is_maximized : 1;
+	// the axes the last maximize filled: what _NET_WM_STATE reports while the window is maximized
+	unsigned is_maximized_horiz : 1;
+	unsigned is_maximized_vert : 1;
 	unsigned is_name_changed : 1;
 	unsigned is_partially_visible : 1;
 	unsigned is_pixmap_ours : 1;

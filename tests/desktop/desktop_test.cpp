@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -353,6 +354,54 @@ TEST_F(Desktop, SystemConfigurationStartsEveryModuleWithoutAnError)
 	EXPECT_EQ(cardinals(d, root(), "_NET_NUMBER_OF_DESKTOPS"), std::vector<long>{4});
 	Window c = client("A", 300, 200);
 	EXPECT_NE(wmtest::top_of(d, c), c);
+	EXPECT_EQ(wm->err(), "");
+}
+
+// On the system configuration's desktop a window made full screen by its client covers the whole screen above
+// every module (pager, button bar, task bar, icon manager), and goes back under them when it leaves full screen.
+TEST_F(Desktop, FullScreenWindowStacksAboveEveryModule)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	const char *modules[] = {"TarqTaskBar", "TarqPager", "TarqButtons", "TarqIconMan"};
+	std::vector<Window> module_frames;
+	for (const char *cls : modules)
+	{
+		Window m = wait_class(cls);
+		ASSERT_NE(m, (Window)None) << cls << "\n" << wm->err();
+		module_frames.push_back(wmtest::top_of(d, m));
+	}
+	Window c = client("Full", 300, 200);
+	Window frame = wmtest::top_of(d, c);
+	auto request = [&](long action) {
+		XEvent ev = {};
+		ev.xclient.type = ClientMessage;
+		ev.xclient.window = c;
+		ev.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+		ev.xclient.format = 32;
+		ev.xclient.data.l[0] = action;
+		ev.xclient.data.l[1] = (long)XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+		XSendEvent(d, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+		XSync(d, False);
+	};
+	// the stacking order of the root's children, bottom first, as positions of the frames
+	auto position = [&](Window w) {
+		std::vector<Window> order = children_of(d, root());
+		return (int)(std::find(order.begin(), order.end(), w) - order.begin());
+	};
+	request(1);
+	EXPECT_TRUE(wait_until([&] { return geometry(d, c) == (Geo{0, 0, 1024, 768}); })) << geometry(d, c);
+	barrier();
+	for (size_t i = 0; i < module_frames.size(); i++)
+	{
+		EXPECT_GT(position(frame), position(module_frames[i])) << modules[i];
+	}
+	request(0);
+	EXPECT_TRUE(wait_until([&] { return geometry(d, c).w == 300; })) << geometry(d, c);
+	barrier();
+	for (size_t i = 0; i < module_frames.size(); i++)
+	{
+		EXPECT_LT(position(frame), position(module_frames[i])) << modules[i];
+	}
 	EXPECT_EQ(wm->err(), "");
 }
 

@@ -421,31 +421,195 @@ TEST_F(EwmhWin, ActivationFocusesOnceTheDefaultsAreRead)
 	EXPECT_EQ(count_of(wm->err(), "No such command"), 0) << wm->err();
 }
 
-// A vertical maximize request maximizes the vertical axis only, and initial maximized states the axes they
-// name; the maximized states are never published.
-TEST_F(EwmhWin, MaximizeVerticalRequest)
+// Maximize requests and commands fill the axes they name, and _NET_WM_STATE reports exactly the axes the window
+// is maximized along; remove and toggle give the normal place back and drop them, an add on a maximized window
+// does nothing, a resize ends the maximize; initial maximized states maximize the axes they name (one spelling
+// of each axis is enough) and are published under the standard names.
+TEST_F(EwmhWin, MaximizedStatesFollowTheAxes)
 {
 	start("");
 	Client &a = xlogo(100, 100, "A");
-	tarq_test::run_capture("wmctrl -r A -b add,maximized_vert");
-	barrier();
-	wmtest::Geo g = frame_of(a);
-	EXPECT_EQ(g.x, 100);
-	EXPECT_EQ(g.y, 0);
-	EXPECT_EQ(g.w, 300);
-	EXPECT_EQ(g.h, 1024);
-	EXPECT_TRUE(prop(a.client, "_NET_WM_STATE").empty());
+	const std::string horz = "_NET_WM_STATE_MAXIMIZED_HORZ", vert = "_NET_WM_STATE_MAXIMIZED_VERT";
+	const wmtest::Geo normal = {100, 100, 300, 190};
+	struct
+	{
+		const char *what;
+		// "wmctrl ..." runs wmctrl on A, anything else is a command for A
+		std::string action;
+		wmtest::Geo want;
+		std::vector<std::string> state;
+	} steps[] = {
+		{"add vertical", "wmctrl add,maximized_vert", {100, 0, 300, 1024}, {vert}},
+		{"add on a maximized window", "wmctrl add,maximized_horz", {100, 0, 300, 1024}, {vert}},
+		{"remove", "wmctrl remove,maximized_vert", normal, {}},
+		{"remove on a normal window", "wmctrl remove,maximized_horz", normal, {}},
+		{"toggle both", "wmctrl toggle,maximized_vert,maximized_horz", {0, 0, 1280, 1024}, {horz, vert}},
+		{"toggle one of them", "wmctrl toggle,maximized_horz", normal, {}},
+		{"command on the horizontal axis", "Maximize 100 0", {0, 100, 1280, 190}, {horz}},
+		{"command off", "Maximize off", normal, {}},
+		{"growing", "Maximize grow grow", {0, 0, 1280, 1024}, {horz, vert}},
+		{"a resize ends the maximize", "Resize 400p 300p", {0, 0, 410, 330}, {}},
+	};
+	for (const auto &s : steps)
+	{
+		if (s.action.rfind("wmctrl ", 0) == 0)
+		{
+			tarq_test::run_capture("wmctrl -r A -b " + s.action.substr(7));
+			barrier();
+		}
+		else
+		{
+			run({"A: " + s.action});
+		}
+		wmtest::Geo g = frame_of(a);
+		EXPECT_EQ((std::vector<int>{g.x, g.y, g.w, g.h}), (std::vector<int>{s.want.x, s.want.y, s.want.w, s.want.h}))
+			<< s.what;
+		EXPECT_EQ(atom_names(a.client, "_NET_WM_STATE"), s.state) << s.what;
+	}
 
-	// maximized states a client sets before it is mapped: one spelling of each axis is enough
-	Client &both = hint("both", {"state=_NET_WM_STATE_MAXIMIZED_HORIZ,_NET_WM_STATE_MAXIMIZED_VERT",
-					"geometry=100x50+300+300"});
-	g = frame_of(both);
-	EXPECT_EQ(g.w, 1280);
-	EXPECT_EQ(g.h, 1024);
-	Client &horz = hint("horz", {"state=_NET_WM_STATE_MAXIMIZED_HORZ", "geometry=100x50+300+300"});
-	g = frame_of(horz);
-	EXPECT_EQ(g.w, 1280);
-	EXPECT_EQ(g.h, 80);
+	// maximized states a client sets before it is mapped
+	struct
+	{
+		const char *title;
+		const char *state;
+		int w, h;
+		std::vector<std::string> published;
+	} initial[] = {
+		{"both", "_NET_WM_STATE_MAXIMIZED_HORIZ,_NET_WM_STATE_MAXIMIZED_VERT", 1280, 1024, {horz, vert}},
+		{"horz", "_NET_WM_STATE_MAXIMIZED_HORZ", 1280, 80, {horz}},
+		{"vert", "_NET_WM_STATE_MAXIMIZED_VERT", 110, 1024, {vert}},
+	};
+	for (const auto &c : initial)
+	{
+		Client &w = hint(c.title, {std::string("state=") + c.state, "geometry=100x50+300+300"});
+		wmtest::Geo g = frame_of(w);
+		EXPECT_EQ(g.w, c.w) << c.title;
+		EXPECT_EQ(g.h, c.h) << c.title;
+		EXPECT_EQ(atom_names(w.client, "_NET_WM_STATE"), c.published) << c.title;
+	}
+}
+
+// A window that starts iconic, by its own hint, a style or its initial state, publishes HIDDEN with its iconic
+// WM_STATE, and drops it when its own map request brings it back; one that starts shaded, by a style or its
+// initial state, publishes SHADED.
+TEST_F(EwmhWin, StatesAWindowStartsInArePublished)
+{
+	start("Style styleiconic StartIconic\nStyle styleshaded StartShaded\n");
+	const std::vector<std::string> hidden = {"_NET_WM_STATE_HIDDEN"};
+	const std::vector<std::string> shaded = {"_NET_WM_STATE_SHADED"};
+	// the client's own iconic hint: an Xt program started with -iconic
+	Client iconic;
+	iconic.title = "xticonic";
+	iconic.pid = fork();
+	if (iconic.pid == 0)
+	{
+		execlp("xlogo", "xlogo", "-display", srv.display().c_str(), "-iconic", "-geometry", "290x160+100+100",
+			"-title", "xticonic", (char *)nullptr);
+		_exit(127);
+	}
+	clients.push_back(iconic);
+	Client &xt = clients.back();
+	xt.client = strtoul(tarq_test::run_capture("xdotool search --sync --name '^xticonic$' | head -1").c_str(), nullptr, 10);
+	ASSERT_NE(xt.client, (Window)None);
+	EXPECT_EQ(wm_state(xt.client, IconicState), IconicState);
+	barrier();
+	EXPECT_EQ(atom_names(xt.client, "_NET_WM_STATE"), hidden) << "iconic hint";
+
+	struct
+	{
+		const char *title;
+		std::vector<std::string> hints;
+		long wm_state;
+		std::vector<std::string> state;
+	} cases[] = {
+		{"styleiconic", {}, IconicState, hidden},
+		{"stateiconic", {"state=_NET_WM_STATE_HIDDEN"}, IconicState, hidden},
+		{"styleshaded", {}, NormalState, shaded},
+		{"stateshaded", {"state=_NET_WM_STATE_SHADED"}, NormalState, shaded},
+	};
+	int x = 0;
+	for (const auto &c : cases)
+	{
+		std::vector<std::string> hints = c.hints;
+		hints.push_back("geometry=100x50+" + std::to_string(x += 110) + "+400");
+		Client &w = hint(c.title, hints);
+		EXPECT_EQ(wm_state(w.client, c.wm_state), c.wm_state) << c.title;
+		EXPECT_EQ(atom_names(w.client, "_NET_WM_STATE"), c.state) << c.title;
+	}
+
+	// the client maps its iconic window: back to normal, without HIDDEN
+	XMapWindow(display, xt.client);
+	XSync(display, False);
+	EXPECT_EQ(wm_state(xt.client, NormalState), NormalState);
+	barrier();
+	EXPECT_TRUE(prop(xt.client, "_NET_WM_STATE").empty());
+}
+
+// Reservations are bounded by the screen: a side reserves at most the screen, two sides that leave no room
+// between them reserve nothing, so _NET_WORKAREA stays on the screen and a window maximized into the work area
+// fills it there.
+TEST_F(EwmhWin, StrutsPastTheScreenAreBounded)
+{
+	start("Style * EWMHMaximizeUseWorkingArea\n");
+	Client &a = xlogo(100, 100, "A");
+	struct
+	{
+		const char *struts;
+		int x, y, w, h;
+	} cases[] = {
+		{"2000 0 0 0", 0, 0, 1280, 1024},
+		{"0 0 0 99999", 0, 0, 1280, 1024},
+		{"1000 400 0 0", 0, 0, 1280, 1024},
+		{"0 0 600 424", 0, 0, 1280, 1024},
+		{"0 0 600 423", 0, 600, 1280, 1},
+		{"1000 0 0 0", 1000, 0, 280, 1024},
+		{"10 20 30 40", 10, 30, 1250, 954},
+	};
+	for (const auto &c : cases)
+	{
+		run({std::string("EwmhBaseStruts ") + c.struts, "A: Maximize on 100 100"});
+		EXPECT_EQ(prop(root(), "_NET_WORKAREA"), workarea(c.x, c.y, c.w, c.h, 4)) << c.struts;
+		wmtest::Geo g = frame_of(a);
+		if (c.h > 100)
+		{
+			EXPECT_EQ((std::vector<int>{g.x, g.y, g.w, g.h}), (std::vector<int>{c.x, c.y, c.w, c.h})) << c.struts;
+		}
+		else
+		{
+			// no room for the title: the window keeps its smallest frame at the area's corner
+			EXPECT_EQ((std::vector<int>{g.x, g.y}), (std::vector<int>{c.x, c.y})) << c.struts;
+		}
+	}
+}
+
+// With the installed defaults, above and below requests take the window to the top and the bottom layer and back,
+// and _NET_WM_STATE says where it is.
+TEST_F(EwmhWin, AboveAndBelowRequestsUnderTheDefaults)
+{
+	start(std::string("Read ") + TARQ_SOURCE_DIR "/tarq/ConfigTarqDefaults\n");
+	Client &a = xlogo(100, 100, "A");
+	const std::vector<std::string> above = {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STAYS_ON_TOP"};
+	struct
+	{
+		const char *request;
+		const char *layer;
+		std::vector<std::string> state;
+	} steps[] = {
+		{"add,above", "6", above},
+		{"add,above", "6", above},
+		{"remove,above", "4", {}},
+		{"toggle,below", "2", {"_NET_WM_STATE_BELOW"}},
+		{"add,above", "6", above},
+		{"toggle,above", "4", {}},
+		{"remove,below", "4", {}},
+	};
+	for (const auto &s : steps)
+	{
+		tarq_test::run_capture(std::string("wmctrl -r A -b ") + s.request);
+		barrier();
+		EXPECT_EQ(var_of("A", "w.layer"), s.layer) << s.request;
+		EXPECT_EQ(atom_names(a.client, "_NET_WM_STATE"), s.state) << s.request;
+	}
 }
 
 // A client icon geometry of fewer than four values is refused with its warning.

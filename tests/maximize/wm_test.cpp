@@ -188,32 +188,35 @@ protected:
 
 // Each Maximize in turn from where the one before left the window: the toggle to the whole screen and back, the
 // height alone, a second maximize with new values (percent counted back from 100, pixels from the width), off,
-// growing sideways, a named screen without the work area. None of it gives the window a _NET_WM_STATE.
+// growing sideways, a named screen without the work area. _NET_WM_STATE names the axes the window is maximized
+// along, and is gone while it is not maximized.
 TEST_F(WmMaximize, WordsInTurn)
 {
 	start();
+	const std::string none = "_NET_WM_STATE:  not found.";
+	const std::string both = "_NET_WM_STATE(ATOM) = _NET_WM_STATE_MAXIMIZED_HORZ, _NET_WM_STATE_MAXIMIZED_VERT";
 	struct
 	{
 		const char *line;
 		Geo want;
+		std::string state;
 	} steps[] = {
-		{"Maximize", {0, 0, 1280, 1024}},
-		{"Maximize", {100, 100, 300, 190}},
-		{"Maximize 0 100", {100, 0, 300, 1024}},
-		{"Maximize on -20 -20p", {0, 0, 1024, 1004}},
-		{"Maximize off", {100, 100, 300, 190}},
-		{"Maximize off", {100, 100, 300, 190}},
-		{"Maximize grow 0", {0, 100, 1280, 190}},
-		{"Maximize ewmhiwa screen 0 on 50 25", {0, 0, 640, 256}},
-		{"Maximize toggle", {100, 100, 300, 190}},
+		{"Maximize", {0, 0, 1280, 1024}, both},
+		{"Maximize", {100, 100, 300, 190}, none},
+		{"Maximize 0 100", {100, 0, 300, 1024}, "_NET_WM_STATE(ATOM) = _NET_WM_STATE_MAXIMIZED_VERT"},
+		{"Maximize on -20 -20p", {0, 0, 1024, 1004}, both},
+		{"Maximize off", {100, 100, 300, 190}, none},
+		{"Maximize off", {100, 100, 300, 190}, none},
+		{"Maximize grow 0", {0, 100, 1280, 190}, "_NET_WM_STATE(ATOM) = _NET_WM_STATE_MAXIMIZED_HORZ"},
+		{"Maximize ewmhiwa screen 0 on 50 25", {0, 0, 640, 256}, both},
+		{"Maximize toggle", {100, 100, 300, 190}, none},
 	};
 	for (const auto &s : steps)
 	{
 		run({s.line});
 		EXPECT_EQ(frame_geometry(), s.want) << s.line;
+		EXPECT_EQ(xprop("_NET_WM_STATE"), s.state) << s.line;
 	}
-	EXPECT_EQ(state_writes, 0);
-	EXPECT_EQ(xprop("_NET_WM_STATE"), "_NET_WM_STATE:  not found.");
 }
 
 // A window whose style forbids maximizing keeps its frame.

@@ -220,6 +220,21 @@ protected:
 		}
 		return state;
 	}
+	// The names in the client's _NET_WM_STATE, in the order tarq wrote them.
+	std::vector<std::string> net_state(Window w)
+	{
+		std::vector<std::string> out;
+		for (long a : wmtest::cardinals(display, w, "_NET_WM_STATE", XA_ATOM))
+		{
+			char *name = XGetAtomName(display, (Atom)a);
+			out.push_back(name != nullptr ? name : "?");
+			if (name != nullptr)
+			{
+				XFree(name);
+			}
+		}
+		return out;
+	}
 	int viewable(Window w)
 	{
 		XWindowAttributes wa;
@@ -368,6 +383,98 @@ TEST_F(Restart, MaximizedWindowAndItsDeskComeBackOnlyWithTheState)
 	ASSERT_EQ(g.size(), 4u);
 	EXPECT_EQ(g[2], 640);
 	EXPECT_EQ(g[3], 512);
+}
+
+// Across a restart each window keeps its state, and _NET_WM_STATE says it again: a maximized sticky window comes
+// back on the screen although the viewport was not at 0 0 (and "Maximize off" gives its normal place back), an
+// iconified window is announced hidden, a shaded one shaded.
+TEST_F(Restart, WindowStatesComeBackOnTheScreenAndArePublished)
+{
+	home.write("kept", "[TARQ_VERSION] 0\n");
+	start();
+	struct
+	{
+		const char *title;
+		int x, y;
+		std::vector<std::string> commands;
+		std::vector<int> frame;
+		long wm_state;
+		std::vector<std::string> state;
+		std::vector<int> frame_after_maximize_off;
+	} cases[] = {
+		{"A", 100, 100, {"Stick on", "Maximize 50 50"}, {0, 0, 640, 512}, NormalState,
+			{"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_STICKY"},
+			{100, 100, 300, 190}},
+		{"B", 500, 100, {"Stick on", "Iconify on"}, {}, IconicState,
+			{"_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_STICKY"}, {}},
+		{"C", 700, 500, {"Stick on", "WindowShade on"}, {700, 500, 300, 30}, NormalState,
+			{"_NET_WM_STATE_SHADED", "_NET_WM_STATE_STICKY"}, {}},
+	};
+	std::vector<Window> windows;
+	for (const auto &c : cases)
+	{
+		windows.push_back(xlogo(c.x, c.y, c.title));
+		for (const std::string &command : c.commands)
+		{
+			run({std::string("All (") + c.title + ") " + command});
+		}
+	}
+	run({"GotoPage 1 0"});
+	restart("Restart");
+	EXPECT_EQ(root_long("_NET_DESKTOP_VIEWPORT"), 1280);
+	for (size_t i = 0; i < windows.size(); i++)
+	{
+		const auto &c = cases[i];
+		if (!c.frame.empty())
+		{
+			EXPECT_EQ(frame_of(windows[i]), c.frame) << c.title;
+		}
+		EXPECT_EQ(wm_state(windows[i]), c.wm_state) << c.title;
+		EXPECT_EQ(net_state(windows[i]), c.state) << c.title;
+		if (!c.frame_after_maximize_off.empty())
+		{
+			run({std::string("All (") + c.title + ") Maximize off"});
+			EXPECT_EQ(frame_of(windows[i]), c.frame_after_maximize_off) << c.title;
+		}
+	}
+}
+
+// A tarq killed without a chance to give its windows back: the next one captures them as their properties
+// describe them. A maximized window is maximized again and fills the screen, a shaded one is shaded.
+TEST_F(Restart, CapturedWindowsKeepWhatTheirPropertiesSay)
+{
+	home.write("kept", "[TARQ_VERSION] 0\n");
+	start();
+	Window a = xlogo(100, 100, "A");
+	Window b = xlogo(500, 100, "B");
+	run({"All (A) Maximize", "All (B) WindowShade on"});
+	Window frame = top_of(display, b);
+	XSelectInput(display, frame, StructureNotifyMask);
+	XSync(display, False);
+	wm->kill_now(SIGKILL);
+	wm->wait_exit();
+	// the server takes the frames away once it has seen tarq's connection close
+	XEvent ev;
+	auto is_gone = [](const XEvent &e, void *w) { return e.type == DestroyNotify && e.xdestroywindow.window == *(Window *)w; };
+	ASSERT_TRUE(wmtest::wait_event(display, &ev, is_gone, &frame, 10000));
+	start();
+	run({});
+	struct
+	{
+		Window w;
+		const char *what;
+		std::vector<int> frame;
+		std::vector<std::string> state;
+	} cases[] = {
+		{a, "maximized", {0, 0, 1280, 1024}, {"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"}},
+		// only the title and the borders show; the frame goes where the killed tarq had left the client
+		{b, "shaded", {505, 125, 300, 30}, {"_NET_WM_STATE_SHADED"}},
+	};
+	for (const auto &k : cases)
+	{
+		EXPECT_EQ(frame_of(k.w), k.frame) << k.what;
+		EXPECT_EQ(net_state(k.w), k.state) << k.what;
+	}
 }
 
 TEST_F(Restart, SessionFileRestoresWindowsByClassNameAndCommand)

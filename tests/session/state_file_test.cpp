@@ -187,7 +187,7 @@ TEST_F(StateFile, WritesTheRingFromTheTopAndReadsItBack)
 	Scr.gs.do_emulate_mwm = 0;
 	Scr.gs.do_emulate_win = 1;
 
-	// Sticky across pages, command only: x drops the viewport; the words lose their blanks.
+	// Sticky across pages, command only: x of both rectangles drops the viewport; the words lose their blanks.
 	Window wa = client(nullptr, nullptr, {"xlogo", "my file"});
 	TarqWindow *a = record(wa, "xlogo", "XLogo", "A");
 	a->boundary_width = 5;
@@ -195,7 +195,7 @@ TEST_F(StateFile, WritesTheRingFromTheTopAndReadsItBack)
 	a->title_thickness = 20;
 	a->flags.common.is_sticky_across_pages = 1;
 	a->g.normal = {900, 10, 300, 190};
-	a->g.max = {0, 0, 1280, 1024};
+	a->g.max = {800, 0, 1280, 1024};
 	a->g.max_defect = {3, 4};
 	a->g.max_offset = {5, 6};
 	a->Desk = 2;

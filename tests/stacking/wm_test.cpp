@@ -406,4 +406,25 @@ TEST_F(WmStacking, ClickToFocusFocusesAndRaises)
 	EXPECT_EQ(w, a.client) << "leaving a click-to-focus window keeps its focus";
 }
 
+// A new transient of a window that stacks with its parent goes above the parent, the parent above the other
+// windows of its layer, and a window of a higher layer stays on top; on the way the ring check finds X and
+// the ring in agreement (TearDown counts its complaints).
+TEST_F(WmStacking, NewTransientsStackWithTheirParent)
+{
+	start("Style * StackTransientParent, RaiseTransient\nStyle Top StaysOnTop\n");
+	Client &top = xlogo(600, 100, "Top");
+	Client &a = xlogo(100, 100, "A");
+	Client &b = xlogo(150, 150, "B");
+	Window parent = a.client;
+	Client &t1 = own_window("T1", 200, 200, [&](Window w) { XSetTransientForHint(display, w, parent); });
+	Client &t2 = own_window("T2", 250, 250, [&](Window w) { XSetTransientForHint(display, w, parent); });
+	run({"Nop"});
+	std::vector<Window> order = stacking(display);
+	EXPECT_GT(index_of(order, top.frame), index_of(order, t2.frame));
+	EXPECT_GT(index_of(order, t2.frame), index_of(order, t1.frame));
+	EXPECT_GT(index_of(order, t1.frame), index_of(order, a.frame));
+	EXPECT_GT(index_of(order, a.frame), index_of(order, b.frame));
+	EXPECT_EQ(count_of(wm->err(), "vsrc:"), 0) << wm->err();
+}
+
 } // namespace
