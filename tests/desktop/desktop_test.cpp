@@ -496,6 +496,38 @@ TEST_F(Desktop, TheQuickSetupsDeskCountIsFollowedByTheDeskKeys)
 	EXPECT_EQ(wm->err(), "");
 }
 
+// A dock that reserves the top edge and the task bar's bottom edge are both kept free by maximize: the dock stays
+// bare where it put itself, and a maximized window fits between the two.
+TEST_F(Desktop, MaximizeKeepsOutOfADocksStrutAndTheTaskBar)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	ASSERT_NE(wait_class("TarqTaskBar"), (Window)None) << wm->err();
+	Window dock = XCreateSimpleWindow(d, root(), 0, 0, 1024, 40, 0, 0, WhitePixel(d, 0));
+	Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
+	XChangeProperty(d, dock, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+		(unsigned char *)&type, 1);
+	long strut[4] = {0, 0, 40, 0};
+	XChangeProperty(d, dock, XInternAtom(d, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+		(unsigned char *)strut, 4);
+	XSizeHints size = {};
+	size.flags = USPosition;
+	XSetWMNormalHints(d, dock, &size);
+	XMapWindow(d, dock);
+	ASSERT_TRUE(wait_until([&] {
+		std::vector<long> area = cardinals(d, root(), "_NET_WORKAREA");
+		return area.size() >= 4 && area[1] == 40 && area[1] + area[3] == 768 - 23;
+	})) << wm->err();
+	Window c = client("A", 300, 200);
+	tarq_test::run_capture("wmctrl -i -r " + std::to_string(c) + " -b add,maximized_vert,maximized_horz");
+	Window frame = wmtest::top_of(d, c);
+	EXPECT_TRUE(tarq_test::round_trips_until(d, [&] {
+		Geo g = geometry(d, frame);
+		return g.y == 40 && g.y + g.h == 768 - 23 && g.w == 1024;
+	})) << geometry(d, frame) << "\n" << wm->err();
+	EXPECT_EQ(geometry(d, wmtest::top_of(d, dock)), (Geo{0, 0, 1024, 40}));
+	EXPECT_EQ(wm->err(), "");
+}
+
 // The defaults alone (a configuration with only a placement line): title buttons, moving and resizing by the
 // pointer, closing and the window menu.
 class Defaults : public Desktop
