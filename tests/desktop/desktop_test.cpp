@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <dirent.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "pixels.h"
 #include "wm_process.h"
 #include "wm_session.h"
 #include "x_tree.h"
@@ -143,6 +145,51 @@ void xdotool(const std::string &args)
 	int status = 0;
 	run_capture("xdotool " + args, &status);
 	EXPECT_EQ(status, 0) << args;
+}
+
+// The processes that tarq (parent) started as that program: their command lines, each split at its NULs.
+std::vector<std::vector<std::string>> children_named(pid_t parent, const std::string &comm)
+{
+	std::vector<std::vector<std::string>> out;
+	DIR *proc = opendir("/proc");
+	if (!proc)
+	{
+		return out;
+	}
+	while (struct dirent *e = readdir(proc))
+	{
+		if (e->d_name[0] < '1' || e->d_name[0] > '9')
+		{
+			continue;
+		}
+		std::string dir = std::string("/proc/") + e->d_name;
+		std::string stat = slurp(dir + "/stat");
+		size_t open = stat.find('('), close = stat.rfind(')');
+		if (open == std::string::npos || close == std::string::npos)
+		{
+			continue;
+		}
+		int ppid = 0;
+		char state;
+		if (sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2 || ppid != parent ||
+			stat.substr(open + 1, close - open - 1) != comm)
+		{
+			continue;
+		}
+		std::vector<std::string> args;
+		std::string cmd = slurp(dir + "/cmdline");
+		for (size_t at = 0; at < cmd.size(); at = cmd.find('\0', at) + 1)
+		{
+			args.push_back(cmd.c_str() + at);
+			if (cmd.find('\0', at) == std::string::npos)
+			{
+				break;
+			}
+		}
+		out.push_back(args);
+	}
+	closedir(proc);
+	return out;
 }
 
 // An installed tarq on a screen of its own, with a fresh home. Clients are windows of the test's connection.
@@ -358,7 +405,8 @@ TEST_F(Desktop, SystemConfigurationStartsEveryModuleWithoutAnError)
 }
 
 // On the system configuration's desktop a window made full screen by its client covers the whole screen above
-// every module (pager, button bar, task bar, icon manager), and goes back under them when it leaves full screen.
+// every module (pager, button bar, task bar, icon manager), and goes back under the task bar when it leaves full
+// screen.
 TEST_F(Desktop, FullScreenWindowStacksAboveEveryModule)
 {
 	ASSERT_NO_FATAL_FAILURE(start());
@@ -398,10 +446,133 @@ TEST_F(Desktop, FullScreenWindowStacksAboveEveryModule)
 	request(0);
 	EXPECT_TRUE(wait_until([&] { return geometry(d, c).w == 300; })) << geometry(d, c);
 	barrier();
-	for (size_t i = 0; i < module_frames.size(); i++)
+	// the task bar is the module that stays on top of ordinary windows
+	EXPECT_LT(position(frame), position(module_frames[0])) << modules[0];
+	EXPECT_EQ(wm->err(), "");
+}
+
+// Choosing a window in the window list (middle button on the desktop) shows its desk and focuses it.
+TEST_F(Desktop, TheWindowListShowsTheChosenWindowWithTheFocus)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	auto desk = [&] { return cardinals(d, root(), "_NET_CURRENT_DESKTOP"); };
+	client("one", 300, 200);
+	xdotool("key ctrl+alt+Right");
+	ASSERT_TRUE(wait_until([&] { return desk() == std::vector<long>{1}; })) << wm->err();
+	Window two = client("two", 300, 200);
+	xdotool("key ctrl+alt+Left");
+	ASSERT_TRUE(wait_until([&] { return desk() == std::vector<long>{0}; })) << wm->err();
+	ASSERT_NE(wait_menu([&] { xdotool("mousemove 500 600 click 2"); }), (Window)None) << wm->err();
+	// the items are numbered from 0 in window-list order: "two" is item 1
+	xdotool("key 1");
+	EXPECT_TRUE(wait_until([&] {
+		return desk() == std::vector<long>{1} &&
+		       cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW) == std::vector<long>{(long)two};
+	})) << wm->err();
+	EXPECT_EQ(wm->err(), "");
+}
+
+// The module entries of the root menu start a module that is not running as the desktop starts it, and bring a
+// running one forward instead of starting it twice.
+TEST_F(Desktop, TheModuleMenuStartsAMissingModuleAndNeverASecondCopy)
+{
+	ASSERT_NO_FATAL_FAILURE(start("Read " DESKTOP_DATADIR "/config\nDestroyFunc StartFunction\nAddToFunc StartFunction\n"
+				      "+ I Module TarqTaskBar\n"));
+	ASSERT_NE(wait_class("TarqTaskBar"), (Window)None) << wm->err();
+	auto choose = [&](const std::string &key) {
+		ASSERT_NE(wait_menu([&] { xdotool("mousemove 500 600 click 1"); }), (Window)None) << wm->err();
+		ASSERT_NE(wait_menu([&] { xdotool("key m"); }), (Window)None) << wm->err();
+		xdotool("key " + key);
+		barrier();
+	};
+	// the pager is not running: the menu starts it for the desktop's four desks
+	ASSERT_NO_FATAL_FAILURE(choose("p"));
+	EXPECT_NE(wait_class("TarqPager"), (Window)None) << wm->err();
+	std::vector<std::vector<std::string>> pagers = children_named(wm->pid(), "TarqPager");
+	ASSERT_EQ(pagers.size(), 1u);
+	ASSERT_GE(pagers[0].size(), 2u);
+	EXPECT_EQ(std::vector<std::string>(pagers[0].end() - 2, pagers[0].end()), (std::vector<std::string>{"0", "3"}));
+	// chosen again, and the task bar that was there from the start: still one of each
+	ASSERT_NO_FATAL_FAILURE(choose("p"));
+	ASSERT_NO_FATAL_FAILURE(choose("t"));
+	EXPECT_EQ(children_named(wm->pid(), "TarqPager").size(), 1u);
+	EXPECT_EQ(children_named(wm->pid(), "TarqTaskBar").size(), 1u);
+	EXPECT_EQ(wm->err(), "");
+}
+
+// The quick setup's choice of two desks is followed by the desk keys: Ctrl-Alt-Right goes round desks 0 and 1.
+TEST_F(Desktop, TheQuickSetupsDeskCountIsFollowedByTheDeskKeys)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	for (const char *cls : {"TarqTaskBar", "TarqPager", "TarqButtons", "TarqIconMan"})
 	{
-		EXPECT_LT(position(frame), position(module_frames[i])) << modules[i];
+		ASSERT_NE(wait_class(cls), (Window)None) << cls << "\n" << wm->err();
 	}
+	ASSERT_NE(wait_menu([&] { xdotool("mousemove 500 600 click 1"); }), (Window)None) << wm->err();
+	xdotool("key 3");
+	Window script = wait_class("TarqScript");
+	ASSERT_NE(script, (Window)None) << wm->err();
+	std::vector<Window> widgets = children_of(d, script);
+	ASSERT_GE(widgets.size(), 13u);
+	auto click_at = [&](int x, int y) { xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"); };
+	// the desk count's option button opens its five choices (1, 2, 4, 6, 8) with the current one over itself
+	Geo button = geometry(d, widgets[5]);
+	Window popup = None;
+	click_at(button.x + button.w / 2, button.y + button.h / 2);
+	ASSERT_TRUE(wait_until([&] { return popup != None; },
+		[&](const XEvent &e) {
+			if (e.type == MapNotify && e.xmap.override_redirect)
+			{
+				popup = e.xmap.window;
+			}
+		}))
+		<< wm->err();
+	Geo choices = geometry(d, popup);
+	click_at(choices.x + choices.w / 2, choices.y + choices.h * 3 / 10);
+	Geo apply = geometry(d, widgets[11]);
+	click_at(apply.x + apply.w / 2, apply.y + apply.h / 2);
+	ASSERT_TRUE(wait_until([&] { return cardinals(d, root(), "_NET_NUMBER_OF_DESKTOPS") == std::vector<long>{2}; }))
+		<< wm->err();
+	for (long want : {1, 0, 1})
+	{
+		xdotool("key ctrl+alt+Right");
+		EXPECT_TRUE(wait_until([&] { return cardinals(d, root(), "_NET_CURRENT_DESKTOP") == std::vector<long>{want}; }))
+			<< "after Ctrl-Alt-Right: " << cardinals(d, root(), "_NET_CURRENT_DESKTOP")[0];
+	}
+	xdotool("key ctrl+alt+Left");
+	EXPECT_TRUE(wait_until([&] { return cardinals(d, root(), "_NET_CURRENT_DESKTOP") == std::vector<long>{0}; }));
+	EXPECT_EQ(wm->err(), "");
+}
+
+// A dock that reserves the top edge and the task bar's bottom edge are both kept free by maximize: the dock stays
+// bare where it put itself, and a maximized window fits between the two.
+TEST_F(Desktop, MaximizeKeepsOutOfADocksStrutAndTheTaskBar)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	ASSERT_NE(wait_class("TarqTaskBar"), (Window)None) << wm->err();
+	Window dock = XCreateSimpleWindow(d, root(), 0, 0, 1024, 40, 0, 0, WhitePixel(d, 0));
+	Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
+	XChangeProperty(d, dock, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+		(unsigned char *)&type, 1);
+	long strut[4] = {0, 0, 40, 0};
+	XChangeProperty(d, dock, XInternAtom(d, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+		(unsigned char *)strut, 4);
+	XSizeHints size = {};
+	size.flags = USPosition;
+	XSetWMNormalHints(d, dock, &size);
+	XMapWindow(d, dock);
+	ASSERT_TRUE(wait_until([&] {
+		std::vector<long> area = cardinals(d, root(), "_NET_WORKAREA");
+		return area.size() >= 4 && area[1] == 40 && area[1] + area[3] == 768 - 23;
+	})) << wm->err();
+	Window c = client("A", 300, 200);
+	tarq_test::run_capture("wmctrl -i -r " + std::to_string(c) + " -b add,maximized_vert,maximized_horz");
+	Window frame = wmtest::top_of(d, c);
+	EXPECT_TRUE(tarq_test::round_trips_until(d, [&] {
+		Geo g = geometry(d, frame);
+		return g.y == 40 && g.y + g.h == 768 - 23 && g.w == 1024;
+	})) << geometry(d, frame) << "\n" << wm->err();
+	EXPECT_EQ(geometry(d, wmtest::top_of(d, dock)), (Geo{0, 0, 1024, 40}));
 	EXPECT_EQ(wm->err(), "");
 }
 
@@ -498,6 +669,26 @@ TEST_F(Defaults, TheWindowMenuOpensOnTheTitleAndOnTheMenuButton)
 	Window root_menu = wait_menu([&] { xdotool("mousemove 500 700 key alt+F1"); });
 	EXPECT_NE(root_menu, (Window)None) << wm->err();
 	xdotool("key Escape");
+}
+
+// A window that sets the urgency hint gets the attention colours in its title until it clears the hint; the focus
+// stays where it was.
+TEST_F(Defaults, AnUrgentWindowIsMarkedUntilItAsksNoMore)
+{
+	std::vector<long> focused = cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+	Geo t = geometry(d, title);
+	auto title_rgb = [&] { return tarq_test::pixel_at(d, title, 4, t.h / 2) & 0xffffff; };
+	unsigned long normal = title_rgb();
+	XWMHints *hints = XAllocWMHints();
+	hints->flags = XUrgencyHint;
+	XSetWMHints(d, win, hints);
+	EXPECT_TRUE(tarq_test::round_trips_until(d, [&] { return title_rgb() == 0xe8a33c; })) << std::hex << title_rgb() << "\n" << wm->err();
+	hints->flags = 0;
+	XSetWMHints(d, win, hints);
+	XFree(hints);
+	EXPECT_TRUE(tarq_test::round_trips_until(d, [&] { return title_rgb() == normal; })) << std::hex << title_rgb();
+	EXPECT_EQ(cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW), focused);
+	EXPECT_EQ(wm->err(), "");
 }
 
 // The setup entries of the root menu open dialogs that work.
