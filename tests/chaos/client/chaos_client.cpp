@@ -6,7 +6,7 @@
 // without waiting for any answer; it prints "managed" once its window is framed, before the first request, and
 // "sent <n>" after every thousand requests.
 // With "watch", it is a well-behaved client instead: every PERIOD seconds it maps a window with full hints and
-// prints "framed <ms>" when the window manager has framed it (reparented, WM_STATE Normal) or "unframed" when it
+// prints "framed <ms>" when the window manager has framed it (reparented, WM_STATE set) or "unframed" when it
 // has not within 20 s; the window goes again before the next.
 // With "flood", CLIENTS connections of its own churn a few windows each: maps, unmaps, configure requests, name
 // and other property changes, client messages and destroys, a hundred at a time, waiting between (at most half
@@ -636,7 +636,9 @@ long watch(double period, double seconds)
       while (XCheckWindowEvent(dpy, w, StructureNotifyMask | PropertyChangeMask, &ev))
         if (ev.type == ReparentNotify)
           reparented = ev.xreparent.parent != root;
-      framed = reparented && wm_state_of(w) == NormalState;
+      // the storm may switch the desk meanwhile, and a window of another desk is announced iconic
+      long state = wm_state_of(w);
+      framed = reparented && (state == NormalState || state == IconicState);
       if (!framed) {
         fd_set in;
         FD_ZERO(&in);
