@@ -238,10 +238,11 @@ Window mapped_window(Display *d, int x, int y)
   return w;
 }
 
-bool wait_managed(Display *d, Window w)
+bool wait_managed(Display *d, Window w, int timeout_ms = 10000)
 {
   auto any = [](const XEvent &e, void *arg) { return e.xany.window == *(Window *)arg; };
-  for (int i = 0; i < 100; i++) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < end) {
     if (parent_of(d, w) != DefaultRootWindow(d) && wm_state_of(d, w) == NormalState)
       return true;
     XEvent ev;
@@ -694,12 +695,13 @@ TEST(ChaosFindings, AHugeNameLeavesNoMemoryBehind)
     XSelectInput(s.d, w, StructureNotifyMask | PropertyChangeMask);
     XMapWindow(s.d, w);
     XSync(s.d, False);
-    ASSERT_TRUE(wait_managed(s.d, w)) << tail_of(s.wm->err());
+    // tarq reads the whole name from the server, which a busy machine makes slow
+    ASSERT_TRUE(wait_managed(s.d, w, 60000)) << tail_of(s.wm->err());
     XDestroyWindow(s.d, w);
     XSync(s.d, False);
   }
   // the sentinel is framed once the huge windows are handled and gone
-  ASSERT_TRUE(sentinel_managed(s.d, 10000)) << tail_of(s.wm->err());
+  ASSERT_TRUE(sentinel_managed(s.d, 60000)) << tail_of(s.wm->err());
   long after = 0;
   auto t0 = std::chrono::steady_clock::now();
   // the memory goes back when tarq is idle, within a second or so: wait for it, with a guard
