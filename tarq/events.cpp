@@ -1,6 +1,9 @@
 // X event loop and dispatch: one select over X, session manager, module pipes and the scheduler; the handler table.
 #include <cerrno>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/select.h>
 #include <sys/time.h>
 
@@ -293,6 +296,42 @@ static void serve_modules_now_and_then(void)
 		serve_ready_inputs(&in_fdset, &out_fdset);
 }
 
+// Heap freed by a burst (a storm of windows that went, a huge name) stays with the allocator, which gives back
+// only what lies at the top of the heap. When the loop goes idle after handling events, at most once a second,
+// every free page goes back to the system.
+static bool is_trim_due = false;
+static long long trimmed_ms = 0;
+static const long long trim_period_ms = 1000;
+
+// Milliseconds until the heap may be trimmed, -1 when nothing was handled since the last trim.
+static int trim_wait_ms(void)
+{
+	if (!is_trim_due)
+		return -1;
+	long long left = trimmed_ms + trim_period_ms - module_clock_ms();
+	return left < 0 ? 0 : (int)left;
+}
+
+static void trim_heap_when_due(void)
+{
+	long long now = module_clock_ms();
+	if (!is_trim_due || now - trimmed_ms < trim_period_ms)
+		return;
+#ifdef __GLIBC__
+	malloc_trim(0);
+#endif
+	trimmed_ms = now;
+	is_trim_due = false;
+}
+
+// An event is handed to the caller: the loop is busy until it next waits.
+static int took_event(void)
+{
+	module_loop_busy(true);
+	is_trim_due = true;
+	return 1;
+}
+
 int My_XNextEvent(Display *dpy, XEvent *event)
 {
 	fd_set in_fdset, out_fdset;
@@ -308,8 +347,10 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 		if (QLength(dpy) == 0 && !TPending(dpy))
 			return 0;
 		TNextEvent(dpy, event);
-		return 1;
+		return took_event();
 	}
+	module_loop_busy(false);
+	trim_heap_when_due();
 	if (fTarqInStartup && !is_cmdline_module_alive())
 	{
 		timeoutP = NULL;
@@ -348,8 +389,11 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 			timeout.tv_usec = (ms % 1000) * 1000;
 			timeoutP = &timeout;
 		}
-		// wake up in time to drop a module that stopped reading or stopped in mid-frame
+		// wake up in time to drop a module that stopped reading or stopped in mid-frame, or to trim the heap
 		stall_ms = module_stall_ms();
+		int trim_ms = trim_wait_ms();
+		if (trim_ms >= 0 && (stall_ms < 0 || trim_ms < stall_ms))
+			stall_ms = trim_ms;
 		is_stall_wait = stall_ms >= 0 &&
 			(timeoutP == NULL || (long)stall_ms < timeoutP->tv_sec * 1000L + timeoutP->tv_usec / 1000);
 		if (is_stall_wait)
@@ -382,6 +426,7 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 		squeue_execute();
 		module_drop_stalled();
 		module_cleanup();
+		trim_heap_when_due();
 	}
 	else
 	{
@@ -391,7 +436,7 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 	if (TPending(dpy))
 	{
 		TNextEvent(dpy, event);
-		return 1;
+		return took_event();
 	}
 	return 0;
 }

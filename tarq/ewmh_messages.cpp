@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xmd.h>
 
+#include "TEvent.h"
 #include "decorations.h"
 #include "eventqueue.h"
 #include "events.h"
@@ -50,6 +51,34 @@ long arg(const XEvent *ev, int i)
 long clamp(long v, long lo, long hi)
 {
 	return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// True when the event queued next is the same request again (window, type and every data word): a client that
+// repeats a state change without pause then costs one change per run of repeats. Only a request that adds or
+// removes says the same when repeated; a toggle does not.
+bool is_repeated_at_once(const XEvent *ev)
+{
+	long action = ev->xclient.data.l[0];
+	if ((action != 0 && action != 1) || QLength(dpy) == 0)
+	{
+		return false;
+	}
+	XEvent next;
+	TPeekEvent(dpy, &next);
+	const XClientMessageEvent &a = ev->xclient;
+	const XClientMessageEvent &b = next.xclient;
+	if (next.type != ClientMessage || b.window != a.window || b.message_type != a.message_type || b.format != a.format)
+	{
+		return false;
+	}
+	for (int i = 0; i < 5; i++)
+	{
+		if (a.data.l[i] != b.data.l[i])
+		{
+			return false;
+		}
+	}
+	return true;
 }
 
 // The modes of a table handler: a live request, the fold of the initial hint into a style, or a question.
@@ -639,6 +668,11 @@ int ewmh_WMState(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long 
 	ewmh_atom *states = atom_list[EWMH_ATOM_LIST_WM_STATE - 1].list;
 	if (is_live(ev))
 	{
+		// the next request does all this one would, with nothing in between
+		if (is_repeated_at_once(ev))
+		{
+			return 0;
+		}
 		int code = 0;
 		for (int i = 1; i <= 2; i++)
 		{

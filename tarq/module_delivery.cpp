@@ -34,6 +34,21 @@ long long moduleQueueLimit = 4LL << 20;
 
 namespace {
 
+// The event loop's time spent handling X events, not waiting: milliseconds of the stretches that have ended,
+// and the start of the current one (-1 while the loop waits or serves only its descriptors).
+long long busy_ms_ended = 0;
+long long busy_since_ms = -1;
+
+// A clock that stands still while the event loop is busy with X events. A module's write stall is measured on
+// it: while tarq works through a backlog, the module's lag is tarq's doing (its packets pile up, the server it
+// asks is busy with tarq's requests), so only the queue limit may drop it then.
+long long stall_clock_ms(void)
+{
+	long long now = module_clock_ms();
+	long long busy = busy_ms_ended + (busy_since_ms >= 0 ? now - busy_since_ms : 0);
+	return now - busy;
+}
+
 // Packets that only tell a window's state: one that still waits unwritten says nothing once a later one of the
 // same type about the same window is queued, so the later one takes its place. A client that moves or renames
 // a window without pause then costs a slow module one packet of each kind per window, not one per change.
@@ -396,7 +411,7 @@ void flush_queue(tmodule *module, bool may_wait)
 			if (n >= 0)
 			{
 				entry->done += (int)n;
-				module->xqueueProgressMs = module_clock_ms();
+				module->xqueueProgressMs = stall_clock_ms();
 				continue;
 			}
 			if (errno == EINTR)
@@ -455,6 +470,19 @@ long long module_clock_ms(void)
 	return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
 }
 
+void module_loop_busy(bool is_busy)
+{
+	if (is_busy && busy_since_ms < 0)
+	{
+		busy_since_ms = module_clock_ms();
+	}
+	else if (!is_busy && busy_since_ms >= 0)
+	{
+		busy_ms_ended += module_clock_ms() - busy_since_ms;
+		busy_since_ms = -1;
+	}
+}
+
 module_hold::module_hold()
 {
 	hold_count++;
@@ -483,14 +511,14 @@ void module_drop_stalled(void)
 			continue;
 		}
 		if (module->xwritePipe < 0 || is_queue_empty(module) ||
-			module_clock_ms() - module->xqueueProgressMs < limit)
+			stall_clock_ms() - module->xqueueProgressMs < limit)
 		{
 			continue;
 		}
 		// the pipe may have drained while nobody wrote (a modal loop ran)
 		flush_queue(module, false);
 		if (!module_is_running(module) || is_queue_empty(module) ||
-			module_clock_ms() - module->xqueueProgressMs < limit)
+			stall_clock_ms() - module->xqueueProgressMs < limit)
 		{
 			continue;
 		}
@@ -505,8 +533,9 @@ int module_stall_ms(void)
 {
 	long long limit = (long long)moduleTimeout * 1000;
 	long long now = module_clock_ms();
+	long long stall_now = stall_clock_ms();
 	long long next = -1;
-	auto consider = [&](long long since) {
+	auto consider = [&](long long since, long long now) {
 		long long left = since + limit - now;
 		if (left < 0)
 		{
@@ -523,11 +552,11 @@ int module_stall_ms(void)
 	{
 		if (module->xframeLen > 0)
 		{
-			consider(module->xframeStartMs);
+			consider(module->xframeStartMs, now);
 		}
 		if (module->xwritePipe >= 0 && !is_queue_empty(module))
 		{
-			consider(module->xqueueProgressMs);
+			consider(module->xqueueProgressMs, stall_now);
 		}
 	}
 	return next > INT_MAX ? INT_MAX : (int)next;
@@ -585,7 +614,7 @@ void PositiveWrite(tmodule *module, unsigned long *ptr, int size)
 	if (is_queue_empty(module))
 	{
 		// the time without progress counts from when packets begin to wait
-		module->xqueueProgressMs = module_clock_ms();
+		module->xqueueProgressMs = stall_clock_ms();
 	}
 	tqueue_add_at_end(&module->xpipeQueue, entry);
 	module->xqueueBytes += size;

@@ -30,11 +30,14 @@ void DeleteMessageQueueBuff(tmodule *module);
 void module_packet_index_free(tmodule *module);
 
 // Drops the modules that have made no progress for moduleTimeout seconds: packets waiting that
-// the pipe still does not take ("Failed to write descriptor"), or a command frame still
-// incomplete (the message of its missing part).
+// the pipe still does not take ("Failed to write descriptor"; time the event loop spent busy with
+// X events does not count), or a command frame still incomplete (the message of its missing part).
 void module_drop_stalled(void);
 // Milliseconds until module_drop_stalled may drop a module, -1 when none could be dropped.
 int module_stall_ms(void);
+// The event loop tells when it begins handling X events (true) and when it goes back to waiting (false):
+// time spent busy does not count as a module's time without progress.
+void module_loop_busy(bool is_busy);
 // Monotonic clock in milliseconds.
 long long module_clock_ms(void);
 

@@ -27,7 +27,8 @@ typedef struct tmodule
 	msg_masks_t xSyncMask;
 	char *xname;
 	char *xalias;
-	// Monotonic milliseconds of the last write progress while packets wait in xpipeQueue.
+	// When the last write progress was while packets wait in xpipeQueue, in milliseconds of the module server's
+	// stall clock (monotonic, standing still while the event loop is busy with X events).
 	long long xqueueProgressMs;
 	// Bytes of the packets in xpipeQueue (written parts included; a record whose packet was made void by a later
 	// one counts its own size).

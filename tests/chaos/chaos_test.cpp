@@ -110,6 +110,35 @@ std::string tail_of(const std::string &err)
   return err.size() > 6000 ? err.substr(err.size() - 6000) : err;
 }
 
+// tarq's resident memory in kB (field VmRSS or VmHWM of its status), -1 when unknown.
+long memory_kb(pid_t pid, const char *field)
+{
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(std::string(field) + ":", 0) == 0)
+      return atol(line.c_str() + strlen(field) + 1);
+  return -1;
+}
+
+// The processor time tarq has used so far (user and system), in seconds; -1 when unknown.
+double cpu_seconds_of(pid_t pid)
+{
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t paren = text.rfind(')');
+  if (paren == std::string::npos)
+    return -1;
+  std::istringstream fields(text.substr(paren + 2));
+  std::string field;
+  unsigned long ticks = 0;
+  // after the name: state, then fields 4 to 13, then user and system time
+  for (int i = 3; i <= 15 && fields >> field; i++)
+    if (i >= 14)
+      ticks += std::stoul(field);
+  return (double)ticks / (double)sysconf(_SC_CLK_TCK);
+}
+
 // The test's own connection, closed at the end of the test whatever fails.
 struct Connection {
   Display *d;
@@ -140,6 +169,7 @@ TEST(Chaos, HostileClientsLeaveTarqManaging)
   WmProcess wm({"-f", home.path + "/cfg"}, {{"HOME", home.path}});
   Window owner = watch.wait_manager();
   ASSERT_NE(owner, (Window)None) << tail_of(wm.err());
+  long before = memory_kb(wm.pid(), "VmRSS");
 
   printf("chaos seed %lu\n", chaos_seed);
   std::string out = run_chaos(wm, home.path + "/chaos.out");
@@ -150,6 +180,19 @@ TEST(Chaos, HostileClientsLeaveTarqManaging)
   EXPECT_EQ(watch.owner(), owner);
   // a tarq stuck after the storm never frames it; a busy machine may take seconds to
   EXPECT_TRUE(sentinel_managed(d, 30000)) << tail_of(wm.err());
+#if !defined(__SANITIZE_ADDRESS__)
+  // With the storm's windows gone, the heap they took goes back to the system once tarq is idle (the sanitizer
+  // keeps freed memory for itself).
+  long after = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  while ((after = memory_kb(wm.pid(), "VmRSS")) > 3 * before &&
+         std::chrono::steady_clock::now() - t0 < std::chrono::seconds(10)) {
+    XEvent ev;
+    wmtest::wait_event(d, &ev, [](const XEvent &, void *) { return false; }, nullptr, 100);
+  }
+  printf("tarq memory: %ld kB before the storm, %ld kB after\n", before, after);
+  EXPECT_LE(after, 3 * before);
+#endif
 
   wm.kill_now(SIGTERM);
   int status = wm.wait_exit(20000);
@@ -172,9 +215,9 @@ struct Session {
   ManagerWatch watch{d, 0};
   std::unique_ptr<WmProcess> wm;
   bool started = false;
-  Session()
+  explicit Session(const char *cfg = config)
   {
-    home.write("cfg", config);
+    home.write("cfg", cfg);
     wm = std::make_unique<WmProcess>(std::vector<std::string>{"-f", home.path + "/cfg"},
                                      std::map<std::string, std::string>{{"HOME", home.path}});
     started = watch.wait_manager() != None;
@@ -195,10 +238,11 @@ Window mapped_window(Display *d, int x, int y)
   return w;
 }
 
-bool wait_managed(Display *d, Window w)
+bool wait_managed(Display *d, Window w, int timeout_ms = 10000)
 {
   auto any = [](const XEvent &e, void *arg) { return e.xany.window == *(Window *)arg; };
-  for (int i = 0; i < 100; i++) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < end) {
     if (parent_of(d, w) != DefaultRootWindow(d) && wm_state_of(d, w) == NormalState)
       return true;
     XEvent ev;
@@ -465,16 +509,6 @@ bool windows_created(const std::string &display, int count, int timeout_ms)
   return true;
 }
 
-// tarq's resident memory in kB (field VmRSS or VmHWM of its status), -1 when unknown.
-long memory_kb(pid_t pid, const char *field)
-{
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(std::string(field) + ":", 0) == 0)
-      return atol(line.c_str() + strlen(field) + 1);
-  return -1;
-}
 
 } // namespace
 
@@ -523,5 +557,160 @@ TEST(ChaosFindings, MixedFloodKeepsMemoryBounded)
   printf("tarq memory: %ld kB before the flood, %ld kB at most during it (high-water mark %ld kB)\n", before, peak,
          hwm);
   EXPECT_LT(hwm, before + 10 * 1024);
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}
+
+namespace {
+
+// The chaos client's lines read as they come, each within a guard.
+struct ClientLines {
+  pid_t pid = -1;
+  int fd = -1;
+  std::string buffered;
+
+  // Starts the chaos client with the given arguments after the seed, its standard output on a pipe.
+  explicit ClientLines(const std::string &display, const std::vector<std::string> &args)
+  {
+    int fds[2];
+    if (pipe(fds) != 0)
+      return;
+    fflush(stdout);
+    pid = fork();
+    if (pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      setenv("DISPLAY", display.c_str(), 1);
+      std::vector<std::string> all = {CHAOS_CLIENT_PATH, std::to_string(chaos_seed)};
+      all.insert(all.end(), args.begin(), args.end());
+      std::vector<char *> argv;
+      for (std::string &a : all)
+        argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(CHAOS_CLIENT_PATH, argv.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    fd = fds[0];
+  }
+  // The next line that begins with prefix; false at the end of the output or after timeout_ms.
+  bool next(const std::string &prefix, int timeout_ms, std::string *line = nullptr)
+  {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      size_t nl;
+      while ((nl = buffered.find('\n')) != std::string::npos) {
+        std::string l = buffered.substr(0, nl);
+        buffered.erase(0, nl + 1);
+        if (l.rfind(prefix, 0) == 0) {
+          if (line)
+            *line = l;
+          return true;
+        }
+      }
+      int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                     .count();
+      if (left <= 0)
+        return false;
+      fd_set in;
+      FD_ZERO(&in);
+      FD_SET(fd, &in);
+      struct timeval tv = {left / 1000, (left % 1000) * 1000};
+      if (select(fd + 1, &in, nullptr, nullptr, &tv) <= 0)
+        continue;
+      char buf[4096];
+      ssize_t n = read(fd, buf, sizeof buf);
+      if (n <= 0)
+        return false;
+      buffered.append(buf, (size_t)n);
+    }
+  }
+  ~ClientLines()
+  {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (fd >= 0)
+      close(fd);
+  }
+  ClientLines(const ClientLines &) = delete;
+  ClientLines &operator=(const ClientLines &) = delete;
+};
+
+// Full-screen requests take effect: the windows may be resized by their clients.
+const char *const state_config = "Style * CascadePlacement\n";
+
+} // namespace
+
+// A client asks a thousand times a second for the full-screen and above state that its window already has. A
+// request that the next queued one repeats costs nothing, so the flood takes little of tarq's time and builds no
+// backlog: a window of another client is framed within a second all through the flood and at once after it.
+// The bounds are the optimised build's.
+TEST(ChaosFindings, RepeatedStateRequestsDelayNoOtherClient)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time bound is for the optimised build";
+#endif
+  Session s(state_config);
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  ClientLines flood(s.srv.display(), {"12", "state", "1000"});
+  ASSERT_TRUE(flood.next("managed", 10000)) << tail_of(s.wm->err());
+  double cpu0 = cpu_seconds_of(s.wm->pid());
+  for (int round = 1; round <= 5; round++) {
+    ASSERT_TRUE(flood.next("sent " + std::to_string(2000 * round), 10000)) << round;
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(sentinel_managed(s.d, 1000))
+        << round << " after " << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()
+        << " s" << tail_of(s.wm->err());
+  }
+  ASSERT_TRUE(flood.next("actions ", 20000));
+  // Measured in processor time, which other work on the machine does not stretch: carrying out every one of the
+  // 12000 requests took tarq about 3.5 s, a flood whose repeats cost nothing under 1 s.
+  double cpu = cpu_seconds_of(s.wm->pid()) - cpu0;
+  printf("tarq processor time over the flood: %.2f s\n", cpu);
+  EXPECT_LT(cpu, 2.0);
+  EXPECT_TRUE(sentinel_managed(s.d, 1000)) << tail_of(s.wm->err());
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}
+
+// A window whose name is 16 MB long is managed and goes: tarq keeps a cut copy of the name only, and the heap
+// the reading took goes back to the system once tarq is idle, so its memory returns near where it was.
+TEST(ChaosFindings, AHugeNameLeavesNoMemoryBehind)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer keeps freed memory for itself";
+#endif
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  Window first = mapped_window(s.d, 10, 10);
+  ASSERT_TRUE(wait_managed(s.d, first)) << tail_of(s.wm->err());
+  long before = memory_kb(s.wm->pid(), "VmRSS");
+  ASSERT_GT(before, 0);
+  // as long as one request may carry: 16 MB less the request header
+  std::string huge((16 << 20) - 4096, 'n');
+  for (Atom prop : {XA_WM_NAME, XInternAtom(s.d, "_NET_WM_NAME", False)}) {
+    Window w = XCreateSimpleWindow(s.d, DefaultRootWindow(s.d), 100, 100, 300, 200, 0, 0, 0xffffff);
+    XChangeProperty(s.d, w, prop, prop == XA_WM_NAME ? XA_STRING : XInternAtom(s.d, "UTF8_STRING", False), 8,
+                    PropModeReplace, (const unsigned char *)huge.data(), (int)huge.size());
+    XSelectInput(s.d, w, StructureNotifyMask | PropertyChangeMask);
+    XMapWindow(s.d, w);
+    XSync(s.d, False);
+    // tarq reads the whole name from the server, which a busy machine makes slow
+    ASSERT_TRUE(wait_managed(s.d, w, 60000)) << tail_of(s.wm->err());
+    XDestroyWindow(s.d, w);
+    XSync(s.d, False);
+  }
+  // the sentinel is framed once the huge windows are handled and gone
+  ASSERT_TRUE(sentinel_managed(s.d, 60000)) << tail_of(s.wm->err());
+  long after = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  // the memory goes back when tarq is idle, within a second or so: wait for it, with a guard
+  while ((after = memory_kb(s.wm->pid(), "VmRSS")) > 3 * before &&
+         std::chrono::steady_clock::now() - t0 < std::chrono::seconds(10)) {
+    XEvent ev;
+    wmtest::wait_event(s.d, &ev, [](const XEvent &, void *) { return false; }, nullptr, 100);
+  }
+  printf("tarq memory: %ld kB before the huge names, %ld kB after\n", before, after);
+  EXPECT_LE(after, 3 * before);
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }

@@ -391,6 +391,79 @@ TEST_F(EwmhWin, WindowRequestsRunCommands)
 	EXPECT_TRUE(wm->wait_stderr("Log: pkt type=80 size=7 body=" + hex(a.client) + " ")) << wm->err();
 }
 
+// Runs of one state request sent at once, as a client that repeats itself sends them (tarq may carry out only
+// the last of a run of adds or removes): each run leaves the window as one request would, and a run of toggles
+// as each toggle in turn would. (Without the stacking hints: with them, a full-screen window that was asked
+// twice stays in the top layer when full screen ends, however the requests came.)
+TEST_F(EwmhWin, RunsOfRepeatedStateRequestsEndAsOneWould)
+{
+	start("");
+	Client &a = xlogo(100, 100, "A");
+	wmtest::Geo normal = frame_of(a);
+	const long remove = 0, add = 1, toggle = 2;
+	const char *full = "_NET_WM_STATE_FULLSCREEN";
+	struct Row
+	{
+		const char *name;
+		long action;
+		bool with_above;
+		int count;
+		bool is_full;
+	};
+	const Row rows[] = {
+		{"adds", add, false, 40, true},
+		{"removes", remove, false, 40, false},
+		{"two toggles", toggle, false, 2, false},
+		{"three toggles", toggle, false, 3, true},
+		{"removes after toggles", remove, false, 40, false},
+		{"adds with above", add, true, 40, true},
+		{"removes with above", remove, true, 40, false},
+	};
+	wmtest::Geo full_g = {0, 0, 0, 0};
+	for (const Row &row : rows)
+	{
+		XEvent ev = {};
+		ev.xclient.type = ClientMessage;
+		ev.xclient.window = a.client;
+		ev.xclient.message_type = atom("_NET_WM_STATE");
+		ev.xclient.format = 32;
+		ev.xclient.data.l[0] = row.action;
+		ev.xclient.data.l[1] = (long)atom(full);
+		ev.xclient.data.l[2] = row.with_above ? (long)atom("_NET_WM_STATE_ABOVE") : 0;
+		ev.xclient.data.l[3] = 1;
+		for (int i = 0; i < row.count; i++)
+		{
+			XSendEvent(display, DefaultRootWindow(display), False,
+				SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+		}
+		XSync(display, False);
+		barrier();
+		EXPECT_EQ(atom_names(a.client, "_NET_WM_STATE"),
+			row.is_full ? std::vector<std::string>{full} : std::vector<std::string>{})
+			<< row.name;
+		EXPECT_EQ(var_of("A", "w.layer"), "4") << row.name;
+		wmtest::Geo g = frame_of(a);
+		if (!row.is_full)
+		{
+			EXPECT_EQ(g.x, normal.x) << row.name;
+			EXPECT_EQ(g.y, normal.y) << row.name;
+			EXPECT_EQ(g.w, normal.w) << row.name;
+			EXPECT_EQ(g.h, normal.h) << row.name;
+			continue;
+		}
+		if (full_g.w == 0)
+		{
+			full_g = g;
+			EXPECT_GE(g.w, 1280) << "the client covers the screen";
+		}
+		EXPECT_EQ(g.x, full_g.x) << row.name;
+		EXPECT_EQ(g.y, full_g.y) << row.name;
+		EXPECT_EQ(g.w, full_g.w) << row.name;
+		EXPECT_EQ(g.h, full_g.h) << row.name;
+	}
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}
+
 // A pager's activation runs EWMHActivateWindowFunc: an unknown command until the defaults file defines it.
 TEST_F(EwmhWin, ActivationNeedsTheDefaultsFile)
 {

@@ -287,6 +287,109 @@ TEST_F(ModServer, ModulesAreServedWhileXEventsKeepComing)
 	XSync(dpy, True);
 }
 
+// While the event loop works through a flood of X events, a module busy with work of its own (it reads nothing
+// for longer than the module timeout) is behind by tarq's doing: it stays and gets every packet in order once it
+// reads again. A module that reads nothing at all is dropped when its queue reaches the limit, with the limit's
+// message, and by nothing else.
+TEST_F(ModServer, DuringAnEventFloodOnlyTheQueueLimitDropsAModule)
+{
+	moduleTimeout = 1;
+	long long saved_limit = moduleQueueLimit;
+	moduleQueueLimit = 256 * 1024;
+	char wait_line[64];
+	snprintf(wait_line, sizeof(wait_line), "@wait %lx\n@sleep 2500\n", (unsigned long)M_STRING);
+	tmodule *ok = wm.start("Ok");
+	tmodule *slow = wm.start("Slow", wait_line);
+	tmodule *never = wm.start("Never", "@hang\n");
+	ASSERT_NE(ok, nullptr);
+	ASSERT_NE(slow, nullptr);
+	ASSERT_NE(never, nullptr);
+	SendName(slow, M_STRING, 0, 0, 0, "busy from now");
+	ASSERT_TRUE(wm.wait_until([&] { return wm.packets_of("Slow", M_STRING).size() == 1; }));
+
+	Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+	XSelectInput(dpy, w, PropertyChangeMask);
+	Atom a = XInternAtom(dpy, "_TEST_EVENT_FLOOD", False);
+	auto refill = [&] {
+		for (int i = 0; i < 2000; i++)
+		{
+			XChangeProperty(dpy, w, a, XA_STRING, 8, PropModeReplace, (unsigned char *)"x", 1);
+		}
+		XSync(dpy, False);
+	};
+	auto running = [](tmodule *m) {
+		for (tmodule_store *n = module_list; n != nullptr; n = n->next)
+		{
+			if (n->module == m)
+			{
+				return true;
+			}
+		}
+		return false;
+	};
+	const int slow_packets = 100;
+	std::string pad(1900, 'z');
+	// far more than the slow module's pipe holds, well within the limit
+	for (int i = 0; i < slow_packets; i++)
+	{
+		SendName(slow, M_STRING, 0, 0, 0, (std::to_string(i) + " " + pad).c_str());
+	}
+	testing::internal::CaptureStderr();
+	refill();
+	int in_startup = fTarqInStartup;
+	fTarqInStartup = 0;
+	auto t0 = std::chrono::steady_clock::now();
+	long long last_ms = 0;
+	size_t slow_got = 0;
+	while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20))
+	{
+		if (QLength(dpy) < 1000)
+		{
+			refill();
+		}
+		// the other modules keep getting packets, as they do in a storm
+		long long now = module_clock_ms();
+		if (now - last_ms >= 10)
+		{
+			last_ms = now;
+			SendName(ok, M_STRING, 0, 0, 0, "tick");
+			if (running(never))
+			{
+				SendName(never, M_STRING, 0, 0, 0, pad.c_str());
+			}
+			wm.drain_log();
+			slow_got = wm.packets_of("Slow", M_STRING).size();
+			if (slow_got == slow_packets + 1 && !running(never))
+			{
+				break;
+			}
+		}
+		XEvent ev;
+		My_XNextEvent(dpy, &ev);
+	}
+	fTarqInStartup = in_startup;
+	EXPECT_GT(QLength(dpy), 0);
+	std::string err = testing::internal::GetCapturedStderr();
+	moduleQueueLimit = saved_limit;
+	XDestroyWindow(dpy, w);
+	XSync(dpy, True);
+	EXPECT_TRUE(running(ok));
+	EXPECT_TRUE(running(slow));
+	EXPECT_FALSE(running(never));
+	EXPECT_EQ(count_of(err, "Failed to write descriptor"), 0u) << err;
+	EXPECT_EQ(count_of(err, "[tarq][PositiveWrite]: <<ERROR>> Module '" + pktlog_path() + " Never' reads no packets: "),
+		1u)
+		<< err;
+	EXPECT_EQ(count_of(err, "reads no packets"), 1u) << err;
+	std::vector<Packet> got = wm.packets_of("Slow", M_STRING);
+	ASSERT_EQ(got.size(), (size_t)slow_packets + 1);
+	for (int i = 0; i < slow_packets; i++)
+	{
+		std::string text = got[(size_t)i + 1].text();
+		EXPECT_EQ(text.substr(0, text.find(' ')), std::to_string(i));
+	}
+}
+
 TEST_F(ModServer, KillModuleByNameAndAlias)
 {
 	struct Case

@@ -335,6 +335,8 @@ public:
 		char all[] = "*";
 		CMD_DestroyModuleConfig(nullptr, nullptr, all);
 		moduleTimeout = 2;
+		// a test that drove the event loop leaves it waiting again
+		module_loop_busy(false);
 	}
 
 private:

@@ -1,7 +1,13 @@
 // Hostile X client for the chaos test: for a given time, with a given seed, does what misbehaving clients do.
 //
-// Usage: tarq-chaos-client SEED SECONDS [flood CLIENTS]
+// Usage: tarq-chaos-client SEED SECONDS [flood CLIENTS | state RATE | watch PERIOD]
 // Prints "seed <n>" first and "actions <n>" at the end. Its own X errors (it asks for absurd things) are ignored.
+// With "state", one window asks RATE times a second to be fullscreen and above (the same request each time),
+// without waiting for any answer; it prints "managed" once its window is framed, before the first request, and
+// "sent <n>" after every thousand requests.
+// With "watch", it is a well-behaved client instead: every PERIOD seconds it maps a window with full hints and
+// prints "framed <ms>" when the window manager has framed it (reparented, WM_STATE set) or "unframed" when it
+// has not within 20 s; the window goes again before the next.
 // With "flood", CLIENTS connections of its own churn a few windows each: maps, unmaps, configure requests, name
 // and other property changes, client messages and destroys, a hundred at a time, waiting between (at most half
 // a second) only until the window manager has answered a resize of a window of its own.
@@ -519,13 +525,148 @@ long flood(int clients, double seconds)
   return total;
 }
 
+// One window that repeats the same fullscreen and above request rate times a second; the requests sent.
+long state_flood(int rate, double seconds)
+{
+  Window w = XCreateSimpleWindow(dpy, root, 10, 10, 300, 200, 0, 0, 0xffffff);
+  XStoreName(dpy, w, "state flood");
+  XSelectInput(dpy, w, StructureNotifyMask);
+  XMapWindow(dpy, w);
+  XEvent ev;
+  do
+    XWindowEvent(dpy, w, StructureNotifyMask, &ev);
+  while (ev.type != ReparentNotify);
+  printf("managed\n");
+  fflush(stdout);
+  XClientMessageEvent m;
+  memset(&m, 0, sizeof m);
+  m.type = ClientMessage;
+  m.window = w;
+  m.message_type = atom("_NET_WM_STATE");
+  m.format = 32;
+  m.data.l[0] = 1; // add
+  m.data.l[1] = (long)atom("_NET_WM_STATE_FULLSCREEN");
+  m.data.l[2] = (long)atom("_NET_WM_STATE_ABOVE");
+  m.data.l[3] = 1;
+  long sent = 0;
+  const int batch = 10;
+  auto t0 = std::chrono::steady_clock::now();
+  for (;;) {
+    double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (now >= seconds)
+      break;
+    long due = (long)(now * rate);
+    if (sent >= due) {
+      usleep((useconds_t)(1e6 * batch / rate / 2));
+      continue;
+    }
+    for (int i = 0; i < batch; i++) {
+      XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, (XEvent *)&m);
+      if (++sent % 1000 == 0) {
+        XFlush(dpy);
+        printf("sent %ld\n", sent);
+        fflush(stdout);
+      }
+    }
+    XFlush(dpy);
+  }
+  XDestroyWindow(dpy, w);
+  XSync(dpy, False);
+  return sent;
+}
+
+// The WM_STATE of w, -1 when it has none.
+long wm_state_of(Window w)
+{
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char *data = nullptr;
+  long state = -1;
+  if (XGetWindowProperty(dpy, w, atom("WM_STATE"), 0, 2, False, AnyPropertyType, &type, &format, &n, &after,
+                         &data) == Success &&
+      data && format == 32 && n >= 1)
+    state = ((long *)data)[0];
+  if (data)
+    XFree(data);
+  return state;
+}
+
+// Maps a well-behaved window every period seconds and reports how long its framing took; the windows mapped.
+long watch(double period, double seconds)
+{
+  long mapped = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  auto since = [](std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+  };
+  while (since(t0) < seconds) {
+    auto due = t0 + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(period * (double)(mapped + 1)));
+    while (std::chrono::steady_clock::now() < due)
+      usleep(10000);
+    Window w = XCreateSimpleWindow(dpy, root, 100, 100, 300, 200, 0, 0, 0xffffff);
+    XStoreName(dpy, w, "watched");
+    XClassHint ch = {(char *)"watched", (char *)"Watched"};
+    XSetClassHint(dpy, w, &ch);
+    XSizeHints sh;
+    memset(&sh, 0, sizeof sh);
+    sh.flags = USPosition | PMinSize;
+    sh.x = 100;
+    sh.y = 100;
+    sh.min_width = 10;
+    sh.min_height = 10;
+    XSetWMNormalHints(dpy, w, &sh);
+    XWMHints wh;
+    memset(&wh, 0, sizeof wh);
+    wh.flags = InputHint | StateHint;
+    wh.input = True;
+    wh.initial_state = NormalState;
+    XSetWMHints(dpy, w, &wh);
+    XSelectInput(dpy, w, StructureNotifyMask | PropertyChangeMask);
+    XSync(dpy, False);
+    auto t_map = std::chrono::steady_clock::now();
+    XMapWindow(dpy, w);
+    XFlush(dpy);
+    mapped++;
+    bool reparented = false;
+    bool framed = false;
+    while (!framed && since(t_map) < 20) {
+      XEvent ev;
+      while (XCheckWindowEvent(dpy, w, StructureNotifyMask | PropertyChangeMask, &ev))
+        if (ev.type == ReparentNotify)
+          reparented = ev.xreparent.parent != root;
+      // the storm may switch the desk meanwhile, and a window of another desk is announced iconic
+      long state = wm_state_of(w);
+      framed = reparented && (state == NormalState || state == IconicState);
+      if (!framed) {
+        fd_set in;
+        FD_ZERO(&in);
+        FD_SET(ConnectionNumber(dpy), &in);
+        struct timeval tv = {0, 10000};
+        select(ConnectionNumber(dpy) + 1, &in, nullptr, nullptr, &tv);
+      }
+    }
+    if (framed)
+      printf("framed %.1f\n", 1000 * since(t_map));
+    else
+      printf("unframed\n");
+    fflush(stdout);
+    XDestroyWindow(dpy, w);
+    XSync(dpy, False);
+  }
+  return mapped;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
   bool is_flood = argc == 5 && strcmp(argv[3], "flood") == 0;
-  if (argc != 3 && !is_flood) {
-    fprintf(stderr, "usage: %s SEED SECONDS [flood CLIENTS]\n", argv[0]);
+  bool is_state = argc == 5 && strcmp(argv[3], "state") == 0;
+  bool is_watch = argc == 5 && strcmp(argv[3], "watch") == 0;
+  if (argc != 3 && !is_flood && !is_state && !is_watch) {
+    fprintf(stderr, "usage: %s SEED SECONDS [flood CLIENTS | state RATE | watch PERIOD]\n", argv[0]);
     return 2;
   }
   unsigned long seed = strtoul(argv[1], nullptr, 10);
@@ -542,6 +683,12 @@ int main(int argc, char **argv)
   if (!dpy)
     return 1;
   root = DefaultRootWindow(dpy);
+  if (is_state || is_watch) {
+    long n = is_state ? state_flood(atoi(argv[4]), seconds) : watch(atof(argv[4]), seconds);
+    printf("actions %ld\n", n);
+    XCloseDisplay(dpy);
+    return 0;
+  }
   probe = XCreateSimpleWindow(dpy, root, 0, 0, 100, 100, 0, 0, 0xffffff);
   Atom del = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(dpy, probe, &del, 1);

@@ -16,6 +16,7 @@
 //   @wait <hex type>       read and log packets until one of that type arrived
 //   @unlock                from now on answer every packet with "NOP UNLOCK"
 //   @unlock pieces         the same, each answer written in pieces
+//   @sleep <ms>            read nothing for <ms> milliseconds (a module busy with work of its own)
 //   @hang                  read nothing more, wait for the end of the pipe, exit
 //   @exit                  exit at once
 // After the script, packets are logged until the pipe ends.
@@ -25,6 +26,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -317,6 +319,14 @@ void run_script(const char *path)
 			ssize_t rc = write(to_wm, frame.data(), std::min((size_t)n, frame.size()));
 			(void)rc;
 			wait_for_pipe_end();
+		}
+		else if (line.rfind("@sleep ", 0) == 0)
+		{
+			long ms = strtol(line.c_str() + 7, nullptr, 10);
+			struct timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
+			while (nanosleep(&ts, &ts) != 0 && errno == EINTR)
+			{
+			}
 		}
 		else if (line == "@hang")
 		{
