@@ -62,8 +62,11 @@ std::string vformat(const char *fmt, va_list ap)
 
 } // namespace
 
+unsigned long tarq_msg_count = 0;
+
 void tarq_msg(tarq_msg_t type, const char *id, const char *msg, ...)
 {
+	tarq_msg_count++;
 	int level = (type >= DBG && type <= ERR) ? (int)type : (int)ERR;
 	std::string text;
 	if (type == ECHO)

@@ -24,6 +24,8 @@ typedef enum
 // level ERR are also sent to every module as an M_ERROR packet.
 void tarq_msg(tarq_msg_t type, const char *id, const char *msg, ...)
 	__attribute__((format(printf, 3, 4)));
+// The number of tarq_msg calls so far: a caller tells whether a command has reported anything itself.
+extern unsigned long tarq_msg_count;
 // Hint after a message about a broken client: report it to the application's owner.
 void tarq_msg_report_app(void);
 // The same hint, asking to tell the window manager's makers too.

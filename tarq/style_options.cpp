@@ -1,5 +1,6 @@
 // Style option parser: negation, the focus prefix, one table of option keywords and the sub-parsers of their arguments.
 #include <ctype.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -592,6 +593,22 @@ void record_sticky_icon(window_style *ps, int v)
 		STYLE_RECORD(a.ps, flag, has); \
 	})
 
+// A width in pixels: stored like a short number, and a number no width can be is reported.
+#define WIDTH_ROW(kw, member, flag) \
+	ROW(kw, { \
+		int n; \
+		int has = read_int(a, &n); \
+		if (has) \
+		{ \
+			if (n < 0 || n > SHRT_MAX) \
+			{ \
+				tarq_msg(ERR, parser_name, "%s needs a width from 0 to %d: %d", kw, SHRT_MAX, n); \
+			} \
+			a.ps->member = (short)n; \
+		} \
+		STYLE_RECORD(a.ps, flag, has); \
+	})
+
 // Every option keyword with its branch; matched as a whole word without regard to case.
 const struct
 {
@@ -644,8 +661,8 @@ const struct
 	ROW("NoButton", a.rest = style_parse_button_style(a.ps, a.rest, !a.on)),
 
 	// Borders and handles.
-	SHORT_ROW("BorderWidth", border_width, has_border_width),
-	SHORT_ROW("HandleWidth", handle_width, has_handle_width),
+	WIDTH_ROW("BorderWidth", border_width, has_border_width),
+	WIDTH_ROW("HandleWidth", handle_width, has_handle_width),
 	BIT("Handles", has_no_handles, !a.on),
 	BIT("NOHANDLES", has_no_handles, a.on),
 	BIT("Borders", common.has_no_border, !a.on),
@@ -953,6 +970,7 @@ const struct
 };
 
 #undef SHORT_ROW
+#undef WIDTH_ROW
 #undef BIT
 #undef ROW
 #undef FP
