@@ -58,10 +58,18 @@ void set_text(char **field, char *text)
 	*field = text;
 }
 
-// Reads one integer (consumed); 1 when there was one.
+// Reads one integer; 1 when there was one, which is consumed. A word that is no number stays, so that the
+// option loop reports it as an unconsumed argument instead of dropping it in silence.
 int read_int(opt_ctx &a, int *value)
 {
-	return GetIntegerArguments(a.rest, &a.rest, value, 1);
+	char *after = a.rest;
+	int n = GetIntegerArguments(a.rest, &after, value, 1);
+
+	if (n == 1)
+	{
+		a.rest = after;
+	}
+	return n;
 }
 
 // A colorset option: the number (default -1, a negative or refused one is -1) and its use_* marker.

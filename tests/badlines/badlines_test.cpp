@@ -85,6 +85,11 @@ const std::vector<BadLine> &bad_lines()
 		{"Style * BorderWidth -5", error("style_parse_one_style_option", "BorderWidth needs a width from 0 to 32767: -5")},
 		{"Style * HandleWidth 40000",
 			error("style_parse_one_style_option", "HandleWidth needs a width from 0 to 32767: 40000")},
+		// a word where a style option wants a number is left over, and reported so
+		{"Style * BorderWidth abc",
+			warning("style_parse_and_set_window_style", "Unconsumed argument in BorderWidth abc: abc")},
+		{"Style * HilightColorset 1e5, NoTitle",
+			warning("style_parse_and_set_window_style", "Unconsumed argument in HilightColorset 1e5: 1e5")},
 		// colorset numbers that name no colorset
 		{"Colorset -1 fg red", error("Colorset", "Colorset: bad colorset number: -1 fg red")},
 		{"Colorset abc fg red", error("Colorset", "Colorset: bad colorset number: abc fg red")},
