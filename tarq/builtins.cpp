@@ -229,7 +229,7 @@ void CMD_ClickTime(F_CMD_ARGS)
 
 	(void)cond_rc;
 	(void)exc;
-	if (GetIntegerArguments(action, nullptr, &val, 1) != 1)
+	if (GetOptionalNumberArgument("ClickTime", action, &val) != 1)
 	{
 		val = 150;
 	}
@@ -506,7 +506,7 @@ void CMD_DefaultColorset(F_CMD_ARGS)
 	(void)cond_rc;
 	(void)exc;
 	int cset;
-	if (GetIntegerArguments(action, nullptr, &cset, 1) != 1)
+	if (GetOptionalNumberArgument("DefaultColorset", action, &cset) != 1)
 	{
 		return;
 	}

@@ -41,6 +41,9 @@ void change_grab_cursor(int cursor);
 
 // Two sizes in percent of the screen (or pixels with a 'p' suffix).
 int GetTwoArguments(char *action, int *val1, int *val2, int *val1_unit, int *val2_unit);
+// The one optional number of a command (decimal, or any base with any_base): 1 with *value set when the first
+// word is a number, 0 when there is no word, -1 after a message naming the command when the word is no number.
+int GetOptionalNumberArgument(const char *command, const char *action, int *value, bool any_base = false);
 // Records what the next "+" line continues.
 void set_last_added_item(last_added_item_t type, void *item);
 // Sets colours (and the core font of flf, when it has one) on Scr.TitleGC.

@@ -18,6 +18,7 @@
 #include "geometry.h"
 #include "gnome.h"
 #include "menuroot.h"
+#include "misc.h"
 #include "module_delivery.h"
 #include "module_packets.h"
 #include "move_args.h"
@@ -448,7 +449,7 @@ void CMD_MoveThreshold(F_CMD_ARGS)
 	(void)cond_rc;
 	(void)exc;
 	int val = 0;
-	if (GetIntegerArguments(action, nullptr, &val, 1) < 1 || val < 0)
+	if (GetOptionalNumberArgument("MoveThreshold", action, &val) < 1 || val < 0)
 	{
 		val = 3;
 	}

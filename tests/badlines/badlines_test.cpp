@@ -111,6 +111,11 @@ const std::vector<BadLine> &bad_lines()
 		{"KillModule", error("KillModule", "KillModule: no module name given")},
 		{"SendToModule", error("SendToModule", "SendToModule: no module name given")},
 		// arguments that are no numbers, or no number the command can use
+		{"ClickTime abc", error("ClickTime", "ClickTime: bad number 'abc'")},
+		{"MoveThreshold 1e5", error("MoveThreshold", "MoveThreshold: bad number '1e5'")},
+		{"XorValue 0x10", error("XorValue", "XorValue: bad number '0x10'")},
+		{"DefaultColorset one", error("DefaultColorset", "DefaultColorset: bad number 'one'")},
+		{"Deschedule abc", error("Deschedule", "Deschedule: bad number 'abc'")},
 		{"ModuleTimeout -1", error("ModuleTimeout", "ModuleTimeout: bad timeout '-1', using 30 seconds")},
 		{"ModuleTimeout abc", error("ModuleTimeout", "ModuleTimeout: bad timeout 'abc', using 30 seconds")},
 		{"GotoDesk abc", error("GotoDesk", "GotoDesk: invalid desk arguments: abc")},
