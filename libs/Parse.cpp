@@ -10,6 +10,8 @@
 #include <string.h>
 #include <strings.h>
 
+parse_troubles_t parse_troubles = {0, 0};
+
 namespace {
 
 // The last peeked token; shared by every caller until the next tokeniser call.
@@ -51,6 +53,8 @@ char *CopyToken(const char *src, char *dest, const char *spaces, int snum, const
       }
       if (*src == q)
         src++;
+      else
+        parse_troubles.open_quotes++;
     } else if (*src == '\\' && src[1]) {
       put(src[1]);
       src += 2;
@@ -81,6 +85,8 @@ int ScanInteger(const char *s, int base, int *val)
   long long v = strtoll(s, &end, base);
   if (end == s)
     return 0;
+  if (v < INT_MIN || v > INT_MAX)
+    parse_troubles.saturated_numbers++;
   *val = SaturateInt(v);
   return (int)(end - s);
 }
@@ -176,6 +182,8 @@ char *SkipQuote(const char *s, const char *qlong, const char *qstart, const char
     char q = *s++;
     while (*s && *s != q)
       s += (*s == '\\' && s[1]) ? 2 : 1;
+    if (!*s)
+      parse_troubles.open_quotes++;
     return (char *)(*s ? s + 1 : s);
   }
   const char *open = strchr(qstart, *s);

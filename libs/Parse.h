@@ -54,6 +54,16 @@ int GetSuffixedIntegerArguments(const char *action, char **ret_action, int *retv
 // Common body of the integer readers; parsestring is "%d%n" or "%i%n".
 int _get_suffixed_integer_arguments(const char *action, char **ret_action, int *retvals, int num,
                                     const char *suffixlist, int *ret_suffixnum, const char *parsestring);
+// How often the readers met text they could not take as written, since the program started: numbers past
+// the range of int (read as the nearest int) and tokens or quoted strings whose quote never closes (the rest
+// of the text was taken as quoted). Callers compare the counts before and after a reading to report it.
+struct parse_troubles_t
+{
+  unsigned long saturated_numbers;
+  unsigned long open_quotes;
+};
+extern parse_troubles_t parse_troubles;
+
 // Reads one integer at s as sscanf's %d (base 10) or %i (base 0) would, except that a number outside the
 // int range reads as the nearest int (not as its low 32 bits), so that callers' range checks see it.
 // Returns the characters consumed, 0 when no number starts at s.

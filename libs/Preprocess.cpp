@@ -237,7 +237,7 @@ int preproc_main(const PreprocDialect &d, int argc, char **argv)
 	const char *userdir = getenv("TARQ_USERDIR");
 	if (userdir && chdir(userdir) != 0)
 	{
-		fprintf(stderr, "%s: <<Warning>> chdir to %s failed in %s", my_name.c_str(), userdir, d.chdir_where);
+		fprintf(stderr, "%s: <<Warning>> chdir to %s failed in %s\n", my_name.c_str(), userdir, d.chdir_where);
 	}
 	if (d.sets_m4path)
 	{
@@ -321,11 +321,11 @@ int preproc_main(const PreprocDialect &d, int argc, char **argv)
 	{
 		if (d.display_message_has_name)
 		{
-			fprintf(stderr, "%s: can't open display %s", my_name.c_str(), XDisplayName(nullptr));
+			fprintf(stderr, "%s: can't open display %s\n", my_name.c_str(), XDisplayName(nullptr));
 		}
 		else
 		{
-			fprintf(stderr, "%s: can't open display %s", d.module, XDisplayName(nullptr));
+			fprintf(stderr, "%s: can't open display %s\n", d.module, XDisplayName(nullptr));
 		}
 		return 1;
 	}

@@ -290,7 +290,7 @@ Status register_client(SmsConn smsConn, SmPointer data, char *previousId)
 	if (id == nullptr || !SmsRegisterClientReply(smsConn, id))
 	{
 		free(id);
-		error_message("RegisterClientProc", "ERR -- fail to register client");
+		error_message("RegisterClientProc", "ERR -- fail to register client\n");
 		return 0;
 	}
 	client->clientId = id;

@@ -32,6 +32,7 @@ constexpr size_t max_letters = 19;
 constexpr size_t max_stroke = 20;
 // Highest mouse button that may carry complex functions.
 constexpr int max_mouse_button = 5;
+constexpr int max_x_button = 255;
 
 // The next word of *rest (advancing it), cut to max characters; false when there is none.
 bool take_word(char **rest, size_t max, std::string *word)
@@ -47,24 +48,16 @@ bool take_word(char **rest, size_t max, std::string *word)
 	return true;
 }
 
-// Reads a whole word as a decimal integer.
+// Reads a whole word as a decimal integer, saturated at the range of int.
 bool word_to_int(const std::string &word, int *value)
 {
-	char *end;
-	long v;
-
 	if (word.empty())
 	{
 		return false;
 	}
-	v = strtol(word.c_str(), &end, 10);
-	if (*end != 0)
-	{
-		return false;
-	}
-	*value = (int)v;
+	int n = ScanInteger(word.c_str(), 10, value);
 
-	return true;
+	return n > 0 && word[n] == 0;
 }
 
 // The stroke sequence of a stroke word; false for a sequence holding something other than digits.
@@ -331,7 +324,8 @@ int ParseBinding(Display *dpy, Binding **pblist, char *tline, binding_t type, in
 	else if (is_ok)
 	{
 		is_ok = word_to_int(word, &button);
-		if (is_ok && button < 0)
+		// The server reports buttons in one byte: a larger number can never be pressed.
+		if (is_ok && (button < 0 || button > max_x_button))
 		{
 			if (!is_silent)
 			{

@@ -74,19 +74,18 @@ namespace {
 // The whole token as an integer or a floating-point number.
 bool token_to_int(const char *token, int *value)
 {
-	char *end;
-	long v;
+	int v = 0;
 
 	if (token == nullptr || *token == 0)
 	{
 		return false;
 	}
-	v = strtol(token, &end, 10);
-	if (*end != 0)
+	int n = ScanInteger(token, 10, &v);
+	if (n == 0 || token[n] != 0)
 	{
 		return false;
 	}
-	*value = (int)v;
+	*value = v;
 
 	return true;
 }
@@ -230,7 +229,7 @@ void CMD_ClickTime(F_CMD_ARGS)
 
 	(void)cond_rc;
 	(void)exc;
-	if (GetIntegerArguments(action, nullptr, &val, 1) != 1)
+	if (GetOptionalNumberArgument("ClickTime", action, &val) != 1)
 	{
 		val = 150;
 	}
@@ -272,6 +271,11 @@ void CMD_ModuleTimeout(F_CMD_ARGS)
 	if (GetIntegerArguments(action, nullptr, &val, 1) == 1 && val > 0)
 	{
 		moduleTimeout = val;
+	}
+	else if (PeekToken(action, nullptr) != nullptr)
+	{
+		// without an argument the default is meant; anything else is a mistake
+		tarq_msg(ERR, "ModuleTimeout", "ModuleTimeout: bad timeout '%s', using %d seconds", action, moduleTimeout);
 	}
 }
 
@@ -502,7 +506,7 @@ void CMD_DefaultColorset(F_CMD_ARGS)
 	(void)cond_rc;
 	(void)exc;
 	int cset;
-	if (GetIntegerArguments(action, nullptr, &cset, 1) != 1)
+	if (GetOptionalNumberArgument("DefaultColorset", action, &cset) != 1)
 	{
 		return;
 	}

@@ -1211,8 +1211,14 @@ void CMD_Colorset(F_CMD_ARGS)
 	(void)exc;
 	int n;
 	char *rest = nullptr;
-	if (GetIntegerArguments(action, &rest, &n, 1) != 1 || UseColorset(n) < 0)
+	if (GetIntegerArguments(action, &rest, &n, 1) != 1 || n < 0)
 	{
+		tarq_msg(ERR, "Colorset", "Colorset: bad colorset number: %s", action ? action : "");
+		return;
+	}
+	if (UseColorset(n) < 0)
+	{
+		// a number past the store: the allocation has said so
 		return;
 	}
 	parse_colorset(n, rest != nullptr ? rest : (char *)"");

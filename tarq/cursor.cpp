@@ -118,7 +118,8 @@ int decimal_glyph(const char *text, bool *is_number)
 	int value = 0;
 	int n = 0;
 
-	*is_number = (sscanf(text, "%d%n", &value, &n) == 1 && text[n] == 0);
+	n = ScanInteger(text, 10, &value);
+	*is_number = (n > 0 && text[n] == 0);
 
 	return *is_number ? value : -1;
 }

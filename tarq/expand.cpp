@@ -943,11 +943,13 @@ static int __partial_var_value(int index, const char *param, std::string &out, b
 		{
 			return -1;
 		}
-		desk = (int)strtol(param, &end, 10);
-		if (*end != 0)
+		// a desk number past the range of int names no desk: the variable stays as written
+		long long wide = strtoll(param, &end, 10);
+		if (*end != 0 || end == param || wide < INT_MIN || wide > INT_MAX)
 		{
 			return -1;
 		}
+		desk = (int)wide;
 		// any client may name the desks (_NET_DESKTOP_NAMES)
 		desk_name = GetDesktopName(desk);
 		if (desk_name != NULL)

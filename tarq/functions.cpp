@@ -151,6 +151,34 @@ static Window __get_context_window(const exec_context_t *exc, unsigned char exec
 	return w;
 }
 
+// The first word of a command line as written, for messages that name the command.
+static std::string first_word(const char *line)
+{
+	char *word = PeekToken(line, nullptr);
+	return (word != nullptr) ? std::string(word) : std::string();
+}
+
+// After a built-in command that said nothing itself: one message for the number out of range or the quote that
+// never closed that its readers met in the line (read since the counts in before).
+static void report_parse_troubles(const parse_troubles_t &before, unsigned long messages_before, const char *line)
+{
+	if (tarq_msg_count != messages_before || Scr.flags.are_functions_silent)
+	{
+		return;
+	}
+	if (parse_troubles.open_quotes != before.open_quotes)
+	{
+		std::string command = first_word(line);
+		tarq_msg(ERR, command.c_str(), "%s: unbalanced quote in: %s", command.c_str(), line);
+	}
+	else if (parse_troubles.saturated_numbers != before.saturated_numbers)
+	{
+		std::string command = first_word(line);
+		tarq_msg(WARN, command.c_str(), "%s: number out of range, held at the nearest limit: %s", command.c_str(),
+			line);
+	}
+}
+
 void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const char *action,
 	unsigned char exec_flags, char **args, int has_ref_window_moved)
 {
@@ -311,8 +339,10 @@ void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const cha
 		{
 			if (!(exec_flags & FUNC_DONT_DEFER))
 			{
-				do_skip = DeferExecution(&ecc, &mask, bif->cursor, exc->x.elast->type,
-							  bif->flags & FUNC_ALLOW_UNMANAGED) == 1;
+				std::string command = first_word(expaction);
+				do_skip = refuse_choice_while_starting(&ecc, bif->flags & FUNC_ALLOW_UNMANAGED, command.c_str()) ||
+					DeferExecution(&ecc, &mask, bif->cursor, exc->x.elast->type,
+						bif->flags & FUNC_ALLOW_UNMANAGED) == 1;
 			}
 			else if (!__context_has_window(exc, (execute_flags_t)(bif->flags & FUNC_ALLOW_UNMANAGED)))
 			{
@@ -322,6 +352,8 @@ void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const cha
 		if (!do_skip)
 		{
 			const exec_context_t *exc2 = exc_clone_context(exc, &ecc, mask);
+			const parse_troubles_t troubles = parse_troubles;
+			const unsigned long messages = tarq_msg_count;
 
 			if (has_ref_window_moved &&
 				(bif->func_t == F_ANIMATED_MOVE || bif->func_t == F_MOVE || bif->func_t == F_RESIZE))
@@ -337,6 +369,7 @@ void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const cha
 				bif->action(rc, exc2, runaction);
 			}
 			exc_destroy_context(exc2);
+			report_parse_troubles(troubles, messages, expaction);
 		}
 	}
 	else
@@ -344,8 +377,27 @@ void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const cha
 		int desperate = 1;
 		char *runaction = (bif != NULL) ? SkipNTokens(expaction, 1) : expaction;
 		const exec_context_t *exc2 = exc_clone_context(exc, &ecc, mask);
+		const parse_troubles_t troubles = parse_troubles;
+		const unsigned long messages = tarq_msg_count;
 
 		execute_complex_function(rc, exc2, runaction, &desperate, has_ref_window_moved);
+		if (bif != NULL && desperate && !Scr.flags.are_functions_silent)
+		{
+			// the Function command itself: a name that is no function does nothing
+			char *name = PeekToken(runaction, nullptr);
+			if (name == nullptr)
+			{
+				tarq_msg(ERR, "Function", "Function: no function name given");
+			}
+			else
+			{
+				tarq_msg(ERR, "Function", "Function: no such function '%s'", name);
+			}
+		}
+		if (bif != NULL)
+		{
+			report_parse_troubles(troubles, messages, expaction);
+		}
 		if (bif == NULL && desperate)
 		{
 			if (executeModuleDesperate(rc, exc, runaction) == NULL && *func != 0 && !did_set_silent)
@@ -893,7 +945,8 @@ void execute_complex_function(cond_rc_t *cond_rc, const exec_context_t *exc, cha
 	}
 	if (immediate_needs_target)
 	{
-		if (DeferExecution(&ecc, &mask, CRS_SELECT, trigger_evtype, do_allow_unmanaged_immediate))
+		if (refuse_choice_while_starting(&ecc, do_allow_unmanaged_immediate, func->name) ||
+			DeferExecution(&ecc, &mask, CRS_SELECT, trigger_evtype, do_allow_unmanaged_immediate))
 		{
 			func->use_depth--;
 			__cf_cleanup(arguments, cond_rc);
@@ -943,7 +996,8 @@ void execute_complex_function(cond_rc_t *cond_rc, const exec_context_t *exc, cha
 	}
 	if (needs_target)
 	{
-		if (DeferExecution(&ecc, &mask, CRS_SELECT, trigger_evtype, do_allow_unmanaged))
+		if (refuse_choice_while_starting(&ecc, do_allow_unmanaged, func->name) ||
+			DeferExecution(&ecc, &mask, CRS_SELECT, trigger_evtype, do_allow_unmanaged))
 		{
 			func->use_depth--;
 			__cf_cleanup(arguments, cond_rc);
@@ -1051,6 +1105,7 @@ void CMD_AddToFunc(F_CMD_ARGS)
 	action = GetNextToken(action, &token);
 	if (token == NULL)
 	{
+		tarq_msg(ERR, "AddToFunc", "AddToFunc: no function name given");
 		return;
 	}
 	func = find_complex_function(token);
@@ -1100,6 +1155,7 @@ void CMD_DestroyFunc(F_CMD_ARGS)
 	GetNextToken(action, &token);
 	if (token == NULL)
 	{
+		tarq_msg(ERR, "DestroyFunc", "DestroyFunc: no function name given");
 		return;
 	}
 	func = find_complex_function(token);

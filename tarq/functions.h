@@ -117,6 +117,11 @@ void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const cha
 int DeferExecution(exec_context_changes_t *ret_ecc, exec_context_change_mask_t *ret_mask, cursor_t cursor,
 	int trigger_evtype, int do_allow_unmanaged);
 int __context_has_window(const exec_context_t *exc, execute_flags_t flags);
+// 1 while the configuration is read at start-up: no window can be chosen then, nobody is there to click.
+extern int ReadingStartupConfig;
+// 1 after a message naming the command when DeferExecution would have to ask for a window while
+// ReadingStartupConfig is set; the caller then skips the command and goes on.
+int refuse_choice_while_starting(const exec_context_changes_t *ecc, int do_allow_unmanaged, const char *command);
 
 // Complex functions.
 TarqFunction *find_complex_function(const char *function_name);

@@ -510,12 +510,14 @@ int main(int argc, char **argv)
 	static char gray_bits[] = {0x02, 0x01};
 	Scr.gray_bitmap = XCreateBitmapFromData(dpy, Scr.Root, gray_bits, 2, 2);
 	EWMH_Init();
+	ReadingStartupConfig = 1;
 	SetRCDefaults();
 	flush_window_updates();
 	simplify_style_list();
 
 	// 38 to 40
 	read_configuration();
+	ReadingStartupConfig = 0;
 
 	// 41 to 44
 	if (Pdepth < 2)

@@ -21,6 +21,7 @@ void CMD_AddToMenu(F_CMD_ARGS)
 	rest = GetNextToken(action, &name);
 	if (name == nullptr)
 	{
+		tarq_msg(ERR, "AddToMenu", "AddToMenu: no menu name given");
 		return;
 	}
 	mr = menus_find_menu(name);
@@ -50,6 +51,7 @@ void CMD_DestroyMenu(F_CMD_ARGS)
 	rest = GetNextToken(action, &token);
 	if (token == nullptr)
 	{
+		tarq_msg(ERR, "DestroyMenu", "DestroyMenu: no menu name given");
 		return;
 	}
 	if (strcasecmp(token, "recreate") == 0)

@@ -1,5 +1,6 @@
 // Menu position and options: the context word, the two position arguments and the option keywords of Menu and Popup, and the position they give a menu.
 #include <ctype.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -68,13 +69,60 @@ int root_rect_of(Window w, int *x, int *y, int *width, int *height)
 	return 1;
 }
 
+// Largest magnitude of a number in a position term: far past any screen, and small enough that
+// sums of many terms times a screen size stay finite.
+constexpr double max_position_number = 1e9;
+
+// Reads a signed decimal number (sign, digits, optional fraction; no exponent, no base prefix) at s;
+// the text after it, or nullptr when s does not start with one. The value saturates.
+const char *read_decimal(const char *s, float *value)
+{
+	const char *p = s;
+	double sign = 1;
+	double v = 0;
+	bool digits = false;
+
+	if (*p == '+' || *p == '-')
+	{
+		sign = (*p == '-') ? -1 : 1;
+		p++;
+	}
+	for (; isdigit((unsigned char)*p); p++)
+	{
+		digits = true;
+		if (v < max_position_number)
+			v = v * 10 + (*p - '0');
+	}
+	if (*p == '.')
+	{
+		double scale = 0.1;
+		for (p++; isdigit((unsigned char)*p); p++, scale /= 10)
+		{
+			digits = true;
+			v += (*p - '0') * scale;
+		}
+	}
+	if (!digits)
+		return nullptr;
+	*value = (float)(sign * (v < max_position_number ? v : max_position_number));
+	return p;
+}
+
 } // namespace
 
 int float_to_int_with_tolerance(float f)
 {
-	const float tolerance = (f >= 0) ? 0.005f : -0.005f;
+	const double tolerance = (f >= 0) ? 0.005 : -0.005;
+	const double v = (double)f + tolerance;
 
-	return (int)(f + tolerance);
+	// Saturated: a position term far past the screen must not wrap, and NaN has no side.
+	if (v != v)
+		return 0;
+	if (v >= (double)INT_MAX)
+		return INT_MAX;
+	if (v <= (double)INT_MIN)
+		return INT_MIN;
+	return (int)v;
 }
 
 char *get_one_menu_position_argument(char *action, int x, int w, int *pFinalX, int *x_offset, float *width_factor,
@@ -93,10 +141,10 @@ char *get_one_menu_position_argument(char *action, int x, int w, int *pFinalX, i
 	const char *s = token;
 	if (*s == 'o')
 	{
-		char *end;
-		float n = strtof(s + 1, &end);
+		float n = 0;
+		const char *end = read_decimal(s + 1, &n);
 
-		if (end == s + 1)
+		if (end == nullptr)
 		{
 			free(token);
 			return action;
@@ -115,17 +163,14 @@ char *get_one_menu_position_argument(char *action, int x, int w, int *pFinalX, i
 	}
 	while (*s != '\0')
 	{
-		char *end;
-		float n;
+		float n = 0;
+		const char *end = read_decimal(s, &n);
 
-		// a number: optional sign, digits, optional fraction
-		if (!(isdigit((unsigned char)*s) || ((*s == '+' || *s == '-') && isdigit((unsigned char)s[1])) ||
-				(*s == '.' && isdigit((unsigned char)s[1]))))
+		if (end == nullptr)
 		{
 			free(token);
 			return action;
 		}
-		n = strtof(s, &end);
 		s = end;
 		if (*s == 'm')
 		{
@@ -136,7 +181,7 @@ char *get_one_menu_position_argument(char *action, int x, int w, int *pFinalX, i
 		else if (*s == 'p')
 		{
 			fx += n;
-			off += (int)n;
+			off = SaturateInt((long long)off + (long long)n);
 			s++;
 		}
 		else
@@ -145,7 +190,7 @@ char *get_one_menu_position_argument(char *action, int x, int w, int *pFinalX, i
 			fcw += n / 100.0f;
 		}
 	}
-	*pFinalX = x + float_to_int_with_tolerance(fx);
+	*pFinalX = SaturateInt((long long)x + float_to_int_with_tolerance(fx));
 	*x_offset = off;
 	*width_factor = fw;
 	*context_width_factor = fcw;
@@ -485,13 +530,13 @@ void get_popup_options(MenuParameters *pmp, MenuItem *mi, MenuOptions *pops)
 void get_xy_from_position_hints(MenuPosHints *ph, int width, int height, int do_reverse_x, int *ret_x, int *ret_y)
 {
 	if (!ph->is_menu_relative)
-		*ret_x = ph->x + float_to_int_with_tolerance((float)width * ph->x_factor);
+		*ret_x = SaturateInt((long long)ph->x + float_to_int_with_tolerance((float)width * ph->x_factor));
 	else if (!do_reverse_x)
-		*ret_x = ph->x + ph->x_offset +
-			float_to_int_with_tolerance((float)width * ph->x_factor + (float)ph->menu_width * ph->context_x_factor);
+		*ret_x = SaturateInt((long long)ph->x + ph->x_offset +
+			float_to_int_with_tolerance((float)width * ph->x_factor + (float)ph->menu_width * ph->context_x_factor));
 	else
-		*ret_x = ph->x - ph->x_offset +
+		*ret_x = SaturateInt((long long)ph->x - ph->x_offset +
 			float_to_int_with_tolerance(
-				(float)width * (-1.0f - ph->x_factor) + (float)ph->menu_width * (1.0f - ph->context_x_factor));
-	*ret_y = ph->y + float_to_int_with_tolerance((float)height * ph->y_factor);
+				(float)width * (-1.0f - ph->x_factor) + (float)ph->menu_width * (1.0f - ph->context_x_factor)));
+	*ret_y = SaturateInt((long long)ph->y + float_to_int_with_tolerance((float)height * ph->y_factor));
 }

@@ -62,8 +62,11 @@ std::string vformat(const char *fmt, va_list ap)
 
 } // namespace
 
+unsigned long tarq_msg_count = 0;
+
 void tarq_msg(tarq_msg_t type, const char *id, const char *msg, ...)
 {
+	tarq_msg_count++;
 	int level = (type >= DBG && type <= ERR) ? (int)type : (int)ERR;
 	std::string text;
 	if (type == ECHO)
@@ -333,6 +336,25 @@ TarqWindow *get_pointer_tarq_window(void)
 		w = parent;
 	}
 	return nullptr;
+}
+
+int GetOptionalNumberArgument(const char *command, const char *action, int *value, bool any_base)
+{
+	int v = 0;
+	int n = any_base ? GetIntegerArgumentsAnyBase(action, nullptr, &v, 1) : GetIntegerArguments(action, nullptr, &v, 1);
+
+	if (n == 1)
+	{
+		*value = v;
+		return 1;
+	}
+	char *word = PeekToken(action, nullptr);
+	if (word == nullptr)
+	{
+		return 0;
+	}
+	tarq_msg(ERR, command, "%s: bad number '%s'", command, word);
+	return -1;
 }
 
 int GetTwoArguments(char *action, int *val1, int *val2, int *val1_unit, int *val2_unit)

@@ -24,6 +24,8 @@ typedef enum
 // level ERR are also sent to every module as an M_ERROR packet.
 void tarq_msg(tarq_msg_t type, const char *id, const char *msg, ...)
 	__attribute__((format(printf, 3, 4)));
+// The number of tarq_msg calls so far: a caller tells whether a command has reported anything itself.
+extern unsigned long tarq_msg_count;
 // Hint after a message about a broken client: report it to the application's owner.
 void tarq_msg_report_app(void);
 // The same hint, asking to tell the window manager's makers too.
@@ -39,6 +41,9 @@ void change_grab_cursor(int cursor);
 
 // Two sizes in percent of the screen (or pixels with a 'p' suffix).
 int GetTwoArguments(char *action, int *val1, int *val2, int *val1_unit, int *val2_unit);
+// The one optional number of a command (decimal, or any base with any_base): 1 with *value set when the first
+// word is a number, 0 when there is no word, -1 after a message naming the command when the word is no number.
+int GetOptionalNumberArgument(const char *command, const char *action, int *value, bool any_base = false);
 // Records what the next "+" line continues.
 void set_last_added_item(last_added_item_t type, void *item);
 // Sets colours (and the core font of flf, when it has one) on Scr.TitleGC.

@@ -189,14 +189,11 @@ void module_input_execute(tmodule_input *input)
 void CMD_SendToModule(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
 {
 	(void)cond_rc;
-	if (action == nullptr)
-	{
-		return;
-	}
 	char *pattern = nullptr;
 	char *text = GetNextToken(action, &pattern);
 	if (pattern == nullptr)
 	{
+		tarq_msg(ERR, "SendToModule", "SendToModule: no module name given");
 		return;
 	}
 	if (text == nullptr)

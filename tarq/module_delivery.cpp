@@ -772,6 +772,7 @@ void CMD_KillModule(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
 	action = GetNextToken(action, &name);
 	if (name == nullptr)
 	{
+		tarq_msg(ERR, "KillModule", "KillModule: no module name given");
 		return;
 	}
 	GetNextToken(action, &alias);

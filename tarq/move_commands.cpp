@@ -457,7 +457,7 @@ void CMD_MoveThreshold(F_CMD_ARGS)
 	(void)cond_rc;
 	(void)exc;
 	int val = 0;
-	if (GetIntegerArguments(action, nullptr, &val, 1) < 1 || val < 0)
+	if (GetOptionalNumberArgument("MoveThreshold", action, &val) < 1 || val < 0)
 	{
 		val = 3;
 	}

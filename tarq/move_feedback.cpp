@@ -325,7 +325,7 @@ void CMD_XorValue(F_CMD_ARGS)
 	(void)cond_rc;
 	(void)exc;
 	int val = 0;
-	if (GetIntegerArguments(action, nullptr, &val, 1) != 1)
+	if (GetOptionalNumberArgument("XorValue", action, &val) != 1)
 	{
 		val = 0;
 	}

@@ -153,6 +153,7 @@ void CMD_SetEnv(F_CMD_ARGS)
 	action = GetNextToken(action, &name);
 	if (name == NULL)
 	{
+		tarq_msg(ERR, "SetEnv", "SetEnv: no variable name given");
 		return;
 	}
 	GetNextToken(action, &value);
@@ -173,6 +174,7 @@ void CMD_UnsetEnv(F_CMD_ARGS)
 	GetNextToken(action, &name);
 	if (name == NULL)
 	{
+		tarq_msg(ERR, "UnsetEnv", "UnsetEnv: no variable name given");
 		return;
 	}
 	tlib_unsetenv(name);

@@ -53,14 +53,23 @@ void format_error_head(char *buf, size_t size)
 // Ends a forked child that could not become the command.  The child shares the X connection and the
 // module pipes with the window manager: it writes one plain line and leaves without exit handlers
 // and without the message log, which would write to the modules.
-[[noreturn]] void child_fail(const char *head, const char *what, int err)
+[[noreturn]] void child_fail(const char *head, const char *what, int err, const char *shell = NULL,
+	const char *cmd = NULL)
 {
 	char line[512];
-	int n = snprintf(line, sizeof(line), "%s%s (%s)\n", head, what, strerror(err));
+	int n = (shell != NULL)
+		? snprintf(line, sizeof(line), "%s%s (%s): %s -c %s\n", head, what, strerror(err), shell, cmd)
+		: snprintf(line, sizeof(line), "%s%s (%s)\n", head, what, strerror(err));
 
 	if (n > 0)
 	{
-		ssize_t rc = write(2, line, ((size_t)n < sizeof(line)) ? (size_t)n : sizeof(line) - 1);
+		// a line cut at the buffer still ends its line
+		if ((size_t)n >= sizeof(line))
+		{
+			n = (int)sizeof(line) - 1;
+			line[n - 1] = '\n';
+		}
+		ssize_t rc = write(2, line, (size_t)n);
 
 		(void)rc;
 	}
@@ -133,12 +142,18 @@ void CMD_ExecUseShell(F_CMD_ARGS)
 
 	(void)cond_rc;
 	(void)exc;
+	GetNextToken(action, &arg);
+	if (arg != NULL && access(arg, X_OK) != 0)
+	{
+		// Exec runs the shell by this very path: say now that every Exec will fail, not only then
+		int err = errno;
+		tarq_msg(ERR, "ExecUseShell", "ExecUseShell: shell '%s' cannot be run (%s)", arg, strerror(err));
+	}
 	if (shell_set)
 	{
 		free(exec_shell_name);
 	}
 	shell_set = true;
-	GetNextToken(action, &arg);
 	if (arg != NULL)
 	{
 		exec_shell_name = arg;
@@ -159,8 +174,9 @@ void CMD_Exec(F_CMD_ARGS)
 	pid_t pid;
 
 	(void)exc;
-	if (action == NULL)
+	if (action == NULL || *SkipSpaces(action, NULL, 0) == 0)
 	{
+		tarq_msg(ERR, "Exec", "Exec: no command given");
 		return;
 	}
 	// the shell gets the text exactly as written: quotes and operators are its business
@@ -200,7 +216,7 @@ void CMD_Exec(F_CMD_ARGS)
 			child_fail(head, "setpgrp failed", errno);
 		}
 		execl(shell, shell, "-c", cmd, (char *)NULL);
-		child_fail(head, "execl failed", errno);
+		child_fail(head, "execl failed", errno, shell, cmd);
 	}
 	// children are reaped by the SIGCHLD handler; Exec never waits
 	free(cmd);

@@ -307,11 +307,12 @@ void CMD_Deschedule(F_CMD_ARGS)
 
 	(void)cond_rc;
 	(void)exc;
-	if (GetIntegerArgumentsAnyBase(action, NULL, &id, 1) > 0)
+	int got = GetOptionalNumberArgument("Deschedule", action, &id, true);
+	if (got > 0)
 	{
 		deschedule(&id);
 	}
-	else
+	else if (got == 0)
 	{
 		deschedule(NULL);
 	}

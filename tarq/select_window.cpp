@@ -72,6 +72,29 @@ bool next_choice_event(XEvent *ev)
 
 } // namespace
 
+int ReadingStartupConfig = 0;
+
+int refuse_choice_while_starting(const exec_context_changes_t *ecc, int do_allow_unmanaged, const char *command)
+{
+	unsigned long wcontext = ecc->w.wcontext;
+
+	if (!ReadingStartupConfig || (wcontext == C_UNMANAGED && do_allow_unmanaged))
+	{
+		return 0;
+	}
+	// a context with its window needs no choice (at most the wait for a release)
+	if (ecc->w.fw != NULL && wcontext != C_ROOT && wcontext != C_NO_CONTEXT && wcontext != C_EWMH_DESKTOP)
+	{
+		return 0;
+	}
+	if (!Scr.flags.are_functions_silent)
+	{
+		tarq_msg(ERR, command, "%s needs a window; none can be chosen while the configuration is read at start-up",
+			command);
+	}
+	return 1;
+}
+
 int DeferExecution(exec_context_changes_t *ret_ecc, exec_context_change_mask_t *ret_mask, cursor_t cursor,
 	int trigger_evtype, int do_allow_unmanaged)
 {

@@ -612,7 +612,7 @@ void verify_stack_ring_consistency(void)
 		TarqWindow *n = t->stack_next;
 		if (n == nullptr || n->stack_prev != t)
 		{
-			fprintf(stderr, "vsrc: stack ring is corrupt - tarq will probably crash! %p -> %p but %p <- %p",
+			fprintf(stderr, "vsrc: stack ring is corrupt - tarq will probably crash! %p -> %p but %p <- %p\n",
 				(void *)t, (void *)n, (void *)(n ? n->stack_prev : nullptr), (void *)n);
 			dump_stack_ring();
 			return;

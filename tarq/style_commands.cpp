@@ -100,6 +100,8 @@ void __style_command(cond_rc_t *cond_rc, const exec_context_t *exc, char *action
 		line = GetNextToken(action, &name);
 		if (name == nullptr)
 		{
+			const char *command = (prefix != nullptr) ? "FocusStyle" : "Style";
+			tarq_msg(ERR, command, "%s: no window name pattern given", command);
 			free(ps);
 			return;
 		}

@@ -1,5 +1,6 @@
 // Style option parser: negation, the focus prefix, one table of option keywords and the sub-parsers of their arguments.
 #include <ctype.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -57,10 +58,18 @@ void set_text(char **field, char *text)
 	*field = text;
 }
 
-// Reads one integer (consumed); 1 when there was one.
+// Reads one integer; 1 when there was one, which is consumed. A word that is no number stays, so that the
+// option loop reports it as an unconsumed argument instead of dropping it in silence.
 int read_int(opt_ctx &a, int *value)
 {
-	return GetIntegerArguments(a.rest, &a.rest, value, 1);
+	char *after = a.rest;
+	int n = GetIntegerArguments(a.rest, &after, value, 1);
+
+	if (n == 1)
+	{
+		a.rest = after;
+	}
+	return n;
 }
 
 // A colorset option: the number (default -1, a negative or refused one is -1) and its use_* marker.
@@ -592,6 +601,22 @@ void record_sticky_icon(window_style *ps, int v)
 		STYLE_RECORD(a.ps, flag, has); \
 	})
 
+// A width in pixels: stored like a short number, and a number no width can be is reported.
+#define WIDTH_ROW(kw, member, flag) \
+	ROW(kw, { \
+		int n; \
+		int has = read_int(a, &n); \
+		if (has) \
+		{ \
+			if (n < 0 || n > SHRT_MAX) \
+			{ \
+				tarq_msg(ERR, parser_name, "%s needs a width from 0 to %d: %d", kw, SHRT_MAX, n); \
+			} \
+			a.ps->member = (short)n; \
+		} \
+		STYLE_RECORD(a.ps, flag, has); \
+	})
+
 // Every option keyword with its branch; matched as a whole word without regard to case.
 const struct
 {
@@ -644,8 +669,8 @@ const struct
 	ROW("NoButton", a.rest = style_parse_button_style(a.ps, a.rest, !a.on)),
 
 	// Borders and handles.
-	SHORT_ROW("BorderWidth", border_width, has_border_width),
-	SHORT_ROW("HandleWidth", handle_width, has_handle_width),
+	WIDTH_ROW("BorderWidth", border_width, has_border_width),
+	WIDTH_ROW("HandleWidth", handle_width, has_handle_width),
 	BIT("Handles", has_no_handles, !a.on),
 	BIT("NOHANDLES", has_no_handles, a.on),
 	BIT("Borders", common.has_no_border, !a.on),
@@ -953,6 +978,7 @@ const struct
 };
 
 #undef SHORT_ROW
+#undef WIDTH_ROW
 #undef BIT
 #undef ROW
 #undef FP

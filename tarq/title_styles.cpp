@@ -353,8 +353,9 @@ void do_button_style(cond_rc_t *cond_rc, const exec_context_t *exc, char *action
 
 	if (first != nullptr && isdigit((unsigned char)first[0]))
 	{
-		int n = atoi(first);
-		button = (n == 0) ? 9 : n - 1;
+		int n = 0;
+		ScanInteger(first, 10, &n);
+		button = (n == 0) ? 9 : (n > NUMBER_OF_TITLE_BUTTONS ? -1 : n - 1);
 	}
 	if (first == nullptr || (isdigit((unsigned char)first[0]) && (button < 0 || button >= NUMBER_OF_TITLE_BUTTONS)))
 	{

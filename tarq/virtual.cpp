@@ -1,7 +1,9 @@
 // Desks, pages and the viewport: switching desks, moving windows between desks, moving the viewport, the page
 // and desk commands, edge paging with the pan frames and the screen layout commands.
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <string>
@@ -570,17 +572,62 @@ void CMD_DesktopSize(F_CMD_ARGS)
 	};
 	Scr.VxMax = (max_pages(val[0], Scr.MyDisplayWidth) - 1) * Scr.MyDisplayWidth;
 	Scr.VyMax = (max_pages(val[1], Scr.MyDisplayHeight) - 1) * Scr.MyDisplayHeight;
+	if (Scr.Vx > Scr.VxMax || Scr.Vy > Scr.VyMax)
+	{
+		// A smaller desk takes the viewport with it: it never shows what lies past the desk.
+		MoveViewport(Scr.Vx > Scr.VxMax ? Scr.VxMax : Scr.Vx, Scr.Vy > Scr.VyMax ? Scr.VyMax : Scr.Vy, True);
+	}
 	broadcast_new_page();
 	checkPanFrames();
 	EWMH_SetDesktopGeometry();
 	GNOME_SetAreaCount();
 }
 
+namespace {
+
+// The desk chosen by the desk arguments of the command cmd, relative to current; false after a message when
+// the text holds no desk arguments or a number past the range of desks (the saturated ends of int).
+bool read_desk_arguments(const char *cmd, char *action, int current, int *desk)
+{
+	char *token = PeekToken(action, nullptr);
+	if (token != nullptr && strcasecmp(token, "prev") != 0)
+	{
+		int n[4];
+		int count = GetIntegerArguments(action, nullptr, n, 4);
+		if (count <= 0)
+		{
+			tarq_msg(ERR, cmd, "%s: invalid desk arguments: %s", cmd, action);
+			return false;
+		}
+		for (int i = 0; i < count; i++)
+		{
+			if (n[i] == INT_MIN || n[i] == INT_MAX)
+			{
+				tarq_msg(ERR, cmd, "%s: desk number out of range: %s", cmd, action);
+				return false;
+			}
+		}
+	}
+	*desk = GetDeskNumber(action, current);
+	if (*desk == INT_MIN || *desk == INT_MAX)
+	{
+		tarq_msg(ERR, cmd, "%s: desk number out of range: %s", cmd, action);
+		return false;
+	}
+	return true;
+}
+
+} // namespace
+
 void CMD_GotoDesk(F_CMD_ARGS)
 {
 	(void)cond_rc;
 	(void)exc;
-	goto_desk(GetDeskNumber(action, Scr.CurrentDesk));
+	int desk;
+	if (read_desk_arguments("GotoDesk", action, Scr.CurrentDesk, &desk))
+	{
+		goto_desk(desk);
+	}
 }
 
 void CMD_Desk(F_CMD_ARGS)
@@ -596,7 +643,11 @@ void CMD_MoveToDesk(F_CMD_ARGS)
 	{
 		return;
 	}
-	int desk = GetDeskNumber(action, fw->Desk);
+	int desk;
+	if (!read_desk_arguments("MoveToDesk", action, fw->Desk, &desk))
+	{
+		return;
+	}
 	if (desk != fw->Desk)
 	{
 		do_move_window_to_desk(fw, desk);
@@ -881,6 +932,7 @@ void CMD_GotoDeskAndPage(F_CMD_ARGS)
 		int val[3];
 		if (GetIntegerArguments(action, NULL, val, 3) != 3)
 		{
+			tarq_msg(ERR, "GotoDeskAndPage", "GotoDeskAndPage: invalid arguments: %s", action ? action : "");
 			return;
 		}
 		desk = val[0];

@@ -91,6 +91,15 @@ bool next_argument(char **rest, std::string *out)
 }
 
 // True when the text holds a decimal integer and nothing else.
+// A number of the options, read as the shared parser reads it (saturated at the range of int), 0 for none.
+int number_of(const char *s)
+{
+	int v = 0;
+
+	ScanInteger(s, 10, &v);
+	return v;
+}
+
 bool is_integer(const char *s)
 {
 	char *end = nullptr;
@@ -125,7 +134,7 @@ void opt_desk(wl_settings *s, char **rest)
 	if (next_argument(rest, &n))
 	{
 		s->flags &= ~WL_SHOW_ALLDESKS;
-		s->desk = atoi(n.c_str());
+		s->desk = number_of(n.c_str());
 	}
 }
 
@@ -217,13 +226,13 @@ void opt_layer(wl_settings *s, char **rest)
 	{
 		return;
 	}
-	s->low_layer = s->high_layer = atoi(n.c_str());
+	s->low_layer = s->high_layer = number_of(n.c_str());
 	char *tok = nullptr;
 	char *after = GetNextSimpleOption(*rest, &tok);
 
 	if (tok != nullptr && is_integer(tok))
 	{
-		s->high_layer = atoi(tok);
+		s->high_layer = number_of(tok);
 		*rest = after;
 	}
 	free(tok);
@@ -243,7 +252,7 @@ void opt_max_label_width(wl_settings *s, char **rest)
 
 	if (next_argument(rest, &n))
 	{
-		s->max_label_width = atoi(n.c_str());
+		s->max_label_width = number_of(n.c_str());
 		if (s->max_label_width < 1)
 		{
 			s->max_label_width = 1;

@@ -134,12 +134,20 @@ void sendit(const std::string &text)
 	(void)rc;
 }
 
+// Says that a command was refused for its length, naming it by its first bytes.
+void refuse_long(const std::string &text)
+{
+	const size_t shown = 40;
+	std::string what = "command too long: " + text.substr(0, shown) + "...";
+	err_msg(what.c_str());
+}
+
 // Sends a command of at most max bytes; a longer one is refused whole, so that no tail runs as a command.
 void send_checked(const std::string &text, size_t max)
 {
 	if (text.size() > max)
 	{
-		err_msg("command too long");
+		refuse_long(text);
 		return;
 	}
 	sendit(text);
@@ -729,7 +737,7 @@ void monitor(int argc, char **argv)
 			}
 			if (too_long)
 			{
-				err_msg("command too long");
+				refuse_long(line);
 			}
 			else
 			{
@@ -803,7 +811,7 @@ int main(int argc, char **argv)
 		{
 			if (too_long)
 			{
-				err_msg("command too long");
+				refuse_long(line);
 			}
 			else
 			{
@@ -826,7 +834,7 @@ int main(int argc, char **argv)
 			std::string command = argv[i];
 			if (command.size() > MAX_ARGUMENT)
 			{
-				err_msg("command too long");
+				refuse_long(command);
 				continue;
 			}
 			sendit(command);

@@ -193,7 +193,7 @@ int main(int argc, char **argv)
 	dpy = XOpenDisplay(nullptr);
 	if (!dpy)
 	{
-		fprintf(stderr, "TarqBanner: can't open display %s", XDisplayName(nullptr));
+		fprintf(stderr, "TarqBanner: can't open display %s\n", XDisplayName(nullptr));
 		exit(1);
 	}
 	tlib_init_graphics(dpy);
@@ -236,7 +236,7 @@ int main(int argc, char **argv)
 	}
 	else
 	{
-		fprintf(stderr, "TarqBanner: cannot allocate window name");
+		fprintf(stderr, "TarqBanner: cannot allocate window name\n");
 	}
 	XMoveResizeWindow(dpy, win, x, y, view.width, view.height);
 	if (view.mask != None)

@@ -275,7 +275,7 @@ int main(int argc, char **argv)
 	Dpy = XOpenDisplay(nullptr);
 	if (!Dpy)
 	{
-		fprintf(stderr, "%s: Can't open display %s", MyName, XDisplayName(nullptr));
+		fprintf(stderr, "%s: Can't open display %s\n", MyName, XDisplayName(nullptr));
 		exit(1);
 	}
 	tlib_init_graphics(Dpy);

@@ -383,7 +383,7 @@ void parse_message_line(char *line)
 		k = GetTokenIndex(line, actions, -1, &rest);
 		if (k < 0)
 		{
-			show_error("Message not understood: %s", line);
+			show_error("Message not understood: %s\n", line);
 			return;
 		}
 		if (k != 0)

@@ -462,7 +462,7 @@ void ParseContainer(char **ss, button_info *b)
 			*s = trimleft(*s);
 			if (c->flags.b_Swallow || c->flags.b_Panel)
 			{
-				fprintf(stderr, "%s: Multiple Swallow or Panel options are not allowed in a single button", MyName);
+				fprintf(stderr, "%s: Multiple Swallow or Panel options are not allowed in a single button\n", MyName);
 				free(seekright(s));
 				break;
 			}

@@ -226,7 +226,7 @@ void createWindow(void)
 	}
 	else
 	{
-		fprintf(stderr, "%s: cannot allocate window name", xg.appName.c_str());
+		fprintf(stderr, "%s: cannot allocate window name\n", xg.appName.c_str());
 	}
 	xg.wmAtomDelWin = XInternAtom(xg.dpy, "WM_DELETE_WINDOW", False);
 	XSetWMProtocols(xg.dpy, xg.win, &xg.wmAtomDelWin, 1);
@@ -477,7 +477,7 @@ int main(int argc, char **argv)
 	xg.dpy = XOpenDisplay(nullptr);
 	if (!xg.dpy)
 	{
-		fprintf(stderr, "%s: can't open display %s", xg.appName.c_str(), XDisplayName(nullptr));
+		fprintf(stderr, "%s: can't open display %s\n", xg.appName.c_str(), XDisplayName(nullptr));
 		exit(1);
 	}
 	tlib_init_graphics(xg.dpy);

@@ -685,7 +685,7 @@ int IconBoxMain(int argc, char **argv)
 	dpy = XOpenDisplay(nullptr);
 	if (!dpy)
 	{
-		fprintf(stderr, "%s: can't open display %s", MyName, XDisplayName(nullptr));
+		fprintf(stderr, "%s: can't open display %s\n", MyName, XDisplayName(nullptr));
 		exit(1);
 	}
 	tlib_init_graphics(dpy);
@@ -695,7 +695,7 @@ int IconBoxMain(int argc, char **argv)
 	Root = RootWindow(dpy, screen);
 	if (Root == None)
 	{
-		fprintf(stderr, "%s: Screen %d is not valid ", MyName, screen);
+		fprintf(stderr, "%s: Screen %d is not valid\n", MyName, screen);
 		exit(1);
 	}
 	XSetErrorHandler(myErrorHandler);

@@ -585,7 +585,7 @@ void CreateWindow(void)
 	if (XStringListToTextProperty(&MyName, 1, &name) == 0)
 	{
 		// Without its name the box cannot be told apart by the window manager: end here.
-		fprintf(stderr, "%s: cannot allocate window name", MyName);
+		fprintf(stderr, "%s: cannot allocate window name\n", MyName);
 		exit(1);
 	}
 	XClassHint ch;

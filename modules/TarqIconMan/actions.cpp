@@ -360,7 +360,7 @@ static int read_modifiers(const char *letters, int *mask)
 		return 0;
 	if ((*mask & AnyModifier) && (*mask & ~AnyModifier))
 	{
-		ConsoleMessage("Binding specified AnyModifier and other modifers too. Excess modifiers will be ignored.");
+		ConsoleMessage("Binding specified AnyModifier and other modifers too. Excess modifiers will be ignored.\n");
 		*mask = AnyModifier;
 	}
 	return 1;
@@ -384,7 +384,7 @@ Binding *ParseMouseEntry(char *text)
 	// A binding whose button or modifiers cannot be read is not made.
 	if (button < 0 || mtok == nullptr || !read_modifiers(mtok, &mask))
 	{
-		ConsoleMessage("Mouse binding: Syntax error");
+		ConsoleMessage("Mouse binding: Syntax error\n");
 		return nullptr;
 	}
 	Function *action = parse_function_list(rest);
@@ -413,7 +413,7 @@ Binding *ParseKeyEntry(char *text)
 	// A binding whose key or modifiers cannot be read is not made.
 	if (ktok == nullptr || mtok == nullptr || !read_modifiers(mtok, &mask))
 	{
-		ConsoleMessage("Syntax error in line %s", text);
+		ConsoleMessage("Syntax error in line %s\n", text);
 		return nullptr;
 	}
 	KeySym sym = XStringToKeysym(ktok);

@@ -302,7 +302,7 @@ void set_window_properties(int gravity, int x, int y)
 	}
 	else
 	{
-		fprintf(stderr, "%s: cannot allocate window name", MyName.c_str());
+		fprintf(stderr, "%s: cannot allocate window name\n", MyName.c_str());
 	}
 	XClassHint ch = {&MyName[0], (char *)"TarqIdent"};
 	XSetClassHint(dpy, main_win, &ch);
@@ -734,7 +734,7 @@ int main(int argc, char **argv)
 	dpy = XOpenDisplay(nullptr);
 	if (!dpy)
 	{
-		fprintf(stderr, "%s: can't open display %s", MyName.c_str(), XDisplayName(nullptr));
+		fprintf(stderr, "%s: can't open display %s\n", MyName.c_str(), XDisplayName(nullptr));
 		exit(1);
 	}
 	screen = DefaultScreen(dpy);

@@ -195,7 +195,7 @@ int main(int argc, char **argv)
 	dpy = XOpenDisplay(NULL);
 	if (dpy == NULL)
 	{
-		fprintf(stderr, "%s: can't open display %s", MyName, XDisplayName(NULL));
+		fprintf(stderr, "%s: can't open display %s\n", MyName, XDisplayName(NULL));
 		exit(1);
 	}
 	x_fd = XConnectionNumber(dpy);

@@ -212,7 +212,7 @@ void MovePage(int is_new_desk)
 	XTextProperty prop;
 	if (!TlocaleTextListToTextProperty(dpy, &name, 1, XStdICCTextStyle, &prop))
 	{
-		fprintf(stderr, "%s: cannot allocate window name", MyName);
+		fprintf(stderr, "%s: cannot allocate window name\n", MyName);
 		return;
 	}
 	icon_desk_shown = Scr.CurrentDesk;

@@ -396,7 +396,7 @@ void initialize_pager(void)
 	if (!TlocaleTextListToTextProperty(dpy, &name_text, 1, XStdICCTextStyle, &name))
 	{
 		// Start-up failed: the status says so.
-		fprintf(stderr, "%s: fatal error: cannot allocate %s name", MyName, one_desk_label ? "desk" : "pager");
+		fprintf(stderr, "%s: fatal error: cannot allocate %s name\n", MyName, one_desk_label ? "desk" : "pager");
 		exit(1);
 	}
 

@@ -135,7 +135,7 @@ int main(int argc, char **argv)
 	dpy = XOpenDisplay(nullptr);
 	if (!dpy)
 	{
-		fprintf(stderr, "%s: can't open display %s", name.c_str(), XDisplayName(nullptr));
+		fprintf(stderr, "%s: can't open display %s\n", name.c_str(), XDisplayName(nullptr));
 		exit(1);
 	}
 	ScreenWidth = DisplayWidth(dpy, DefaultScreen(dpy));

@@ -437,7 +437,7 @@ void Key(int NbArg, int64_t *TabArg)
   KeySym ks = TarqStringToKeysym(dpy, a[0]);
   int mods = 0, bad = 0;
   if (ks == 0) {
-    fprintf(stderr, "[%s][Key]: No such key: %s", ScriptName, a[0]);
+    fprintf(stderr, "[%s][Key]: No such key: %s\n", ScriptName, a[0]);
     bad = 1;
   }
   if (modifiers_string_to_modmask(a[1], &mods)) {
@@ -1896,7 +1896,7 @@ int main(int argc, char **argv)
 
   dpy = XOpenDisplay(nullptr);
   if (!dpy) {
-    fprintf(stderr, "[%s]: <<ERROR>> Can't open display %s", ScriptName, XDisplayName(nullptr));
+    fprintf(stderr, "[%s]: <<ERROR>> Can't open display %s\n", ScriptName, XDisplayName(nullptr));
     exit(1);
   }
   screen = DefaultScreen(dpy);

@@ -214,7 +214,7 @@ const char *ParseButtonOptions(const char *pos, int *mouseButton)
 			int n = atoi(p);
 			if (n < 1 || n > 9)
 			{
-				fprintf(stderr, "%s: Invalid mouse button %d", module->name, n);
+				fprintf(stderr, "%s: Invalid mouse button %d\n", module->name, n);
 				*mouseButton = 0;
 			}
 			else
@@ -225,7 +225,7 @@ const char *ParseButtonOptions(const char *pos, int *mouseButton)
 			const char *end = word;
 			while (*end && *end != ',' && *end != ')' && *end != ' ' && *end != '\t')
 				end++;
-			fprintf(stderr, "%s: Invalid taskbar button option '%s'", module->name,
+			fprintf(stderr, "%s: Invalid taskbar button option '%s'\n", module->name,
 				std::string(word, end - word).c_str());
 		}
 		while (*p && *p != ',' && *p != ')')

@@ -418,7 +418,7 @@ void StartMeUp(void)
 	dpy = XOpenDisplay("");
 	if (dpy == nullptr)
 	{
-		fprintf(stderr, "%s: can't open display %s", module->name, XDisplayName(""));
+		fprintf(stderr, "%s: can't open display %s\n", module->name, XDisplayName(""));
 		exit(1);
 	}
 	tlib_init_graphics(dpy);

@@ -1143,7 +1143,7 @@ int WinListMain(int argc, char **argv)
 	dpy = XOpenDisplay("");
 	if (dpy == nullptr)
 	{
-		fprintf(stderr, "%s: can't open display %s", Module, XDisplayName(""));
+		fprintf(stderr, "%s: can't open display %s\n", Module, XDisplayName(""));
 		exit(1);
 	}
 	tlib_init_graphics(dpy);

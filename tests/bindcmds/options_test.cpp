@@ -23,12 +23,14 @@ TEST(GlobalOptions, ClickTime)
 		std::string line;
 		int in_startup;
 		int want;
+		std::string message = "";
 	};
 	const std::vector<Case> cases = {
 		{"ClickTime 300", 0, 300},
 		{"ClickTime", 0, 150},
 		{"ClickTime -5", 0, 0},
-		{"ClickTime x", 0, 150},
+		// a word that is no number takes the default, and says so
+		{"ClickTime x", 0, 150, "[tarq][ClickTime]: <<ERROR>> ClickTime: bad number 'x'\n"},
 		// start-up keeps the value negated until it ends
 		{"ClickTime 300", 1, -300},
 		{"ClickTime -5", 1, 0},
@@ -41,7 +43,7 @@ TEST(GlobalOptions, ClickTime)
 		std::string out = run_line(c.line);
 		fTarqInStartup = 0;
 		EXPECT_EQ(Scr.ClickTime, c.want) << c.line;
-		EXPECT_EQ(out, "") << c.line;
+		EXPECT_EQ(out, c.message) << c.line;
 	}
 	Scr.ClickTime = 150;
 }

@@ -95,6 +95,12 @@ TEST_F(ParseBindingTest, LinesGiveRecordsAndMessages)
 		{BIND_BUTTONPRESS, "7 R A Nop", 1, warning_line("ParseBinding", mouse_warning_7), nullptr, 7, C_ROOT,
 			AnyModifier, nullptr, "Nop"},
 		{BIND_BUTTONPRESS, "-1 A N Nop", 0, error_line("ParseBinding", "Illegal mouse button in line -1 A N Nop")},
+		// past what the server can report, and past int: refused, not wrapped into a small button
+		{BIND_BUTTONPRESS, "256 R A Nop", 0, error_line("ParseBinding", "Illegal mouse button in line 256 R A Nop")},
+		{BIND_BUTTONPRESS, "99999999999 R A Nop", 0,
+			error_line("ParseBinding", "Illegal mouse button in line 99999999999 R A Nop")},
+		{BIND_BUTTONPRESS, "-99999999999 R A Nop", 0,
+			error_line("ParseBinding", "Illegal mouse button in line -99999999999 R A Nop")},
 		{BIND_BUTTONPRESS, "x A N Nop", 0, error_line("ParseBinding", "Syntax error in line x A N Nop")},
 		{BIND_BUTTONPRESS, "1 A", 0, error_line("ParseBinding", "Syntax error in line 1 A")},
 		{BIND_BUTTONPRESS, "1 W SC", 1, "", nullptr, 1, C_WINDOW, ShiftMask | ControlMask, nullptr, ""},

@@ -433,7 +433,7 @@ TEST_F(ButtonsModule, RunTimeCommandsPressAndReport)
 	bar.message("ChangeButton nosuch Title X");
 	EXPECT_TRUE(bar.wm.wait_err("Bar: Button id 'nosuch' does not exist\n")) << bar.wm.err_text;
 	bar.message("Bogus text");
-	EXPECT_TRUE(bar.wm.wait_err("Bar: Message not understood: Bogus text")) << bar.wm.err_text;
+	EXPECT_TRUE(bar.wm.wait_err("Bar: Message not understood: Bogus text\n")) << bar.wm.err_text;
 	bar.message("ChangeButton a Title New, Bogus 1, Icon");
 	EXPECT_TRUE(bar.wm.wait_err("Bar: No title/icon to change specified.\n")) << bar.wm.err_text;
 	EXPECT_NE(bar.wm.err_text.find("Bar: Unsupported button option line 'Bogus 1'\n"), std::string::npos)

@@ -253,7 +253,7 @@ TEST_F(ButtonsTest, ContainerListMessages)
 		const char *message;
 	} cases[] = {
 		{"(Container (Swallow (Kill), Swallow (NoKill)))",
-			"TarqButtons: Multiple Swallow or Panel options are not allowed in a single button"},
+			"TarqButtons: Multiple Swallow or Panel options are not allowed in a single button\n"},
 		{"(Container (Title Left))", "TarqButtons: Illegal title in container options\n"},
 		{"(Container (Swallow Kill))", "TarqButtons: Illegal swallow or panel in container options\n"},
 		{"(Container (BoxSize huge))",

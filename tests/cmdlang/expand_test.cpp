@@ -167,6 +167,12 @@ TEST(Expand, NamedVariablesEnvironmentAndUnknownNames)
 		{"$[func.context]", "$[func.context]"},
 		{"$[fg.cs01]", "$[fg.cs01]"},
 		{"$[version.num]", TARQ_VERSION},
+		// a desk past the range of int names no desk, and is not wrapped into one
+		{"$[desk.name7]", "Desk 7"},
+		{"$[desk.name-2147483648]", "Desk -2147483648"},
+		{"$[desk.name99999999999]", "$[desk.name99999999999]"},
+		{"$[desk.name-99999999999]", "$[desk.name-99999999999]"},
+		{"$[desk.name2147483648]", "$[desk.name2147483648]"},
 	};
 
 	for (const auto &c : cases)

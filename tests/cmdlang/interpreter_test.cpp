@@ -56,7 +56,8 @@ TEST_F(Interpreter, LinesAndWords)
 		{"$[CMDLANG_CMD] second", echo_line("first second")},
 		{"-Echo $[desk.n] $0 $$", echo_line("$[desk.n] $0 $$")},
 		{"Nosuch arg", no_such("Nosuch")},
-		{"Function Nosuch arg", ""},
+		// a function that does not exist is named, not passed over in silence
+		{"Function Nosuch arg", "[tarq][Function]: <<ERROR>> Function: no such function 'Nosuch'\n"},
 		{"Nop", ""},
 	};
 

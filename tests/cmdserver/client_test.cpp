@@ -363,7 +363,8 @@ TEST_F(ClientTest, LongCommandsAndRecordsAreRefused)
 	std::string longest(999, 'e');
 	cmdtest::Result r = client(s, {"-i", "-1", std::string(1000, 'x'), longest, "", "Echo y\n"});
 	EXPECT_EQ(r.status, 0) << r.err;
-	EXPECT_EQ(r.err, "TarqCommand error in command too long\n");
+	// the refusal names the command by its first bytes
+	EXPECT_EQ(r.err, "TarqCommand error in command too long: " + std::string(40, 'x') + "...\n");
 	// A record longer than the body buffer ends the client.
 	r = cmdtest::run(dir, {cmdtest::client_path(), "-f", stem, "-i", "2", "Send_WindowList"});
 	EXPECT_EQ(r.status, 1);
@@ -377,7 +378,7 @@ TEST_F(ClientTest, LongCommandsAndRecordsAreRefused)
 	tarq_test::write_file(dir + "/in", std::string(999, 'z') + "\nEcho z\n" + std::string(998, 'w') + "\n");
 	r = cmdtest::run(dir, {cmdtest::client_path(), "-f", stem, "-c"}, {}, dir + "/in");
 	EXPECT_EQ(r.status, 0);
-	EXPECT_EQ(r.err, "TarqCommand error in command too long\n");
+	EXPECT_EQ(r.err, "TarqCommand error in command too long: " + std::string(40, 'z') + "...\n");
 	lines = s.received(std::string(998, 'w') + "\n");
 	EXPECT_EQ(lines.find(std::string(999, 'z')), std::string::npos) << "no part of the long line runs";
 	EXPECT_NE(lines.find("\nEcho z\n" + std::string(998, 'w') + "\n"), std::string::npos);

@@ -48,19 +48,21 @@ TEST_F(PathsEnv, SetEnvAndUnsetEnv)
 	{
 		const char *line;
 		const char *value;
+		std::string message;
 	} cases[] = {
-		{"SetEnv CMDSERVICES_FOO bar", "bar"},
-		{"SetEnv CMDSERVICES_FOO \"two words\" ignored", "two words"},
-		{"SetEnv CMDSERVICES_FOO", ""},
-		{"setenv CMDSERVICES_FOO baz", "baz"},
-		{"UnsetEnv CMDSERVICES_FOO", "(unset)"},
-		{"SetEnv", "(unset)"},
-		{"UnsetEnv", "(unset)"},
+		{"SetEnv CMDSERVICES_FOO bar", "bar", ""},
+		{"SetEnv CMDSERVICES_FOO \"two words\" ignored", "two words", ""},
+		{"SetEnv CMDSERVICES_FOO", "", ""},
+		{"setenv CMDSERVICES_FOO baz", "baz", ""},
+		{"UnsetEnv CMDSERVICES_FOO", "(unset)", ""},
+		// without a name nothing changes, and the line says so
+		{"SetEnv", "(unset)", "[tarq][SetEnv]: <<ERROR>> SetEnv: no variable name given\n"},
+		{"UnsetEnv", "(unset)", "[tarq][UnsetEnv]: <<ERROR>> UnsetEnv: no variable name given\n"},
 	};
 
 	for (const auto &c : cases)
 	{
-		EXPECT_EQ(run_line(c.line), "") << c.line;
+		EXPECT_EQ(run_line(c.line), c.message) << c.line;
 		EXPECT_EQ(getenv_or("CMDSERVICES_FOO", "(unset)"), c.value) << c.line;
 	}
 	// programs started afterwards see the variable

@@ -230,7 +230,8 @@ TEST_F(Exec, AChildThatCannotStartTheShellWritesOneLineAndLeavesWith100)
 		return err;
 	});
 
-	EXPECT_EQ(out, error_line("exec_function", "execl failed (No such file or directory)"));
+	// the line names the shell and the command it could not run
+	EXPECT_EQ(out, error_line("exec_function", "execl failed (No such file or directory): /nonexistent/shell -c true"));
 }
 
 TEST_F(Exec, AFailedForkIsReportedAndTheCommandFails)

@@ -594,6 +594,27 @@ TEST_F(WmDesks, HugeNumbersClampAndNeverWrap)
 		}
 	}
 	EXPECT_EQ(longs(root(), "_NET_CURRENT_DESKTOP"), std::vector<long>{0});
+	// a desk shrunk under the viewport takes the viewport back inside it
+	run({"GotoPage 99999999999 99999999999", "DesktopSize 1x1"});
+	EXPECT_EQ(viewport(), (std::vector<long>{0, 0}));
+	EXPECT_EQ(longs(root(), "_NET_DESKTOP_GEOMETRY"), (std::vector<long>{1280, 1024}));
+	run({"DesktopSize 3x2", "GotoPage 2 0", "DesktopSize 2x3"});
+	EXPECT_EQ(viewport(), (std::vector<long>{1280, 0}));
+	run({"GotoPage 0 0", "DesktopSize 2147483647 2147483647"});
+	// desk numbers past int are refused, not saturated into a far desk or wrapped into a near one
+	for (const char *line : {"GotoDesk -99999999999", "GotoDesk 99999999999", "GotoDesk 0 99999999999",
+		     "GotoDesk 2147483647", "GotoDesk 1 0 2147483647"})
+	{
+		run({line});
+		EXPECT_EQ(longs(root(), "_NET_CURRENT_DESKTOP"), std::vector<long>{0}) << line;
+		EXPECT_EQ(count_of(wm->err(), std::string("[tarq][GotoDesk]: <<ERROR>> GotoDesk: desk number out of range: ") +
+						 (line + 9) + "\n"),
+			1)
+			<< line << wm->err();
+	}
+	run({"GotoDesk 0 3"});
+	EXPECT_EQ(longs(root(), "_NET_CURRENT_DESKTOP"), std::vector<long>{3});
+	run({"GotoDesk 0 0"});
 
 	// the window commands: the window stays where X coordinates reach and where tarq says it is
 	run({"A: MoveToPage 99999999p 99999999p"});

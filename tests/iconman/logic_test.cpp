@@ -1172,11 +1172,11 @@ TEST_F(IconManLogic, MouseAndSelectEntriesMakeBindings)
 	} cases[] = {
 		{"0 N sendcommand \"Silent Iconify\"", 0, 0, "sendcommand \"Silent Iconify\"", ""},
 		{"1 SA sendcommand Raise", 1, AnyModifier, "sendcommand Raise",
-			said({"Binding specified AnyModifier and other modifers too. Excess modifiers will be ignored."})},
+			said({"Binding specified AnyModifier and other modifers too. Excess modifiers will be ignored.\n"})},
 		{"3 CM select", 3, ControlMask | Mod1Mask, "select", ""},
-		{"x N select", -1, 0, "", said({"Mouse binding: Syntax error"})},
-		{"10 N select", -1, 0, "", said({"Mouse binding: Syntax error"})},
-		{"1", -1, 0, "", said({"Mouse binding: Syntax error"})},
+		{"x N select", -1, 0, "", said({"Mouse binding: Syntax error\n"})},
+		{"10 N select", -1, 0, "", said({"Mouse binding: Syntax error\n"})},
+		{"1", -1, 0, "", said({"Mouse binding: Syntax error\n"})},
 		{"2 C gotobutton next select", -1, 0, "",
 			said({"Bad function list, comma expected\n", "Bad action: gotobutton next select\n"})},
 	};

@@ -882,7 +882,7 @@ TEST_F(IconManModule, AKeyEntryBindsEveryKeyCodeOfItsSymbol)
 		std::string text, messages;
 	} cases[] = {
 		{"NoSuchKey N select", "TarqIconMan: Can't find keysym: NoSuchKey\n"},
-		{"F7", "TarqIconMan: Syntax error in line F7"},
+		{"F7", "TarqIconMan: Syntax error in line F7\n"},
 		{"F7 N frob", "TarqIconMan: Unknown function: frob\nTarqIconMan: No function defined\n"
 					  "TarqIconMan: Bad action: frob\n"},
 	};

@@ -1,6 +1,8 @@
 // Menus in use: positions and options, cursor moves and bindings, and whole invocations driven by real key and button input on a private X server.
 #include <gtest/gtest.h>
 
+#include <limits.h>
+#include <math.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -369,7 +371,9 @@ TEST(MenuNumbers, ToleranceRounding)
 	{
 		float in;
 		int out;
-	} cases[] = {{0.996f, 1}, {1.004f, 1}, {1.5f, 1}, {-0.996f, -1}, {-1.5f, -1}, {0.0f, 0}, {2.994f, 2}};
+	} cases[] = {{0.996f, 1}, {1.004f, 1}, {1.5f, 1}, {-0.996f, -1}, {-1.5f, -1}, {0.0f, 0}, {2.994f, 2},
+		// past the range of int: saturated, NaN has no side
+		{1e20f, INT_MAX}, {-1e20f, INT_MIN}, {HUGE_VALF, INT_MAX}, {-HUGE_VALF, INT_MIN}, {NAN, 0}};
 
 	for (const auto &c : cases)
 		EXPECT_EQ(float_to_int_with_tolerance(c.in), c.out) << c.in;
@@ -415,6 +419,10 @@ TEST(MenuOptions, PositionsFromContexts)
 		{"rectangle 100x50+20+30 50-10p 0 Nop", true, 20 + 50 - 10, 30, "Nop"},
 		{"root c c", true, 640 - 20, 512 - 10, ""},
 		{"button10 0 0 Nop", false, 0, 0, "button10 0 0 Nop"},
+		{"mouse +10.5p -1.5p", true, 310, 199, ""},
+		// numbers far past the screen are held at a billion instead of wrapping
+		{"mouse 99999999999999999999999999999999999999999999p 0p", true, 300 + 1000000000, 200, ""},
+		{"mouse -99999999999999999999999999999999999999999999p 0p", true, 300 - 1000000000, 200, ""},
 	};
 
 	for (const auto &c : cases)
@@ -447,6 +455,15 @@ TEST(MenuOptions, BadRectanglesAndOptionWords)
 		{"rectangle", "[tarq][get_menu_options]: <<ERROR>> missing rectangle geometry\n"},
 		{"rectangle 100x50", "[tarq][get_menu_options]: <<ERROR>> invalid rectangle geometry\n"},
 		{"window x y", "[tarq][get_menu_options]: <<ERROR>> invalid position arguments\n"},
+		// terms are signed decimal numbers: no base prefix, exponent, infinity or bare sign
+		{"root 0x10 0", "[tarq][get_menu_options]: <<ERROR>> invalid position arguments\n"},
+		{"root 1e400 0", "[tarq][get_menu_options]: <<ERROR>> invalid position arguments\n"},
+		{"root 0 1e2", "[tarq][get_menu_options]: <<ERROR>> invalid position arguments\n"},
+		{"root inf 0", "[tarq][get_menu_options]: <<ERROR>> invalid position arguments\n"},
+		{"root 0 nan", "[tarq][get_menu_options]: <<ERROR>> invalid position arguments\n"},
+		{"root o0x10 0", "[tarq][get_menu_options]: <<ERROR>> invalid position arguments\n"},
+		{"root - 0", "[tarq][get_menu_options]: <<ERROR>> invalid position arguments\n"},
+		{"root 10. .", "[tarq][get_menu_options]: <<ERROR>> invalid position arguments\n"},
 	};
 	for (const auto &c : cases)
 	{

@@ -326,10 +326,10 @@ TEST_F(StyleList, StyleCommandsBuildOneEntryPerRun)
 	reset_style_changes();
 	EXPECT_FALSE(style_list_first()->has_style_changed);
 
-	// Without a pattern nothing happens.
+	// Without a pattern nothing happens, and the line says so.
 	clear_styles();
-	EXPECT_EQ(run("Style"), "");
-	EXPECT_EQ(run("FocusStyle"), "");
+	EXPECT_EQ(run("Style"), "[tarq][Style]: <<ERROR>> Style: no window name pattern given\n");
+	EXPECT_EQ(run("FocusStyle"), "[tarq][FocusStyle]: <<ERROR>> FocusStyle: no window name pattern given\n");
 	EXPECT_EQ(list_names(), Names());
 }
 

@@ -84,7 +84,10 @@ TEST_F(StyleOptions, ButtonsAndBorders)
 		EXPECT_EQ(s->flag_mask.is_button_disabled, 0u) << bad;
 	}
 
-	s = entry("BorderWidth 70000, HandleWidth 4");
+	// a width no border can have is cut to 16 bits as before, and now said
+	std::string said;
+	s = entry("BorderWidth 70000, HandleWidth 4", &said);
+	EXPECT_EQ(said, "[tarq][style_parse_one_style_option]: <<ERROR>> BorderWidth needs a width from 0 to 32767: 70000\n");
 	EXPECT_EQ(s->border_width, (short)70000);
 	EXPECT_TRUE(s->flags.has_border_width);
 	EXPECT_EQ(s->handle_width, 4);

@@ -723,14 +723,14 @@ TEST_F(BarTest, StartAndLaunchButtonsSendTheirMenusAndCommands)
 			{"*TarqTaskBarStartMenu (Mouse 3) WindowMenu", "*TarqTaskBarStartMenu (Mouse 12) M",
 				"*TarqTaskBarStartMenu RootMenu", "*TarqTaskBarStartName Go", "*TarqTaskBarStartName Gone"},
 			{{10, 3}, {10, 2}}, {"Popup WindowMenu rectangle 22x21+0+1003 0 -100m",
-				"Popup M rectangle 22x21+0+1003 0 -100m"}, "TarqTaskBar: Invalid mouse button 12"},
+				"Popup M rectangle 22x21+0+1003 0 -100m"}, "TarqTaskBar: Invalid mouse button 12\n"},
 		{"start command before launch buttons, long menu name",
 			{"*TarqTaskBarButton Title T, Action (Frob) Exec a, Action Exec b",
 				"*TarqTaskBarButton Title U, Action (Mouse 2) " + long_menu, "*TarqTaskBarStartName Go",
 				"*TarqTaskBarStartCommand Exec start", "*TarqTaskBarStartButtonRightMargin 10"},
 			{{10, 1}, {27, 1}, {38, 1}, {50, 2}},
 			// The gap after the start button hits nothing; the first launch button is at 32, 16 wide.
-			{"Exec start", "Exec a", long_menu}, "TarqTaskBar: Invalid taskbar button option 'Frob'"},
+			{"Exec start", "Exec a", long_menu}, "TarqTaskBar: Invalid taskbar button option 'Frob'\n"},
 	};
 	// A Button line is read for 98 parts: a Title as the 99th is ignored, leaving a 10-pixel button.
 	std::string many = "*TarqTaskBarButton Action Exec one";

@@ -614,8 +614,9 @@ TEST_F(WmFixture, LostServerEndsWithStatusOne)
   EXPECT_EQ(exit_code(wm.wait_exit()), 1) << wm.err();
 }
 
-// A window command without a window waits for a click; meanwhile the modules are served, and a
-// terminating signal ends the choice and then the window manager.
+// A window command without a window waits for a click (here from the start function: while the
+// configuration is read no choice is made); meanwhile the modules are served, and a terminating signal
+// ends the choice and then the window manager.
 TEST_F(WmFixture, WindowChoiceServesModulesAndEndsOnSigterm)
 {
   XServer srv;
@@ -626,10 +627,12 @@ TEST_F(WmFixture, WindowChoiceServesModulesAndEndsOnSigterm)
              "Echo served-x\\001\\000\\000\\000\\000\\000\\000\\000' >&$1\n"
              "exec cat <&$2 >/dev/null\n",
              0755);
-  home.write("config", "Module " + home.path + "/echo_module\nDelete\nEcho after-choice\n");
+  // the start function starts the module and then a function that needs a window
+  home.write("config", "AddToFunc Choose I Delete\nAddToFunc StartFunction\n+ I Module " + home.path +
+                           "/echo_module\n+ I Choose\n+ I Echo after-choice\n");
   WmProcess wm({"-f", home.path + "/config"}, env());
   ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: served-x\n")) << wm.err();
-  // the configuration still waits for the choice
+  // the start function still waits for the choice
   EXPECT_EQ(count_of(wm.err(), "after-choice"), 0) << wm.err();
   EXPECT_TRUE(wm.alive());
   auto t0 = std::chrono::steady_clock::now();
