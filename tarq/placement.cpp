@@ -490,6 +490,12 @@ void __place_get_placement_flags(pl_flags_t *ret_flags, TarqWindow *fw, window_s
 	{
 		ret_flags->do_not_use_wm_placement = 1;
 	}
+	else if (fw->ewmh_window_type == 3)
+	{
+		// a dock (panel, tray) stays where it put itself, with or without a position hint
+		ret_flags->do_not_use_wm_placement = 1;
+		reason->pos.reason = PR_POS_USE_PPOS;
+	}
 	else if (win_opts->flags.do_override_ppos)
 	{
 		ret_flags->do_not_use_wm_placement = 1;
