@@ -122,6 +122,11 @@ void gravity_resize(int gravity, rectangle *rect, int wdiff, int hdiff)
 {
   int xf, yf;
   gravity_get_offsets(gravity, &xf, &yf);
+  // A window of static gravity keeps its own position: the top-left corner stays.
+  if (gravity == StaticGravity) {
+    xf = -1;
+    yf = -1;
+  }
   rect->x -= (wdiff * (xf + 1)) / 2;
   rect->width += wdiff;
   rect->y -= (hdiff * (yf + 1)) / 2;

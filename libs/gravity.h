@@ -73,7 +73,7 @@ typedef enum {
 void gravity_get_offsets(int grav, int *xp, int *yp);
 // Moves rect against the gravity: x -= xfactor * xdiff, y -= yfactor * ydiff.
 void gravity_move(int gravity, rectangle *rect, int xdiff, int ydiff);
-// Resizes rect by wdiff x hdiff keeping the point named by the gravity fixed.
+// Resizes rect by wdiff x hdiff keeping the point named by the gravity fixed; StaticGravity keeps the top-left.
 void gravity_resize(int gravity, rectangle *rect, int wdiff, int hdiff);
 // Adjusts a child rectangle (relative to its parent) after the parent changed by parent_diff_r.
 void gravity_move_resize_parent_child(int child_gravity, const rectangle *parent_diff_r, rectangle *child_r);

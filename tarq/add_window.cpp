@@ -313,7 +313,7 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 	{
 		// The saved rectangle is the gravity's reference point and the client size.
 		gravity_translate_to_northwest_geometry_no_bw(fw->hints.win_gravity, fw, &fw->g.normal, &fw->g.normal);
-		gravity_resize(fw->hints.win_gravity, &fw->g.normal, b.total_size.width, b.total_size.height);
+		gravity_add_decoration(fw->hints.win_gravity, fw, &fw->g.normal, &fw->g.normal);
 		fw->g.frame = fw->g.normal;
 		fw->g.frame.x -= Scr.Vx;
 		fw->g.frame.y -= Scr.Vy;

@@ -81,6 +81,7 @@ ewmh_atom ewmh_atom_window_type[] = {
 	{"_NET_WM_WINDOW_TYPE_DOCK", None, ATOM, ewmh_HandleDock},
 	{"_NET_WM_WINDOW_TYPE_MENU", None, ATOM, ewmh_HandleMenu},
 	{"_NET_WM_WINDOW_TYPE_NORMAL", None, ATOM, ewmh_HandleNormal},
+	{"_NET_WM_WINDOW_TYPE_SPLASH", None, ATOM, ewmh_HandleSplash},
 	{"_NET_WM_WINDOW_TYPE_TOOLBAR", None, ATOM, ewmh_HandleToolBar},
 	{nullptr, 0, 0, nullptr},
 };

@@ -83,7 +83,7 @@ ewmh_handler_t ewmh_AllowsYes, ewmh_AllowsClose, ewmh_AllowsFullScreen, ewmh_All
 	ewmh_AllowsMove, ewmh_AllowsResize;
 // The window types: each records the window's type and folds it into the style; 1 when it changed the style.
 ewmh_handler_t ewmh_HandleDesktop, ewmh_HandleDialog, ewmh_HandleDock, ewmh_HandleMenu, ewmh_HandleNormal,
-	ewmh_HandleToolBar;
+	ewmh_HandleSplash, ewmh_HandleToolBar;
 // Watched client properties.
 ewmh_handler_t ewmh_WMIconGeometry, ewmh_WMStrut;
 

@@ -49,6 +49,16 @@ void style_skip_lists(window_style *style)
 	STYLE_RECORD(style, common.s.do_circulate_skip, 1);
 }
 
+// Bare: no title, no border, no handles.
+void style_bare(window_style *style)
+{
+	STYLE_RECORD(style, has_border_width, 1);
+	style->border_width = 0;
+	STYLE_RECORD(style, has_handle_width, 1);
+	style->handle_width = 0;
+	STYLE_RECORD(style, has_no_title, 1);
+}
+
 bool is_named(const char *s, const char *want)
 {
 	return s != nullptr && strcmp(s, want) == 0;
@@ -133,11 +143,7 @@ int ewmh_HandleDesktop(TarqWindow *fw, XEvent *, window_style *style, unsigned l
 	style_skip_lists(style);
 	STYLE_RECORD(style, common.s.is_uniconifiable, 1);
 	STYLE_RECORD(style, common.s.is_unmaximizable, 1);
-	STYLE_RECORD(style, has_border_width, 1);
-	style->border_width = 0;
-	STYLE_RECORD(style, has_handle_width, 1);
-	style->handle_width = 0;
-	STYLE_RECORD(style, has_no_title, 1);
+	style_bare(style);
 	STYLE_RECORD(style, common.s.focus_policy.do_focus_click.client, 1);
 	STYLE_RECORD(style, common.s.focus_policy.do_open_grabs_focus, 1);
 	STYLE_RECORD(style, common.s.focus_policy.do_pass_focus_click, 1);
@@ -162,6 +168,8 @@ int ewmh_HandleDock(TarqWindow *fw, XEvent *, window_style *style, unsigned long
 	style_skip_lists(style);
 	STYLE_RECORD(style, common.s.is_uniconifiable, 1);
 	STYLE_RECORD(style, common.s.is_unmaximizable, 1);
+	// a panel or tray is shown bare where it put itself (placement leaves it alone)
+	style_bare(style);
 	// a dock goes on top only when no state hint chose a layer
 	if (fw->ewmh_hint_layer == -1)
 	{
@@ -198,6 +206,13 @@ int ewmh_HandleNormal(TarqWindow *fw, XEvent *, window_style *, unsigned long)
 {
 	fw->ewmh_window_type = 5;
 	return 0;
+}
+
+int ewmh_HandleSplash(TarqWindow *fw, XEvent *, window_style *style, unsigned long)
+{
+	fw->ewmh_window_type = 7;
+	style_bare(style);
+	return 1;
 }
 
 int ewmh_HandleToolBar(TarqWindow *fw, XEvent *, window_style *style, unsigned long)

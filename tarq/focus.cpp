@@ -177,7 +177,15 @@ void set_focus_work(Window w, TarqWindow *fw, const sftfwin_args_t *args)
 	}
 	else if (fw != nullptr)
 	{
-		if (ScreenFocus == nullptr || ScreenFocus->Desk != Scr.CurrentDesk)
+		bool keeps_focus = ScreenFocus != nullptr && ScreenFocus->Desk == Scr.CurrentDesk;
+		// A window told to take the focus does so with the message's time: focusing the no-focus window now
+		// would come later and make the server refuse the client's own request.
+		bool takes_focus = fw->flags.does_wm_take_focus && fpol_of(fw)->do_focus_by_program;
+		if (!keeps_focus && takes_focus)
+		{
+			ScreenFocus = nullptr;
+		}
+		else if (!keeps_focus)
 		{
 			focus_no_window();
 		}

@@ -85,6 +85,12 @@ void gravity_get_naked_geometry(int gravity, const TarqWindow *fw, rectangle *de
 	get_window_borders(fw, &b);
 	dest_g->x = o.x + ((gx + 1) * (o.width - 1)) / 2;
 	dest_g->y = o.y + ((gy + 1) * (o.height - 1)) / 2;
+	// the reference point of static gravity is the client's own top-left corner, inside the borders
+	if (gravity == StaticGravity)
+	{
+		dest_g->x = o.x + b.top_left.width;
+		dest_g->y = o.y + b.top_left.height;
+	}
 	dest_g->width = o.width - b.total_size.width;
 	dest_g->height = o.height - b.total_size.height;
 }
@@ -94,6 +100,14 @@ void gravity_add_decoration(int gravity, const TarqWindow *fw, rectangle *dest_g
 	size_borders b;
 	get_window_borders(fw, &b);
 	*dest_g = *orig_g;
+	if (gravity == StaticGravity)
+	{
+		dest_g->x -= b.top_left.width;
+		dest_g->y -= b.top_left.height;
+		dest_g->width += b.total_size.width;
+		dest_g->height += b.total_size.height;
+		return;
+	}
 	gravity_resize(gravity, dest_g, b.total_size.width, b.total_size.height);
 }
 
@@ -107,6 +121,12 @@ void translate_to_northwest(int gravity, int bw, rectangle *dest_g, const rectan
 	*dest_g = o;
 	dest_g->x = o.x - ((gx + 1) * (o.width + 2 * bw - 1)) / 2;
 	dest_g->y = o.y - ((gy + 1) * (o.height + 2 * bw - 1)) / 2;
+	// static gravity names the corner inside the client's border
+	if (gravity == StaticGravity)
+	{
+		dest_g->x = o.x - bw;
+		dest_g->y = o.y - bw;
+	}
 }
 
 } // namespace

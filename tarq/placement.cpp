@@ -183,9 +183,7 @@ int __place_get_nowm_pos(const exec_context_t *exc, window_style *pstyle, rectan
 	rectangle r = {attr_g->x + xoff * bw + bw, attr_g->y + yoff * bw + bw, 0, 0};
 	if (mode == PLACE_INITIAL)
 	{
-		size_borders b;
-		get_window_borders(fw, &b);
-		gravity_resize(fw->hints.win_gravity, &r, b.total_size.width, b.total_size.height);
+		gravity_add_decoration(fw->hints.win_gravity, fw, &r, &r);
 	}
 	attr_g->x = r.x;
 	attr_g->y = r.y;
@@ -491,6 +489,12 @@ void __place_get_placement_flags(pl_flags_t *ret_flags, TarqWindow *fw, window_s
 	else if (use_pos)
 	{
 		ret_flags->do_not_use_wm_placement = 1;
+	}
+	else if (fw->ewmh_window_type == 3)
+	{
+		// a dock (panel, tray) stays where it put itself, with or without a position hint
+		ret_flags->do_not_use_wm_placement = 1;
+		reason->pos.reason = PR_POS_USE_PPOS;
 	}
 	else if (win_opts->flags.do_override_ppos)
 	{

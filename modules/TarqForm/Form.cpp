@@ -9,6 +9,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <X11/Xatom.h>
 
 #include "Colorset.h"
@@ -337,6 +339,18 @@ void ShowMessage(const char *text)
 	msg->value = t;
 	msg->value.resize((size_t)msg->n, '\0');
 	RedrawText(msg);
+	// A text wider than the form widens it (up to the screen's width), so that it is never cut at the edge;
+	// the new width is taken in when the form's window reports it.
+	if (dpy != nullptr && cur_form.frame && !Swallowed && msg->dt_ptr != nullptr)
+	{
+		int need = msg->pos_x + 6 + ItemTextWidth(msg, t.data(), (int)t.size()) + 10;
+		need = std::min(need, DisplayWidth(dpy, screen));
+		if (need > cur_form.max_width)
+		{
+			XResizeWindow(dpy, cur_form.frame, (unsigned)need, (unsigned)cur_form.total_height);
+			XFlush(dpy);
+		}
+	}
 }
 
 void process_message(unsigned long type, unsigned long *body)

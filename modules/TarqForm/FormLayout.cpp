@@ -356,7 +356,9 @@ void OpenWindows()
 		it->win = XCreateWindow(dpy, cur_form.frame, it->pos_x, it->pos_y, (unsigned)(w > 0 ? w : 1),
 			(unsigned)(it->size_y > 0 ? it->size_y : 1), 0, (int)Pdepth, InputOutput, Pvisual,
 			CWBackPixel | CWBorderPixel | CWColormap | CWCursor, &xswa);
-		XSelectInput(dpy, it->win, ButtonPressMask | ExposureMask);
+		// The release is selected with the press: the grab a press starts then brings it, however soon it
+		// follows; the pointer grab taken on a button's press comes too late for a quick click.
+		XSelectInput(dpy, it->win, ButtonPressMask | ButtonReleaseMask | ExposureMask);
 		if (itemcolorset >= 0)
 		{
 			SetWindowBackground(dpy, it->win, w, it->size_y, &Colorset[itemcolorset], Pdepth,

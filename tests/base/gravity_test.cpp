@@ -44,6 +44,7 @@ TEST(Gravity, MoveAndResize)
     {NorthWestGravity, 10, 6, "100,100 110x56"},
     {CenterGravity, -3, -3, "101,101 97x47"}, // truncation toward zero
     {NorthGravity, 10, 6, "95,100 110x56"},
+    {StaticGravity, 10, 6, "100,100 110x56"}, // the window's own corner stays
   };
   for (const Row &r : rows) {
     rectangle rect = {100, 100, 100, 50};

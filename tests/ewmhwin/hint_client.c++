@@ -2,8 +2,11 @@
 //
 // Arguments (each optional except name): name=<title> geometry=<w>x<h>+<x>+<y> type=<_NET_WM_WINDOW_TYPE_... atom>
 // state=<atom>[,<atom>...] desktop=<n> strut=<l>,<r>,<t>,<b> (any count of values) icongeom=<values as strut>
-// pid=<n> transient=<window id> override=1. The window's id is printed on standard output once the map request is sent (a window
-// that starts iconic is never mapped); the client then waits for its end (the test kills it).
+// pid=<n> transient=<window id> override=1 gravity=<win_gravity number> minsize=<w>x<h> maxsize=<w>x<h>
+// pposition=1 (the position hint is the program's, not the user's) input=<0|1> (the WM_HINTS input field) takefocus=1 (speaks WM_TAKE_FOCUS and, told to, focuses its window with
+// the message's time, as Java and other globally active clients do). The window's id is printed on standard
+// output once the map request is sent (a window that starts iconic is never mapped); the client then serves its
+// events until its end (the test kills it).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -98,6 +101,41 @@ int main(int argc, char **argv)
 	sh.flags = USPosition | USSize;
 	sh.x = x;
 	sh.y = y;
+	Atom take_focus = XInternAtom(d, "WM_TAKE_FOCUS", False);
+	bool speaks_take_focus = false;
+	for (int i = 1; i < argc; i++)
+	{
+		const char *a = argv[i];
+		if (strcmp(a, "pposition=1") == 0)
+		{
+			sh.flags = (sh.flags & ~USPosition) | PPosition;
+		}
+		else if (strncmp(a, "gravity=", 8) == 0)
+		{
+			sh.flags |= PWinGravity;
+			sh.win_gravity = atoi(a + 8);
+		}
+		else if (strncmp(a, "minsize=", 8) == 0 && sscanf(a + 8, "%dx%d", &sh.min_width, &sh.min_height) == 2)
+		{
+			sh.flags |= PMinSize;
+		}
+		else if (strncmp(a, "maxsize=", 8) == 0 && sscanf(a + 8, "%dx%d", &sh.max_width, &sh.max_height) == 2)
+		{
+			sh.flags |= PMaxSize;
+		}
+		else if (strncmp(a, "input=", 6) == 0)
+		{
+			XWMHints wmh = {};
+			wmh.flags = InputHint;
+			wmh.input = atoi(a + 6) != 0;
+			XSetWMHints(d, win, &wmh);
+		}
+		else if (strcmp(a, "takefocus=1") == 0)
+		{
+			speaks_take_focus = true;
+			XSetWMProtocols(d, win, &take_focus, 1);
+		}
+	}
 	XSetWMNormalHints(d, win, &sh);
 	for (int i = 1; i < argc; i++)
 	{
@@ -136,8 +174,15 @@ int main(int argc, char **argv)
 	printf("%lu\n", (unsigned long)win);
 	fflush(stdout);
 	XEvent ev;
+	Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
 	for (;;)
 	{
 		XNextEvent(d, &ev);
+		if (speaks_take_focus && ev.type == ClientMessage && ev.xclient.message_type == protocols &&
+			(Atom)ev.xclient.data.l[0] == take_focus)
+		{
+			XSetInputFocus(d, win, RevertToParent, (Time)ev.xclient.data.l[1]);
+			XFlush(d);
+		}
 	}
 }

@@ -696,6 +696,169 @@ TEST_F(EwmhWin, ShortIconGeometryWarns)
 		<< wm->err();
 }
 
+// The client window's own rectangle: its inner top-left corner on the root and its size.
+static wmtest::Geo client_rect(Display *d, Window w)
+{
+	int x = 0, y = 0;
+	Window child;
+	XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+	wmtest::Geo g = wmtest::geometry_of(d, w);
+	return {x, y, g.w, g.h};
+}
+
+static std::string rect_str(const wmtest::Geo &g)
+{
+	return std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.w) + "x" + std::to_string(g.h);
+}
+
+// A client of static gravity stays where it asked to be, on its first map and for every request;
+// a request that gives only a size keeps its place. The other gravities keep their reference point, the frame
+// (5 pixel borders, a 20 pixel title at the top) laid around it. The clients announce their process, as the
+// toolkits do, so that their requests are read by their gravity.
+TEST_F(EwmhWin, ClientsKeepTheReferencePointOfTheirGravity)
+{
+	start("");
+	const struct
+	{
+		const char *name;
+		int gravity;
+		const char *mapped, *moved, *resized;
+	} rows[] = {
+		{"static", StaticGravity, "100,100 290x160", "200,150 290x160", "200,150 400x300"},
+		{"northwest", NorthWestGravity, "105,125 290x160", "205,175 290x160", "205,175 400x300"},
+		{"center", CenterGravity, "100,110 290x160", "200,160 290x160", "145,90 400x300"},
+		{"southeast", SouthEastGravity, "95,95 290x160", "195,145 290x160", "85,5 400x300"},
+	};
+	for (const auto &r : rows)
+	{
+		Client &c = hint(r.name, {"geometry=290x160+100+100", "pid=" + std::to_string(getpid()),
+						 "gravity=" + std::to_string(r.gravity)});
+		EXPECT_EQ(rect_str(client_rect(display, c.client)), r.mapped) << r.name << " mapped";
+		XMoveWindow(display, c.client, 200, 150);
+		barrier();
+		EXPECT_EQ(rect_str(client_rect(display, c.client)), r.moved) << r.name << " moved";
+		XResizeWindow(display, c.client, 400, 300);
+		barrier();
+		EXPECT_EQ(rect_str(client_rect(display, c.client)), r.resized) << r.name << " resized";
+	}
+}
+
+// A move-resize request whose size the size hints clamp keeps the position it gives, or the window's own when it
+// gives none; the gravity of the request or of the window names the point that stays.
+TEST_F(EwmhWin, MoveResizeRequestsClampedByTheSizeHintsKeepThePosition)
+{
+	start("");
+	const long xywh = 15 << 8, wh = 12 << 8;
+	const struct
+	{
+		const char *name;
+		std::vector<std::string> hints;
+		std::vector<long> request;
+		const char *frame;
+	} rows[] = {
+		{"toolarge", {"maxsize=300x200"}, {xywh | NorthWestGravity, 100, 100, 500, 350}, "100,100 310x230"},
+		{"toosmall", {"minsize=200x120"}, {xywh | NorthWestGravity, 300, 300, 50, 40}, "300,300 210x150"},
+		{"sizeonly", {"maxsize=300x200"}, {wh, -1, -1, 500, 350}, "100,100 310x230"},
+		{"staticsizeonly", {"maxsize=300x200", "gravity=10"}, {wh, -1, -1, 500, 350}, "95,75 310x230"},
+		{"staticmove", {"maxsize=300x200", "gravity=10"}, {xywh, 105, 125, 500, 350}, "100,100 310x230"},
+		{"static", {"maxsize=300x200"}, {xywh | StaticGravity, 105, 125, 500, 350}, "100,100 310x230"},
+	};
+	for (const auto &r : rows)
+	{
+		std::vector<std::string> hints = r.hints;
+		hints.insert(hints.end(), {"geometry=290x160+100+100", "pid=" + std::to_string(getpid())});
+		Client &c = hint(r.name, hints);
+		send(c.client, "_NET_MOVERESIZE_WINDOW", r.request);
+		barrier();
+		EXPECT_EQ(rect_str(frame_of(c)), r.frame) << r.name;
+	}
+}
+
+// An activation request de-iconifies and focuses a window of each input model that takes the focus: tarq focuses
+// a passive or locally active window itself, a globally active one (no input, WM_TAKE_FOCUS) focuses itself
+// when told to. Each window is activated shown while no window has the focus (the one before it is iconic),
+// then iconified out of the focus and activated again. A window that takes no input is shown but not focused.
+TEST_F(EwmhWin, ActivationFocusesEveryInputModel)
+{
+	start("DestroyFunc EWMHActivateWindowFunc\nAddToFunc EWMHActivateWindowFunc\n+ I Iconify off\n+ I Focus\n"
+	      "+ I Raise\n");
+	Window root = DefaultRootWindow(display);
+	Atom active = atom("_NET_ACTIVE_WINDOW");
+	auto is_active = [](const XEvent &e, void *arg) {
+		return e.type == PropertyNotify && e.xproperty.atom == *(Atom *)arg;
+	};
+	const struct
+	{
+		const char *name;
+		std::vector<std::string> hints;
+		bool takes_focus;
+	} models[] = {
+		{"passive", {"input=1"}, true},
+		{"locally", {"input=1", "takefocus=1"}, true},
+		{"globally", {"input=0", "takefocus=1"}, true},
+		{"noinput", {"input=0"}, false},
+	};
+	for (const auto &m : models)
+	{
+		std::vector<std::string> hints = m.hints;
+		hints.push_back("geometry=200x100+100+100");
+		Client &c = hint(m.name, hints);
+		for (const char *how : {"shown", "iconic"})
+		{
+			std::string label = std::string(m.name) + " " + how;
+			if (how == std::string("iconic"))
+			{
+				run({std::string(m.name) + ": Iconify on"});
+				ASSERT_EQ(wm_state(c.client, IconicState), IconicState) << label;
+			}
+			send(c.client, "_NET_ACTIVE_WINDOW", {2, 0, 0});
+			barrier();
+			EXPECT_EQ(wm_state(c.client, NormalState), NormalState) << label;
+			XEvent ev;
+			while (m.takes_focus && prop(root, "_NET_ACTIVE_WINDOW") != std::vector<long>{(long)c.client})
+			{
+				ASSERT_TRUE(wmtest::wait_event(display, &ev, is_active, &active, 10000)) << label << wm->err();
+			}
+			if (!m.takes_focus)
+			{
+				EXPECT_NE(prop(root, "_NET_ACTIVE_WINDOW"), std::vector<long>{(long)c.client}) << label;
+			}
+		}
+		run({std::string(m.name) + ": Iconify on"});
+	}
+}
+
+// Docks (panels, trays) and splash windows are shown bare, without title or border; a dock stays where it put
+// itself, by its program's position hint (which the style ignores) or inside another panel's strut, and its own
+// strut is honoured.
+TEST_F(EwmhWin, DocksAndSplashesAreBare)
+{
+	start("Style * NoPPosition, CascadePlacement\n");
+	const char *dock = "type=_NET_WM_WINDOW_TYPE_DOCK";
+	const struct
+	{
+		const char *name;
+		std::vector<std::string> hints;
+	} rows[] = {
+		{"panel", {dock, "strut=0,0,0,40", "geometry=1280x40+0+984"}},
+		{"tray", {dock, "pposition=1", "geometry=80x40+1200+984"}},
+		{"toppanel", {dock, "pposition=1", "strut=0,0,30,0", "geometry=1280x30+0+0"}},
+		{"splash", {"type=_NET_WM_WINDOW_TYPE_SPLASH", "geometry=300x200+490+412"}},
+	};
+	for (const auto &r : rows)
+	{
+		Client &c = hint(r.name, r.hints);
+		std::string asked = r.hints.back().substr(9);
+		wmtest::Geo g = frame_of(c);
+		char want[64];
+		snprintf(want, sizeof(want), "%dx%d+%d+%d", g.w, g.h, g.x, g.y);
+		EXPECT_EQ(want, asked) << r.name;
+		EXPECT_EQ(rect_str(client_rect(display, c.client)), rect_str(g)) << r.name << " fills its frame";
+		EXPECT_EQ(prop(c.client, "_NET_FRAME_EXTENTS"), (std::vector<long>{0, 0, 0, 0})) << r.name;
+	}
+	EXPECT_EQ(prop(DefaultRootWindow(display), "_NET_WORKAREA"), workarea(0, 30, 1280, 954, 4));
+}
+
 // With the stacking hints a dock and a client asking to be above go to the top layer, one asking to be below
 // to the bottom layer, and a request takes the window there and back; without them a dock stays in the
 // default layer. A desktop window lies in layer 0 without title or borders; a dialog of it does not.

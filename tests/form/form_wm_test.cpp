@@ -613,4 +613,72 @@ TEST_F(FormWm, OverlongCommandIsRefusedAndTheFormLivesOn)
 	EXPECT_TRUE(wm->alive());
 }
 
+// The root position of the centre of a form's item window.
+void centre_of(Display *d, Window item, int *x, int *y)
+{
+	Window r, child;
+	int ix, iy;
+	unsigned w, h, bw, depth;
+	XGetGeometry(d, item, &r, &ix, &iy, &w, &h, &bw, &depth);
+	XTranslateCoordinates(d, item, DefaultRootWindow(d), (int)w / 2, (int)h / 2, x, y, &child);
+}
+
+// Real clicks through the window manager's grabs reach every button of the form, one after the other: each
+// click on a button that runs a shell line sending a message back to the form, and on a second button, runs
+// its command once.
+TEST_F(FormWm, EveryClickOnAButtonRunsItsCommand)
+{
+	Watch watch;
+	auto wm = start("*KMessage\n*KLine expand\n*KButton continue \"Write\"\n"
+			"*KCommand PipeRead 'echo SendToModule K written; echo Echo write'\n"
+			"*KButton continue \"Close\"\n*KCommand Echo close\nModule TarqForm K\n");
+	Window k = watch.form("K");
+	ASSERT_NE(k, 0u) << wm->err();
+	ASSERT_TRUE(watch.wait_mapped(k, true)) << wm->err();
+	Window r, parent, *children = nullptr;
+	unsigned n = 0;
+	ASSERT_TRUE(XQueryTree(watch.d, k, &r, &parent, &children, &n));
+	ASSERT_EQ(n, 2u);
+	Window buttons[2] = {children[0], children[1]};
+	XFree(children);
+	const char *said[2] = {"[tarq][Echo]: write\n", "[tarq][Echo]: close\n"};
+	int counts[2] = {0, 0};
+	for (int click = 0; click < 8; click++)
+	{
+		int b = (click / 2) % 2;
+		int x, y;
+		centre_of(watch.d, buttons[b], &x, &y);
+		// the pointer leaves the button first: a move to where it is would wait for a motion that never comes
+		tarq_test::run_capture("xdotool mousemove --sync 0 0 mousemove --sync " + std::to_string(x) + " " +
+				       std::to_string(y) + " click 1");
+		counts[b]++;
+		ASSERT_TRUE(wm->wait_stderr(said[b], 10000, counts[b])) << "click " << click << wm->err();
+	}
+	EXPECT_TRUE(wm->alive());
+}
+
+// A message wider than the form widens it to hold the text with the form's margins.
+TEST_F(FormWm, AMessageWiderThanTheFormWidensIt)
+{
+	Watch watch;
+	const std::string text(110, 'w');
+	auto wm = start("*WMessage\n*WLine left\n*WButton continue \"Long\" F1\n*WCommand SendToModule W " + text +
+			"\nModule TarqForm W\n");
+	Window f = watch.form("W");
+	ASSERT_NE(f, 0u) << wm->err();
+	ASSERT_TRUE(watch.wait_mapped(f, true)) << wm->err();
+	XFontStruct *font = XLoadQueryFont(watch.d, "8x13bold");
+	ASSERT_NE(font, nullptr);
+	int want = 10 + 6 + XTextWidth(font, text.c_str(), (int)text.size()) + 10;
+	XFreeFont(watch.d, font);
+	auto width = [&] {
+		XWindowAttributes a;
+		return XGetWindowAttributes(watch.d, f, &a) ? a.width : -1;
+	};
+	ASSERT_LT(width(), want);
+	keys(f, "F1");
+	EXPECT_TRUE(round_trips_until([&] { return width() == want; })) << width() << " " << want;
+	EXPECT_TRUE(wm->alive());
+}
+
 } // namespace

@@ -288,10 +288,13 @@ TEST_F(Restart, WindowsComeBackFromTheStateFile)
 	}
 	std::string forged = "x\n[CLIENT] " + hex(b) + "\n  [GEOMETRY] 1 1 50 50 0 0 1280 1024 0 0 0 0 1 0 0\n " + flags +
 		"\n[CLIENT] " + hex(a);
+	// the name packets of the maps are logged already: the one of the new name comes after them
+	const std::string name_packet = "Log: pkt type=" + hex(1UL << 10) + " ";
+	int names = count_of(wm->err(), name_packet);
 	XChangeProperty(display, a, XA_WM_NAME, XA_STRING, 8, PropModeReplace, (const unsigned char *)forged.data(),
 		(int)forged.size());
 	XSync(display, False);
-	ASSERT_TRUE(wm->wait_stderr("Log: pkt type=" + hex(1UL << 10) + " ")) << wm->err();
+	ASSERT_TRUE(wm->wait_stderr(name_packet, 10000, names + 1)) << wm->err();
 
 	// The wrapper copies the restart file before it runs tarq again.
 	restart("Restart " + home.path + "/wrap");
