@@ -38,6 +38,16 @@ void set_layer(TarqWindow *t, int layer);
 void set_default_layer(TarqWindow *t, int layer);
 // The managed window t is transient for, or NULL.
 TarqWindow *get_transientfor_tarqwindow(TarqWindow *t);
+// Files fw under the window its WM_TRANSIENT_FOR names, after that or its transient flag changed; with
+// do_refile_only, only a window filed already (a window that went is not filed again).
+void file_transient(TarqWindow *fw, bool do_refile_only);
+// Drops fw from the index of transients, as it goes.
+void forget_transient(TarqWindow *fw);
+// Whether a transient of t stands in t's layer.
+bool has_transient_in_layer(TarqWindow *t);
+// The sort keys of the transient marking: every key the marking set goes back to 0; t's key becomes key.
+void clear_transient_keys(void);
+void set_transient_key(TarqWindow *t, int key);
 // The topmost window of t's chain of transient parents that stack with their transients.
 TarqWindow *get_transientfor_top_tarqwindow(TarqWindow *t);
 // Raises (or lowers, do_lower) a new window still at the top of the ring; 0 when something moved it there since.

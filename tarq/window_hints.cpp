@@ -23,6 +23,7 @@
 #include "geometry.h"
 #include "misc.h"
 #include "screen.h"
+#include "stack.h"
 #include "window_setup.h"
 
 #include "Parse.h"
@@ -643,7 +644,9 @@ void increase_icon_hint_count(TarqWindow *fw)
 	}
 }
 
-int validate_transientfor(TarqWindow *fw)
+namespace {
+
+int check_transientfor(TarqWindow *fw)
 {
 	Window w = fw->wins.transientfor;
 	auto reject = [fw]() {
@@ -692,13 +695,23 @@ int validate_transientfor(TarqWindow *fw)
 	return reject();
 }
 
+} // namespace
+
+int validate_transientfor(TarqWindow *fw)
+{
+	int rc = check_transientfor(fw);
+	file_transient(fw, true);
+	return rc;
+}
+
 int setup_transientfor(TarqWindow *fw)
 {
 	Window w = None;
 	int rc = TGetTransientForHint(dpy, FW_W(fw), &w);
 	fw->flags.is_transient = rc != 0;
 	fw->wins.transientfor = rc != 0 ? w : Scr.Root;
-	validate_transientfor(fw);
+	check_transientfor(fw);
+	file_transient(fw, false);
 	return rc;
 }
 
