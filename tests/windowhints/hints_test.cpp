@@ -23,6 +23,7 @@
 #include "geometry.h"
 #include "misc.h"
 #include "screen.h"
+#include "stack.h"
 #include "window_setup.h"
 #include "decor.h"
 #include "style.h"
@@ -92,6 +93,7 @@ struct Client {
   ~Client()
   {
     forget_window_names(fw);
+    forget_transient(fw);
     if (fw->prev)
       fw->prev->next = fw->next;
     if (fw->next)
@@ -376,6 +378,56 @@ TEST_F(Hints, NamesakeNumbersFollowRenamesAndWindowsGoing)
     if (c) {
       drop_visible(c->fw, true, true);
       c->fw->name.name = (char *)NoName;
+    }
+  }
+}
+
+// Two thousand windows of one name are numbered 0 to 1999; with every other one gone, new windows of the name
+// take the freed numbers from the lowest up, then the numbers past the highest; a name renamed to the text
+// takes the lowest number left free, and a window name equal to the window's icon name starts from its own
+// number, the icon name's not counting against it.
+TEST_F(Hints, ManyNamesakesTakeTheLowestFreeNumbers)
+{
+  const int n = 2000;
+  std::vector<std::unique_ptr<Client>> cs;
+  auto add = [&cs](const char *text) {
+    cs.push_back(std::make_unique<Client>());
+    TarqWindow *fw = cs.back()->fw;
+    fw->name.name = (char *)text;
+    fw->icon_name.name = nullptr;
+    setup_name_count(fw, False);
+    return fw;
+  };
+  for (int i = 0; i < n; i++) {
+    ASSERT_EQ(add("T")->name_count, i);
+  }
+  for (int i = 1; i < n; i += 2) {
+    cs[i].reset();
+  }
+  for (int i = 0; i < n / 2 + 3; i++) {
+    int want = (i < n / 2) ? 2 * i + 1 : n + (i - n / 2);
+    ASSERT_EQ(add("T")->name_count, want) << i;
+  }
+  // the numbers now run 0 to n + 2 without a gap: freeing two in the middle
+  cs[0].reset();
+  cs[10].reset();
+  TarqWindow *u = add("U");
+  EXPECT_EQ(u->name_count, 0);
+  u->name.name = (char *)"T";
+  setup_name_count(u, False);
+  EXPECT_EQ(u->name_count, 0) << "renamed into the text, the lowest free number";
+  TarqWindow *v = add("V");
+  v->icon_name.name = (char *)"T";
+  setup_name_count(v, True);
+  EXPECT_EQ(v->icon_name_count, 10) << "numbers below 10 are held, 10 is free again";
+  v->name.name = (char *)"T";
+  v->name_count = 10;
+  setup_name_count(v, False);
+  EXPECT_EQ(v->name_count, 10) << "the window's own icon name does not count against it";
+  for (auto &c : cs) {
+    if (c) {
+      c->fw->name.name = (char *)NoName;
+      c->fw->icon_name.name = nullptr;
     }
   }
 }
