@@ -40,6 +40,11 @@ struct TransientIndex
 	std::unordered_set<TarqWindow *> keyed;
 	// the layer the marking's parents are taken from: a negative one takes them from every layer
 	int marking_layer = -1;
+	// Steps of the climb from each window along the windows its WM_TRANSIENT_FOR names (found by any of their
+	// windows) to the first that is no managed transient, as counted in the generation given; a change that
+	// can lengthen or cut a climb starts a new generation.
+	std::unordered_map<const TarqWindow *, std::pair<unsigned long, int>> climb_steps;
+	unsigned long generation = 1;
 };
 
 TransientIndex &transient_index()
@@ -236,12 +241,18 @@ static void mark_transients_of_marked(int layer, int mark_mode, Bool do_ignore_i
 void file_transient(TarqWindow *fw, bool do_refile_only)
 {
 	TransientIndex &index = transient_index();
-	if (do_refile_only && index.filed.count(fw) == 0)
+	auto was = index.filed.find(fw);
+	if (do_refile_only && was == index.filed.end())
 	{
 		return;
 	}
-	unfile_transient(index, fw);
 	Window key = fw->flags.is_transient ? fw->wins.transientfor : None;
+	// a climb through fw takes another way now (a new window has no windows others could climb through yet)
+	if (was != index.filed.end() && was->second != key)
+	{
+		index.generation++;
+	}
+	unfile_transient(index, fw);
 	index.filed[fw] = key;
 	if (key != None)
 	{
@@ -252,10 +263,72 @@ void file_transient(TarqWindow *fw, bool do_refile_only)
 void forget_transient(TarqWindow *fw)
 {
 	TransientIndex &index = transient_index();
+	if (index.filed.count(fw) != 0)
+	{
+		index.generation++;
+	}
 	unfile_transient(index, fw);
 	index.filed.erase(fw);
 	index.marked.erase(fw);
 	index.keyed.erase(fw);
+	index.climb_steps.erase(fw);
+}
+
+void note_context_change(Window w)
+{
+	TransientIndex &index = transient_index();
+	// a window some transient names now leads a climb to another window, or to none
+	if (index.by_parent.count(w) != 0)
+	{
+		index.generation++;
+	}
+}
+
+bool is_named_as_transient_for(const TarqWindow *fw)
+{
+	const TransientIndex &index = transient_index();
+	return index.by_parent.count(fw->wins.client) != 0 || (fw->wins.frame != None && index.by_parent.count(fw->wins.frame) != 0);
+}
+
+int transient_climb_steps(TarqWindow *t, int limit)
+{
+	TransientIndex &index = transient_index();
+	// the windows climbed through whose steps are not known yet, in climbing order
+	std::vector<TarqWindow *> path;
+	int known = -1;
+	TarqWindow *s = t;
+	while ((int)path.size() <= limit)
+	{
+		auto memo = index.climb_steps.find(s);
+		if (memo != index.climb_steps.end() && memo->second.first == index.generation)
+		{
+			known = memo->second.second;
+			break;
+		}
+		path.push_back(s);
+		TarqWindow *u;
+		if (XFindContext(dpy, s->wins.transientfor, TarqContext, (XPointer *)&u) != 0 || u == nullptr ||
+			!u->flags.is_transient)
+		{
+			known = -1;
+			s = nullptr;
+			break;
+		}
+		s = u;
+	}
+	if (s != nullptr && known < 0)
+	{
+		// longer than the limit, or round in a loop
+		return limit + 1;
+	}
+	// the last window of the path ends the climb (steps 0) or stands on a window whose steps are known
+	int steps = (s == nullptr) ? -1 : known;
+	for (auto it = path.rbegin(); it != path.rend(); ++it)
+	{
+		steps = (steps >= limit) ? limit + 1 : steps + 1;
+		index.climb_steps[*it] = {index.generation, steps};
+	}
+	return steps;
 }
 
 void clear_transient_keys(void)

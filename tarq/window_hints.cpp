@@ -744,8 +744,14 @@ int check_transientfor(TarqWindow *fw)
 		{
 			return reject();
 		}
+		const int max_steps = 10000;
+		if (!is_named_as_transient_for(fw))
+		{
+			// no climb can come to fw: only the chain's length decides, and its climb is counted once
+			return (transient_climb_steps(t, max_steps) < max_steps) ? 1 : reject();
+		}
 		// Walks up the chain of transients; a bound on the steps keeps loops elsewhere from hanging it.
-		for (int steps = 0; steps < 10000; steps++)
+		for (int steps = 0; steps < max_steps; steps++)
 		{
 			TarqWindow *u;
 			if (XFindContext(dpy, t->wins.transientfor, TarqContext, (XPointer *)&u) != 0 || u == nullptr ||

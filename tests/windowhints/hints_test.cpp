@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -453,6 +454,38 @@ TEST_F(Hints, TransientForSelfOrALoopMeansNoParent)
   EXPECT_EQ(a.fw->wins.transientfor, Scr.Root);
   XDeleteContext(dpy, a.w, TarqContext);
   XDeleteContext(dpy, b.w, TarqContext);
+}
+
+// A chain of transients is taken up to ten thousand transients above the window's parent and refused beyond;
+// a window in the middle that stops being transient cuts the chain, and the window refused before is taken.
+TEST_F(Hints, TransientChainsAreBoundedAndFollowCuts)
+{
+  const int n = 10003;
+  std::vector<std::unique_ptr<Client>> cs;
+  for (int i = 0; i < n; i++) {
+    cs.push_back(std::make_unique<Client>());
+    Client &c = *cs.back();
+    if (i > 0)
+      XSetTransientForHint(cdpy, c.w, cs[i - 1]->w);
+  }
+  XSync(cdpy, False);
+  for (auto &c : cs) {
+    setup_transientfor(c->fw);
+    XSaveContext(dpy, c->w, TarqContext, (XPointer)c->fw);
+    note_context_change(c->w);
+  }
+  EXPECT_EQ(cs[n - 2]->fw->wins.transientfor, cs[n - 3]->w) << "ten thousand transients above the parent";
+  EXPECT_EQ(cs[n - 1]->fw->wins.transientfor, Scr.Root) << "one more is refused";
+  XDeleteProperty(cdpy, cs[n / 2]->w, XA_WM_TRANSIENT_FOR);
+  XSync(cdpy, False);
+  setup_transientfor(cs[n / 2]->fw);
+  EXPECT_EQ(cs[n / 2]->fw->flags.is_transient, 0u);
+  setup_transientfor(cs[n - 1]->fw);
+  EXPECT_EQ(cs[n - 1]->fw->wins.transientfor, cs[n - 2]->w) << "the cut chain is short enough";
+  for (auto &c : cs) {
+    XDeleteContext(dpy, c->w, TarqContext);
+    note_context_change(c->w);
+  }
 }
 
 namespace {
