@@ -89,6 +89,7 @@ void delete_client_context(TarqWindow *fw)
 	if (XFindContext(dpy, fw->wins.client, TarqContext, &p) == 0 && (TarqWindow *)p == fw)
 	{
 		XDeleteContext(dpy, fw->wins.client, TarqContext);
+		note_context_change(fw->wins.client);
 	}
 }
 

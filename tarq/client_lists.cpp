@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "client_lists.h"
+#include "ewmh.h"
+#include "gnome.h"
 #include "screen.h"
 
 void publish_list(published_list *pl, Window w, Atom property, Atom type, const std::vector<long> &items)
@@ -39,4 +41,10 @@ void published_list_property_notify(published_list *pl, const XPropertyEvent *pe
 		return;
 	}
 	pl->is_known = false;
+}
+
+void flush_client_lists(void)
+{
+	EWMH_WriteClientLists();
+	GNOME_WriteClientList();
 }

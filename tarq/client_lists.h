@@ -20,3 +20,10 @@ void publish_list(published_list *pl, Window w, Atom property, Atom type, const 
 // A PropertyNotify of the property: one that no write of tarq's caused means another client changed it, and the
 // next write replaces the whole list.
 void published_list_property_notify(published_list *pl, const XPropertyEvent *pe);
+
+// The root client lists (_NET_CLIENT_LIST, _NET_CLIENT_LIST_STACKING, _WIN_CLIENT_LIST) are marked when
+// windows go and written once, by this, before tarq waits for input or sends module packets: a burst of
+// windows that go costs one write of each list, not one per window. (A new window or a restack writes them
+// at once, with the requests that map or move the frame.) The window list's order changes only after this
+// wrote what the lists were marked with.
+void flush_client_lists(void);

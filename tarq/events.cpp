@@ -24,6 +24,7 @@
 #include "frame.h"
 #include "misc.h"
 #include "module_commands.h"
+#include "client_lists.h"
 #include "module_delivery.h"
 #include "module_list.h"
 #include "screen.h"
@@ -340,6 +341,9 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 	// Events already read are taken without asking the connection first (a flush reads it too): that costs a
 	// system call per event while a busy client keeps the queue full. What tarq asked for meanwhile goes out
 	// when the queue is empty, at the latest; the handlers that must be answered at once flush themselves.
+	// The client lists marked since they were last written go out once the events read so far are handled.
+	if (QLength(dpy) == 0)
+		flush_client_lists();
 	if (QLength(dpy) > 0 || TPending(dpy))
 	{
 		serve_modules_now_and_then();

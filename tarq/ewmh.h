@@ -21,8 +21,13 @@ void EWMH_SetVisibleName(TarqWindow *fw, Bool is_icon_name);
 void EWMH_SetWMState(TarqWindow *fw, int do_restore);
 void EWMH_SetFrameStrut(TarqWindow *fw);
 void EWMH_SetActiveWindow(Window w);
+// Write _NET_CLIENT_LIST / _NET_CLIENT_LIST_STACKING now (with the other list when it is marked).
 void EWMH_SetClientList(void);
 void EWMH_SetClientListStacking(void);
+// Marks both lists as changed by windows that went; flush_client_lists writes them.
+void EWMH_MarkClientLists(void);
+// Writes the marked ones of the two lists.
+void EWMH_WriteClientLists(void);
 // Notes a change of a root client list that tarq did not make itself.
 void EWMH_ClientListPropertyNotify(const XPropertyEvent *pe);
 void EWMH_WindowDestroyed(void);

@@ -91,6 +91,8 @@ ewmh_handler_t ewmh_WMIconGeometry, ewmh_WMStrut;
 // the dynamic area recomputed.
 void ewmh_SetWorkArea(void);
 void ewmh_ComputeAndSetWorkArea(void);
+// Drops the window from the ones whose struts narrow the work areas, as it goes.
+void ewmh_ForgetStruts(TarqWindow *fw);
 void ewmh_HandleDynamicWorkArea(void);
 // The penalty of the rectangle (x11, y11)-(x12, y12) against the four screen-edge bands of the given widths.
 float ewmh_GetStrutIntersection(

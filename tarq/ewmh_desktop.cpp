@@ -211,25 +211,54 @@ void publish_root_list(published_list *pl, const char *name, const std::vector<l
 
 } // namespace
 
+namespace {
+
+bool is_client_list_marked = false;
+bool is_client_list_stacking_marked = false;
+
+} // namespace
+
 void EWMH_SetClientList(void)
 {
-	std::vector<long> wins;
-	for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
-	{
-		wins.push_back((long)t->wins.client);
-	}
-	publish_root_list(&client_list, "_NET_CLIENT_LIST", wins);
+	is_client_list_marked = true;
+	EWMH_WriteClientLists();
 }
 
 void EWMH_SetClientListStacking(void)
 {
-	// bottom-most first
-	std::vector<long> wins;
-	for (TarqWindow *t = Scr.TarqRoot.stack_prev; t != &Scr.TarqRoot; t = t->stack_prev)
+	is_client_list_stacking_marked = true;
+	EWMH_WriteClientLists();
+}
+
+void EWMH_MarkClientLists(void)
+{
+	is_client_list_marked = true;
+	is_client_list_stacking_marked = true;
+}
+
+void EWMH_WriteClientLists(void)
+{
+	if (is_client_list_marked)
 	{
-		wins.push_back((long)t->wins.client);
+		is_client_list_marked = false;
+		std::vector<long> wins;
+		for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
+		{
+			wins.push_back((long)t->wins.client);
+		}
+		publish_root_list(&client_list, "_NET_CLIENT_LIST", wins);
 	}
-	publish_root_list(&client_list_stacking, "_NET_CLIENT_LIST_STACKING", wins);
+	if (is_client_list_stacking_marked)
+	{
+		is_client_list_stacking_marked = false;
+		// bottom-most first
+		std::vector<long> wins;
+		for (TarqWindow *t = Scr.TarqRoot.stack_prev; t != &Scr.TarqRoot; t = t->stack_prev)
+		{
+			wins.push_back((long)t->wins.client);
+		}
+		publish_root_list(&client_list_stacking, "_NET_CLIENT_LIST_STACKING", wins);
+	}
 }
 
 void EWMH_ClientListPropertyNotify(const XPropertyEvent *pe)

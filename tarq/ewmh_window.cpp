@@ -321,6 +321,7 @@ void EWMH_RestoreInitialStates(TarqWindow *fw, int event_type)
 
 void EWMH_DestroyWindow(TarqWindow *fw)
 {
+	ewmh_ForgetStruts(fw);
 	if (Scr.EwmhDesktop != nullptr && Scr.EwmhDesktop->wins.client == fw->wins.client)
 	{
 		Scr.EwmhDesktop = nullptr;
@@ -333,8 +334,7 @@ void EWMH_DestroyWindow(TarqWindow *fw)
 
 void EWMH_WindowDestroyed(void)
 {
-	EWMH_SetClientList();
-	EWMH_SetClientListStacking();
+	EWMH_MarkClientLists();
 	if (ewmhc.NeedsToCheckDesk)
 	{
 		EWMH_SetNumberOfDesktops();

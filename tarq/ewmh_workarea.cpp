@@ -1,6 +1,7 @@
 // Extended hints work area: struts of panels and EwmhBaseStruts, the static and dynamic work areas, clipping, strut penalties and frame extents.
 #include <stdlib.h>
 
+#include <unordered_set>
 #include <vector>
 
 #include <X11/Xmd.h>
@@ -11,6 +12,31 @@
 #include "screen.h"
 
 namespace {
+
+// The windows with a side of their static or dynamic strut above 0: the only ones that can narrow a work
+// area, whose base struts are never negative.
+std::unordered_set<TarqWindow *> &strut_windows()
+{
+	static std::unordered_set<TarqWindow *> windows;
+	return windows;
+}
+
+bool reserves_edge(const ewmh_strut &s)
+{
+	return s.left > 0 || s.right > 0 || s.top > 0 || s.bottom > 0;
+}
+
+void note_struts(TarqWindow *fw)
+{
+	if (reserves_edge(fw->strut) || reserves_edge(fw->dyn_strut))
+	{
+		strut_windows().insert(fw);
+	}
+	else
+	{
+		strut_windows().erase(fw);
+	}
+}
 
 bool same_area(const desktop_working_area_t &a, const desktop_working_area_t &b)
 {
@@ -36,7 +62,7 @@ void bound_axis(int *low, int *high, int extent)
 desktop_working_area_t compute_area(const ewmh_strut &(*pick)(const TarqWindow *))
 {
 	ewmh_strut s = ewmhc.BaseStrut;
-	for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
+	for (TarqWindow *t : strut_windows())
 	{
 		if (!t->flags.common.is_sticky_across_pages || t->flags.common.s.do_ewmh_ignore_strut_hints)
 		{
@@ -102,6 +128,11 @@ void copy_strut(ewmh_strut *s, const CARD32 *v)
 }
 
 } // namespace
+
+void ewmh_ForgetStruts(TarqWindow *fw)
+{
+	strut_windows().erase(fw);
+}
 
 void ewmh_SetWorkArea(void)
 {
@@ -212,6 +243,7 @@ int ewmh_WMStrut(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long 
 	{
 		fw->strut = {0, 0, 0, 0};
 		fw->dyn_strut = {0, 0, 0, 0};
+		note_struts(fw);
 	}
 	int size = 0;
 	CARD32 *v = (CARD32 *)ewmh_AtomGetByName(fw->wins.client, "_NET_WM_STRUT", EWMH_ATOM_LIST_PROPERTY_NOTIFY, &size);
@@ -228,11 +260,13 @@ int ewmh_WMStrut(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long 
 	if ((v[0] != 0 || v[1] != 0 || v[2] != 0 || v[3] != 0) && !same_strut(fw->strut, v))
 	{
 		copy_strut(&fw->strut, v);
+		note_struts(fw);
 		ewmh_ComputeAndSetWorkArea();
 	}
 	if (!same_strut(fw->dyn_strut, v))
 	{
 		copy_strut(&fw->dyn_strut, v);
+		note_struts(fw);
 		ewmh_HandleDynamicWorkArea();
 	}
 	free(v);

@@ -10,6 +10,7 @@
 #include "TEvent.h"
 #include "XUtil.h"
 #include "borders.h"
+#include "client_lists.h"
 #include "colormaps.h"
 #include "focus.h"
 #include "frame.h"
@@ -49,6 +50,8 @@ void update_windowlist(TarqWindow *fw, fpol_set_focus_by_t set_by, bool is_focus
 		// not on the list, or already its first window
 		return;
 	}
+	// the client lists show the order they were marked with
+	flush_client_lists();
 	TarqWindow *first = Scr.TarqRoot.next;
 	if (!is_focus_by_flip_focus_cmd && (fpol_of(fw)->do_sort_windowlist_by || set_by == FOCUS_SET_BY_FUNCTION))
 	{

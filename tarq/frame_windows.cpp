@@ -6,6 +6,7 @@
 #include <X11/extensions/Xrender.h>
 
 #include "PictureBase.h"
+#include "stack.h"
 #include "add_window.h"
 #include "cursor.h"
 #include "frame_windows.h"
@@ -40,6 +41,7 @@ Window create_decor_window(TarqWindow *fw, int x, int y, unsigned long valuemask
 {
 	Window w = XCreateWindow(dpy, fw->wins.frame, x, y, 1, 1, 0, (int)Pdepth, InputOutput, Pvisual, valuemask, attr);
 	XSaveContext(dpy, w, TarqContext, (XPointer)fw);
+	note_context_change(w);
 	// A new window under a reused id has the gravity it was created with, not the one the engine gave the old.
 	for (Window &known : fw->part_gravity.w)
 	{
@@ -76,7 +78,9 @@ void setup_frame_window(TarqWindow *fw)
 	fw->wins.frame = XCreateWindow(dpy, Scr.Root, g.x, g.y, (unsigned)(g.width < 1 ? 1 : g.width),
 		(unsigned)(g.height < 1 ? 1 : g.height), 0, depth, InputOutput, visual, mask, &attr);
 	XSaveContext(dpy, fw->wins.frame, TarqContext, (XPointer)fw);
+	note_context_change(fw->wins.frame);
 	XSaveContext(dpy, fw->wins.client, TarqContext, (XPointer)fw);
+	note_context_change(fw->wins.client);
 }
 
 void setup_parent_window(TarqWindow *fw)
@@ -96,6 +100,7 @@ void setup_parent_window(TarqWindow *fw)
 		(unsigned)(w < 1 ? 1 : w), (unsigned)(h < 1 ? 1 : h), 0, CopyFromParent, InputOutput, CopyFromParent,
 		CWCursor | CWEventMask | CWSaveUnder | CWBackingStore | CWBackPixmap, &attr);
 	XSaveContext(dpy, fw->wins.parent, TarqContext, (XPointer)fw);
+	note_context_change(fw->wins.parent);
 }
 
 } // namespace
@@ -153,6 +158,7 @@ void destroy_title_window(TarqWindow *fw, Bool do_only_delete_context)
 		return;
 	}
 	XDeleteContext(dpy, fw->wins.title, TarqContext);
+	note_context_change(fw->wins.title);
 	if (!do_only_delete_context)
 	{
 		XDestroyWindow(dpy, fw->wins.title);
@@ -191,6 +197,7 @@ void setup_button_windows(TarqWindow *fw, unsigned long valuemask, XSetWindowAtt
 		else if (!is_wanted && w != None)
 		{
 			XDeleteContext(dpy, w, TarqContext);
+			note_context_change(w);
 			XDestroyWindow(dpy, w);
 			w = None;
 			was_destroyed = true;
@@ -213,6 +220,7 @@ void destroy_button_windows(TarqWindow *fw, Bool do_only_delete_context)
 		}
 		had_any = true;
 		XDeleteContext(dpy, w, TarqContext);
+		note_context_change(w);
 		if (!do_only_delete_context)
 		{
 			XDestroyWindow(dpy, w);
@@ -288,7 +296,9 @@ void destroy_resize_handle_windows(TarqWindow *fw, Bool do_only_delete_context)
 	for (int i = 0; i < 4; i++)
 	{
 		XDeleteContext(dpy, fw->wins.sides[i], TarqContext);
+		note_context_change(fw->wins.sides[i]);
 		XDeleteContext(dpy, fw->wins.corners[i], TarqContext);
+		note_context_change(fw->wins.corners[i]);
 		if (!do_only_delete_context)
 		{
 			XDestroyWindow(dpy, fw->wins.sides[i]);
@@ -404,7 +414,9 @@ void destroy_auxiliary_windows(TarqWindow *fw, Bool destroy_frame_and_parent)
 	if (destroy_frame_and_parent)
 	{
 		XDeleteContext(dpy, fw->wins.frame, TarqContext);
+		note_context_change(fw->wins.frame);
 		XDeleteContext(dpy, fw->wins.parent, TarqContext);
+		note_context_change(fw->wins.parent);
 		delete_client_context(fw);
 		XDestroyWindow(dpy, fw->wins.frame);
 	}

@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <X11/Xatom.h>
@@ -147,16 +149,52 @@ void GNOME_SetHints(TarqWindow *fw)
 	set_cardinal(FW_W(fw), "_WIN_STATE", state);
 }
 
-void GNOME_SetDeskCount(void)
+namespace {
+
+// The desk each window of the ring was last seen on, and how many windows each desk holds, so that a window's
+// new desk updates the count without looking at every window.
+struct DeskCounts
+{
+	std::unordered_map<const TarqWindow *, long> desk_of;
+	std::map<long, int> windows_on;
+};
+
+DeskCounts &desk_counts()
+{
+	static DeskCounts counts;
+	return counts;
+}
+
+void uncount(DeskCounts &dc, const TarqWindow *fw)
+{
+	auto d = dc.desk_of.find(fw);
+	if (d == dc.desk_of.end())
+	{
+		return;
+	}
+	auto n = dc.windows_on.find(d->second);
+	if (n != dc.windows_on.end() && --n->second == 0)
+	{
+		dc.windows_on.erase(n);
+	}
+	dc.desk_of.erase(d);
+}
+
+void count_on_desk(DeskCounts &dc, const TarqWindow *fw)
+{
+	uncount(dc, fw);
+	dc.desk_of[fw] = fw->Desk;
+	dc.windows_on[fw->Desk]++;
+}
+
+void publish_desk_count(void)
 {
 	// Counted in a long: a window may sit on the highest desk number an int holds.
 	long n = Scr.CurrentDesk > 0 ? Scr.CurrentDesk : 0;
-	for (TarqWindow *t = Scr.TarqRoot.stack_next; t != nullptr && t != &Scr.TarqRoot; t = t->stack_next)
+	const DeskCounts &dc = desk_counts();
+	if (!dc.windows_on.empty() && dc.windows_on.rbegin()->first > n)
 	{
-		if (t->Desk > n)
-		{
-			n = t->Desk;
-		}
+		n = dc.windows_on.rbegin()->first;
 	}
 	n++;
 	if (n < gnome_max_desk)
@@ -166,11 +204,40 @@ void GNOME_SetDeskCount(void)
 	set_cardinal(Scr.Root, "_WIN_WORKSPACE_COUNT", n);
 }
 
+} // namespace
+
+void GNOME_SetDeskCount(void)
+{
+	// the desks changed: every window of the ring is counted again
+	DeskCounts &dc = desk_counts();
+	dc.desk_of.clear();
+	dc.windows_on.clear();
+	for (TarqWindow *t = Scr.TarqRoot.stack_next; t != nullptr && t != &Scr.TarqRoot; t = t->stack_next)
+	{
+		count_on_desk(dc, t);
+	}
+	publish_desk_count();
+}
+
+void GNOME_NoteDesk(TarqWindow *fw)
+{
+	if (fw->stack_next != nullptr)
+	{
+		count_on_desk(desk_counts(), fw);
+	}
+}
+
+void GNOME_ForgetDesk(TarqWindow *fw)
+{
+	uncount(desk_counts(), fw);
+}
+
 void GNOME_SetDesk(TarqWindow *fw)
 {
+	GNOME_NoteDesk(fw);
 	if (fw->Desk >= gnome_max_desk)
 	{
-		GNOME_SetDeskCount();
+		publish_desk_count();
 	}
 	set_cardinal(FW_W(fw), "_WIN_WORKSPACE", fw->Desk);
 }
@@ -256,8 +323,30 @@ published_list win_client_list;
 
 } // namespace
 
+namespace {
+
+bool is_win_client_list_marked = false;
+
+} // namespace
+
 void GNOME_SetClientList(void)
 {
+	is_win_client_list_marked = true;
+	GNOME_WriteClientList();
+}
+
+void GNOME_MarkClientList(void)
+{
+	is_win_client_list_marked = true;
+}
+
+void GNOME_WriteClientList(void)
+{
+	if (!is_win_client_list_marked)
+	{
+		return;
+	}
+	is_win_client_list_marked = false;
 	std::vector<long> clients;
 	for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
 	{

@@ -9,7 +9,12 @@
 void GNOME_Init(void);
 // Carries out a _WIN_ client request; True when it acted on it.
 Bool GNOME_ProcessClientMessage(const exec_context_t *exc);
+// Writes _WIN_CLIENT_LIST now.
 void GNOME_SetClientList(void);
+// Marks _WIN_CLIENT_LIST as changed by windows that went; flush_client_lists writes it.
+void GNOME_MarkClientList(void);
+// Writes _WIN_CLIENT_LIST when it is marked.
+void GNOME_WriteClientList(void);
 // Notes a change of _WIN_CLIENT_LIST that tarq did not make itself.
 void GNOME_ClientListPropertyNotify(const XPropertyEvent *pe);
 void GNOME_SetWinArea(TarqWindow *w);
@@ -23,8 +28,12 @@ void GNOME_SetHints(TarqWindow *fw);
 void GNOME_SetLayer(TarqWindow *fw);
 // Writes the window's desk into its _WIN_WORKSPACE (and the desk count first when the desk is beyond it).
 void GNOME_SetDesk(TarqWindow *fw);
-// The root's _WIN_WORKSPACE_COUNT: the highest desk in use plus one, at least the GnomeShowDesks count.
+// The root's _WIN_WORKSPACE_COUNT: the highest desk in use plus one, at least the GnomeShowDesks count;
+// counts every window's desk again.
 void GNOME_SetDeskCount(void);
+// Counts a window of the ring on the desk it is on now (after its desk changed) / no more, as it goes.
+void GNOME_NoteDesk(TarqWindow *fw);
+void GNOME_ForgetDesk(TarqWindow *fw);
 // The root's _WIN_WORKSPACE and, after it, its _WIN_AREA.
 void GNOME_SetCurrentDesk(void);
 void GNOME_SetDeskNames(void);

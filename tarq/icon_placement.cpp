@@ -6,6 +6,7 @@
 #include "frame.h"
 #include "geometry.h"
 #include "icon_placement.h"
+#include "gnome.h"
 #include "icons.h"
 #include "misc.h"
 #include "screen.h"
@@ -207,6 +208,7 @@ void AutoPlaceIcon(TarqWindow *t, initial_window_options_t *win_opts, Bool do_mo
 	if (is_sticky_across_desks(t))
 	{
 		t->Desk = Scr.CurrentDesk;
+		GNOME_NoteDesk(t);
 	}
 	if (is_sticky_across_pages(t))
 	{

@@ -210,6 +210,7 @@ void set_icon_pixmap_background(TarqWindow *fw)
 void register_icon_window(TarqWindow *fw, Window w)
 {
 	XSaveContext(dpy, w, TarqContext, (XPointer)fw);
+	note_context_change(w);
 	XDefineCursor(dpy, w, Scr.TarqCursors[CRS_DEFAULT]);
 	GrabAllWindowKeysAndButtons(dpy, w, Scr.AllBindings, C_ICON, GetUnusedModifiers(), None, True);
 	XWindowChanges xwc;
@@ -881,6 +882,7 @@ void CreateIconWindow(TarqWindow *fw, int def_x, int def_y)
 		if (old_title_w != None)
 		{
 			XDeleteContext(dpy, old_title_w, TarqContext);
+			note_context_change(old_title_w);
 			XDestroyWindow(dpy, old_title_w);
 		}
 		fw->wins.icon_title_w = None;
@@ -931,6 +933,7 @@ void CreateIconWindow(TarqWindow *fw, int def_x, int def_y)
 	if (old_picture_w != None && !reused_picture)
 	{
 		XDeleteContext(dpy, old_picture_w, TarqContext);
+		note_context_change(old_picture_w);
 		XDestroyWindow(dpy, old_picture_w);
 		was_shaped = false;
 	}

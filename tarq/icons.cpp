@@ -179,6 +179,7 @@ void Iconify(TarqWindow *fw, initial_window_options_t *win_opts)
 	if (fw->flags.common.is_sticky_across_desks || fw->flags.common.s.is_icon_sticky_across_desks)
 	{
 		fw->Desk = Scr.CurrentDesk;
+		GNOME_NoteDesk(fw);
 	}
 	if (fw->Desk == Scr.CurrentDesk)
 	{

@@ -432,7 +432,7 @@ void HandleUnmapNotify(const evh_args_t *ea)
 	}
 	EWMH_ManageKdeSysTray(window, UnmapNotify);
 	EWMH_WindowDestroyed();
-	GNOME_SetClientList();
+	GNOME_MarkClientList();
 	if (remembered_map)
 	{
 		map_ev.xmaprequest.window = window;
@@ -446,7 +446,7 @@ void HandleDestroyNotify(const evh_args_t *ea)
 	destroy_window(ea->exc->w.fw);
 	EWMH_ManageKdeSysTray(ea->exc->x.etrigger->xdestroywindow.window, DestroyNotify);
 	EWMH_WindowDestroyed();
-	GNOME_SetClientList();
+	GNOME_MarkClientList();
 }
 
 void HandleReparentNotify(const evh_args_t *ea)

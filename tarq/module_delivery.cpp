@@ -25,6 +25,7 @@
 #include "misc.h"
 #include "events.h"
 #include "module_list.h"
+#include "client_lists.h"
 #include "module_delivery.h"
 #include "module_commands.h"
 #include "bindings.h"
@@ -399,6 +400,7 @@ void flush_queue(tmodule *module, bool may_wait)
 	// about a packet's window finds the change the packet reports.
 	if (dpy != nullptr && tqueue_get_first(&module->xpipeQueue, &obj))
 	{
+		flush_client_lists();
 		TFlushHeldRequests(dpy);
 	}
 	while (tqueue_get_first(&module->xpipeQueue, &obj))

@@ -23,6 +23,7 @@
 #include "screen.h"
 #include "startup.h"
 #include "style.h"
+#include "stack.h"
 #include "virtual.h"
 #include "window_setup.h"
 
@@ -92,19 +93,11 @@ void desk_from_window_group(TarqWindow *fw, pl_reason_t *reason)
 
 void desk_from_transient_parent(TarqWindow *fw, pl_reason_t *reason)
 {
-	Window parent = fw->wins.transientfor;
-	if (!fw->flags.is_transient || parent == None || parent == Scr.Root)
+	TarqWindow *t = get_transientfor_tarqwindow(fw);
+	if (t != nullptr)
 	{
-		return;
-	}
-	for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
-	{
-		if (t->wins.client == parent)
-		{
-			fw->Desk = t->Desk;
-			reason->desk.reason = PR_DESK_TRANSIENT;
-			return;
-		}
+		fw->Desk = t->Desk;
+		reason->desk.reason = PR_DESK_TRANSIENT;
 	}
 }
 

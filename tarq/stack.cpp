@@ -5,6 +5,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -23,6 +28,67 @@
 #include "window_setup.h"
 
 namespace {
+
+// The transients of each window, filed under the window their WM_TRANSIENT_FOR names, so that a window's
+// transients and a transient's parent are found without looking at every window. The marked and keyed sets
+// hold the windows whose mark or sort key the marking set since they were last cleared.
+struct TransientIndex
+{
+	std::unordered_map<Window, std::unordered_set<TarqWindow *>> by_parent;
+	std::unordered_map<TarqWindow *, Window> filed;
+	std::unordered_set<TarqWindow *> marked;
+	std::unordered_set<TarqWindow *> keyed;
+	// the layer the marking's parents are taken from: a negative one takes them from every layer
+	int marking_layer = -1;
+	// Steps of the climb from each window along the windows its WM_TRANSIENT_FOR names (found by any of their
+	// windows) to the first that is no managed transient, as counted in the generation given; a change that
+	// can lengthen or cut a climb starts a new generation.
+	std::unordered_map<const TarqWindow *, std::pair<unsigned long, int>> climb_steps;
+	unsigned long generation = 1;
+};
+
+TransientIndex &transient_index()
+{
+	static TransientIndex index;
+	return index;
+}
+
+void unfile_transient(TransientIndex &index, TarqWindow *fw)
+{
+	auto f = index.filed.find(fw);
+	if (f == index.filed.end())
+	{
+		return;
+	}
+	auto bucket = index.by_parent.find(f->second);
+	if (bucket != index.by_parent.end())
+	{
+		bucket->second.erase(fw);
+		if (bucket->second.empty())
+		{
+			index.by_parent.erase(bucket);
+		}
+	}
+	f->second = None;
+}
+
+// The managed window (in the window list) whose client window is w, or NULL.
+TarqWindow *managed_window_of_client(Window w)
+{
+	TarqWindow *s;
+	if (w == None || XFindContext(dpy, w, TarqContext, (XPointer *)&s) != 0 || s == nullptr ||
+		s->wins.client != w || s == &Scr.TarqRoot || s->prev == nullptr)
+	{
+		return nullptr;
+	}
+	return s;
+}
+
+void set_mark(TarqWindow *s)
+{
+	s->flags.is_in_transient_subtree = 1;
+	transient_index().marked.insert(s);
+}
 
 const char *name_of(const TarqWindow *t)
 {
@@ -76,11 +142,22 @@ bool mark_group_member(TarqWindow *s, Window group, TarqWindow *start, TarqWindo
 		if (r->wins.client == group ||
 			(r->wmhints != nullptr && (r->wmhints->flags & WindowGroupHint) && r->wmhints->window_group == group))
 		{
-			s->flags.is_in_transient_subtree = 1;
+			set_mark(s);
 			return true;
 		}
 	}
 	return false;
+}
+
+// The parent the marking follows from s: its transient parent when s is of the layer looked at.
+TarqWindow *marking_parent(TarqWindow *s)
+{
+	int layer = transient_index().marking_layer;
+	if (!s->flags.is_transient || (layer >= 0 && layer != s->layer))
+	{
+		return nullptr;
+	}
+	return get_transientfor_tarqwindow(s);
 }
 
 } // namespace
@@ -102,12 +179,15 @@ static bool mark_transient_subtree_test(TarqWindow *s, int mark_mode, Bool do_ig
 	{
 		return false;
 	}
-	TarqWindow *parent = (TarqWindow *)s->scratch.p;
+	TarqWindow *parent = marking_parent(s);
 	if (s->flags.is_transient && parent != nullptr && parent->flags.is_in_transient_subtree &&
 		transients_follow(parent, mark_mode))
 	{
-		s->flags.is_in_transient_subtree = 1;
-		s->scratch.i += parent->scratch.i + 1;
+		set_mark(s);
+		// a key of a long chain holds at the int's bounds instead of wrapping round to the other end
+		long long key = (long long)s->scratch.i + parent->scratch.i + 1;
+		s->scratch.i = (int)std::clamp(key, (long long)INT_MIN, (long long)INT_MAX);
+		transient_index().keyed.insert(s);
 		return true;
 	}
 	if (group != None)
@@ -117,21 +197,173 @@ static bool mark_transient_subtree_test(TarqWindow *s, int mark_mode, Bool do_ig
 	return false;
 }
 
-// Clears every mark and caches each transient's parent (when it is in the layer looked at).
+// Clears every mark the marking set; the parents followed are those in the layer looked at.
 static void prepare_marking(int layer)
 {
-	for (TarqWindow *s = Scr.TarqRoot.stack_next; s != &Scr.TarqRoot; s = s->stack_next)
+	TransientIndex &index = transient_index();
+	for (TarqWindow *s : index.marked)
 	{
 		s->flags.is_in_transient_subtree = 0;
-		if (s->flags.is_transient && (layer < 0 || layer == s->layer))
+	}
+	index.marked.clear();
+	index.marking_layer = layer;
+}
+
+// Marks, from every window marked now, the transients of the range that follow a marked parent, until no
+// more do: the windows a pass over the range would mark, found through the transients of each marked one.
+static void mark_transients_of_marked(int layer, int mark_mode, Bool do_ignore_icons)
+{
+	TransientIndex &index = transient_index();
+	std::vector<TarqWindow *> todo(index.marked.begin(), index.marked.end());
+	while (!todo.empty())
+	{
+		TarqWindow *p = todo.back();
+		todo.pop_back();
+		auto bucket = index.by_parent.find(p->wins.client);
+		if (bucket == index.by_parent.end())
 		{
-			s->scratch.p = get_transientfor_tarqwindow(s);
+			continue;
 		}
-		else
+		for (TarqWindow *c : bucket->second)
 		{
-			s->scratch.p = nullptr;
+			if (!is_in_ring(c) || (layer >= 0 && c->layer != layer))
+			{
+				continue;
+			}
+			if (mark_transient_subtree_test(c, mark_mode, do_ignore_icons, False, nullptr, nullptr))
+			{
+				todo.push_back(c);
+			}
 		}
 	}
+}
+
+void file_transient(TarqWindow *fw, bool do_refile_only)
+{
+	TransientIndex &index = transient_index();
+	auto was = index.filed.find(fw);
+	if (do_refile_only && was == index.filed.end())
+	{
+		return;
+	}
+	Window key = fw->flags.is_transient ? fw->wins.transientfor : None;
+	// a climb through fw takes another way now (a new window has no windows others could climb through yet)
+	if (was != index.filed.end() && was->second != key)
+	{
+		index.generation++;
+	}
+	unfile_transient(index, fw);
+	index.filed[fw] = key;
+	if (key != None)
+	{
+		index.by_parent[key].insert(fw);
+	}
+}
+
+void forget_transient(TarqWindow *fw)
+{
+	TransientIndex &index = transient_index();
+	if (index.filed.count(fw) != 0)
+	{
+		index.generation++;
+	}
+	unfile_transient(index, fw);
+	index.filed.erase(fw);
+	index.marked.erase(fw);
+	index.keyed.erase(fw);
+	index.climb_steps.erase(fw);
+}
+
+void note_context_change(Window w)
+{
+	TransientIndex &index = transient_index();
+	// a window some transient names now leads a climb to another window, or to none
+	if (index.by_parent.count(w) != 0)
+	{
+		index.generation++;
+	}
+}
+
+bool is_named_as_transient_for(const TarqWindow *fw)
+{
+	const TransientIndex &index = transient_index();
+	return index.by_parent.count(fw->wins.client) != 0 || (fw->wins.frame != None && index.by_parent.count(fw->wins.frame) != 0);
+}
+
+int transient_climb_steps(TarqWindow *t, int limit)
+{
+	TransientIndex &index = transient_index();
+	// the windows climbed through whose steps are not known yet, in climbing order
+	std::vector<TarqWindow *> path;
+	int known = -1;
+	TarqWindow *s = t;
+	while ((int)path.size() <= limit)
+	{
+		auto memo = index.climb_steps.find(s);
+		if (memo != index.climb_steps.end() && memo->second.first == index.generation)
+		{
+			known = memo->second.second;
+			break;
+		}
+		path.push_back(s);
+		TarqWindow *u;
+		if (XFindContext(dpy, s->wins.transientfor, TarqContext, (XPointer *)&u) != 0 || u == nullptr ||
+			!u->flags.is_transient)
+		{
+			known = -1;
+			s = nullptr;
+			break;
+		}
+		s = u;
+	}
+	if (s != nullptr && known < 0)
+	{
+		// longer than the limit, or round in a loop
+		return limit + 1;
+	}
+	// the last window of the path ends the climb (steps 0) or stands on a window whose steps are known
+	int steps = (s == nullptr) ? -1 : known;
+	for (auto it = path.rbegin(); it != path.rend(); ++it)
+	{
+		steps = (steps >= limit) ? limit + 1 : steps + 1;
+		index.climb_steps[*it] = {index.generation, steps};
+	}
+	return steps;
+}
+
+void clear_transient_keys(void)
+{
+	TransientIndex &index = transient_index();
+	for (TarqWindow *s : index.keyed)
+	{
+		s->scratch.i = 0;
+	}
+	index.keyed.clear();
+}
+
+void set_transient_key(TarqWindow *t, int key)
+{
+	t->scratch.i = key;
+	transient_index().keyed.insert(t);
+}
+
+bool has_transient_in_layer(TarqWindow *t)
+{
+	TransientIndex &index = transient_index();
+	auto bucket = index.by_parent.find(t->wins.client);
+	if (bucket == index.by_parent.end())
+	{
+		return false;
+	}
+	for (TarqWindow *c : bucket->second)
+	{
+		if (c != t && c->flags.is_transient && c->wins.transientfor == t->wins.client && c->layer == t->layer &&
+			is_in_ring(c))
+		{
+			return true;
+		}
+	}
+	return false;
 }
 
 void init_stack_and_layers(void)
@@ -229,14 +461,8 @@ TarqWindow *get_transientfor_tarqwindow(TarqWindow *t)
 	{
 		return nullptr;
 	}
-	for (TarqWindow *s = Scr.TarqRoot.next; s != nullptr; s = s->next)
-	{
-		if (s->wins.client == t->wins.transientfor)
-		{
-			return (s == t) ? nullptr : s;
-		}
-	}
-	return nullptr;
+	TarqWindow *s = managed_window_of_client(t->wins.transientfor);
+	return (s == t) ? nullptr : s;
 }
 
 TarqWindow *get_transientfor_top_tarqwindow(TarqWindow *t)
@@ -247,11 +473,7 @@ TarqWindow *get_transientfor_top_tarqwindow(TarqWindow *t)
 	}
 	TarqWindow *top = t;
 	// The chain is bounded by the number of windows, so that a cycle of transients cannot hold the climb.
-	int guard = 0;
-	for (TarqWindow *s = Scr.TarqRoot.next; s != nullptr; s = s->next)
-	{
-		guard++;
-	}
+	long guard = (long)transient_index().filed.size();
 	while (guard-- >= 0 && top->flags.is_transient && top->flags.common.s.do_stack_transient_parent)
 	{
 		TarqWindow *parent = get_transientfor_tarqwindow(top);
@@ -281,7 +503,19 @@ void mark_transient_subtree(TarqWindow *t, int layer, int mark_mode, Bool do_ign
 	{
 		return;
 	}
-	// The range examined: every window, or the windows of the layer (t aside) from the first to the last.
+	if (!Scr.TarqRoot.scratch.i)
+	{
+		prepare_marking(layer);
+	}
+	Scr.TarqRoot.scratch.i = 0;
+	set_mark(t);
+	if (!use_window_group_hint)
+	{
+		mark_transients_of_marked(layer, mark_mode, do_ignore_icons);
+		return;
+	}
+	// Window groups join a member through any marked window of the range: passes over the range, every
+	// window or the windows of the layer (t aside) from the first to the last.
 	TarqWindow *start = Scr.TarqRoot.stack_next;
 	TarqWindow *end = &Scr.TarqRoot;
 	if (layer >= 0)
@@ -308,12 +542,6 @@ void mark_transient_subtree(TarqWindow *t, int layer, int mark_mode, Bool do_ign
 			start = end = &Scr.TarqRoot;
 		}
 	}
-	if (!Scr.TarqRoot.scratch.i)
-	{
-		prepare_marking(layer);
-	}
-	Scr.TarqRoot.scratch.i = 0;
-	t->flags.is_in_transient_subtree = 1;
 	bool is_changed;
 	do
 	{
@@ -333,6 +561,17 @@ int collect_transients_recursive(TarqWindow *t, TarqWindow *list_head, int layer
 {
 	int count = 0;
 	mark_transient_subtree(t, layer, mode, True, False);
+	if (transient_index().marked.size() == 1)
+	{
+		// t alone is marked: no walk to find the others
+		if (do_include_target_window && t->flags.is_in_transient_subtree && is_in_ring(t))
+		{
+			remove_window_from_stack_ring(t);
+			add_window_to_stack_ring_after(t, list_head->stack_prev);
+			count += 1 + get_visible_icon_window_count(t);
+		}
+		return count;
+	}
 	TarqWindow *next;
 	for (TarqWindow *s = Scr.TarqRoot.stack_next; s != &Scr.TarqRoot; s = next)
 	{
@@ -364,29 +603,21 @@ Bool is_transient_subtree_straight(TarqWindow *t, int layer, stack_mode_t mode, 
 	{
 		return False;
 	}
-	// The layer's top and the window below its bottom.
-	TarqWindow *bottom = nullptr;
-	TarqWindow *top = nullptr;
-	for (TarqWindow *s = Scr.TarqRoot.stack_prev; s != &Scr.TarqRoot; s = s->stack_prev)
+	// The layer's top and bottom, found by passing over the layers above and below it.
+	TarqWindow *top = Scr.TarqRoot.stack_next;
+	while (top != &Scr.TarqRoot && top->layer > layer)
 	{
-		if (s->layer < layer)
-		{
-			continue;
-		}
-		if (s->layer > layer)
-		{
-			break;
-		}
-		if (bottom == nullptr)
-		{
-			bottom = s;
-		}
-		top = s;
+		top = top->stack_next;
+	}
+	TarqWindow *bottom = Scr.TarqRoot.stack_prev;
+	while (bottom != &Scr.TarqRoot && bottom->layer < layer)
+	{
+		bottom = bottom->stack_prev;
 	}
 	TarqWindow *end = bottom->stack_next;
 	prepare_marking(layer);
 	Scr.TarqRoot.scratch.i = 1;
-	t->flags.is_in_transient_subtree = 1;
+	set_mark(t);
 	if (mode == SM_LOWER && t != bottom)
 	{
 		return False;
@@ -412,6 +643,35 @@ Bool is_transient_subtree_straight(TarqWindow *t, int layer, stack_mode_t mode, 
 			return False;
 		}
 		last_key = s->scratch.i;
+	}
+	if (mode == SM_LOWER)
+	{
+		// t is the bottom of its layer: nothing below it
+		return True;
+	}
+	if (!use_window_group_hint)
+	{
+		// Every window of the layer above t is marked now, so a window below t joins the subtree only as a
+		// transient of a marked one.
+		TransientIndex &index = transient_index();
+		std::vector<TarqWindow *> members(index.marked.begin(), index.marked.end());
+		for (TarqWindow *p : members)
+		{
+			auto bucket = index.by_parent.find(p->wins.client);
+			if (bucket == index.by_parent.end())
+			{
+				continue;
+			}
+			for (TarqWindow *c : bucket->second)
+			{
+				if (is_in_ring(c) && c->layer == layer &&
+					mark_transient_subtree_test(c, mark_mode, do_ignore_icons, False, top, end))
+				{
+					return False;
+				}
+			}
+		}
+		return True;
 	}
 	for (TarqWindow *s = t->stack_next; s != end; s = s->stack_next)
 	{

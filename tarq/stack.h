@@ -38,6 +38,23 @@ void set_layer(TarqWindow *t, int layer);
 void set_default_layer(TarqWindow *t, int layer);
 // The managed window t is transient for, or NULL.
 TarqWindow *get_transientfor_tarqwindow(TarqWindow *t);
+// Files fw under the window its WM_TRANSIENT_FOR names, after that or its transient flag changed; with
+// do_refile_only, only a window filed already (a window that went is not filed again).
+void file_transient(TarqWindow *fw, bool do_refile_only);
+// Drops fw from the index of transients, as it goes.
+void forget_transient(TarqWindow *fw);
+// To be called when a window id is filed with or taken from the window records' context.
+void note_context_change(Window w);
+// Whether a transient names fw's client or frame as the window it is transient for.
+bool is_named_as_transient_for(const TarqWindow *fw);
+// From t, the number of steps of the climb along the windows each WM_TRANSIENT_FOR names until one names no
+// managed transient (0: t's own names none); limit + 1 when the climb is longer or goes round a loop.
+int transient_climb_steps(TarqWindow *t, int limit);
+// Whether a transient of t stands in t's layer.
+bool has_transient_in_layer(TarqWindow *t);
+// The sort keys of the transient marking: every key the marking set goes back to 0; t's key becomes key.
+void clear_transient_keys(void);
+void set_transient_key(TarqWindow *t, int key);
 // The topmost window of t's chain of transient parents that stack with their transients.
 TarqWindow *get_transientfor_top_tarqwindow(TarqWindow *t);
 // Raises (or lowers, do_lower) a new window still at the top of the ring; 0 when something moved it there since.

@@ -68,38 +68,30 @@ bool is_restack_transients_needed(const TarqWindow *t, stack_mode_t mode)
 	return s.do_lower_transient && (mode == SM_LOWER || mode == SM_RESTACK);
 }
 
-bool must_move_transients(const TarqWindow *t, stack_mode_t mode)
+bool must_move_transients(TarqWindow *t, stack_mode_t mode)
 {
 	if (t->flags.is_iconified || !is_restack_transients_needed(t, mode))
 	{
 		return false;
 	}
-	bool is_above_t = true;
-	for (TarqWindow *s = Scr.TarqRoot.stack_next; s != &Scr.TarqRoot; s = s->stack_next)
+	if (mode == SM_RAISE && !is_in_ring(t))
 	{
-		if (s->layer > t->layer)
+		// outside the ring, any window of its layer counts as above it
+		for (TarqWindow *s = Scr.TarqRoot.stack_next; s != &Scr.TarqRoot && s->layer >= t->layer; s = s->stack_next)
 		{
-			continue;
+			if (s->layer == t->layer)
+			{
+				return true;
+			}
 		}
-		if (s->layer < t->layer)
-		{
-			break;
-		}
-		if (s == t)
-		{
-			is_above_t = false;
-			continue;
-		}
-		if (s->flags.is_transient && s->wins.transientfor == t->wins.client)
-		{
-			return true;
-		}
-		if (mode == SM_RAISE && is_above_t)
-		{
-			return true;
-		}
+		return false;
 	}
-	return false;
+	if (mode == SM_RAISE && t->stack_prev != &Scr.TarqRoot && t->stack_prev->layer == t->layer)
+	{
+		// something of its layer stands above it
+		return true;
+	}
+	return has_transient_in_layer(t);
 }
 
 bool is_restack_needed(TarqWindow *t, stack_mode_t mode, bool do_restack_transients, bool is_new_window)
@@ -174,29 +166,15 @@ void raise_or_lower_work(TarqWindow *t, stack_mode_t mode, bool allow_recursion,
 // Raises, lowers or restacks t's transient parent in t's place; 1 when that parent took its transients along.
 bool raise_lower_recursion(TarqWindow *t, stack_mode_t mode, bool is_client_request)
 {
-	for (TarqWindow *s = Scr.TarqRoot.stack_next; s != &Scr.TarqRoot; s = s->stack_next)
+	TarqWindow *s = get_transientfor_tarqwindow(t);
+	if (s == nullptr || !is_in_ring(s) || s->flags.is_iconified || s->layer != t->layer)
 	{
-		if (s->wins.client != t->wins.transientfor)
-		{
-			continue;
-		}
-		if (s == t)
-		{
-			return false;
-		}
-		if (s->flags.is_iconified || s->layer != t->layer)
-		{
-			break;
-		}
-		bool is_parent_stacking = s->flags.is_transient && s->flags.common.s.do_stack_transient_parent;
-		t->scratch.i = (mode == SM_LOWER && !is_parent_stacking) ? LOWER_KEY : RAISE_KEY;
-		raise_or_lower_work(s, mode, true, false, is_client_request);
-		if (is_restack_transients_needed(s, mode))
-		{
-			return true;
-		}
+		return false;
 	}
-	return false;
+	bool is_parent_stacking = s->flags.is_transient && s->flags.common.s.do_stack_transient_parent;
+	set_transient_key(t, (mode == SM_LOWER && !is_parent_stacking) ? LOWER_KEY : RAISE_KEY);
+	raise_or_lower_work(s, mode, true, false, is_client_request);
+	return is_restack_transients_needed(s, mode);
 }
 
 // Stacks the frames (and icons) of the ring run between r and s in X as the ring has them.
@@ -539,10 +517,7 @@ void ResyncXStackingOrder(void)
 void raise_or_lower_window(TarqWindow *t, stack_mode_t mode, Bool allow_recursion, Bool is_new_window,
 	Bool is_client_request)
 {
-	for (TarqWindow *s = Scr.TarqRoot.next; s != nullptr; s = s->next)
-	{
-		s->scratch.i = 0;
-	}
+	clear_transient_keys();
 	raise_or_lower_work(t, mode, allow_recursion, is_new_window, is_client_request);
 }
 

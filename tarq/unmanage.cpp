@@ -117,6 +117,8 @@ void destroy_window(TarqWindow *fw)
 		fw->prev = nullptr;
 		remove_window_from_stack_ring(fw);
 		forget_window_names(fw);
+		forget_transient(fw);
+		GNOME_ForgetDesk(fw);
 	}
 	// A running function may still hold the record: it is hidden and announced now, freed later.
 	if ((Scr.flags.is_executing_complex_function || Scr.flags.is_executing_menu_function) &&

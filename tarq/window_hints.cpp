@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -23,6 +25,7 @@
 #include "geometry.h"
 #include "misc.h"
 #include "screen.h"
+#include "stack.h"
 #include "window_setup.h"
 
 #include "Parse.h"
@@ -141,26 +144,29 @@ void __add_window_handle_x_resources(TarqWindow *fw)
 
 namespace
 {
-// One name of a managed window as the name index holds it.
-struct NameHolder
-{
-	TarqWindow *fw;
-	bool is_icon;
-};
-
-// The texts a window is filed under: [0] window name, [1] icon name.
+// The texts a window is filed under and the numbers its names had when filed or last numbered: [0] window
+// name, [1] icon name.
 struct FiledNames
 {
 	std::string text[2];
 	bool is_filed[2] = {false, false};
+	int number[2] = {0, 0};
 };
 
-// The windows holding each text as window or icon name, so that numbering equal names looks only at
-// the windows sharing the text. A name is filed under the text it had when it was last numbered;
-// readers check the current text, so a holder whose text moved on since is passed over.
+// The names filed under one text: how many names hold each number, and the numbers held as runs (first to
+// last), so that the lowest number free from a start is found without looking at every name.
+struct NameBucket
+{
+	size_t names = 0;
+	std::map<int, int> held;
+	std::map<int, int> runs;
+};
+
+// The names of the windows by text, so that numbering equal names looks only at what the windows sharing
+// the text hold. A name is filed under the text it has (a new text files it anew before it is numbered).
 struct NameIndex
 {
-	std::unordered_map<std::string, std::vector<NameHolder>> holders;
+	std::unordered_map<std::string, NameBucket> buckets;
 	std::unordered_map<const TarqWindow *, FiledNames> filed;
 };
 
@@ -170,21 +176,85 @@ NameIndex &name_index()
 	return index;
 }
 
-void unfile_name(NameIndex &index, FiledNames &f, TarqWindow *fw, bool is_icon)
+void hold_number(NameBucket &b, int n)
+{
+	if (b.held[n]++ > 0)
+	{
+		return;
+	}
+	int last = n;
+	auto next = b.runs.find(n + 1);
+	if (next != b.runs.end())
+	{
+		last = next->second;
+		b.runs.erase(next);
+	}
+	auto at = b.runs.lower_bound(n);
+	if (at != b.runs.begin())
+	{
+		auto prev = std::prev(at);
+		if (prev->second == n - 1)
+		{
+			prev->second = last;
+			return;
+		}
+	}
+	b.runs[n] = last;
+}
+
+void release_number(NameBucket &b, int n)
+{
+	auto h = b.held.find(n);
+	if (h == b.held.end() || --h->second > 0)
+	{
+		return;
+	}
+	b.held.erase(h);
+	auto run = std::prev(b.runs.upper_bound(n));
+	int first = run->first;
+	int last = run->second;
+	b.runs.erase(run);
+	if (first < n)
+	{
+		b.runs[first] = n - 1;
+	}
+	if (n < last)
+	{
+		b.runs[n + 1] = last;
+	}
+}
+
+// The lowest number from start that no name of the bucket holds.
+int lowest_free_number(const NameBucket &b, int start)
+{
+	auto run = b.runs.upper_bound(start);
+	if (run == b.runs.begin())
+	{
+		return start;
+	}
+	--run;
+	return (run->second >= start) ? run->second + 1 : start;
+}
+
+int &number_of(TarqWindow *fw, bool is_icon)
+{
+	return is_icon ? fw->icon_name_count : fw->name_count;
+}
+
+void unfile_name(NameIndex &index, FiledNames &f, bool is_icon)
 {
 	if (!f.is_filed[is_icon])
 	{
 		return;
 	}
 	f.is_filed[is_icon] = false;
-	auto bucket = index.holders.find(f.text[is_icon]);
-	if (bucket != index.holders.end())
+	auto bucket = index.buckets.find(f.text[is_icon]);
+	if (bucket != index.buckets.end())
 	{
-		std::vector<NameHolder> &v = bucket->second;
-		std::erase_if(v, [&](const NameHolder &h) { return h.fw == fw && h.is_icon == is_icon; });
-		if (v.empty())
+		release_number(bucket->second, f.number[is_icon]);
+		if (--bucket->second.names == 0)
 		{
-			index.holders.erase(bucket);
+			index.buckets.erase(bucket);
 		}
 	}
 	f.text[is_icon].clear();
@@ -198,12 +268,15 @@ void file_name(NameIndex &index, TarqWindow *fw, bool is_icon)
 	{
 		return;
 	}
-	unfile_name(index, f, fw, is_icon);
+	unfile_name(index, f, is_icon);
 	if (text == nullptr)
 	{
 		return;
 	}
-	index.holders[text].push_back({fw, is_icon});
+	NameBucket &b = index.buckets[text];
+	b.names++;
+	f.number[is_icon] = number_of(fw, is_icon);
+	hold_number(b, f.number[is_icon]);
 	f.text[is_icon] = text;
 	f.is_filed[is_icon] = true;
 }
@@ -217,8 +290,8 @@ void forget_window_names(TarqWindow *fw)
 	{
 		return;
 	}
-	unfile_name(index, f->second, fw, false);
-	unfile_name(index, f->second, fw, true);
+	unfile_name(index, f->second, false);
+	unfile_name(index, f->second, true);
 	index.filed.erase(f);
 }
 
@@ -234,35 +307,42 @@ void setup_name_count(TarqWindow *fw, Bool is_icon)
 	int count = 0;
 	if (own == nullptr)
 	{
-		(is_icon ? fw->icon_name_count : fw->name_count) = 0;
+		number_of(fw, is_icon) = 0;
 		return;
 	}
 	if (other != nullptr && strcmp(other, own) == 0)
 	{
-		count = is_icon ? fw->icon_name_count : fw->name_count;
+		count = number_of(fw, is_icon);
 	}
-	auto bucket = index.holders.find(own);
-	if (bucket != index.holders.end())
+	FiledNames &f = index.filed[fw];
+	auto bucket = index.buckets.find(own);
+	if (bucket != index.buckets.end())
 	{
-		std::vector<int> taken;
-		for (const NameHolder &h : bucket->second)
+		// the window's own names do not count against it
+		NameBucket &b = bucket->second;
+		bool is_here[2];
+		for (int j = 0; j < 2; j++)
 		{
-			const char *text = h.is_icon ? h.fw->icon_name.name : h.fw->name.name;
-			if (h.fw != fw && text != nullptr && strcmp(text, own) == 0)
+			is_here[j] = f.is_filed[j] && f.text[j] == own;
+			if (is_here[j])
 			{
-				taken.push_back(h.is_icon ? h.fw->icon_name_count : h.fw->name_count);
+				release_number(b, f.number[j]);
 			}
 		}
-		std::sort(taken.begin(), taken.end());
-		for (int t : taken)
+		count = lowest_free_number(b, count);
+		for (int j = 0; j < 2; j++)
 		{
-			if (t == count)
+			if (is_here[j])
 			{
-				count++;
+				if (j == (is_icon ? 1 : 0))
+				{
+					f.number[j] = count;
+				}
+				hold_number(b, f.number[j]);
 			}
 		}
 	}
-	(is_icon ? fw->icon_name_count : fw->name_count) = count;
+	number_of(fw, is_icon) = count;
 }
 
 void setup_visible_name(TarqWindow *fw, Bool is_icon)
@@ -643,7 +723,9 @@ void increase_icon_hint_count(TarqWindow *fw)
 	}
 }
 
-int validate_transientfor(TarqWindow *fw)
+namespace {
+
+int check_transientfor(TarqWindow *fw)
 {
 	Window w = fw->wins.transientfor;
 	auto reject = [fw]() {
@@ -662,8 +744,14 @@ int validate_transientfor(TarqWindow *fw)
 		{
 			return reject();
 		}
+		const int max_steps = 10000;
+		if (!is_named_as_transient_for(fw))
+		{
+			// no climb can come to fw: only the chain's length decides, and its climb is counted once
+			return (transient_climb_steps(t, max_steps) < max_steps) ? 1 : reject();
+		}
 		// Walks up the chain of transients; a bound on the steps keeps loops elsewhere from hanging it.
-		for (int steps = 0; steps < 10000; steps++)
+		for (int steps = 0; steps < max_steps; steps++)
 		{
 			TarqWindow *u;
 			if (XFindContext(dpy, t->wins.transientfor, TarqContext, (XPointer *)&u) != 0 || u == nullptr ||
@@ -692,13 +780,23 @@ int validate_transientfor(TarqWindow *fw)
 	return reject();
 }
 
+} // namespace
+
+int validate_transientfor(TarqWindow *fw)
+{
+	int rc = check_transientfor(fw);
+	file_transient(fw, true);
+	return rc;
+}
+
 int setup_transientfor(TarqWindow *fw)
 {
 	Window w = None;
 	int rc = TGetTransientForHint(dpy, FW_W(fw), &w);
 	fw->flags.is_transient = rc != 0;
 	fw->wins.transientfor = rc != 0 ? w : Scr.Root;
-	validate_transientfor(fw);
+	check_transientfor(fw);
+	file_transient(fw, false);
 	return rc;
 }
 

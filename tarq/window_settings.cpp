@@ -429,6 +429,7 @@ void destroy_icon(TarqWindow *fw)
 	{
 		XDestroyWindow(dpy, fw->wins.icon_title_w);
 		XDeleteContext(dpy, fw->wins.icon_title_w, TarqContext);
+		note_context_change(fw->wins.icon_title_w);
 		XFlush(dpy);
 	}
 	if (fw->wins.icon_pixmap_w != None)
@@ -442,6 +443,7 @@ void destroy_icon(TarqWindow *fw)
 			XUnmapWindow(dpy, fw->wins.icon_pixmap_w);
 		}
 		XDeleteContext(dpy, fw->wins.icon_pixmap_w, TarqContext);
+		note_context_change(fw->wins.icon_pixmap_w);
 	}
 	clear_icon(fw);
 	XFlush(dpy);

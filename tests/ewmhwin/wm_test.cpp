@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -1329,4 +1330,124 @@ TEST_F(EwmhWin, ClientListsFollowEveryChange)
 	{
 		EXPECT_EQ(writes[atom(name)], 1) << name;
 	}
+}
+
+// Forty windows of one client mapped at once, restacked by the client and then taken down at once when it
+// closes its connection: the lists hold them in map order and in the X stacking order of their frames after
+// each burst, and the burst of windows going writes each list a few times, not once per window.
+TEST_F(EwmhWin, ClientListsAfterBurstsOfWindows)
+{
+	start("");
+	hint("A", {"geometry=100x50+10+10"});
+	const std::vector<long> before = prop(root(), "_NET_CLIENT_LIST");
+	ASSERT_EQ(before.size(), 1u);
+	const char *const lists[] = {"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING", "_WIN_CLIENT_LIST"};
+	std::map<Atom, int> writes;
+	// Waits until each list holds what want gives it, counting the writes of the lists meanwhile.
+	auto wait_lists = [&](const std::vector<std::vector<long>> &want) {
+		auto is_root_property = [](const XEvent &e, void *) { return e.type == PropertyNotify; };
+		for (;;)
+		{
+			bool is_done = true;
+			for (size_t i = 0; i < 3; i++)
+			{
+				is_done = is_done && prop(root(), lists[i]) == want[i];
+			}
+			if (is_done)
+			{
+				return true;
+			}
+			XEvent ev;
+			if (!wmtest::wait_event(display, &ev, is_root_property, nullptr, 20000))
+			{
+				return false;
+			}
+			writes[ev.xproperty.atom]++;
+		}
+	};
+	// The managed clients in the X stacking order of their frames, bottom first.
+	auto x_stacking = [&](const std::vector<long> &managed) {
+		Window r, parent, *children = nullptr;
+		unsigned int n = 0;
+		XQueryTree(display, root(), &r, &parent, &children, &n);
+		std::vector<long> v;
+		for (unsigned int i = 0; i < n; i++)
+		{
+			for (long c : managed)
+			{
+				if (wmtest::top_of(display, (Window)c) == children[i])
+				{
+					v.push_back(c);
+				}
+			}
+		}
+		if (children != nullptr)
+		{
+			XFree(children);
+		}
+		return v;
+	};
+
+	Display *burst = XOpenDisplay(DisplayString(display));
+	ASSERT_NE(burst, nullptr);
+	const int n = 40;
+	std::vector<long> mapped = before;
+	for (int i = 0; i < n; i++)
+	{
+		Window w = XCreateSimpleWindow(burst, DefaultRootWindow(burst), 0, 0, 60, 40, 0, 0, 0);
+		XSizeHints h = {};
+		h.flags = USPosition;
+		h.x = 20 * (i % 20);
+		h.y = 100 + 10 * (i / 20);
+		XSetWMNormalHints(burst, w, &h);
+		XStoreName(burst, w, ("burst" + std::to_string(i)).c_str());
+		mapped.push_back((long)w);
+	}
+	for (size_t i = 1; i < mapped.size(); i++)
+	{
+		XMapWindow(burst, (Window)mapped[i]);
+	}
+	XSync(burst, False);
+	ASSERT_TRUE(wait_lists({mapped, mapped, mapped})) << "every new window is raised above the ones before";
+	EXPECT_EQ(x_stacking(mapped), mapped);
+
+	// the first burst window up, the last one down, one in the middle up
+	std::vector<long> stacking = mapped;
+	auto move = [&stacking](long w, bool to_top) {
+		stacking.erase(std::find(stacking.begin(), stacking.end(), w));
+		stacking.insert(to_top ? stacking.end() : stacking.begin(), w);
+	};
+	XRaiseWindow(burst, (Window)mapped[1]);
+	move(mapped[1], true);
+	XLowerWindow(burst, (Window)mapped[n]);
+	move(mapped[n], false);
+	XRaiseWindow(burst, (Window)mapped[n / 2]);
+	move(mapped[n / 2], true);
+	XSync(burst, False);
+	ASSERT_TRUE(wait_lists({mapped, stacking, mapped}));
+	EXPECT_EQ(x_stacking(mapped), stacking);
+
+	XSync(display, False);
+	XEvent old;
+	while (XCheckTypedWindowEvent(display, root(), PropertyNotify, &old))
+	{
+	}
+	writes.clear();
+	XCloseDisplay(burst);
+	ASSERT_TRUE(wait_lists({before, before, before})) << wm->err();
+	// the writes that came after the last one waited for
+	barrier();
+	XSync(display, False);
+	while (XCheckTypedWindowEvent(display, root(), PropertyNotify, &old))
+	{
+		writes[old.xproperty.atom]++;
+	}
+	for (const char *name : lists)
+	{
+		EXPECT_GE(writes[atom(name)], 1) << name;
+		EXPECT_LE(writes[atom(name)], n / 4) << name << ": written for each window that went";
+	}
+	run({"A: Raise"});
+	EXPECT_EQ(prop(root(), "_NET_CLIENT_LIST"), before);
+	EXPECT_TRUE(wm->alive());
 }

@@ -10,19 +10,26 @@
 namespace manage_test {
 
 // tarq handles events in order: once it has refused a desktop change sent now, everything before is handled too.
-// Each call sends a desktop of its own, so that one refusal is not taken for another's.
+// Each call sends a desktop of its own, so that one refusal is not taken for another's. tarq may still hold the
+// requests of the events before the first refusal while it serves the next queued event; it sends them before
+// it handles that event, so a second refusal follows them.
 inline bool wait_wm_idle(Display *d, wmtest::WmProcess &wm)
 {
   static long barriers = 0;
-  XEvent ev = {};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = DefaultRootWindow(d);
-  ev.xclient.message_type = XInternAtom(d, "_NET_CURRENT_DESKTOP", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = -1000 - ++barriers;
-  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  for (int i = 0; i < 2; i++) {
+    XEvent ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = DefaultRootWindow(d);
+    ev.xclient.message_type = XInternAtom(d, "_NET_CURRENT_DESKTOP", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = -1000 - ++barriers;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XSync(d, False);
+    if (!wm.wait_stderr("tried to switch to an invalid desktop (" + std::to_string(ev.xclient.data.l[0]) + ")"))
+      return false;
+  }
   XSync(d, False);
-  return wm.wait_stderr("tried to switch to an invalid desktop (" + std::to_string(ev.xclient.data.l[0]) + ")");
+  return true;
 }
 
 } // namespace manage_test

@@ -1,6 +1,7 @@
 // The stacking ring driven directly: transients moving with their parents, the X order that follows the ring, restack packets split into chunks, transient parents and the pointer target of WarpToWindow.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,12 @@ struct Ring
 		last->next = t;
 		t->prev = last;
 		add_window_to_stack_ring_after(t, Scr.TarqRoot.stack_prev);
+		// found by its client window, as a managed window is
+		if (client != None && dpy != nullptr)
+		{
+			XSaveContext(dpy, client, TarqContext, (XPointer)t);
+		}
+		file_transient(t, false);
 		return t;
 	}
 
@@ -49,6 +56,16 @@ struct Ring
 	}
 	~Ring()
 	{
+		for (const auto &r : records)
+		{
+			forget_transient(r.get());
+			XPointer p;
+			if (r->wins.client != None && dpy != nullptr &&
+				XFindContext(dpy, r->wins.client, TarqContext, &p) == 0 && p == (XPointer)r.get())
+			{
+				XDeleteContext(dpy, r->wins.client, TarqContext);
+			}
+		}
 		init_stack_and_layers();
 		Scr.TarqRoot.next = nullptr;
 	}
@@ -68,6 +85,7 @@ void make_transient(TarqWindow *t, const TarqWindow *parent)
 {
 	t->flags.is_transient = 1;
 	t->wins.transientfor = parent->wins.client;
+	file_transient(t, false);
 }
 
 // The frames of the ring as the server stacks them, top first, by name.
@@ -277,6 +295,108 @@ TEST(StackRing, TransientsMoveWithTheirParent)
 		XDestroyWindow(dpy, r->wins.frame);
 	}
 	XSync(dpy, False);
+}
+
+// A chain of thousands of transients that stack with their parents moves as one: raising or lowering any of
+// its windows takes the whole chain, deepest transient on top, to the top or the bottom of the layer. A parent
+// with two thousand transients raises with all of them, in the order they stood, but the iconified ones stay.
+TEST(StackRing, LongChainsAndManyTransientsMoveWithTheirParent)
+{
+	open_wm_display();
+	auto ring = std::make_unique<Ring>();
+	std::deque<std::string> names;
+	int client = 0x10000;
+	auto add = [&](const std::string &name, int layer) {
+		names.push_back(name);
+		Window f = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 10, 10, 0, 0, 0);
+		return ring->add(names.back().c_str(), layer, f, (Window)client++);
+	};
+	auto drop_ring = [&]() {
+		for (const auto &r : ring->records)
+		{
+			XDestroyWindow(dpy, r->wins.frame);
+		}
+		XSync(dpy, False);
+		ring.reset();
+	};
+	auto names_of = [](const std::vector<TarqWindow *> &v) {
+		std::string s;
+		for (const TarqWindow *t : v)
+		{
+			s += std::string(s.empty() ? "" : " ") + t->name.name;
+		}
+		return s;
+	};
+
+	const int n = 3000;
+	add("X", 4);
+	std::vector<TarqWindow *> chain;
+	for (int i = 0; i < n; i++)
+	{
+		TarqWindow *t = add("c" + std::to_string(i), 4);
+		auto &st = t->flags.common.s;
+		st.do_raise_transient = st.do_lower_transient = st.do_stack_transient_parent = 1;
+		if (i > 0)
+		{
+			make_transient(t, chain.back());
+		}
+		chain.push_back(t);
+	}
+	add("L", 2);
+	ResyncXStackingOrder();
+	const std::string deepest_first = names_of(std::vector<TarqWindow *>(chain.rbegin(), chain.rend()));
+
+	struct
+	{
+		const char *what;
+		TarqWindow *t;
+		bool is_raise;
+		std::string want;
+	} steps[] = {
+		{"raising the last transient", chain.back(), true, deepest_first + " X L"},
+		{"lowering it", chain.back(), false, "X " + deepest_first + " L"},
+		{"raising one in the middle", chain[n / 2], true, deepest_first + " X L"},
+		{"lowering the chain's head", chain.front(), false, "X " + deepest_first + " L"},
+	};
+	for (const auto &c : steps)
+	{
+		if (c.is_raise)
+		{
+			RaiseWindow(c.t, False);
+		}
+		else
+		{
+			LowerWindow(c.t, False);
+		}
+		ASSERT_EQ(Ring::order(), c.want) << c.what;
+		ASSERT_EQ(x_order(*ring), c.want) << c.what;
+	}
+	drop_ring();
+
+	// A second ring: O above a parent's transients, the parent P at the bottom of the layer.
+	ring = std::make_unique<Ring>();
+	add("O", 4);
+	const int m = 2000;
+	std::vector<TarqWindow *> star;
+	for (int i = 0; i < m; i++)
+	{
+		star.push_back(add("s" + std::to_string(i), 4));
+	}
+	TarqWindow *p = add("P", 4);
+	p->flags.common.s.do_raise_transient = 1;
+	std::vector<TarqWindow *> moved;
+	std::vector<TarqWindow *> iconified;
+	for (int i = 0; i < m; i++)
+	{
+		make_transient(star[i], p);
+		star[i]->flags.is_iconified = (i % 500 == 7);
+		(star[i]->flags.is_iconified ? iconified : moved).push_back(star[i]);
+	}
+	ResyncXStackingOrder();
+	RaiseWindow(p, False);
+	EXPECT_EQ(Ring::order(), names_of(moved) + " P O " + names_of(iconified));
+	EXPECT_EQ(x_order(*ring), Ring::order());
+	drop_ring();
 }
 
 // The pointer target inside a frame: percent of the size less one, pixels from the left or, negative, from the
@@ -608,14 +728,12 @@ TEST(Focus, SuccessorAfterAnUnmap)
 			2},
 		{"a transient returns the focus to its parent",
 			[](TarqWindow *g, TarqWindow *, TarqWindow *, TarqWindow *p) {
-				g->flags.is_transient = 1;
-				g->wins.transientfor = p->wins.client;
+				make_transient(g, p);
 			},
 			2},
 		{"a transient whose parent refuses handed focus",
 			[](TarqWindow *g, TarqWindow *, TarqWindow *, TarqWindow *p) {
-				g->flags.is_transient = 1;
-				g->wins.transientfor = p->wins.client;
+				make_transient(g, p);
 				p->flags.common.s.focus_policy.do_override_release_focus = 1;
 			},
 			0},

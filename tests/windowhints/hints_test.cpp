@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -23,6 +24,7 @@
 #include "geometry.h"
 #include "misc.h"
 #include "screen.h"
+#include "stack.h"
 #include "window_setup.h"
 #include "decor.h"
 #include "style.h"
@@ -92,6 +94,7 @@ struct Client {
   ~Client()
   {
     forget_window_names(fw);
+    forget_transient(fw);
     if (fw->prev)
       fw->prev->next = fw->next;
     if (fw->next)
@@ -380,6 +383,56 @@ TEST_F(Hints, NamesakeNumbersFollowRenamesAndWindowsGoing)
   }
 }
 
+// Two thousand windows of one name are numbered 0 to 1999; with every other one gone, new windows of the name
+// take the freed numbers from the lowest up, then the numbers past the highest; a name renamed to the text
+// takes the lowest number left free, and a window name equal to the window's icon name starts from its own
+// number, the icon name's not counting against it.
+TEST_F(Hints, ManyNamesakesTakeTheLowestFreeNumbers)
+{
+  const int n = 2000;
+  std::vector<std::unique_ptr<Client>> cs;
+  auto add = [&cs](const char *text) {
+    cs.push_back(std::make_unique<Client>());
+    TarqWindow *fw = cs.back()->fw;
+    fw->name.name = (char *)text;
+    fw->icon_name.name = nullptr;
+    setup_name_count(fw, False);
+    return fw;
+  };
+  for (int i = 0; i < n; i++) {
+    ASSERT_EQ(add("T")->name_count, i);
+  }
+  for (int i = 1; i < n; i += 2) {
+    cs[i].reset();
+  }
+  for (int i = 0; i < n / 2 + 3; i++) {
+    int want = (i < n / 2) ? 2 * i + 1 : n + (i - n / 2);
+    ASSERT_EQ(add("T")->name_count, want) << i;
+  }
+  // the numbers now run 0 to n + 2 without a gap: freeing two in the middle
+  cs[0].reset();
+  cs[10].reset();
+  TarqWindow *u = add("U");
+  EXPECT_EQ(u->name_count, 0);
+  u->name.name = (char *)"T";
+  setup_name_count(u, False);
+  EXPECT_EQ(u->name_count, 0) << "renamed into the text, the lowest free number";
+  TarqWindow *v = add("V");
+  v->icon_name.name = (char *)"T";
+  setup_name_count(v, True);
+  EXPECT_EQ(v->icon_name_count, 10) << "numbers below 10 are held, 10 is free again";
+  v->name.name = (char *)"T";
+  v->name_count = 10;
+  setup_name_count(v, False);
+  EXPECT_EQ(v->name_count, 10) << "the window's own icon name does not count against it";
+  for (auto &c : cs) {
+    if (c) {
+      c->fw->name.name = (char *)NoName;
+      c->fw->icon_name.name = nullptr;
+    }
+  }
+}
+
 TEST_F(Hints, TransientForSelfOrALoopMeansNoParent)
 {
   Client a("a"), b("b");
@@ -401,6 +454,38 @@ TEST_F(Hints, TransientForSelfOrALoopMeansNoParent)
   EXPECT_EQ(a.fw->wins.transientfor, Scr.Root);
   XDeleteContext(dpy, a.w, TarqContext);
   XDeleteContext(dpy, b.w, TarqContext);
+}
+
+// A chain of transients is taken up to ten thousand transients above the window's parent and refused beyond;
+// a window in the middle that stops being transient cuts the chain, and the window refused before is taken.
+TEST_F(Hints, TransientChainsAreBoundedAndFollowCuts)
+{
+  const int n = 10003;
+  std::vector<std::unique_ptr<Client>> cs;
+  for (int i = 0; i < n; i++) {
+    cs.push_back(std::make_unique<Client>());
+    Client &c = *cs.back();
+    if (i > 0)
+      XSetTransientForHint(cdpy, c.w, cs[i - 1]->w);
+  }
+  XSync(cdpy, False);
+  for (auto &c : cs) {
+    setup_transientfor(c->fw);
+    XSaveContext(dpy, c->w, TarqContext, (XPointer)c->fw);
+    note_context_change(c->w);
+  }
+  EXPECT_EQ(cs[n - 2]->fw->wins.transientfor, cs[n - 3]->w) << "ten thousand transients above the parent";
+  EXPECT_EQ(cs[n - 1]->fw->wins.transientfor, Scr.Root) << "one more is refused";
+  XDeleteProperty(cdpy, cs[n / 2]->w, XA_WM_TRANSIENT_FOR);
+  XSync(cdpy, False);
+  setup_transientfor(cs[n / 2]->fw);
+  EXPECT_EQ(cs[n / 2]->fw->flags.is_transient, 0u);
+  setup_transientfor(cs[n - 1]->fw);
+  EXPECT_EQ(cs[n - 1]->fw->wins.transientfor, cs[n - 2]->w) << "the cut chain is short enough";
+  for (auto &c : cs) {
+    XDeleteContext(dpy, c->w, TarqContext);
+    note_context_change(c->w);
+  }
 }
 
 namespace {
