@@ -1,6 +1,7 @@
 // Mouse bindings on the root, the title and the client window, clicks replayed to the application, the pointer left free, and the wait for a held button.
 #include "events_fixture.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
@@ -143,7 +144,31 @@ TEST(EventsButtons, WhileAButtonIsHeldModulesAreServedAndTarqSleeps)
   long used = cpu_ticks(s.wm->pid()) - before;
   long ticks_per_s = sysconf(_SC_CLK_TCK);
   EXPECT_LE(used * 1000 / ticks_per_s, 30) << "milliseconds of CPU in 500 while the button is held";
+  // However long the button was held, the pager stays once it is released, takes the pointer and handles the next
+  // click: on its second desk it switches there and ends.
   run("xdotool mouseup 1");
-  EXPECT_TRUE(wmtest::wait_pointer_free(s.d));
+  Window pager = framed_viewable_of_class(s.d, "TarqPager");
+  ASSERT_NE(pager, None) << s.err();
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(s.d, pager, &a));
+  int px, py;
+  XTranslateCoordinates(s.d, pager, DefaultRootWindow(s.d), 0, 0, &px, &py, &child);
+  run("xdotool mousemove " + std::to_string(px + a.width * 3 / 4) + " " + std::to_string(py + a.height / 2) +
+      " click 1");
+  Atom current = XInternAtom(s.d, "_NET_CURRENT_DESKTOP", False);
+  EXPECT_TRUE(tarq_test::round_trips_until(s.d, [&] {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char *data = nullptr;
+    long desk = -1;
+    if (XGetWindowProperty(s.d, DefaultRootWindow(s.d), current, 0, 1, False, XA_CARDINAL, &type, &format, &n,
+                           &after, &data) == Success && data && n == 1)
+      desk = ((long *)data)[0];
+    if (data)
+      XFree(data);
+    return desk == 1;
+  }, 10000)) << s.err();
+  EXPECT_EQ(s.err().find("could not grab pointer"), std::string::npos) << s.err();
   EXPECT_TRUE(s.wm->alive()) << s.err();
 }
