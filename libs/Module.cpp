@@ -10,8 +10,10 @@
 
 #include <string>
 
+#include "ColorUtils.h"
 #include "Colorset.h"
 #include "PictureBase.h"
+#include "PictureColor.h"
 #include "TRender.h"
 #include "TScreen.h"
 #include "XUtil.h"
@@ -239,11 +241,39 @@ void GetConfigLine(int *fd, char **tline)
 	}
 }
 
+namespace {
+
+// The colours the window manager gives a colorset no one defined: black on grey with reliefs from the grey
+// (black on white on a black and white screen), the text opaque.
+void set_undefined_colorset(colorset_t *cs)
+{
+	memset(cs, 0, sizeof(*cs));
+	bool bw = PictureUseBWOnly();
+	cs->fg = GetColor("black");
+	cs->bg = GetColor(bw ? "white" : "gray");
+	cs->hilite = bw ? GetColor("white") : GetHilite(cs->bg);
+	cs->shadow = bw ? GetColor("black") : GetShadow(cs->bg);
+	cs->fgsh = bw ? GetColor("white") : GetForeShadow(cs->fg, cs->bg);
+	cs->tint = GetColor("black");
+	cs->icon_tint = GetColor("black");
+	cs->fg_alpha_percent = 100;
+	cs->icon_alpha_percent = 100;
+}
+
+} // namespace
+
 void tlib_init_graphics(Display *dpy)
 {
 	PictureInitCMap(dpy);
 	TScreenInit(dpy);
+	// Colorset 0 is the pattern of every colorset made before the window manager's lines define them; made
+	// here, with the display's colours at hand, it has readable colours rather than zeros (black on black).
+	bool was_empty = nColorsets == 0;
 	AllocColorset(0);
+	if (was_empty && nColorsets > 0)
+	{
+		set_undefined_colorset(&Colorset[0]);
+	}
 	TShapeInit(dpy);
 	TRenderInit(dpy);
 	// librsvg needs no set-up call of its own any more (its init is a no-op).

@@ -194,7 +194,7 @@ void TlocaleParseShadow(char *str, int *shadow_size, int *shadow_offset, int *di
   *direction = MULTI_DIR_NONE;
   char *rest = str;
   int val = 0;
-  if (GetIntegerArguments(str, &rest, &val, 1) != 1 || val < 0)
+  if (GetIntegerArguments(str, &rest, &val, 1) != 1 || val < 0 || val > TLOCALE_MAX_SHADOW)
   {
     *shadow_size = 0;
     fprintf(stderr, "[%s][TlocaleParseShadow]: WARNING -- bad shadow size in font name:\n\t'%s'\n",
@@ -210,7 +210,7 @@ void TlocaleParseShadow(char *str, int *shadow_size, int *shadow_offset, int *di
   if (GetIntegerArguments(rest, &after, &off, 1) == 1)
   {
     rest = after;
-    if (off < 0)
+    if (off < 0 || off > TLOCALE_MAX_SHADOW)
     {
       off = 0;
       fprintf(stderr, "[%s][TlocaleParseShadow]: WARNING -- bad shadow offset in font name:\n\t'%s'\n",

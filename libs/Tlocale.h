@@ -104,6 +104,10 @@ char *TlocaleFixNameForFontSet(Display *dpy, char *name, char *module);
 char *TlocaleGetCharsetFromName(char *name);
 char *TlocaleGetCharsetOfFontStruct(Display *dpy, XFontStruct *font);
 char *TlocaleGetFullNameOfFontStruct(Display *dpy, XFontStruct *font);
+// The largest shadow size and the largest shadow offset, in pixels. Every line of text grows by both and every
+// string is drawn once per shadow pixel (per ring of the centre direction): larger values are refused with the
+// bad size or offset warning rather than letting a window or its drawing time grow without bound.
+#define TLOCALE_MAX_SHADOW 32
 void TlocaleParseShadow(char *str, int *shadow_size, int *shadow_offset, int *direction, char *fontname, char *module);
 // Reads the "Shadow=" and "StringEncoding=" prefixes (each ended by ':') at the start of a font
 // name: the shadow into the three out-parameters, the last encoding into *encoding (a new string,

@@ -172,11 +172,21 @@ static unsigned int held_buttons(void)
 	return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
 }
 
+namespace {
+
+// The next event the wait for the buttons handles: one of the mask, or a window being mapped meanwhile (a module
+// started by the press shows its window before the release).
+bool take_button_wait_event(long evmask, XEvent *e)
+{
+	return TCheckMaskEvent(dpy, evmask, e) || TCheckTypedEvent(dpy, MapRequest, e);
+}
+
+} // namespace
+
 void WaitForButtonsUp(Bool do_handle_expose)
 {
 	long evmask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask;
 	unsigned int buttons;
-	int count;
 	int use_wait_cursor = 0;
 	XEvent e;
 
@@ -185,28 +195,37 @@ void WaitForButtonsUp(Bool do_handle_expose)
 	buttons = held_buttons();
 	if (buttons == 0)
 		return;
-	GrabEm(CRS_NONE, GRAB_NORMAL);
-	for (count = 0; buttons != 0 && !isTerminated; count++)
+	// With the grab every release comes as an event and the wait sleeps until one does; without it the buttons
+	// are looked at now and then.
+	bool is_grabbed = GrabEm(CRS_NONE, GRAB_NORMAL) != 0;
+	while (buttons != 0 && !isTerminated)
 	{
 		XAllowEvents(dpy, SyncPointer, CurrentTime);
-		if (TCheckMaskEvent(dpy, evmask, &e))
+		bool is_taken = take_button_wait_event(evmask, &e);
+		if (!is_taken)
+		{
+			buttons = held_buttons();
+			if (buttons == 0)
+				break;
+			// what came with the pointer's answer is taken before the wait, which would not see it
+			is_taken = take_button_wait_event(evmask, &e);
+		}
+		if (is_taken)
 		{
 			if (e.type == ButtonRelease && e.xbutton.button >= 1 && e.xbutton.button <= 5)
 				buttons = e.xbutton.state & ~(Button1Mask << (e.xbutton.button - 1)) &
 				          (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
-			else if (e.type == Expose)
+			else if (e.type == Expose || e.type == MapRequest)
 				dispatch_event(&e);
+			continue;
 		}
-		else
-		{
-			buttons = held_buttons();
-			usleep(1);
-		}
-		if (count == 20 && !use_wait_cursor)
+		if (!use_wait_cursor)
 		{
 			GrabEm(CRS_WAIT, GRAB_NORMAL);
 			use_wait_cursor = 1;
 		}
+		XFlush(dpy);
+		wait_serving_modules(is_grabbed ? -1 : 20);
 	}
 	UngrabEm(GRAB_NORMAL);
 	if (use_wait_cursor)

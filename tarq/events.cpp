@@ -216,7 +216,7 @@ static void serve_ready_inputs(fd_set *in_fdset, fd_set *out_fdset)
 		ProcessICEMsgs();
 }
 
-void wait_serving_modules(void)
+void wait_serving_modules(int max_ms)
 {
 	fd_set in_fdset, out_fdset;
 	struct timeval tv;
@@ -227,13 +227,14 @@ void wait_serving_modules(void)
 
 	if (ms == 0)
 	{
+		// the commands may read events into Xlib's queue, where the select below would not see them
 		squeue_execute();
-		ms = squeue_get_next_ms();
-		if (ms == 0)
-			ms = 1;
+		return;
 	}
 	if (stall_ms >= 0 && (ms < 0 || stall_ms < ms))
 		ms = stall_ms;
+	if (max_ms >= 0 && (ms < 0 || max_ms < ms))
+		ms = max_ms;
 	if (ms >= 0)
 	{
 		tv.tv_sec = ms / 1000;

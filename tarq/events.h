@@ -47,8 +47,10 @@ void HandleEvents(void);
 int My_XNextEvent(Display *dpy, XEvent *event);
 // One wait for input on the X connection, the session manager or a module pipe, or for the next
 // scheduled command or module timeout, serving the modules and the scheduler meanwhile; X
-// events stay queued for the caller.  Returns at once when the program is to end.
-void wait_serving_modules(void);
+// events stay queued for the caller.  Returns at once when the program is to end, and without
+// waiting after running scheduled commands that were due (they may have read events the caller
+// waits for).  max_ms >= 0 bounds the wait.
+void wait_serving_modules(int max_ms = -1);
 // The next event of the mask for a modal loop (placement, move, resize, menus, drags); it becomes the
 // current event.  Waits on the X connection alone, and gives up with false as soon as a termination
 // signal asks the program to end, so that the loop ends the way an abort does.

@@ -678,6 +678,7 @@ void constrain_size(TarqWindow *fw, const XEvent *e, int *widthp, int *heightp, 
 	size_rect inc = {h.width_inc > 0 ? h.width_inc : 1, h.height_inc > 0 ? h.height_inc : 1};
 	d.width = d.width < min.width ? min.width : d.width > max.width ? max.width : d.width;
 	d.height = d.height < min.height ? min.height : d.height > max.height ? max.height : d.height;
+	const size_rect clamped = d;
 	if (flags & CSF_ROUND_UP)
 	{
 		int w0 = d.width;
@@ -721,6 +722,17 @@ void constrain_size(TarqWindow *fw, const XEvent *e, int *widthp, int *heightp, 
 	if (d.height > max.height)
 	{
 		d.height -= inc.height;
+	}
+	// An increment larger than the room between minimum and maximum can leave no size at all (rounded down
+	// to nothing, one step up past the maximum, back down to nothing): the window keeps the size it was
+	// clamped to instead, for a client area is never empty.
+	if (d.width < 1)
+	{
+		d.width = clamped.width > 0 ? clamped.width : 1;
+	}
+	if (d.height < 1)
+	{
+		d.height = clamped.height > 0 ? clamped.height : 1;
 	}
 	if (h.flags & PAspect)
 	{

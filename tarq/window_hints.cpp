@@ -584,13 +584,26 @@ void GetWindowSizeHints(TarqWindow *fw)
 	h.max_width = h.max_width > MAX_WINDOW_SIZE ? MAX_WINDOW_SIZE : h.max_width;
 	h.max_height = h.max_height > MAX_WINDOW_SIZE ? MAX_WINDOW_SIZE : h.max_height;
 	for (auto [v, what] : {std::pair{&h.min_width, "min_width"}, {&h.min_height, "min_height"}, {&h.base_width, "base_width"},
-			 {&h.base_height, "base_height"}, {&h.width_inc, "width_inc"}, {&h.height_inc, "height_inc"}})
+			 {&h.base_height, "base_height"}})
 	{
 		if (*v > MAX_WINDOW_SIZE)
 		{
 			*v = MAX_WINDOW_SIZE;
 			cause(what);
 		}
+	}
+	// A step past the largest window could never be taken: it is ignored like one below 1.
+	if (h.width_inc > MAX_WINDOW_SIZE)
+	{
+		h.width_inc = 1;
+		fw->flags.is_size_inc_set = 0;
+		cause("width_inc");
+	}
+	if (h.height_inc > MAX_WINDOW_SIZE)
+	{
+		h.height_inc = 1;
+		fw->flags.is_size_inc_set = 0;
+		cause("height_inc");
 	}
 	if (h.flags & PAspect)
 	{

@@ -153,7 +153,8 @@ void ShuffleButtons(button_info *ub)
 		}
 		if (!c->flags.b_SizeFixed)
 		{
-			while (rows * cols >= used + cols)
+			// an empty container keeps one row: it takes its place in the bar with nothing in it
+			while (rows > 1 && rows * cols >= used + cols)
 			{
 				rows--;
 			}

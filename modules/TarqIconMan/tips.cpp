@@ -24,6 +24,12 @@ char *get_tips(WinManager *man, Button *b)
 		text = free_str;
 		from_format = true;
 	}
+	else if (win && label && man->formatstring)
+	{
+		// The label is cut to what the manager's width can show; the tip is there to show all of it.
+		copy_string(&free_str, make_display_string(win, man->formatstring, 0));
+		text = free_str;
+	}
 	else
 	{
 		text = (char *)label;

@@ -239,7 +239,7 @@ int main(int argc, char **argv)
 	{
 		XSync(dpy, False);
 		int have_pointer = 0, have_keyboard = 0;
-		for (int i = 0; i < 50 && !(have_pointer && have_keyboard); i++)
+		for (int i = 0; i < 50 && !(have_pointer && have_keyboard) && !isTerminated; i++)
 		{
 			if (!have_pointer &&
 				XGrabPointer(dpy, Scr.Root, True,
@@ -256,6 +256,17 @@ int main(int argc, char **argv)
 			}
 			if (!(have_pointer && have_keyboard))
 			{
+				// The window manager holds the pointer while the button that started the pager is down:
+				// the attempts are counted from its release.
+				Window junk_root, junk_child;
+				int junk;
+				unsigned held = 0;
+				if (!have_pointer &&
+					TQueryPointer(dpy, Scr.Root, &junk_root, &junk_child, &junk, &junk, &junk, &junk, &held) &&
+					(held & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)) != 0)
+				{
+					i--;
+				}
 				usleep(20000);
 			}
 		}

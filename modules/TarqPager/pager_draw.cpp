@@ -267,7 +267,9 @@ void DrawGrid(int desk, int erase, Window ew, XRectangle *r)
 		erase = 1;
 	}
 	bool current = desk + desk1 == Scr.CurrentDesk;
-	if (!current || ShapeLabels)
+	// The current desk's label is drawn in the highlight's colours, and so on the highlight, also when the
+	// labels are shaped to that one label: on the desk's own background its text may not show.
+	if (!current)
 	{
 		if (uselabel && erase)
 		{

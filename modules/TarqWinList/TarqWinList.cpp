@@ -1138,7 +1138,6 @@ int WinListMain(int argc, char **argv)
 	sigaction(SIGPIPE, &st, nullptr);
 	sigaction(SIGTERM, &st, nullptr);
 	sigaction(SIGINT, &st, nullptr);
-	AllocColorset(1);
 	TlocaleAllocateWinString(&TwinString);
 	dpy = XOpenDisplay("");
 	if (dpy == nullptr)
@@ -1147,6 +1146,9 @@ int WinListMain(int argc, char **argv)
 		exit(1);
 	}
 	tlib_init_graphics(dpy);
+	// The focused rows' colorset: made after the graphics set-up, as a copy of colorset 0 with its readable
+	// colours, in case the window manager defines no colorset 1.
+	AllocColorset(1);
 	int x_fd = XConnectionNumber(dpy);
 	screen = DefaultScreen(dpy);
 	Root = RootWindow(dpy, screen);

@@ -59,6 +59,8 @@ TEST_F(ButtonsTest, GridSizeFromTheButtonsAndTheUsersCounts)
 		{"3 x 3 for 4 buttons shrinks", ones(4), 3, 3, false, 2, 3},
 		{"fixed 3 x 3 for 4 buttons stays", ones(4), 3, 3, true, 3, 3},
 		{"negative counts are worked out", ones(5), -2, -3, false, 2, 3},
+		{"an empty container keeps one cell", {}, 0, 0, false, 1, 1},
+		{"an empty container with columns keeps one row", {}, 0, 3, false, 1, 3},
 	};
 	for (auto &c : cases)
 	{

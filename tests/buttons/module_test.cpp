@@ -457,6 +457,16 @@ TEST_F(ButtonsModule, DumpButtonsPrintsTheTree)
 	}
 }
 
+// A container without buttons takes its cells with nothing in them; the bar goes on with the buttons after it.
+TEST_F(ButtonsModule, AnEmptyContainerTakesItsPlace)
+{
+	Bar bar({"*BarGeometry 100x50+0+0", "*Bar(Container, Title c)", "*Bar(End)", "*Bar(Title x, Action Nop)"});
+	ASSERT_NE(bar.win, None) << bar.wm.err_text;
+	// Two rows of one column: the empty container above, the button below.
+	Bar::xdotool("mousemove 50 12 click 1 mousemove 50 37 click 1");
+	EXPECT_EQ(bar.command(), "Nop") << "the click on the empty container sent nothing, the one below ran its action";
+}
+
 TEST_F(ButtonsModule, ReliefsFollowPressesAndTheCurrentDesk)
 {
 	Bar bar({"*BarGeometry 100x50+0+0", "*BarColumns 2", "*Bar(Frame -2, Title S, Action Nop)",

@@ -149,6 +149,18 @@ TEST_F(Fonts, ShadowPrefixGrowsTheMetrics)
      "[test][TlocaleParseShadow]: WARNING -- bad shadow direction in font description:\n\tShadow=2 foo:fixed\n"},
     {"Shadow=1 -3 E:fixed", 1, 0, 2, 0, 0, 0, 1,
      "[test][TlocaleParseShadow]: WARNING -- bad shadow offset in font name:\n\t'Shadow=1 -3 E:fixed'\n"},
+    // A shadow grows every line of text by its size and offset and is drawn once per pixel of it: sizes and
+    // offsets past the largest are refused like negative ones.
+    {"Shadow=32 32 C:fixed", 32, 32, 256, 0, 0, 0, 0, ""},
+    {"Shadow=32 32 N:fixed", 32, 32, 1, 64, 0, 64, 0, ""},
+    {"Shadow=33:fixed", 0, 0, 0, 0, 0, 0, 0,
+     "[test][TlocaleParseShadow]: WARNING -- bad shadow size in font name:\n\t'Shadow=33:fixed'\n"},
+    {"Shadow=2000000000:fixed", 0, 0, 0, 0, 0, 0, 0,
+     "[test][TlocaleParseShadow]: WARNING -- bad shadow size in font name:\n\t'Shadow=2000000000:fixed'\n"},
+    {"Shadow=99999999999 C:fixed", 0, 0, 0, 0, 0, 0, 0,
+     "[test][TlocaleParseShadow]: WARNING -- bad shadow size in font name:\n\t'Shadow=99999999999 C:fixed'\n"},
+    {"Shadow=1 2000000000 S:fixed", 1, 0, 4, 0, 1, 1, 0,
+     "[test][TlocaleParseShadow]: WARNING -- bad shadow offset in font name:\n\t'Shadow=1 2000000000 S:fixed'\n"},
   };
   in_child([&] {
     Display *dpy = open_display();

@@ -327,6 +327,10 @@ TEST(Constrain, IncrementsMinimumMaximum)
 		{"clamped to maximum", 1, 200, 1, 0, 32767, 0, 500, 200},
 		{"style maximum lowers the hints' minimum", 300, 32767, 1, 0, 210, 0, 400, 200},
 		{"unchanged without increments", 1, 32767, 1, 0, 32767, 0, 123, 123},
+		// No multiple of the step fits between minimum and maximum: the clamped size stays.
+		{"a step wider than the room keeps the size", 1, 32767, 32767, 0, 32767, 0, 300, 300},
+		{"a step wider than the room, rounding up", 1, 32767, 32767, 0, 32767, CSF_ROUND_UP, 300, 300},
+		{"a step wider than the room at the minimum", 40, 32767, 32767, 0, 32767, 0, 10, 40},
 	};
 	for (const auto &r : rows)
 	{

@@ -1474,6 +1474,21 @@ TEST_F(IconManLogic, TipTextsComeFromTheFormatOrTheLabel)
 	EXPECT_STREQ(get_tips(m, b), "") << "an empty text is still a tip";
 }
 
+// The label is cut to what the manager's width shows (200 / 6 + 2 - 1 characters); its tip has all of it.
+TEST_F(IconManLogic, ATipHasTheWholeTextOfACutLabel)
+{
+	const std::string title = "Quarterly report draft - chapter 7, with all figures and tables.";
+	WinManager *m = one_manager();
+	m->window_up = 1;
+	m->geometry.width = 200;
+	m->fontwidth = 6;
+	add_window(1, title.c_str());
+	Button *b = m->buttons.buttons[0];
+	ASSERT_STREQ(b->drawn_state.display_string, title.substr(0, 34).c_str());
+	m->tips = 1;
+	EXPECT_EQ(get_tips(m, b), title);
+}
+
 TEST(TooltipPlacement, TipsStayNextToTheItemAndOnTheDisplay)
 {
 	struct Case

@@ -400,6 +400,32 @@ TEST_F(IconManActionsUnderTarq, TipsShowAfterTheirDelayNextToTheButton)
 	EXPECT_TRUE(wm->alive());
 }
 
+// Tips only where needed. A title that grows while the manager is up is cut to the button's width in its label;
+// its tip has the whole text. A label that fits gets no tip.
+TEST_F(IconManActionsUnderTarq, ATipShowsTheWholeTextOfACutLabel)
+{
+	const std::string title = "ccc quarterly report draft - chapter 7, with figures and tables";
+	Window m = start_listing("*TarqIconMan: Font fixed\n*TarqIconMan: Tips needed\n*TarqIconMan: TipsDelays 0 0\n"
+							 "*TarqIconMan: TipsFont fixed\n");
+	ASSERT_NE(m, None) << wm->err();
+	int status = 0;
+	tarq_test::run_capture("xdotool search --name '^ccc$' set_window --name '" + title + "'", &status);
+	ASSERT_EQ(status, 0);
+	// Each motion over the button asks for its tip again, until the renamed label's tip shows; fixed has 6 pixels
+	// a character.
+	int x = 1180;
+	std::vector<Window> tips;
+	EXPECT_TRUE(wait_for([&] {
+		x = x == 1180 ? 1181 : 1180;
+		tarq_test::run_capture("xdotool mousemove " + std::to_string(x) + " 75");
+		tips = shown_tips();
+		return tips.size() == 1 && root_geometry(tips[0])[2] >= 6 * (int)title.size();
+	})) << (tips.empty() ? 0 : root_geometry(tips[0])[2]) << "\n" << wm->err();
+	tarq_test::run_capture("xdotool mousemove 1180 15");
+	EXPECT_TRUE(wait_for([&] { return shown_tips().empty(); })) << "no tip for a label that fits";
+	EXPECT_TRUE(wm->alive());
+}
+
 // Negative numbers and those the library refuses (reported by it) are no colorset.
 class IconManNoColorset : public IconManActionsUnderTarq, public testing::WithParamInterface<const char *>
 {

@@ -370,6 +370,37 @@ TEST_F(PagerDraw, IconNameNamesTheDesk)
 	EXPECT_EQ(m.end(), 0);
 }
 
+// The current desk's label shows in the highlight's colours on the highlight, whether the labels are shaped to it
+// or not: with the default colours white text on black.
+TEST_F(PagerDraw, TheCurrentDesksLabelIsReadable)
+{
+	for (const char *shape : {"*TarqPagerNoShapeLabels", "*TarqPagerShapeLabels"})
+	{
+		SCOPED_TRACE(shape);
+		fakewm::Module m(pager_path, {"0", "1"}, dir + "/err");
+		Window p = start(m, {"*TarqPagerFont fixed", "*TarqPagerGeometry -0-0", shape});
+		ASSERT_NE(p, None);
+		for (unsigned long desk : {0ul, 1ul})
+		{
+			m.packet(M_NEW_DESK, {desk});
+			Window label = children(p).at(desk);
+			XWindowAttributes wa;
+			ASSERT_TRUE(XGetWindowAttributes(d, label, &wa));
+			// fixed: 13 pixels high, the strip 2 more
+			auto count = [&](unsigned long rgb) {
+				int n = 0;
+				for (unsigned long px : tarq_test::pixels24(d, label, wa.width, 15))
+					n += px == rgb;
+				return n;
+			};
+			// the strip mostly the black highlight, the text in white on it
+			EXPECT_TRUE(wait_for([&] { return count(0x000000) > count(0xffffff) && count(0xffffff) > 0; }))
+				<< "desk " << desk << ": black " << count(0x000000) << ", white " << count(0xffffff);
+		}
+		EXPECT_EQ(m.end(), 0);
+	}
+}
+
 TEST_F(PagerDraw, ResizeLaysOutAgain)
 {
 	fakewm::Module m(pager_path, {"0", "1"}, dir + "/err");

@@ -135,7 +135,11 @@ TEST_F(Hints, SizeHintsAreMadeUsableAndBrokenOnesReported)
      1, 20, 0, ""},
     {"negative base", PBaseSize, 0, 0, 0, 0, 0, 0, -3, 4, 1, 32767, 32767, 1, 0, PBaseSize, "base_width"},
     {"sizes and steps past the largest window", PMinSize | PMaxSize | PResizeInc, INT_MAX, 10, INT_MAX, INT_MAX,
-     INT_MAX, 1, 0, 0, 32767, 32767, 32767, 32767, 32767, 0, "min_width"},
+     INT_MAX, 1, 0, 0, 32767, 32767, 32767, 1, 32767, 0, "min_width"},
+    {"a step past the largest window is ignored", PResizeInc, 0, 0, 0, 0, 32768, 32768, 0, 0, 1, 32767, 32767, 1,
+     0, 0, "width_inc"},
+    {"a step of the largest window is kept", PResizeInc, 0, 0, 0, 0, 32767, 32767, 0, 0, 1, 32767, 32767, 32767, 0,
+     0, ""},
     {"the largest int as no maximum", PMaxSize, 0, 0, INT_MAX, INT_MAX, 0, 0, 0, 0, 1, 32767, 32767, 1, 0, 0, ""},
   };
   for (const Case &c : cases) {

@@ -416,6 +416,40 @@ TEST_F(WinListModule, RowsAreDrawnInTheColoursOfTheirState)
 	EXPECT_EQ(m.end(), 0);
 }
 
+// Focused rows take colorset 1, which the window manager defines only when the user does: undefined, it has the
+// colours of an undefined colorset (black on grey), whatever colorset 0 is.
+TEST_F(WinListModule, FocusedRowsOfAnUndefinedColorsetAreReadable)
+{
+	struct Case
+	{
+		const char *what;
+		std::vector<std::string> lines;
+		unsigned long normal_bg;
+	} cases[] = {
+		{"no colorset sent", {"*TarqWinListFont fixed"}, 0xbebebe},
+		{"colorset 0 blue", {"Colorset 0 0 0000ff ffffff 5f5f5f 0 0 0 0 0 64 0 0 0 0 0 0 0 0 0 64",
+			"*TarqWinListFont fixed"}, 0x0000ff},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		fakewm::Module m(WINLIST_PATH, {}, dir_ + "/err");
+		start(m, c.lines);
+		m.packet(M_ADD_WINDOW, window_body(1));
+		m.packet(M_VISIBLE_NAME, fakewm::text_body("AAAA", 1));
+		m.packet(M_END_WINDOWLIST, {});
+		Window w = wait_window("TarqWinList");
+		ASSERT_NE(w, None);
+		int x, y;
+		ASSERT_TRUE(wait_geometry(w, 46, 20, &x, &y));
+		EXPECT_GT(wait_colour(dpy_, w, 46, 20, c.normal_bg, 300), 300) << "the row in colorset 0";
+		m.packet(M_FOCUS_CHANGE, {1, 0, 0});
+		EXPECT_GT(wait_colour(dpy_, w, 46, 20, 0xbebebe, 300), 300) << "the focused row's background";
+		EXPECT_GT(wait_colour(dpy_, w, 46, 20, 0x000000, 20), 20) << "the focused row's text";
+		EXPECT_EQ(m.end(), 0);
+	}
+}
+
 TEST_F(WinListModule, QuitKeyAndDeleteRequestEndIt)
 {
 	for (int quit_by_key : {1, 0})
