@@ -278,18 +278,15 @@ int ewmh_WMStateHidden(TarqWindow *fw, XEvent *ev, window_style *style, unsigned
 // The maximize rows answer a live request with a code for ewmh_WMState: 1 horizontal, 2 vertical, 4 off.
 namespace {
 
-int maximize_code(TarqWindow *fw, XEvent *ev, int on_code)
+// The axes (1 horizontal, 2 vertical) the window is maximized along as its state says; none while it is full screen,
+// which is a maximize of its own.
+int maximized_axes(const TarqWindow *fw)
 {
-	long a = arg(ev, 0);
-	if (!fw->flags.is_maximized && (a == 1 || a == 2))
+	if (!fw->flags.is_maximized || fw->flags.is_ewmh_fullscreen)
 	{
-		return on_code;
+		return 0;
 	}
-	if (fw->flags.is_maximized && (a == 0 || a == 2))
-	{
-		return 4;
-	}
-	return 0;
+	return (fw->flags.is_maximized_horiz ? 1 : 0) | (fw->flags.is_maximized_vert ? 2 : 0);
 }
 
 } // namespace
@@ -300,7 +297,7 @@ int ewmh_WMStateMaxHoriz(TarqWindow *fw, XEvent *ev, window_style *style, unsign
 {
 	if (is_live(ev))
 	{
-		return maximize_code(fw, ev, 1);
+		return 1;
 	}
 	if (is_fold(ev, style))
 	{
@@ -315,8 +312,7 @@ int ewmh_WMStateMaxHoriz(TarqWindow *fw, XEvent *ev, window_style *style, unsign
 		}
 		return 0;
 	}
-	return any ? fw->flags.has_ewmh_init_maxhoriz_state == 2
-		   : fw->flags.is_maximized && fw->flags.is_maximized_horiz;
+	return any ? fw->flags.has_ewmh_init_maxhoriz_state == 2 : (maximized_axes(fw) & 1) != 0;
 }
 
 int ewmh_WMStateMaxHorizOldName(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
@@ -332,14 +328,14 @@ int ewmh_WMStateMaxVert(TarqWindow *fw, XEvent *ev, window_style *style, unsigne
 {
 	if (is_live(ev))
 	{
-		return maximize_code(fw, ev, 2);
+		return 2;
 	}
 	if (is_fold(ev, style))
 	{
 		fold_init_field(style, any, []() {}, INIT_FIELD(fw, has_ewmh_init_maxvert_state));
 		return 0;
 	}
-	return any ? fw->flags.has_ewmh_init_maxvert_state == 2 : fw->flags.is_maximized && fw->flags.is_maximized_vert;
+	return any ? fw->flags.has_ewmh_init_maxvert_state == 2 : (maximized_axes(fw) & 2) != 0;
 }
 
 int ewmh_WMStateModal(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
@@ -673,23 +669,36 @@ int ewmh_WMState(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long 
 		{
 			return 0;
 		}
-		int code = 0;
+		// the maximized rows answer the axis they name; each axis is added, removed or toggled on its own, so that
+		// a client asking for one axis and then the other in two messages ends maximized along both
+		int axes = 0;
 		for (int i = 1; i <= 2; i++)
 		{
 			ewmh_atom *row = ewmh_GetEwmhAtomByAtom((Atom)arg(ev, i), EWMH_ATOM_LIST_WM_STATE);
 			if (row != nullptr && row->action != nullptr)
 			{
-				code |= row->action(fw, ev, nullptr, 0);
+				axes |= row->action(fw, ev, nullptr, 0);
 			}
 		}
-		if (code & 4)
+		int now = maximized_axes(fw);
+		long a = arg(ev, 0);
+		int want = a == 0 ? now & ~axes : a == 1 ? now | axes : a == 2 ? now ^ axes : now;
+		if (axes == 0 || want == now || fw->flags.is_ewmh_fullscreen)
+		{
+			return 0;
+		}
+		if (want == 0)
 		{
 			run_on(fw, "Maximize off");
 		}
-		else if (code != 0 && allowed(F_MAXIMIZE, fw))
+		else if (allowed(F_MAXIMIZE, fw))
 		{
+			if (now != 0)
+			{
+				run_on(fw, "Maximize off");
+			}
 			char action[64];
-			snprintf(action, sizeof(action), "Maximize on %i %i", (code & 1) ? 100 : 0, (code & 2) ? 100 : 0);
+			snprintf(action, sizeof(action), "Maximize on %i %i", (want & 1) ? 100 : 0, (want & 2) ? 100 : 0);
 			run_on(fw, action);
 		}
 		return 0;

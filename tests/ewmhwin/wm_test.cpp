@@ -514,11 +514,15 @@ TEST_F(EwmhWin, MaximizedStatesFollowTheAxes)
 		std::vector<std::string> state;
 	} steps[] = {
 		{"add vertical", "wmctrl add,maximized_vert", {100, 0, 300, 1024}, {vert}},
-		{"add on a maximized window", "wmctrl add,maximized_horz", {100, 0, 300, 1024}, {vert}},
-		{"remove", "wmctrl remove,maximized_vert", normal, {}},
+		// each axis is asked for on its own, as some toolkits do in two messages
+		{"add the other axis", "wmctrl add,maximized_horz", {0, 0, 1280, 1024}, {horz, vert}},
+		{"add again", "wmctrl add,maximized_horz", {0, 0, 1280, 1024}, {horz, vert}},
+		{"remove one axis", "wmctrl remove,maximized_vert", {0, 100, 1280, 190}, {horz}},
+		{"remove the other", "wmctrl remove,maximized_horz", normal, {}},
 		{"remove on a normal window", "wmctrl remove,maximized_horz", normal, {}},
 		{"toggle both", "wmctrl toggle,maximized_vert,maximized_horz", {0, 0, 1280, 1024}, {horz, vert}},
-		{"toggle one of them", "wmctrl toggle,maximized_horz", normal, {}},
+		{"toggle one of them", "wmctrl toggle,maximized_horz", {100, 0, 300, 1024}, {vert}},
+		{"toggle the last", "wmctrl toggle,maximized_vert", normal, {}},
 		{"command on the horizontal axis", "Maximize 100 0", {0, 100, 1280, 190}, {horz}},
 		{"command off", "Maximize off", normal, {}},
 		{"growing", "Maximize grow grow", {0, 0, 1280, 1024}, {horz, vert}},
