@@ -105,10 +105,12 @@ long cpu_ms(pid_t pid)
 }
 
 // The processor time tarq may spend on the way to framing a window while a flood goes on. A tarq that keeps up
-// with the flood reaches the window's map request after the little the flood has queued (tens of ms); one that
-// falls behind works through a queue that grows for as long as the flood lasts. Time on the clock is no measure
-// of that: on a busy machine tarq waits for a processor, not for its work.
-const long flood_framing_cpu_ms = 1000;
+// with the flood reaches the window's map request after the little the flood has queued (tens of ms on an idle
+// machine); one that falls behind works through a queue that grows for as long as the flood lasts. Time on the
+// clock is no measure of that: on a busy machine tarq waits for a processor, not for its work. Its processor
+// time grows too, more slowly, while it reads the flood and the busy server is late with the map request
+// (nearly 2 s once under six other stormed servers and stress), hence the room.
+const long flood_framing_cpu_ms = 5000;
 
 // What framing a new window cost: whether it was framed, the time it took and the processor time tarq spent
 // meanwhile.
