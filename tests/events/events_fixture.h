@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "client_window.h"
 #include "test_files.h"
 #include "wm_process.h"
+#include "wm_waits.h"
 #include "xserver.h"
 
 namespace events_test {
@@ -24,12 +24,8 @@ namespace events_test {
 const int left_border = 5;
 const int top_border = 25;
 
-// One packet as the pktlog module named "Log" logged it.
-struct Packet {
-  unsigned long type = 0;
-  std::vector<unsigned long> body;
-  std::string text;
-};
+// One packet as the pktlog module named "Log" logged it (the type's low 32 bits).
+using Packet = wmtest::LoggedPacket;
 
 class Session {
 public:
@@ -56,37 +52,13 @@ public:
   std::string err() { return wm->err(); }
 
   // The packets logged so far.
-  std::vector<Packet> packets()
-  {
-    std::vector<Packet> out;
-    std::istringstream in(wm->err());
-    std::string line;
-    const std::string head = "Log: pkt type=";
-    while (std::getline(in, line)) {
-      if (line.rfind(head, 0) != 0)
-        continue;
-      Packet p;
-      p.type = strtoul(line.c_str() + head.size(), nullptr, 16);
-      size_t b = line.find(" body=");
-      size_t t = line.find(" text=");
-      if (b != std::string::npos) {
-        std::istringstream words(line.substr(b + 6, t == std::string::npos ? std::string::npos : t - b - 6));
-        std::string w;
-        while (words >> w)
-          p.body.push_back(strtoul(w.c_str(), nullptr, 16));
-      }
-      if (t != std::string::npos)
-        p.text = line.substr(t + 6);
-      out.push_back(p);
-    }
-    return out;
-  }
-  // The packets of one type (the low 32 bits compared).
+  std::vector<Packet> packets() { return wmtest::logged_packets(wm->err()); }
+  // The packets of one type.
   std::vector<Packet> packets_of(unsigned long type)
   {
     std::vector<Packet> out;
     for (auto &p : packets())
-      if ((p.type & 0xffffffffUL) == type)
+      if (p.type == (type & 0xffffffffUL))
         out.push_back(p);
     return out;
   }

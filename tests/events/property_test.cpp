@@ -1,5 +1,6 @@
 // Property changes of managed clients and of the root: names, protocols, urgency and the root background, as modules hear them.
 #include "events_fixture.h"
+#include "wm_waits.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -83,24 +84,59 @@ TEST(EventsProperty, NameChangesAreAnnouncedCutAndOnce)
 }
 
 // Until a client gives an icon name, its icon name follows every new window name; afterwards window names leave
-// it alone.
+// it alone. Each step waits for its packet, so that no change is merged with the next.
 TEST(EventsProperty, IconNameFollowsTheWindowNameUntilGiven)
 {
   Session s("");
   ASSERT_TRUE(s.started()) << s.err();
   ClientWindow c(s.d, "named", 100, 100, 200, 150, 0);
   ASSERT_TRUE(c.ok()) << s.err();
-  ASSERT_TRUE(s.wait_packet(M_ICON_NAME, c.w, 1)) << s.err();
+  ASSERT_TRUE(wmtest::wait_last_packet_text(*s.wm, M_ICON_NAME, c.w, "named")) << s.err();
   struct Step {
     const char *property;
     const char *value;
-  } steps[] = {{"WM_NAME", "second"}, {"WM_ICON_NAME", "icon"}, {"WM_NAME", "third"}, {"WM_ICON_NAME", "last"}};
-  for (const Step &k : steps)
+    unsigned long announced_as;
+  } steps[] = {{"WM_NAME", "second", M_ICON_NAME},
+               {"WM_ICON_NAME", "icon", M_ICON_NAME},
+               {"WM_NAME", "third", M_WINDOW_NAME},
+               {"WM_ICON_NAME", "last", M_ICON_NAME}};
+  for (const Step &k : steps) {
     run("xprop -id " + std::to_string(c.w) + " -set " + k.property + " " + k.value);
-  ASSERT_TRUE(s.wait_packet(M_ICON_NAME, c.w, 4)) << s.err();
+    ASSERT_TRUE(wmtest::wait_last_packet_text(*s.wm, k.announced_as, c.w, k.value)) << k.value << "\n" << s.err();
+  }
   EXPECT_EQ(texts_of(s, M_ICON_NAME, c.w), (std::vector<std::string>{"named", "second", "icon", "last"}))
       << s.err();
   EXPECT_EQ(texts_of(s, M_WINDOW_NAME, c.w), (std::vector<std::string>{"named", "second", "third"})) << s.err();
+  EXPECT_TRUE(s.wm->alive());
+}
+
+// Names set faster than tarq reads them end with the latest: tarq may skip the names it finds already replaced,
+// but never announces a name after a newer one, and the window and icon names end with the last.
+TEST(EventsProperty, NamesSetInABurstEndWithTheLatest)
+{
+  Session s("");
+  ASSERT_TRUE(s.started()) << s.err();
+  ClientWindow c(s.d, "named", 100, 100, 200, 150, 0);
+  ASSERT_TRUE(c.ok()) << s.err();
+  ASSERT_TRUE(wmtest::wait_last_packet_text(*s.wm, M_ICON_NAME, c.w, "named")) << s.err();
+  const int burst = 50;
+  for (int i = 0; i < burst; i++)
+    XStoreName(s.d, c.w, ("burst " + std::to_string(i)).c_str());
+  XSync(s.d, False);
+  std::string latest = "burst " + std::to_string(burst - 1);
+  for (unsigned long type : {M_WINDOW_NAME, M_VISIBLE_NAME, M_ICON_NAME}) {
+    ASSERT_TRUE(wmtest::wait_last_packet_text(*s.wm, type, c.w, latest)) << type << "\n" << s.err();
+    std::vector<std::string> got = texts_of(s, type, c.w);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), "named");
+    int previous = -1;
+    for (size_t i = 1; i < got.size(); i++) {
+      ASSERT_EQ(got[i].rfind("burst ", 0), 0u) << got[i];
+      int n = std::stoi(got[i].substr(6));
+      EXPECT_GT(n, previous) << "type " << type << ": " << got[i] << " after a newer name";
+      previous = n;
+    }
+  }
   EXPECT_TRUE(s.wm->alive());
 }
 

@@ -52,20 +52,10 @@ protected:
 		barrier();
 	}
 	// Waits until tarq has handled every X request sent so far and the server has carried out tarq's own
-	// requests: tarq serves X events in order and refuses a request for a desktop below 0 with a warning naming
-	// it, so once a second refusal is printed the events before it are handled (tarq may hold what they made it
-	// ask while it serves queued events); the XSync of a command run after that makes tarq's requests reach
-	// the server and be answered.
+	// requests and what they set off.
 	void barrier()
 	{
-		for (int i = 0; i < 2; i++)
-		{
-			long mark = -1000 - ++barriers;
-			send(DefaultRootWindow(display), "_NET_CURRENT_DESKTOP", {mark});
-			ASSERT_TRUE(wm->wait_stderr("tried to switch to an invalid desktop (" + std::to_string(mark) + ")"))
-				<< wm->err();
-		}
-		WmSession::run({});
+		ASSERT_TRUE(wmtest::wait_wm_served(display)) << wm->err();
 	}
 	// The hint client with the given hints; returns once tarq has taken the window in (or left it alone, for
 	// an override-redirect window).
@@ -197,8 +187,6 @@ protected:
 		}
 		return out;
 	}
-
-	int barriers = 0;
 };
 
 // Only windows sticky across pages that honour strut hints reserve edges; a short strut counts as absent; a

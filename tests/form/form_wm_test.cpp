@@ -164,11 +164,18 @@ std::string hex(Window w)
 	return s.str();
 }
 
-void keys(Window w, const std::string &names)
+// Sends the keys to the form's window, each pressed and released; then, when given, presses the last key without
+// its release, for a key whose press ends the form: a release would go to a window that is gone.
+void keys(Window w, const std::string &names, const std::string &last_pressed = "")
 {
 	int status = 0;
-	tarq_test::run_capture("xdotool key --window " + hex(w) + " " + names, &status);
-	ASSERT_EQ(status, 0) << names;
+	std::string line = "xdotool key --window " + hex(w) + " " + names;
+	if (!last_pressed.empty())
+	{
+		line += " keydown --window " + hex(w) + " " + last_pressed;
+	}
+	tarq_test::run_capture(line, &status);
+	ASSERT_EQ(status, 0) << line;
 }
 
 std::string read_file(const std::string &path)
@@ -370,7 +377,7 @@ TEST_F(FormWm, ReturnOnTheLastFieldRunsTheQuitButton)
 	Window f = watch.form("F");
 	ASSERT_NE(f, 0u) << wm->err();
 	ASSERT_TRUE(watch.wait_mapped(f, true)) << wm->err();
-	keys(f, "x y Return");
+	keys(f, "x y", "Return");
 	ASSERT_TRUE(wm->wait_stderr("f1-written")) << wm->err();
 	EXPECT_EQ(read_file(home.path + "/f1"), "xyabc\n");
 	// Withdrawn first, then the module ends with its pipe.

@@ -4,6 +4,7 @@
 #include "test_files.h"
 #include "wm_idle.h"
 #include "wm_process.h"
+#include "wm_waits.h"
 #include "x_tree.h"
 #include "xserver.h"
 
@@ -496,7 +497,9 @@ TEST_F(Managed, FramesManagedInABurstAreDrawnWhole)
                              "Colorset 0 fg #ffff00, bg #2040a0\n")},
                env());
   ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
-  auto idle = [&]() { return manage_test::wait_wm_idle(d, wm); };
+  // tarq draws a frame after it has set WM_STATE, and the drawing may still wait in its output when it has read
+  // the next event: the screen is read once the server has run what tarq sent and tarq has served its exposures
+  auto idle = [&]() { return wmtest::wait_wm_served(d); };
   std::vector<Window> clients;
   for (int i = 0; i < 12; i++) {
     Window w = make_client(d, 20 + 70 * (i % 4), 20 + 160 * (i / 4), 120, 60, ("burst" + std::to_string(i)).c_str(),

@@ -5,7 +5,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <poll.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -14,6 +13,7 @@
 
 #include "fake_wm.h"
 #include "test_files.h"
+#include "wm_waits.h"
 #include "xserver.h"
 
 namespace {
@@ -120,25 +120,14 @@ struct Pager : ::testing::Test
 		return w;
 	}
 
-	// Waits for the next change of the window's name and returns the name.
-	std::string next_name(Window w)
+	// Waits until the window's name is want; false (with the name it has) when it is not within the time.
+	testing::AssertionResult name_becomes(Window w, const std::string &want)
 	{
-		XEvent ev;
-		auto end_at = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-		while (std::chrono::steady_clock::now() < end_at)
+		if (wmtest::wait_property_text(d, w, "WM_NAME", want))
 		{
-			if (XCheckTypedWindowEvent(d, w, PropertyNotify, &ev))
-			{
-				if (ev.xproperty.atom == XA_WM_NAME)
-				{
-					return window_name(d, w);
-				}
-				continue;
-			}
-			struct pollfd pfd = {ConnectionNumber(d), POLLIN, 0};
-			poll(&pfd, 1, 100);
+			return testing::AssertionSuccess();
 		}
-		return "(no change)";
+		return testing::AssertionFailure() << "the name is " << window_name(d, w) << ", not " << want;
 	}
 };
 
@@ -149,7 +138,7 @@ TEST_F(Pager, StartupFramesInOrderAndEndOnClosedPipe)
 				  "Send_ConfigInfo *TarqPager", "Send_WindowList", "NOP FINISHED STARTUP"}));
 	Window w = pager_window();
 	ASSERT_NE(w, None);
-	EXPECT_EQ(window_name(d, w), "Desk 0");
+	EXPECT_TRUE(name_becomes(w, "Desk 0"));
 	EXPECT_EQ(m.end(), 0);
 }
 
@@ -161,7 +150,7 @@ TEST_F(Pager, AliasSelectsItsConfigurationLines)
 	Window w = pager_window();
 	ASSERT_NE(w, None);
 	m.packet(M_NEW_DESK, {0});
-	EXPECT_EQ(next_name(w), "Here");
+	EXPECT_TRUE(name_becomes(w, "Here"));
 	EXPECT_EQ(m.end(), 0);
 }
 
@@ -171,17 +160,17 @@ TEST_F(Pager, RangeModeNamesTheCurrentDesk)
 	start(m, {"*TarqPagerLabel 1 Mail", "DesktopName 0 ignored-then", "*TarqPagerLabel 0 Desk 0"});
 	Window w = pager_window();
 	ASSERT_NE(w, None);
-	EXPECT_EQ(window_name(d, w), "Tarq Pager");
+	EXPECT_TRUE(name_becomes(w, "Tarq Pager"));
 	m.packet(M_NEW_DESK, {0});
-	EXPECT_EQ(next_name(w), "Desk");
+	EXPECT_TRUE(name_becomes(w, "Desk"));
 	m.packet(M_NEW_DESK, {1});
-	EXPECT_EQ(next_name(w), "Mail");
+	EXPECT_TRUE(name_becomes(w, "Mail"));
 	m.packet(M_NEW_DESK, {3});
-	EXPECT_EQ(next_name(w), "Desk 3");
+	EXPECT_TRUE(name_becomes(w, "Desk 3"));
 	// A desk name arriving later relabels a shown desk.
 	m.packet(M_CONFIG_INFO, fakewm::text_body("DesktopName 0 Start"));
 	m.packet(M_NEW_DESK, {0});
-	EXPECT_EQ(next_name(w), "Start");
+	EXPECT_TRUE(name_becomes(w, "Start"));
 	EXPECT_EQ(m.end(), 0);
 }
 
@@ -191,13 +180,13 @@ TEST_F(Pager, FollowModeKeepsLabelsPerDesk)
 	start(m, {"*TarqPagerLabel 4 Four", "*TarqPagerLabel * Zero"});
 	Window w = pager_window();
 	ASSERT_NE(w, None);
-	EXPECT_EQ(window_name(d, w), "Zero");
+	EXPECT_TRUE(name_becomes(w, "Zero"));
 	m.packet(M_NEW_DESK, {4});
-	EXPECT_EQ(next_name(w), "Four");
+	EXPECT_TRUE(name_becomes(w, "Four"));
 	m.packet(M_NEW_DESK, {2});
-	EXPECT_EQ(next_name(w), "Desk 2");
+	EXPECT_TRUE(name_becomes(w, "Desk 2"));
 	m.packet(M_NEW_DESK, {0});
-	EXPECT_EQ(next_name(w), "Zero");
+	EXPECT_TRUE(name_becomes(w, "Zero"));
 	EXPECT_EQ(m.end(), 0);
 }
 

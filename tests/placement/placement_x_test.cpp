@@ -133,33 +133,13 @@ struct Placed : ::testing::Test
 	Geo frame_of(Window client)
 	{
 		XSelectInput(d, client, PropertyChangeMask | StructureNotifyMask);
-		Atom wm_state = XInternAtom(d, "WM_STATE", False);
-		for (int i = 0; i < 200; i++)
+		if (wmtest::wait_wm_state(d, client, NormalState, 30000) == NormalState)
 		{
-			Atom type;
-			int format;
-			unsigned long n, after;
-			unsigned char *data = nullptr;
-			long state = -1;
-			if (XGetWindowProperty(d, client, wm_state, 0, 2, False, wm_state, &type, &format, &n, &after, &data) ==
-					Success &&
-				data)
-			{
-				if (n > 0)
-					state = ((long *)data)[0];
-				XFree(data);
-			}
-			if (state == NormalState)
-			{
-				Window root;
-				int x, y;
-				unsigned int w, h, bw, depth;
-				XGetGeometry(d, top_of(client), &root, &x, &y, &w, &h, &bw, &depth);
-				return {x, y, (int)w, (int)h};
-			}
-			XEvent e;
-			if (!wmtest::wait_event(d, &e, any_event, nullptr, 10000))
-				break;
+			Window root;
+			int x, y;
+			unsigned int w, h, bw, depth;
+			XGetGeometry(d, top_of(client), &root, &x, &y, &w, &h, &bw, &depth);
+			return {x, y, (int)w, (int)h};
 		}
 		ADD_FAILURE() << "client 0x" << std::hex << client << " never became normal";
 		return {-1, -1, -1, -1};

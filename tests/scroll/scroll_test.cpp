@@ -410,18 +410,7 @@ TEST(ScrollUnderTarq, TheWindowMovesIntoTheFrameAndBackUnderTheWindowManager)
 		return p != holder && p != DefaultRootWindow(d) && t.size(w) == "1000x1000";
 	})) << "parent " << t.parent(w) << " (holder " << holder << ", root " << DefaultRootWindow(d) << ") size "
 		<< t.size(w) << t.wm->err();
-	Atom wm_state = XInternAtom(d, "WM_STATE", False);
-	EXPECT_TRUE(t.until([&] {
-		Atom type;
-		int format;
-		unsigned long n = 0, after;
-		unsigned char *data = nullptr;
-		bool normal = XGetWindowProperty(d, w, wm_state, 0, 2, False, wm_state, &type, &format, &n, &after, &data) ==
-				Success && n >= 1 && ((long *)data)[0] == NormalState;
-		if (data)
-			XFree(data);
-		return normal;
-	}));
+	EXPECT_TRUE(t.until([&] { return wmtest::wm_state_of(d, w) == NormalState; }));
 	ASSERT_TRUE(t.marker()) << t.wm->err();
 	EXPECT_TRUE(t.until([&] { return t.modules() == 0; })) << t.modules() << " scroll modules";
 	EXPECT_TRUE(t.wm->alive()) << t.wm->err();

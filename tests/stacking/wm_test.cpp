@@ -344,20 +344,9 @@ TEST_F(WmStacking, ClickGrabsFollowMovesAndResizes)
 			const Client *k = named(s.who);
 			ASSERT_NE(k, nullptr);
 			XMoveResizeWindow(display, k->client, s.x, s.y, s.width, s.height);
-			// tarq serves X events in order: its warning about a desk below 0, asked after the move, shows that the
-			// move is answered. The sync of the first command line then brings in the visibility changes that the
-			// move caused, and queued events go before the second line, which syncs their grabs.
-			XEvent ev = {};
-			ev.xclient.type = ClientMessage;
-			ev.xclient.window = root();
-			ev.xclient.message_type = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
-			ev.xclient.format = 32;
-			long mark = -1000 - (long)(&s - steps.data());
-			ev.xclient.data.l[0] = mark;
-			XSendEvent(display, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-			XSync(display, False);
-			ASSERT_TRUE(wm->wait_stderr("tried to switch to an invalid desktop (" + std::to_string(mark) + ")"))
-				<< what << wm->err();
+			// once tarq has answered the move and served the visibility changes it caused, the second command
+			// line syncs their grabs
+			ASSERT_TRUE(wmtest::wait_wm_served(display)) << what << wm->err();
 			run({"Nop"});
 			run({"Nop"});
 		}

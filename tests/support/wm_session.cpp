@@ -133,7 +133,8 @@ void WmSession::start(const std::string &config)
 void WmSession::run(const std::vector<std::string> &lines)
 {
 	std::string mark = send(lines);
-	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n")) << wm->err();
+	// only a guard against a hang: a long batch whose lines start shells takes seconds on a busy machine
+	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: " + mark + "\n", 60000)) << wm->err();
 }
 
 std::string WmSession::send(const std::vector<std::string> &lines)

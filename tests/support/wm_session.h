@@ -16,6 +16,7 @@
 #include <X11/Xlib.h>
 
 #include "wm_process.h"
+#include "wm_waits.h"
 #include "xserver.h"
 
 namespace wmtest {

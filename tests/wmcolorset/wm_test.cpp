@@ -247,9 +247,16 @@ TEST_F(WmColorsets, ARefusedNumberCountsAsNone)
 		EXPECT_TRUE(becomes(icon, 10, 10, 0x696969));
 		EXPECT_EQ(wmtest::count_of(wm->err(), too_big), row.reports) << wm->err();
 		EXPECT_TRUE(wm->alive()) << wm->err();
-		wm.reset();
+		// The client goes first, while tarq still frames it: once tarq has taken the frame away, the server has
+		// done with the client. A client killed after tarq would leave its window on the root, given back by the
+		// server, for the next row's tarq to take in while it vanishes: its frame would be the next window mapped.
 		kill(logo, SIGTERM);
 		waitpid(logo, nullptr, 0);
+		auto destroyed = [](const XEvent &ev, void *w) {
+			return ev.type == DestroyNotify && ev.xdestroywindow.window == *(Window *)w;
+		};
+		EXPECT_TRUE(wmtest::wait_event(display, &ev, destroyed, &frame, 10000)) << wm->err();
+		wm.reset();
 	}
 	XSetErrorHandler(saved);
 }

@@ -29,14 +29,17 @@ TEST(WmStartup, CommandLineModuleHoldsStartupFor42Seconds)
 
   // The configuration runs under the start-up grab with the watch cursor, which holds while the module lives.
   ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: configuring\n")) << wm.err();
+  // The line that comes just before the module's start, seen no earlier than it is printed: a hold timed from
+  // here is not made longer by a start-up that a busy machine slows down.
+  auto t1 = std::chrono::steady_clock::now();
   EXPECT_TRUE(wmtest::pointer_grabbed_elsewhere(d));
   ASSERT_TRUE(wm.wait_stderr("[tarq][My_XNextEvent]: <<ERROR>> Some command line modules have not quit, Starting "
                              "up after timeout.\n",
                              60000))
     << wm.err();
-  double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_GE(waited, 42.0);
-  EXPECT_LT(waited, 50.0);
+  auto t2 = std::chrono::steady_clock::now();
+  EXPECT_GE(std::chrono::duration<double>(t2 - t0).count(), 42.0);
+  EXPECT_LT(std::chrono::duration<double>(t2 - t1).count(), 50.0);
   ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started\n")) << wm.err();
   // The grab goes right after the start functions.
   EXPECT_TRUE(wmtest::wait_pointer_free(d));
