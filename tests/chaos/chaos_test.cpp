@@ -3,6 +3,7 @@
 
 #include "wm_process.h"
 #include "wm_waits.h"
+#include "x_tree.h"
 #include "xserver.h"
 
 #include <X11/Xatom.h>
@@ -28,6 +29,7 @@
 using wmtest::wait_managed;
 using wmtest::wm_state_of;
 using tarq_test::XServer;
+using tarq_test::class_of;
 using wmtest::ManagerWatch;
 using wmtest::TempDir;
 using wmtest::WmProcess;
@@ -397,18 +399,6 @@ const char *const flood_config = "Style * CascadePlacement, FixedPosition, Fixed
                                  "Module TarqTaskBar\n"
                                  "Module TarqIconMan\n";
 
-// The WM_CLASS class of w, empty when it has none.
-std::string class_of(Display *d, Window w)
-{
-  XClassHint ch;
-  std::string out;
-  if (XGetClassHint(d, w, &ch)) {
-    out = ch.res_class ? ch.res_class : "";
-    XFree(ch.res_name);
-    XFree(ch.res_class);
-  }
-  return out;
-}
 
 // The classes of the client windows that tarq has framed (a frame's descendants down to depth levels).
 void framed_classes(Display *d, Window w, int depth, std::vector<std::string> *out)

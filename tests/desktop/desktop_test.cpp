@@ -31,6 +31,7 @@
 namespace {
 
 using tarq_test::children_of;
+using tarq_test::class_of;
 using tarq_test::run_capture;
 using wmtest::cardinals;
 
@@ -76,19 +77,6 @@ Geo geometry(Display *d, Window w)
 	return g;
 }
 
-// The WM_CLASS class of w, empty when it has none.
-std::string class_of(Display *d, Window w)
-{
-	XClassHint ch;
-	std::string out;
-	if (XGetClassHint(d, w, &ch))
-	{
-		out = ch.res_class ? ch.res_class : "";
-		XFree(ch.res_name);
-		XFree(ch.res_class);
-	}
-	return out;
-}
 
 bool viewable(Display *d, Window w)
 {

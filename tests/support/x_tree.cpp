@@ -36,6 +36,29 @@ Window viewable_top_level_named(Display *d, const std::string &name)
   return found;
 }
 
+std::string class_of(Display *d, Window w)
+{
+  XClassHint ch;
+  std::string out;
+  if (XGetClassHint(d, w, &ch)) {
+    out = ch.res_class ? ch.res_class : "";
+    XFree(ch.res_name);
+    XFree(ch.res_class);
+  }
+  return out;
+}
+
+std::string name_of(Display *d, Window w)
+{
+  char *name = nullptr;
+  std::string out;
+  if (XFetchName(d, w, &name) && name) {
+    out = name;
+    XFree(name);
+  }
+  return out;
+}
+
 Window parent_of(Display *d, Window w)
 {
   Window root, parent = None, *kids = nullptr;

@@ -13,6 +13,10 @@ namespace tarq_test {
 std::vector<Window> children_of(Display *d, Window w);
 // The last viewable child of the root whose WM_CLASS instance is name, or 0.
 Window viewable_top_level_named(Display *d, const std::string &name);
+// The WM_CLASS class of w, empty when it has none.
+std::string class_of(Display *d, Window w);
+// The WM_NAME of w, empty when it has none.
+std::string name_of(Display *d, Window w);
 // The parent of w; None when the window is gone.
 Window parent_of(Display *d, Window w);
 // Checks cond after a round trip, again and again, until it holds; false after ms milliseconds, a guard against a

@@ -26,6 +26,8 @@
 namespace {
 
 using tarq_test::children_of;
+using tarq_test::class_of;
+using tarq_test::name_of;
 using tarq_test::round_trips_until;
 using wmtest::cardinals;
 using wmtest::top_of;
@@ -90,30 +92,7 @@ bool has(const std::vector<std::string> &v, const std::string &s)
 	return std::find(v.begin(), v.end(), s) != v.end();
 }
 
-std::string name_of(Display *d, Window w)
-{
-	char *name = nullptr;
-	std::string out;
-	if (XFetchName(d, w, &name) && name)
-	{
-		out = name;
-		XFree(name);
-	}
-	return out;
-}
 
-std::string class_of(Display *d, Window w)
-{
-	XClassHint ch;
-	std::string out;
-	if (XGetClassHint(d, w, &ch))
-	{
-		out = ch.res_class ? ch.res_class : "";
-		XFree(ch.res_name);
-		XFree(ch.res_class);
-	}
-	return out;
-}
 
 // A program of the test: started with a pipe to its standard input, where the toolkit clients read their
 // commands; killed at the end when it has not ended by itself.
