@@ -564,6 +564,24 @@ TEST_F(Desktop, MaximizeKeepsOutOfADocksStrutAndTheTaskBar)
 	EXPECT_EQ(wm->err(), "");
 }
 
+// The menu item under the pointer is drawn across the menu's width in the colours of the selected item.
+TEST_F(Desktop, TheSelectedMenuItemIsFilledWithTheHighlight)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	ASSERT_NE(wait_class("TarqTaskBar"), (Window)None) << wm->err();
+	Window menu = wait_menu([&] { xdotool("mousemove 500 600 click 1"); });
+	ASSERT_NE(menu, (Window)None) << wm->err();
+	Geo g = geometry(d, menu);
+	// the first item, below the title and its line
+	const int y = 32;
+	xdotool("mousemove " + std::to_string(g.x + g.w / 2) + " " + std::to_string(g.y + y));
+	EXPECT_TRUE(tarq_test::round_trips_until(
+		d, [&] { return (tarq_test::pixel_at(d, menu, g.w - 6, y) & 0xffffff) == 0x2c5a8a; }))
+		<< std::hex << (tarq_test::pixel_at(d, menu, g.w - 6, y) & 0xffffff);
+	xdotool("key Escape");
+	EXPECT_EQ(wm->err(), "");
+}
+
 // The defaults alone (a configuration with only a placement line): title buttons, moving and resizing by the
 // pointer, closing and the window menu.
 class Defaults : public Desktop
