@@ -8,8 +8,12 @@
 #include "xserver.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -410,6 +414,82 @@ TEST(ConfigureManaged, TheClientsEventsOfMovesAndResizesStayTheSame)
     XMoveResizeWindow(s.d, c.w, step.x, step.y, (unsigned)step.width, (unsigned)step.height);
     EXPECT_EQ(events_until_marker(s.d, c.w, marker.w, 500 + 3 * ++n, 310), step.events)
         << "request " << step.x << "," << step.y << " " << step.width << "x" << step.height;
+  }
+  EXPECT_TRUE(s.wm->alive());
+}
+
+namespace {
+
+// The CPU time the process has used, user and system, in clock ticks.
+long cpu_ticks(pid_t pid)
+{
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t end = stat.rfind(')');
+  if (end == std::string::npos)
+    return -1;
+  // after the name: state, then fields 4 to 13, then utime and stime
+  std::istringstream fields(stat.substr(end + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 13 && fields >> field; i++) {
+  }
+  fields >> utime >> stime;
+  return utime + stime;
+}
+
+} // namespace
+
+// Each window of a burst asks for one move while a long run of other events is queued behind the requests: a
+// request with no later one of its window queued costs tarq about what the events behind it cost, not a search
+// through all of them per request.
+TEST(ConfigureManaged, ALongQueueBehindABurstCostsNoSearchPerRequest)
+{
+  Session s("Style * MoveByProgramMethod UseGravity\n");
+  ASSERT_TRUE(s.started) << s.wm->err();
+  const int window_count = 300;
+  const int noise_count = 60000;
+  std::vector<std::unique_ptr<ClientWindow>> windows;
+  for (int i = 0; i < window_count; i++) {
+    windows.push_back(std::make_unique<ClientWindow>(s.d, "queued", 10 + i, 10, 40, 30, 0));
+    ASSERT_TRUE(windows.back()->ok()) << i << s.wm->err();
+  }
+  ClientWindow marker(s.d, "marker", 600, 400, 50, 50, 0);
+  ASSERT_TRUE(marker.ok()) << s.wm->err();
+  XSelectInput(s.d, marker.w, StructureNotifyMask);
+  Atom noise = XInternAtom(s.d, "TARQ_TEST_NOISE", False);
+  Window root = DefaultRootWindow(s.d);
+  int round = 0;
+  // tarq's CPU ticks for one burst: the moves when asked, then the noise, until the marker's move is answered
+  auto burst = [&](bool with_moves) {
+    long before = cpu_ticks(s.wm->pid());
+    XGrabServer(s.d);
+    round++;
+    if (with_moves)
+      for (int i = 0; i < window_count; i++)
+        XMoveWindow(s.d, windows[(size_t)i]->w, 10 + i, 20 + round);
+    long v = 0;
+    for (int i = 0; i < noise_count; i++)
+      XChangeProperty(s.d, root, noise, XA_CARDINAL, 32, PropModeReplace, (unsigned char *)&v, 1);
+    XSync(s.d, False);
+    XUngrabServer(s.d);
+    std::vector<XEvent> events;
+    bool answered = configure_test::events_until_marker(s.d, {}, marker.w, 600, 400 + round, 600 + left_border,
+                                                        400 + round + top_border, &events);
+    return answered ? cpu_ticks(s.wm->pid()) - before : -1;
+  };
+  long noise_only = burst(false);
+  long with_moves = burst(true);
+  ASSERT_GE(noise_only, 0) << s.wm->err();
+  ASSERT_GE(with_moves, 0) << s.wm->err();
+  // A search of the queue per request costs several times what the noise costs on its own (0.5 s against
+  // 0.07 s on a quiet machine); the moves themselves cost less than the noise.
+  EXPECT_LE(with_moves, 2 * noise_only + 3) << "noise alone " << noise_only << " ticks";
+  // every window is where its request put it
+  for (int i = 0; i < window_count; i++) {
+    wmtest::Geo g = wmtest::geometry_of(s.d, windows[(size_t)i]->frame);
+    EXPECT_EQ(g.x, 10 + i) << i;
+    EXPECT_EQ(g.y, 20 + round) << i;
   }
   EXPECT_TRUE(s.wm->alive());
 }
