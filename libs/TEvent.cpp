@@ -287,16 +287,37 @@ int TCheckPeekIfEvent(Display *display, XEvent *event_return,
   return cpa.found;
 }
 
+namespace {
+
+void tev_forget_counts(void)
+{
+  for (tev_queue_count &c : tev_counts)
+    delete c.by_window;
+  memset(tev_counts, 0, sizeof(tev_counts));
+  tev_counts_lost = false;
+  tev_counted_display = nullptr;
+}
+
+// The counts end with their display, so that a display opened later at the same address starts afresh.
+int tev_close_counted_display(Display *display, XExtCodes *)
+{
+  if (display == tev_counted_display)
+    tev_forget_counts();
+  return 0;
+}
+
+} // namespace
+
 void tev_count_queued(Display *display, int type, Bool (*select)(const XEvent *))
 {
   if (type <= 1 || type >= LASTEvent)
     return;
   if (display != tev_counted_display) {
-    for (tev_queue_count &c : tev_counts)
-      delete c.by_window;
-    memset(tev_counts, 0, sizeof(tev_counts));
-    tev_counts_lost = false;
+    tev_forget_counts();
     tev_counted_display = display;
+    XExtCodes *codes = XAddExtension(display);
+    if (codes != nullptr)
+      XESetCloseDisplay(display, codes->extension, tev_close_counted_display);
   }
   if (tev_counts[type].wire != nullptr)
     return;
