@@ -13,7 +13,8 @@ int flush_expose(Window w);
 int flush_accumulate_expose(Window w, XEvent *e);
 // Dispatches every queued exposure event now, leaving the current event as it was.
 void handle_all_expose(void);
-// Starts counting the queued events that the searches for each new window look for (once, at start-up).
+// Starts counting the queued events that the searches for each new window and for the later requests of a
+// configuring window look for (once, at start-up).
 void count_queued_events(void);
 // False when no withdrawal sent by a client can be queued, so the search for one can be left out.
 bool may_hold_withdrawal(void);

@@ -482,8 +482,8 @@ TEST(ConfigureManaged, ALongQueueBehindABurstCostsNoSearchPerRequest)
   long with_moves = burst(true);
   ASSERT_GE(noise_only, 0) << s.wm->err();
   ASSERT_GE(with_moves, 0) << s.wm->err();
-  // A search of the queue per request costs several times what the noise costs on its own (0.5 s against
-  // 0.07 s on a quiet machine); the moves themselves cost less than the noise.
+  // A search of the queue per request costs several times what the noise costs on its own (about ten times
+  // with these figures); the moves themselves cost less than the noise.
   EXPECT_LE(with_moves, 2 * noise_only + 3) << "noise alone " << noise_only << " ticks";
   // every window is where its request put it
   for (int i = 0; i < window_count; i++) {
