@@ -25,6 +25,7 @@
 #include "pixels.h"
 #include "wm_process.h"
 #include "wm_session.h"
+#include "wm_waits.h"
 #include "x_tree.h"
 #include "xserver.h"
 
@@ -684,6 +685,8 @@ TEST_F(Defaults, AnUrgentWindowIsMarkedUntilItAsksNoMore)
 	std::vector<long> focused = cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
 	Geo t = geometry(d, title);
 	auto title_rgb = [&] { return tarq_test::pixel_at(d, title, 4, t.h / 2) & 0xffffff; };
+	// the title as tarq draws it once it has served everything so far
+	ASSERT_TRUE(wmtest::wait_wm_served(d));
 	unsigned long normal = title_rgb();
 	XWMHints *hints = XAllocWMHints();
 	hints->flags = XUrgencyHint;
