@@ -112,6 +112,16 @@ void window_list_reordered(void)
 
 } // namespace
 
+void window_list_reset(void)
+{
+	Scr.TarqRoot.next = nullptr;
+	window_list = kept_list();
+	unskipped.clear();
+	skipped.clear();
+	unskipped_unchanged = 0;
+	is_unskipped_stale = false;
+}
+
 void window_list_append(TarqWindow *fw)
 {
 	TarqWindow *last = window_list_last();
@@ -244,6 +254,11 @@ void window_list_clients_written(void)
 void window_list_unskipped_clients_written(void)
 {
 	unskipped_unchanged = unskipped.size();
+}
+
+void stacking_array_reset(void)
+{
+	stacking = kept_list();
 }
 
 void stacking_array_linked(TarqWindow *t)

@@ -34,6 +34,8 @@ struct TarqWindow;
 
 // The window list headed by Scr.TarqRoot (next/prev), together with an array of its client windows in the same
 // order, kept so that _NET_CLIENT_LIST and _WIN_CLIENT_LIST are written without walking the windows.
+// Empties the list (at start-up, before any window is managed).
+void window_list_reset(void);
 // Links fw at the end of the list.
 void window_list_append(TarqWindow *fw);
 // Unlinks fw from the list (nothing when it is not on it).
@@ -54,6 +56,8 @@ void window_list_unskipped_clients_written(void);
 // The stacking ring's client windows, bottom-most first, kept as the ring changes: the ring's link and unlink
 // primitives report each window of the ring headed by Scr.TarqRoot that they move (temporary rings are not
 // followed).
+// Empties the array with the ring.
+void stacking_array_reset(void);
 // t was just linked into a ring: recorded when it is the main ring.
 void stacking_array_linked(TarqWindow *t);
 // t is about to be unlinked from its ring.

@@ -375,6 +375,7 @@ void init_stack_and_layers(void)
 	Scr.TarqRoot.layer = -1;
 	Scr.TarqRoot.stack_next = &Scr.TarqRoot;
 	Scr.TarqRoot.stack_prev = &Scr.TarqRoot;
+	stacking_array_reset();
 }
 
 void remove_window_from_stack_ring(TarqWindow *t)

@@ -12,6 +12,7 @@
 #include "wm_screen.h"
 #include "xserver.h"
 
+#include "client_lists.h"
 #include "focus.h"
 #include "screen.h"
 #include "stack.h"
@@ -32,13 +33,7 @@ struct Ring
 		t->layer = layer;
 		t->wins.frame = frame;
 		t->wins.client = client;
-		TarqWindow *last = &Scr.TarqRoot;
-		while (last->next != nullptr)
-		{
-			last = last->next;
-		}
-		last->next = t;
-		t->prev = last;
+		window_list_append(t);
 		add_window_to_stack_ring_after(t, Scr.TarqRoot.stack_prev);
 		// found by its client window, as a managed window is
 		if (client != None && dpy != nullptr)
@@ -52,7 +47,7 @@ struct Ring
 	Ring()
 	{
 		init_stack_and_layers();
-		Scr.TarqRoot.next = nullptr;
+		window_list_reset();
 	}
 	~Ring()
 	{
@@ -67,7 +62,7 @@ struct Ring
 			}
 		}
 		init_stack_and_layers();
-		Scr.TarqRoot.next = nullptr;
+		window_list_reset();
 	}
 
 	static std::string order()
