@@ -7,6 +7,7 @@
 
 #include "add_window.h"
 #include "builtins.h"
+#include "client_lists.h"
 #include "ewmh.h"
 #include "ewmh_atoms.h"
 #include "functable.h"
@@ -287,16 +288,7 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 	fw->flags.is_mapped = 0;
 
 	// Lists and size hints.
-	{
-		TarqWindow *last = &Scr.TarqRoot;
-		while (last->next != nullptr)
-		{
-			last = last->next;
-		}
-		last->next = fw;
-		fw->prev = last;
-		fw->next = nullptr;
-	}
+	window_list_append(fw);
 	add_window_to_stack_ring_after(fw, &Scr.TarqRoot);
 	fw->hints.win_gravity = NorthWestGravity;
 	GetWindowSizeHints(fw);
@@ -312,6 +304,8 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 	fw->flags.is_window_shaded = 0;
 	if (MatchWinToSM(fw, &state_args, win_opts))
 	{
+		// the saved state may hold another WindowListSkip
+		window_list_skip_changed(fw);
 		// The saved rectangle is the gravity's reference point and the client size.
 		gravity_translate_to_northwest_geometry_no_bw(fw->hints.win_gravity, fw, &fw->g.normal, &fw->g.normal);
 		gravity_add_decoration(fw->hints.win_gravity, fw, &fw->g.normal, &fw->g.normal);

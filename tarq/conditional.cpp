@@ -16,6 +16,7 @@
 #include "Strings.h"
 #include "builtins.h"
 #include "TEvent.h"
+#include "client_lists.h"
 #include "functable.h"
 #include "decorations.h"
 #include "execcontext.h"
@@ -1194,18 +1195,6 @@ void set_rc(cond_rc_t *cond_rc, cond_rc_enum rc)
 	}
 }
 
-// The last window of the list (following next from the root record); the root record when empty.
-TarqWindow *window_list_tail(void)
-{
-	TarqWindow *t = &Scr.TarqRoot;
-
-	while (t->next != nullptr)
-	{
-		t = t->next;
-	}
-
-	return t;
-}
 
 } // namespace
 
@@ -1253,7 +1242,7 @@ TarqWindow *Circulate(TarqWindow *sf, char *action, int Direction, char **restof
 			break;
 		}
 		// wrap around: Next continues at the tail, Prev at the head
-		fw = (Direction > 0) ? window_list_tail() : Scr.TarqRoot.next;
+		fw = (Direction > 0) ? window_list_last() : Scr.TarqRoot.next;
 	}
 	FreeConditionMask(&mask);
 

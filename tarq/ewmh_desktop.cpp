@@ -199,13 +199,13 @@ namespace {
 published_list client_list;
 published_list client_list_stacking;
 
-void publish_root_list(published_list *pl, const char *name, const std::vector<long> &wins)
+void publish_root_list(published_list *pl, const char *name, const std::vector<long> &wins, size_t unchanged)
 {
 	ewmh_atom *a = get_ewmh_atom_by_name(name, EWMH_ATOM_LIST_TARQ_ROOT);
 	// before start-up interns the atoms there is nothing to write under
 	if (a != nullptr && a->atom != None)
 	{
-		publish_list(pl, Scr.Root, a->atom, a->atom_type, wins);
+		publish_list(pl, Scr.Root, a->atom, a->atom_type, wins, unchanged);
 	}
 }
 
@@ -241,23 +241,19 @@ void EWMH_WriteClientLists(void)
 	if (is_client_list_marked)
 	{
 		is_client_list_marked = false;
-		std::vector<long> wins;
-		for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
-		{
-			wins.push_back((long)t->wins.client);
-		}
-		publish_root_list(&client_list, "_NET_CLIENT_LIST", wins);
+		size_t unchanged;
+		const std::vector<long> &wins = window_list_clients(&unchanged);
+		publish_root_list(&client_list, "_NET_CLIENT_LIST", wins, unchanged);
+		window_list_clients_written();
 	}
 	if (is_client_list_stacking_marked)
 	{
 		is_client_list_stacking_marked = false;
 		// bottom-most first
-		std::vector<long> wins;
-		for (TarqWindow *t = Scr.TarqRoot.stack_prev; t != &Scr.TarqRoot; t = t->stack_prev)
-		{
-			wins.push_back((long)t->wins.client);
-		}
-		publish_root_list(&client_list_stacking, "_NET_CLIENT_LIST_STACKING", wins);
+		size_t unchanged;
+		const std::vector<long> &wins = stacking_clients(&unchanged);
+		publish_root_list(&client_list_stacking, "_NET_CLIENT_LIST_STACKING", wins, unchanged);
+		stacking_clients_written();
 	}
 }
 

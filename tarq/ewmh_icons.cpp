@@ -19,6 +19,7 @@
 #include "safemalloc.h"
 
 #include "borders.h"
+#include "client_lists.h"
 #include "ewmh_atoms.h"
 #include "ewmh_icons.h"
 #include "icon_windows.h"
@@ -137,6 +138,7 @@ bool load_icon_donor(TarqWindow *fw, donor *d)
 	fw->icon_no_limit = save.icon_no_limit;
 	fw->wins.icon_pixmap_w = save.wins.icon_pixmap_w;
 	fw->flags = save.flags;
+	window_list_skip_changed(fw);
 	return d->pixmap != None && d->width > 0 && d->height > 0;
 }
 

@@ -52,30 +52,8 @@ void update_windowlist(TarqWindow *fw, fpol_set_focus_by_t set_by, bool is_focus
 	}
 	// the client lists show the order they were marked with
 	flush_client_lists();
-	TarqWindow *first = Scr.TarqRoot.next;
-	if (!is_focus_by_flip_focus_cmd && (fpol_of(fw)->do_sort_windowlist_by || set_by == FOCUS_SET_BY_FUNCTION))
-	{
-		TarqWindow *last = fw;
-		while (last->next != nullptr)
-		{
-			last = last->next;
-		}
-		fw->prev->next = nullptr;
-		Scr.TarqRoot.next = fw;
-		fw->prev = &Scr.TarqRoot;
-		last->next = first;
-		first->prev = last;
-		return;
-	}
-	fw->prev->next = fw->next;
-	if (fw->next != nullptr)
-	{
-		fw->next->prev = fw->prev;
-	}
-	fw->next = first;
-	first->prev = fw;
-	fw->prev = &Scr.TarqRoot;
-	Scr.TarqRoot.next = fw;
+	window_list_to_front(
+		fw, !is_focus_by_flip_focus_cmd && (fpol_of(fw)->do_sort_windowlist_by || set_by == FOCUS_SET_BY_FUNCTION));
 }
 
 bool is_visible_for_focus(const TarqWindow *fw)

@@ -347,15 +347,10 @@ void GNOME_WriteClientList(void)
 		return;
 	}
 	is_win_client_list_marked = false;
-	std::vector<long> clients;
-	for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
-	{
-		if (!t->flags.common.s.do_window_list_skip)
-		{
-			clients.push_back((long)FW_W(t));
-		}
-	}
-	publish_list(&win_client_list, Scr.Root, atom("_WIN_CLIENT_LIST"), XA_CARDINAL, clients);
+	size_t unchanged;
+	const std::vector<long> &clients = window_list_unskipped_clients(&unchanged);
+	publish_list(&win_client_list, Scr.Root, atom("_WIN_CLIENT_LIST"), XA_CARDINAL, clients, unchanged);
+	window_list_unskipped_clients_written();
 }
 
 void GNOME_ClientListPropertyNotify(const XPropertyEvent *pe)

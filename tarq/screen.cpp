@@ -14,6 +14,7 @@
 #include "colorset.h"
 #include "decor.h"
 #include "menus.h"
+#include "client_lists.h"
 #include "stack.h"
 
 ScreenInfo Scr;
@@ -179,7 +180,7 @@ void InitVariables(void)
 	CreateGCs();
 
 	Scr.TarqRoot.wins.client = Scr.Root;
-	Scr.TarqRoot.next = nullptr;
+	window_list_reset();
 	init_stack_and_layers();
 	Scr.root_pushes = 0;
 	Scr.tarq_pushes = 0;

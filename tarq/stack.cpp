@@ -16,6 +16,7 @@
 #include "Grab.h"
 #include "Parse.h"
 #include "borders.h"
+#include "client_lists.h"
 #include "ewmh.h"
 #include "focus.h"
 #include "functable.h"
@@ -374,6 +375,7 @@ void init_stack_and_layers(void)
 	Scr.TarqRoot.layer = -1;
 	Scr.TarqRoot.stack_next = &Scr.TarqRoot;
 	Scr.TarqRoot.stack_prev = &Scr.TarqRoot;
+	stacking_array_reset();
 }
 
 void remove_window_from_stack_ring(TarqWindow *t)
@@ -384,6 +386,7 @@ void remove_window_from_stack_ring(TarqWindow *t)
 	}
 	if (is_in_ring(t))
 	{
+		stacking_array_unlinked(t);
 		t->stack_prev->stack_next = t->stack_next;
 		t->stack_next->stack_prev = t->stack_prev;
 	}
@@ -407,6 +410,7 @@ void add_window_to_stack_ring_after(TarqWindow *t, TarqWindow *add_after_win)
 	t->stack_prev = add_after_win;
 	add_after_win->stack_next->stack_prev = t;
 	add_after_win->stack_next = t;
+	stacking_array_linked(t);
 }
 
 void add_windowlist_to_stack_ring_after(TarqWindow *list_head, TarqWindow *add_after_win)
@@ -422,6 +426,10 @@ void add_windowlist_to_stack_ring_after(TarqWindow *list_head, TarqWindow *add_a
 	first->stack_prev = add_after_win;
 	last->stack_next = below;
 	below->stack_prev = last;
+	for (TarqWindow *t = first; t != below; t = t->stack_next)
+	{
+		stacking_array_linked(t);
+	}
 }
 
 TarqWindow *get_next_window_in_stack_ring(const TarqWindow *t)

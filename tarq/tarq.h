@@ -297,6 +297,11 @@ typedef struct TarqWindow
 	struct TarqWindow *prev;
 	struct TarqWindow *stack_next;
 	struct TarqWindow *stack_prev;
+	// Whether the window is in the arrays that the root client lists are written from (client_lists.cpp): the
+	// window list's and the stacking ring's, and the WindowListSkip it is listed with.
+	bool is_in_window_list_array;
+	bool is_in_stacking_array;
+	bool is_listed_as_skipped;
 
 	struct
 	{

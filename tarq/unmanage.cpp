@@ -12,6 +12,7 @@
 #include "add_window.h"
 #include "builtin_defaults.h"
 #include "builtins.h"
+#include "client_lists.h"
 #include "colormaps.h"
 #include "cursor.h"
 #include "eventqueue.h"
@@ -105,16 +106,7 @@ void destroy_window(TarqWindow *fw)
 	}
 	if (!fw->flags.is_scheduled_for_destroy)
 	{
-		if (fw->prev != nullptr)
-		{
-			fw->prev->next = fw->next;
-		}
-		if (fw->next != nullptr)
-		{
-			fw->next->prev = fw->prev;
-		}
-		fw->next = nullptr;
-		fw->prev = nullptr;
+		window_list_remove(fw);
 		remove_window_from_stack_ring(fw);
 		forget_window_names(fw);
 		forget_transient(fw);

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "builtins.h"
+#include "client_lists.h"
 #include "cursor.h"
 #include "decor.h"
 #include "ewmh.h"
@@ -142,6 +143,7 @@ void init_style(TarqWindow *old_t, TarqWindow *t, window_style *pstyle, short *p
 {
 	*old_t = *t;
 	setup_style_and_decor(t, pstyle, pbuttons);
+	window_list_skip_changed(t);
 	// stickiness and user states are window state, not style
 	t->flags.common.is_sticky_across_pages = old_t->flags.common.is_sticky_across_pages;
 	t->flags.common.is_sticky_across_desks = old_t->flags.common.is_sticky_across_desks;
@@ -508,6 +510,7 @@ void flush_window_updates(void)
 		memset(&flags, 0, sizeof(flags));
 		memset(&style, 0, sizeof(style));
 		check_window_style_change(t, &flags, &style);
+		window_list_skip_changed(t);
 		if (Scr.flags.has_xinerama_state_changed)
 		{
 			flags.do_update_icon_boxes = 1;

@@ -1197,11 +1197,11 @@ TEST_F(EwmhWin, AWindowWithEveryHintIsManagedByThem)
 
 namespace {
 
-// One step of a client-list run: map a hint client, run a command for one, withdraw one, or write a list from
-// outside tarq.
+// One step of a client-list run: map a hint client (with Transient, "T P" maps T transient for P), run a command
+// for one, withdraw one, or write a list from outside tarq.
 struct ListStep
 {
-	enum Kind { Map, Command, Withdraw, ForeignWrite } kind;
+	enum Kind { Map, Transient, Command, Withdraw, ForeignWrite } kind;
 	std::string arg;
 };
 
@@ -1237,6 +1237,21 @@ TEST_F(EwmhWin, ClientListsFollowEveryChange)
 			{{K::Map, "A"}, {K::ForeignWrite, ""}, {K::Map, "B"}, {K::Command, "A: Raise"}, {K::ForeignWrite, ""},
 				{K::Map, "D"}},
 			{"A", "B", "D"}, {"B", "A", "D"}, {"A", "B", "D"}},
+		{"focus reorders the window list",
+			{{K::Map, "A"}, {K::Map, "B"}, {K::Map, "C"}, {K::Command, "C: Focus"}, {K::Map, "D"},
+				{K::Command, "B: Focus"}, {K::Command, "D: Focus"}, {K::Map, "E"}, {K::Command, "E: Focus"},
+				{K::Command, "A: Destroy"}},
+			{"E", "D", "C", "B"}, {"B", "C", "D", "E"}, {"E", "D", "B"}},
+		{"layers and transients",
+			{{K::Map, "A"}, {K::Map, "B"}, {K::Command, "A: Layer 0 6"}, {K::Map, "C"}, {K::Transient, "T B"},
+				{K::Command, "B: Raise"}, {K::Command, "C: Layer 0 2"}, {K::Map, "D"}, {K::Command, "T: Lower"},
+				{K::Command, "A: Layer 0 4"}},
+			{"A", "B", "C", "T", "D"}, {"C", "A", "T", "B", "D"}, {"A", "B", "T", "D"}},
+		// last: the styles stay for the cases after
+		{"WindowListSkip set and taken back by styles",
+			{{K::Map, "A"}, {K::Map, "B"}, {K::Command, "Style B WindowListSkip"}, {K::Map, "C"},
+				{K::Command, "Style B WindowListHit"}, {K::Command, "Style A WindowListSkip"}, {K::Map, "D"}},
+			{"A", "B", "C", "D"}, {"A", "B", "C", "D"}, {"B", "D"}},
 	};
 	start("Style C WindowListSkip\n");
 	for (const ListCase &lc : cases)
@@ -1261,6 +1276,14 @@ TEST_F(EwmhWin, ClientListsFollowEveryChange)
 			case K::Map:
 				hint(s.arg, {"geometry=100x50+" + std::to_string(50 + 60 * x++) + "+100"});
 				break;
+			case K::Transient:
+			{
+				const Client *parent = named(s.arg.substr(2));
+				ASSERT_NE(parent, nullptr);
+				hint(s.arg.substr(0, 1), {"geometry=100x50+" + std::to_string(50 + 60 * x++) + "+100",
+											 "transient=" + std::to_string(parent->client)});
+				break;
+			}
 			case K::Command:
 				run({s.arg});
 				break;

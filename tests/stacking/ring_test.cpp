@@ -12,6 +12,7 @@
 #include "wm_screen.h"
 #include "xserver.h"
 
+#include "client_lists.h"
 #include "focus.h"
 #include "screen.h"
 #include "stack.h"
@@ -32,13 +33,7 @@ struct Ring
 		t->layer = layer;
 		t->wins.frame = frame;
 		t->wins.client = client;
-		TarqWindow *last = &Scr.TarqRoot;
-		while (last->next != nullptr)
-		{
-			last = last->next;
-		}
-		last->next = t;
-		t->prev = last;
+		window_list_append(t);
 		add_window_to_stack_ring_after(t, Scr.TarqRoot.stack_prev);
 		// found by its client window, as a managed window is
 		if (client != None && dpy != nullptr)
@@ -52,7 +47,7 @@ struct Ring
 	Ring()
 	{
 		init_stack_and_layers();
-		Scr.TarqRoot.next = nullptr;
+		window_list_reset();
 	}
 	~Ring()
 	{
@@ -67,7 +62,7 @@ struct Ring
 			}
 		}
 		init_stack_and_layers();
-		Scr.TarqRoot.next = nullptr;
+		window_list_reset();
 	}
 
 	static std::string order()
@@ -80,6 +75,28 @@ struct Ring
 		return s;
 	}
 };
+
+// What _NET_CLIENT_LIST_STACKING is written from, as Ring::order gives the ring: names top first, "?" for a
+// client of no record.
+std::string array_order(const Ring &ring)
+{
+	size_t unchanged;
+	const std::vector<long> &clients = stacking_clients(&unchanged);
+	std::string s;
+	for (size_t i = clients.size(); i > 0; i--)
+	{
+		const char *name = "?";
+		for (const auto &r : ring.records)
+		{
+			if ((long)r->wins.client == clients[i - 1])
+			{
+				name = r->name.name;
+			}
+		}
+		s += std::string(s.empty() ? "" : " ") + name;
+	}
+	return s;
+}
 
 void make_transient(TarqWindow *t, const TarqWindow *parent)
 {
@@ -245,14 +262,17 @@ TEST(StackRing, TransientsMoveWithTheirParent)
 	RaiseWindow(t1, False);
 	EXPECT_EQ(Ring::order(), "H T1 T2 P O L");
 	EXPECT_EQ(x_order(ring), Ring::order());
+	EXPECT_EQ(array_order(ring), Ring::order());
 
 	LowerWindow(t1, False);
 	EXPECT_EQ(Ring::order(), "H O T2 T1 P L");
 	EXPECT_EQ(x_order(ring), Ring::order());
+	EXPECT_EQ(array_order(ring), Ring::order());
 
 	RaiseWindow(p, False);
 	ASSERT_EQ(Ring::order(), "H T2 T1 P O L");
 	ASSERT_EQ(x_order(ring), Ring::order());
+	EXPECT_EQ(array_order(ring), Ring::order());
 
 	struct
 	{
@@ -278,6 +298,7 @@ TEST(StackRing, TransientsMoveWithTheirParent)
 		}
 		EXPECT_EQ(NextRequest(dpy), before) << c.what;
 		EXPECT_EQ(Ring::order(), "H T2 T1 P O L") << c.what;
+		EXPECT_EQ(array_order(ring), Ring::order()) << c.what;
 	}
 
 	// restacking gathers the transients directly above the parent without moving it
@@ -290,6 +311,13 @@ TEST(StackRing, TransientsMoveWithTheirParent)
 	RestackWindow(p, False);
 	EXPECT_EQ(Ring::order(), "H O T1 T2 P L");
 	EXPECT_EQ(x_order(ring), Ring::order());
+	EXPECT_EQ(array_order(ring), Ring::order());
+	// a window unlinked leaves the array, and one linked below another takes its place there
+	remove_window_from_stack_ring(p);
+	EXPECT_EQ(array_order(ring), "H O T1 T2 L");
+	add_window_to_stack_ring_after(p, h);
+	EXPECT_EQ(Ring::order(), "H P O T1 T2 L");
+	EXPECT_EQ(array_order(ring), Ring::order());
 	for (const auto &r : ring.records)
 	{
 		XDestroyWindow(dpy, r->wins.frame);

@@ -12,6 +12,7 @@
 
 #include "xserver.h"
 
+#include "client_lists.h"
 #include "conditional.h"
 #include "fake_input.h"
 #include "focus.h"
@@ -401,14 +402,12 @@ TEST(Circulate, WalksTheWindowListAndWraps)
 {
 	FakeWindow w[3];
 	const char *names[] = {"first", "second", "third"};
-	TarqWindow *saved_head = Scr.TarqRoot.next;
-	Scr.TarqRoot.next = &w[0].fw;
+	ASSERT_EQ(Scr.TarqRoot.next, nullptr);
 	for (int i = 0; i < 3; i++)
 	{
 		strcpy(w[i].name, names[i]);
 		strcpy(w[i].res_name, names[i]);
-		w[i].fw.prev = (i == 0) ? &Scr.TarqRoot : &w[i - 1].fw;
-		w[i].fw.next = (i == 2) ? nullptr : &w[i + 1].fw;
+		window_list_append(&w[i].fw);
 	}
 	auto walk = [](TarqWindow *from, const char *line, int dir) {
 		std::string text = line;
@@ -446,5 +445,8 @@ TEST(Circulate, WalksTheWindowListAndWraps)
 		testing::internal::GetCapturedStderr();
 		EXPECT_EQ(rest, nullptr);
 	}
-	Scr.TarqRoot.next = saved_head;
+	for (FakeWindow &f : w)
+	{
+		window_list_remove(&f.fw);
+	}
 }
