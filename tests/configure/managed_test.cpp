@@ -460,8 +460,8 @@ TEST(ConfigureManaged, ALongQueueBehindABurstCostsNoSearchPerRequest)
   Atom noise = XInternAtom(s.d, "TARQ_TEST_NOISE", False);
   Window root = DefaultRootWindow(s.d);
   int round = 0;
-  // tarq's CPU ticks for one burst: the moves when asked, then the noise, until the marker's move is answered
-  auto burst = [&](bool with_moves) {
+  // tarq's CPU ticks for one burst: the moves and the noise when asked, until the marker's move is answered
+  auto burst = [&](bool with_moves, bool with_noise) {
     long before = cpu_ticks(s.wm->pid());
     XGrabServer(s.d);
     round++;
@@ -469,7 +469,7 @@ TEST(ConfigureManaged, ALongQueueBehindABurstCostsNoSearchPerRequest)
       for (int i = 0; i < window_count; i++)
         XMoveWindow(s.d, windows[(size_t)i]->w, 10 + i, 20 + round);
     long v = 0;
-    for (int i = 0; i < noise_count; i++)
+    for (int i = 0; i < (with_noise ? noise_count : 0); i++)
       XChangeProperty(s.d, root, noise, XA_CARDINAL, 32, PropModeReplace, (unsigned char *)&v, 1);
     XSync(s.d, False);
     XUngrabServer(s.d);
@@ -478,13 +478,17 @@ TEST(ConfigureManaged, ALongQueueBehindABurstCostsNoSearchPerRequest)
                                                         400 + round + top_border, &events);
     return answered ? cpu_ticks(s.wm->pid()) - before : -1;
   };
-  long noise_only = burst(false);
-  long with_moves = burst(true);
+  long noise_only = burst(false, true);
+  long moves_only = burst(true, false);
+  long with_moves = burst(true, true);
   ASSERT_GE(noise_only, 0) << s.wm->err();
+  ASSERT_GE(moves_only, 0) << s.wm->err();
   ASSERT_GE(with_moves, 0) << s.wm->err();
-  // A search of the queue per request costs several times what the noise costs on its own (about ten times
-  // with these figures); the moves themselves cost less than the noise.
-  EXPECT_LE(with_moves, 2 * noise_only + 3) << "noise alone " << noise_only << " ticks";
+  // Together they cost what each costs alone; a search of the queue per request costs several times the noise on
+  // its own (about ten times with these figures). The room is half the sum, for the ticks' coarseness.
+  long alone = noise_only + moves_only;
+  EXPECT_LE(with_moves, alone + std::max(3L, alone / 2))
+      << "noise alone " << noise_only << " ticks, moves alone " << moves_only;
   // every window is where its request put it
   for (int i = 0; i < window_count; i++) {
     wmtest::Geo g = wmtest::geometry_of(s.d, windows[(size_t)i]->frame);
