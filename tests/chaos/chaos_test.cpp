@@ -82,27 +82,11 @@ std::string run_chaos(WmProcess &wm, const std::string &outfile)
   return text.str();
 }
 
-// tarq's processor time so far (user and system) in ms, from its /proc stat; -1 when unknown.
+// tarq's processor time so far (user and system) in ms; -1 when unknown.
 long cpu_ms(pid_t pid)
 {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // the fields after the name in parentheses, which may hold spaces: state is field 3, utime 14, stime 15
-  size_t close = text.rfind(')');
-  if (close == std::string::npos)
-    return -1;
-  std::istringstream fields(text.substr(close + 2));
-  std::string f;
-  long utime = -1, stime = -1;
-  for (int n = 3; fields >> f && n <= 15; n++) {
-    if (n == 14)
-      utime = atol(f.c_str());
-    if (n == 15)
-      stime = atol(f.c_str());
-  }
-  if (utime < 0 || stime < 0)
-    return -1;
-  return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
+  long ticks = wmtest::cpu_ticks(pid);
+  return ticks < 0 ? -1 : ticks * 1000 / sysconf(_SC_CLK_TCK);
 }
 
 // The processor time tarq may spend on the way to framing a window while a flood goes on. A tarq that keeps up
@@ -200,7 +184,8 @@ TEST(Chaos, HostileClientsLeaveTarqManaging)
   WmProcess wm({"-f", home.path + "/cfg"}, {{"HOME", home.path}});
   Window owner = watch.wait_manager();
   ASSERT_NE(owner, (Window)None) << tail_of(wm.err());
-  long before = memory_kb(wm.pid(), "VmRSS");
+  // read in the optimised build only, where the heap's return is checked
+  [[maybe_unused]] long before = memory_kb(wm.pid(), "VmRSS");
 
   printf("chaos seed %lu\n", chaos_seed);
   std::string out = run_chaos(wm, home.path + "/chaos.out");

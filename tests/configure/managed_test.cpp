@@ -11,14 +11,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using tarq_test::XServer;
 using wmtest::ClientWindow;
+using wmtest::cpu_ticks;
 using wmtest::ManagerWatch;
 using wmtest::TempDir;
 using wmtest::WmProcess;
@@ -417,28 +416,6 @@ TEST(ConfigureManaged, TheClientsEventsOfMovesAndResizesStayTheSame)
   }
   EXPECT_TRUE(s.wm->alive());
 }
-
-namespace {
-
-// The CPU time the process has used, user and system, in clock ticks.
-long cpu_ticks(pid_t pid)
-{
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t end = stat.rfind(')');
-  if (end == std::string::npos)
-    return -1;
-  // after the name: state, then fields 4 to 13, then utime and stime
-  std::istringstream fields(stat.substr(end + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 13 && fields >> field; i++) {
-  }
-  fields >> utime >> stime;
-  return utime + stime;
-}
-
-} // namespace
 
 // Each window of a burst asks for one move while a long run of other events is queued behind the requests: a
 // request with no later one of its window queued costs tarq about what the events behind it cost, not a search

@@ -5,7 +5,6 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include "x_tree.h"
@@ -13,6 +12,7 @@
 using events_test::run;
 using events_test::Session;
 using wmtest::ClientWindow;
+using wmtest::cpu_ticks;
 
 namespace {
 
@@ -47,24 +47,6 @@ Window framed_viewable_of_class(Display *d, const char *cls)
     }
   }
   return None;
-}
-
-// The CPU time the process has used, user and system, in clock ticks.
-long cpu_ticks(pid_t pid)
-{
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t end = stat.rfind(')');
-  if (end == std::string::npos)
-    return -1;
-  // after the name: state, then fields 4 to 13, then utime and stime
-  std::istringstream fields(stat.substr(end + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 13 && fields >> field; i++) {
-  }
-  fields >> utime >> stime;
-  return utime + stime;
 }
 
 } // namespace

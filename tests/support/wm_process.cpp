@@ -8,7 +8,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <poll.h>
+#include <sstream>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -154,6 +156,23 @@ int WmProcess::wait_exit(int timeout_ms)
 void WmProcess::kill_now(int sig)
 {
   kill(pid_, sig);
+}
+
+long cpu_ticks(pid_t pid)
+{
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // the fields after the name in parentheses, which may hold spaces: state is field 3, utime 14, stime 15
+  size_t end = stat.rfind(')');
+  if (end == std::string::npos)
+    return -1;
+  std::istringstream fields(stat.substr(end + 2));
+  std::string field;
+  for (int i = 3; i <= 13 && fields >> field; i++) {
+  }
+  long utime = -1, stime = -1;
+  fields >> utime >> stime;
+  return utime < 0 || stime < 0 ? -1 : utime + stime;
 }
 
 int count_of(const std::string &text, const std::string &needle)

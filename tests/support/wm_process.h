@@ -54,6 +54,10 @@ private:
 // Counts the non-overlapping occurrences of needle in text; 0 for an empty needle.
 int count_of(const std::string &text, const std::string &needle);
 
+// The processor time a process has used so far (user and system) in clock ticks, from its /proc stat; -1 when
+// unknown. Other work on the machine does not stretch it, as it stretches time on the clock.
+long cpu_ticks(pid_t pid);
+
 // Waits for an X event matching pred on d, up to timeout_ms; false on timeout.
 bool wait_event(Display *d, XEvent *ev, bool (*pred)(const XEvent &, void *), void *arg, int timeout_ms);
 // The window's WM_STATE, -1 when it has none.
