@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <unordered_map>
+
 #include <X11/Xlibint.h>
 
 namespace {
@@ -71,6 +73,9 @@ struct tev_queue_count {
   Bool (*wire)(Display *, XEvent *, xEvent *);
   Bool (*select)(const XEvent *);
   int queued;
+  // the counts per window when key is set; a window with none queued has no entry
+  Window (*key)(const XEvent *);
+  std::unordered_map<Window, int> *by_window;
 };
 
 Display *tev_counted_display;
@@ -94,8 +99,11 @@ Bool tev_count_wire(Display *display, XEvent *re, xEvent *event)
   if (display != tev_counted_display || c->wire == nullptr)
     return _XWireToEvent(display, re, event);
   Bool rc = c->wire(display, re, event);
-  if (rc && tev_count_of(re) != nullptr)
+  if (rc && tev_count_of(re) != nullptr) {
     c->queued++;
+    if (c->key != nullptr)
+      (*c->by_window)[c->key(re)]++;
+  }
   return rc;
 }
 
@@ -123,6 +131,13 @@ void tev_note_removed(Display *display, const XEvent *ev)
     c->queued--;
   else
     tev_counts_lost = true;
+  if (c->key == nullptr)
+    return;
+  auto it = c->by_window->find(c->key(ev));
+  if (it == c->by_window->end())
+    tev_counts_lost = true;
+  else if (--it->second == 0)
+    c->by_window->erase(it);
 }
 
 // Shared tail of the read group: the event is already in tev_event.
@@ -272,14 +287,37 @@ int TCheckPeekIfEvent(Display *display, XEvent *event_return,
   return cpa.found;
 }
 
+namespace {
+
+void tev_forget_counts(void)
+{
+  for (tev_queue_count &c : tev_counts)
+    delete c.by_window;
+  memset(tev_counts, 0, sizeof(tev_counts));
+  tev_counts_lost = false;
+  tev_counted_display = nullptr;
+}
+
+// The counts end with their display, so that a display opened later at the same address starts afresh.
+int tev_close_counted_display(Display *display, XExtCodes *)
+{
+  if (display == tev_counted_display)
+    tev_forget_counts();
+  return 0;
+}
+
+} // namespace
+
 void tev_count_queued(Display *display, int type, Bool (*select)(const XEvent *))
 {
   if (type <= 1 || type >= LASTEvent)
     return;
   if (display != tev_counted_display) {
-    memset(tev_counts, 0, sizeof(tev_counts));
-    tev_counts_lost = false;
+    tev_forget_counts();
     tev_counted_display = display;
+    XExtCodes *codes = XAddExtension(display);
+    if (codes != nullptr)
+      XESetCloseDisplay(display, codes->extension, tev_close_counted_display);
   }
   if (tev_counts[type].wire != nullptr)
     return;
@@ -296,13 +334,44 @@ int tev_queued_count(Display *display, int type)
   return tev_counts[type].queued;
 }
 
+void tev_count_queued_per_window(Display *display, int type, Window (*key)(const XEvent *))
+{
+  if (display != tev_counted_display || type <= 1 || type >= LASTEvent || tev_counts[type].wire == nullptr ||
+      tev_counts[type].key != nullptr)
+    return;
+  tev_queue_count *c = &tev_counts[type];
+  // events counted before they were kept per window would be missed by the windows' counts
+  if (c->queued != 0)
+    tev_counts_lost = true;
+  c->by_window = new std::unordered_map<Window, int>;
+  c->key = key;
+}
+
+int tev_queued_count_of(Display *display, int type, Window w)
+{
+  if (tev_queued_count(display, type) < 0 || tev_counts[type].key == nullptr)
+    return -1;
+  auto it = tev_counts[type].by_window->find(w);
+  return (it == tev_counts[type].by_window->end()) ? 0 : it->second;
+}
+
+void tev_note_none_queued_of(Display *display, int type, Window w)
+{
+  if (display != tev_counted_display || type <= 1 || type >= LASTEvent || tev_counts[type].key == nullptr)
+    return;
+  tev_counts[type].by_window->erase(w);
+}
+
 int TPutBackEvent(Display *display, XEvent *event)
 {
   int rc = XPutBackEvent(display, event);
   if (display == tev_counted_display) {
     tev_queue_count *c = tev_count_of(event);
-    if (c != nullptr)
+    if (c != nullptr) {
       c->queued++;
+      if (c->key != nullptr)
+        (*c->by_window)[c->key(event)]++;
+    }
   }
   tev_event = tev_event_old;
   return rc;

@@ -33,6 +33,14 @@ void tev_count_queued(Display *display, int type, Bool (*select)(const XEvent *)
 // Reads what the server has sent so far, then returns the count of the type, or -1 when it is not counted or
 // an event left the queue uncounted.
 int tev_queued_count(Display *display, int type);
+// Also counts the events of a counted type per window, the one key names for an event (so that a search for
+// the events of one window is skipped when none is queued). Call after tev_count_queued of the type.
+void tev_count_queued_per_window(Display *display, int type, Window (*key)(const XEvent *));
+// Like tev_queued_count, for the events of the type that key gives w.
+int tev_queued_count_of(Display *display, int type, Window w);
+// A search of the whole queue found no event of the type for w: its count starts again from 0 (an event that
+// left around the wrappers kept it high).
+void tev_note_none_queued_of(Display *display, int type, Window w);
 
 // Puts an event back and makes the event before the last read current again.
 int TPutBackEvent(Display *display, XEvent *event);

@@ -12,6 +12,7 @@
 
 #include "add_window.h"
 #include "decorations.h"
+#include "eventqueue.h"
 #include "events.h"
 #include "execcontext.h"
 #include "frame.h"
@@ -263,11 +264,19 @@ int __merge_cr_moveresize(const evh_args_t *ea, XConfigureRequestEvent *cre, Tar
 	args.cr_value_mask = geometry_bits;
 	for (;;)
 	{
+		// the counts of queued events answer at once for a window with nothing more queued
+		if (!may_hold_resizing_event(cre->window))
+			break;
 		args.ret_does_match = False;
 		args.ret_type = 0;
 		TCheckPeekIfEvent(dpy, &e, test_resizing_event, (XPointer)&args);
+		if (!args.ret_does_match)
+		{
+			note_no_resizing_event(cre->window);
+			break;
+		}
 		// new size hints come before the next request is read
-		if (!args.ret_does_match || args.ret_type == PropertyNotify)
+		if (args.ret_type == PropertyNotify)
 			break;
 		unsigned long next_mask = e.xconfigurerequest.value_mask;
 		unsigned long common = cre->value_mask & next_mask;

@@ -71,6 +71,22 @@ Bool is_size_hints_change(const XEvent *e)
 	return e->xproperty.atom == XA_WM_NORMAL_HINTS ? True : False;
 }
 
+Bool is_geometry_request(const XEvent *e)
+{
+	const unsigned long geometry_bits = CWX | CWY | CWWidth | CWHeight | CWBorderWidth;
+	return (e->xconfigurerequest.value_mask & geometry_bits) != 0 ? True : False;
+}
+
+Window requesting_window(const XEvent *e)
+{
+	return e->xconfigurerequest.window;
+}
+
+Window changed_window(const XEvent *e)
+{
+	return e->xproperty.window;
+}
+
 bool may_hold_exposure(void)
 {
 	return tev_queued_count(dpy, Expose) != 0 || tev_queued_count(dpy, GraphicsExpose) != 0 ||
@@ -85,6 +101,10 @@ void count_queued_events(void)
 	// and the exposures handled after it is stacked
 	tev_count_queued(dpy, UnmapNotify, is_sent);
 	tev_count_queued(dpy, PropertyNotify, is_size_hints_change);
+	// and what a configure request looks for: the later requests of its window and changes of its size hints
+	tev_count_queued(dpy, ConfigureRequest, is_geometry_request);
+	tev_count_queued_per_window(dpy, ConfigureRequest, requesting_window);
+	tev_count_queued_per_window(dpy, PropertyNotify, changed_window);
 	tev_count_queued(dpy, Expose, nullptr);
 	tev_count_queued(dpy, GraphicsExpose, nullptr);
 	tev_count_queued(dpy, NoExpose, nullptr);
@@ -280,6 +300,17 @@ void CoerceEnterNotifyOnCurrentWindow(void)
 	exc_destroy_context(ea.exc);
 }
 
+bool may_hold_resizing_event(Window w)
+{
+	return tev_queued_count_of(dpy, ConfigureRequest, w) != 0 || tev_queued_count_of(dpy, PropertyNotify, w) != 0;
+}
+
+void note_no_resizing_event(Window w)
+{
+	tev_note_none_queued_of(dpy, ConfigureRequest, w);
+	tev_note_none_queued_of(dpy, PropertyNotify, w);
+}
+
 int is_resizing_event_pending(TarqWindow *fw)
 {
 	check_if_event_args args;
@@ -292,7 +323,7 @@ int is_resizing_event_pending(TarqWindow *fw)
 	args.ret_does_match = 0;
 	args.ret_type = 0;
 	// with no size mask only a change of the size hints matches
-	if (tev_queued_count(dpy, PropertyNotify) == 0)
+	if (tev_queued_count_of(dpy, PropertyNotify, fw->wins.client) == 0)
 		return 0;
 	TCheckPeekIfEvent(dpy, &ev, test_resizing_event, (XPointer)&args);
 	return args.ret_does_match;

@@ -13,7 +13,8 @@ int flush_expose(Window w);
 int flush_accumulate_expose(Window w, XEvent *e);
 // Dispatches every queued exposure event now, leaving the current event as it was.
 void handle_all_expose(void);
-// Starts counting the queued events that the searches for each new window look for (once, at start-up).
+// Starts counting the queued events that the searches for each new window and for the later requests of a
+// configuring window look for (once, at start-up).
 void count_queued_events(void);
 // False when no withdrawal sent by a client can be queued, so the search for one can be left out.
 bool may_hold_withdrawal(void);
@@ -26,6 +27,11 @@ int flush_property_notify(Atom atom, Window w);
 void WaitForButtonsUp(Bool do_handle_expose);
 // Hands the EnterNotify handler a synthetic event for the window under the pointer.
 void CoerceEnterNotifyOnCurrentWindow(void);
+// False when no request of client window w that changes its geometry and no change of its size hints can be
+// queued, so that the search for one can be left out (O(1)).
+bool may_hold_resizing_event(Window w);
+// A search of the whole queue found none of those events of w.
+void note_no_resizing_event(Window w);
 // 1 when a PropertyNotify of WM_NORMAL_HINTS on fw's client is queued.
 int is_resizing_event_pending(struct TarqWindow *fw);
 // Synchronous X connection: 1 on, -1 invert, anything else off.

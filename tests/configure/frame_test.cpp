@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -203,5 +204,89 @@ TEST_F(FrameChanges, TheClientAndTheModulesAreToldWhatTheyWereTold)
 	ASSERT_GE(told.size(), want.size());
 	told.erase(told.begin(), told.end() - (long)want.size());
 	EXPECT_EQ(told, want);
+	EXPECT_TRUE(wm->alive());
+}
+
+// A burst of moves queued at once with a restack between: the modules hear the restack and the frame's one
+// change in the order tarq serves them, a stacking part folded into the burst before the burst's geometry and
+// a request that only restacks after it.
+TEST_F(FrameChanges, ABurstTellsTheModulesItsRestackInItsPlace)
+{
+	start_frames();
+	wmtest::Client &a = own_window("burst-a", 40, 40, [](Window) {});
+	wmtest::Client &b = own_window("burst-b", 100, 80, [](Window) {});
+	wmtest::Client &marker = own_window("marker", 900, 600, [](Window) {});
+	XSelectInput(display, marker.client, StructureNotifyMask);
+	const std::string raised = "type " + wmtest::hex(M_RAISE_WINDOW);
+	struct Case
+	{
+		const char *name;
+		bool folded_restack;
+		// where the burst ends
+		int x;
+		std::vector<std::string> told;
+	} cases[] = {
+		{"a move with a stacking mode", true, 200, {raised, "configure c8 32"}},
+		{"a restack alone", false, 300, {"configure 12c 32", raised}},
+	};
+	for (const Case &k : cases)
+	{
+		// a starts each case below b
+		XRaiseWindow(display, b.client);
+		events_until_marker(marker, {});
+		size_t from = wm->err().size();
+		XGrabServer(display);
+		for (int i = 0; i < 3; i++)
+		{
+			XMoveWindow(display, a.client, k.x - 100 + i, 50);
+		}
+		XWindowChanges xwc;
+		xwc.x = k.x - 50;
+		xwc.y = 50;
+		xwc.sibling = b.client;
+		xwc.stack_mode = Above;
+		XReconfigureWMWindow(display, a.client, DefaultScreen(display),
+			(k.folded_restack ? CWX | CWY : 0) | CWSibling | CWStackMode, &xwc);
+		for (int i = 0; i < 3; i++)
+		{
+			XMoveWindow(display, a.client, k.x - 2 + i, 50);
+		}
+		XSync(display, False);
+		XUngrabServer(display);
+		events_until_marker(marker, {});
+		// the module logs in the order tarq sent: once it has logged the marker's move, it has logged the burst
+		ASSERT_TRUE(wm->wait_stderr(" " + wmtest::hex((unsigned long)(900 + 3 * marker_moves)) + " 258 ", 10000))
+			<< k.name << wm->err();
+		// the packets of a since the burst, consecutive configures as one (a configure packet still queued for a
+		// module gives way to a later one)
+		std::string err = wm->err().substr(from);
+		std::vector<std::string> told;
+		const std::string configure = "Log: pkt type=" + wmtest::hex(M_CONFIGURE_WINDOW) + " ";
+		for (size_t at = err.find("Log: pkt type="); at != std::string::npos; at = err.find("Log: pkt type=", at + 1))
+		{
+			std::string line = err.substr(at, err.find('\n', at) - at);
+			std::string body = line.substr(line.find("body=") + 5);
+			if (body.compare(0, head_of(a).size(), head_of(a)) != 0)
+			{
+				continue;
+			}
+			if (line.compare(0, configure.size(), configure) != 0)
+			{
+				std::string type = line.substr(14, line.find(' ', 14) - 14);
+				told.push_back("type " + type);
+				continue;
+			}
+			// the frame position after the client, frame and record words
+			std::istringstream words(body);
+			std::string w, x, y;
+			words >> w >> w >> w >> x >> y;
+			if (!told.empty() && told.back().compare(0, 10, "configure ") == 0)
+			{
+				told.pop_back();
+			}
+			told.push_back("configure " + x + " " + y);
+		}
+		EXPECT_EQ(told, k.told) << k.name << err;
+	}
 	EXPECT_TRUE(wm->alive());
 }

@@ -8,13 +8,16 @@
 #include "xserver.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 using tarq_test::XServer;
 using wmtest::ClientWindow;
+using wmtest::cpu_ticks;
 using wmtest::ManagerWatch;
 using wmtest::TempDir;
 using wmtest::WmProcess;
@@ -410,6 +413,223 @@ TEST(ConfigureManaged, TheClientsEventsOfMovesAndResizesStayTheSame)
     XMoveResizeWindow(s.d, c.w, step.x, step.y, (unsigned)step.width, (unsigned)step.height);
     EXPECT_EQ(events_until_marker(s.d, c.w, marker.w, 500 + 3 * ++n, 310), step.events)
         << "request " << step.x << "," << step.y << " " << step.width << "x" << step.height;
+  }
+  EXPECT_TRUE(s.wm->alive());
+}
+
+// Each window of a burst asks for one move while a long run of other events is queued behind the requests: a
+// request with no later one of its window queued costs tarq about what the events behind it cost, not a search
+// through all of them per request.
+TEST(ConfigureManaged, ALongQueueBehindABurstCostsNoSearchPerRequest)
+{
+  Session s("Style * MoveByProgramMethod UseGravity\n");
+  ASSERT_TRUE(s.started) << s.wm->err();
+  const int window_count = 300;
+  const int noise_count = 60000;
+  std::vector<std::unique_ptr<ClientWindow>> windows;
+  for (int i = 0; i < window_count; i++) {
+    windows.push_back(std::make_unique<ClientWindow>(s.d, "queued", 10 + i, 10, 40, 30, 0));
+    ASSERT_TRUE(windows.back()->ok()) << i << s.wm->err();
+  }
+  ClientWindow marker(s.d, "marker", 600, 400, 50, 50, 0);
+  ASSERT_TRUE(marker.ok()) << s.wm->err();
+  XSelectInput(s.d, marker.w, StructureNotifyMask);
+  Atom noise = XInternAtom(s.d, "TARQ_TEST_NOISE", False);
+  Window root = DefaultRootWindow(s.d);
+  int round = 0;
+  // tarq's CPU ticks for one burst: the moves and the noise when asked, until the marker's move is answered
+  auto burst = [&](bool with_moves, bool with_noise) {
+    long before = cpu_ticks(s.wm->pid());
+    XGrabServer(s.d);
+    round++;
+    if (with_moves)
+      for (int i = 0; i < window_count; i++)
+        XMoveWindow(s.d, windows[(size_t)i]->w, 10 + i, 20 + round);
+    long v = 0;
+    for (int i = 0; i < (with_noise ? noise_count : 0); i++)
+      XChangeProperty(s.d, root, noise, XA_CARDINAL, 32, PropModeReplace, (unsigned char *)&v, 1);
+    XSync(s.d, False);
+    XUngrabServer(s.d);
+    std::vector<XEvent> events;
+    bool answered = configure_test::events_until_marker(s.d, {}, marker.w, 600, 400 + round, 600 + left_border,
+                                                        400 + round + top_border, &events);
+    return answered ? cpu_ticks(s.wm->pid()) - before : -1;
+  };
+  long noise_only = burst(false, true);
+  long moves_only = burst(true, false);
+  long with_moves = burst(true, true);
+  ASSERT_GE(noise_only, 0) << s.wm->err();
+  ASSERT_GE(moves_only, 0) << s.wm->err();
+  ASSERT_GE(with_moves, 0) << s.wm->err();
+  // Together they cost what each costs alone; a search of the queue per request costs several times the noise on
+  // its own (about ten times with these figures). The room is half the sum, for the ticks' coarseness.
+  long alone = noise_only + moves_only;
+  EXPECT_LE(with_moves, alone + std::max(3L, alone / 2))
+      << "noise alone " << noise_only << " ticks, moves alone " << moves_only;
+  // every window is where its request put it
+  for (int i = 0; i < window_count; i++) {
+    wmtest::Geo g = wmtest::geometry_of(s.d, windows[(size_t)i]->frame);
+    EXPECT_EQ(g.x, 10 + i) << i;
+    EXPECT_EQ(g.y, 20 + round) << i;
+  }
+  EXPECT_TRUE(s.wm->alive());
+}
+
+// Bursts of requests queued at once, as tarq merges them: the later requests of a window fold into the first
+// one it reads, each folded request is answered with the final geometry, a stacking part is served when its
+// request is folded, and what ends a burst (another kind of request, a window that goes) ends it as before.
+TEST(ConfigureManaged, QueuedBurstsEndWhereTheyEndedAndAreAnsweredAsBefore)
+{
+  Session s("Style * MoveByProgramMethod UseGravity\n");
+  ASSERT_TRUE(s.started) << s.wm->err();
+  ClientWindow marker(s.d, "marker", 600, 400, 50, 50, 0);
+  ASSERT_TRUE(marker.ok()) << s.wm->err();
+  XSelectInput(s.d, marker.w, StructureNotifyMask);
+  enum Op { MoveA, MoveB, ResizeA, MoveAAboveB, RaiseA, DestroyB, UnmapA };
+  struct Req {
+    Op op;
+    int x, y;
+  };
+  // a run of equal events
+  struct Run {
+    int count;
+    const char *line;
+  };
+  struct Case {
+    const char *name;
+    std::vector<Req> burst;
+    // the events of a and of b, in runs of equal lines
+    std::vector<Run> a_events, b_events;
+    // a's frame position and client width at the end; -1 when a is gone
+    int a_x, a_y, a_w;
+  };
+  auto moves = [](Op op, int n, int x0) {
+    std::vector<Req> r;
+    for (int i = 0; i < n; i++)
+      r.push_back({op, x0 + i, 50 + i});
+    return r;
+  };
+  auto join = [](std::vector<std::vector<Req>> parts) {
+    std::vector<Req> r;
+    for (auto &p : parts)
+      r.insert(r.end(), p.begin(), p.end());
+    return r;
+  };
+  auto interleaved = [](int n) {
+    std::vector<Req> r;
+    for (int i = 0; i < n; i++) {
+      r.push_back({MoveA, 100 + i, 60 + i});
+      r.push_back({MoveB, 300 + i, 260 + i});
+    }
+    return r;
+  };
+  const char *const at_207 = "ConfigureNotify synthetic 207,77 200x100 bw 0";
+  const char *const unmapped = "event 18";
+  const Case cases[] = {
+      // every request of the burst is answered once, with the final geometry
+      {"many moves of one window", moves(MoveA, 40, 100), {{40, "ConfigureNotify synthetic 144,114 200x100 bw 0"}},
+       {}, 139, 89, 200},
+      {"two windows in turn",
+       interleaved(20),
+       {{20, "ConfigureNotify synthetic 124,104 200x100 bw 0"}},
+       {{20, "ConfigureNotify synthetic 324,304 200x100 bw 0"}},
+       119, 79, 200},
+      // a resize between moves ends the merging on both sides
+      {"moves and resizes",
+       join({moves(MoveA, 3, 100), {{ResizeA, 260, 90}}, moves(MoveA, 3, 200)}),
+       {{3, "ConfigureNotify synthetic 107,77 200x100 bw 0"},
+        {1, "ConfigureNotify 0,0 260x90 bw 0"},
+        {3, "ConfigureNotify synthetic 207,77 260x90 bw 0"}},
+       {}, 202, 52, 260},
+      // the stacking part of a folded request is served, and answered, when it is folded in
+      {"a move with a stacking mode between",
+       join({moves(MoveA, 3, 100), {{MoveAAboveB, 150, 70}}, moves(MoveA, 3, 200)}),
+       {{1, "ConfigureNotify synthetic 45,65 200x100 bw 0"}, {7, at_207}},
+       {}, 202, 52, 200},
+      // a request that only restacks is no part of the burst and is answered after it
+      {"a restack alone between", join({moves(MoveA, 3, 100), {{RaiseA, 0, 0}}, moves(MoveA, 3, 200)}), {{7, at_207}},
+       {}, 202, 52, 200},
+      {"the other window goes between",
+       join({moves(MoveA, 3, 100), {{MoveB, 300, 300}, {DestroyB, 0, 0}}, moves(MoveA, 3, 200)}),
+       {{6, at_207}},
+       {{1, unmapped}, {1, "event 17"}},
+       202, 52, 200},
+      // the moves queued after the window's withdrawal are folded in before it is given back (reparented)
+      {"the window goes between",
+       join({moves(MoveA, 3, 100), {{UnmapA, 0, 0}}, moves(MoveA, 3, 200)}),
+       {{1, unmapped}, {6, at_207}, {1, "event 21"}},
+       {}, -1, -1, -1},
+  };
+  auto expand = [](const std::vector<Run> &runs) {
+    std::vector<std::string> lines;
+    for (const Run &r : runs)
+      lines.insert(lines.end(), (size_t)r.count, r.line);
+    return lines;
+  };
+  int round = 0;
+  // the events of the watched windows until tarq has answered the marker's next move
+  auto until_marker = [&](const std::vector<Window> &watched, std::vector<XEvent> *events) {
+    round++;
+    return configure_test::events_until_marker(s.d, watched, marker.w, 600, 400 + round, 600 + left_border,
+                                               400 + round + top_border, events);
+  };
+  for (const Case &k : cases) {
+    ClientWindow a(s.d, "burst-a", 40, 40, 200, 100, 0);
+    ClientWindow b(s.d, "burst-b", 300, 200, 200, 100, 0);
+    ASSERT_TRUE(a.ok() && b.ok()) << k.name << s.wm->err();
+    XSelectInput(s.d, a.w, StructureNotifyMask);
+    XSelectInput(s.d, b.w, StructureNotifyMask);
+    std::vector<XEvent> events;
+    ASSERT_TRUE(until_marker({}, &events)) << k.name << s.wm->err();
+    XGrabServer(s.d);
+    for (const Req &r : k.burst) {
+      XWindowChanges xwc;
+      switch (r.op) {
+      case MoveA:
+        XMoveWindow(s.d, a.w, r.x, r.y);
+        break;
+      case MoveB:
+        XMoveWindow(s.d, b.w, r.x, r.y);
+        break;
+      case ResizeA:
+        XResizeWindow(s.d, a.w, (unsigned)r.x, (unsigned)r.y);
+        break;
+      case MoveAAboveB:
+        xwc.x = r.x;
+        xwc.y = r.y;
+        xwc.sibling = b.w;
+        xwc.stack_mode = Above;
+        XReconfigureWMWindow(s.d, a.w, DefaultScreen(s.d), CWX | CWY | CWSibling | CWStackMode, &xwc);
+        break;
+      case RaiseA:
+        XRaiseWindow(s.d, a.w);
+        break;
+      case DestroyB:
+        XDestroyWindow(s.d, b.w);
+        break;
+      case UnmapA:
+        XUnmapWindow(s.d, a.w);
+        break;
+      }
+    }
+    XSync(s.d, False);
+    XUngrabServer(s.d);
+    events.clear();
+    ASSERT_TRUE(until_marker({a.w, b.w}, &events)) << k.name << s.wm->err();
+    std::vector<std::string> a_lines, b_lines;
+    for (const XEvent &e : events)
+      (e.xany.window == a.w ? a_lines : b_lines).push_back(configure_test::event_line(s.d, e));
+    for (const Req &r : k.burst)
+      if (r.op == DestroyB)
+        b.w = None;
+    EXPECT_EQ(a_lines, expand(k.a_events)) << k.name;
+    EXPECT_EQ(b_lines, expand(k.b_events)) << k.name;
+    if (k.a_x >= 0) {
+      wmtest::Geo g = wmtest::geometry_of(s.d, a.frame);
+      EXPECT_EQ(g.x, k.a_x) << k.name;
+      EXPECT_EQ(g.y, k.a_y) << k.name;
+      EXPECT_EQ(g.w, k.a_w + 2 * left_border) << k.name;
+    }
   }
   EXPECT_TRUE(s.wm->alive());
 }

@@ -449,3 +449,85 @@ TEST_F(EventTest, QueuedCountsFollowTheWrappers)
     EXPECT_EQ(tev_queued_count(dpy, PropertyNotify), steps[i].count) << "step " << i;
   }
 }
+
+namespace {
+
+Bool is_primary_message(const XEvent *e)
+{
+  return e->xclient.message_type == XA_PRIMARY;
+}
+
+Window message_window(const XEvent *e)
+{
+  return e->xclient.window;
+}
+
+} // namespace
+
+// The counts per window follow the same adds and removals as the count of the type, each for its own window,
+// take only what the selector takes, start again from 0 when a search found none of a window, and give up (-1)
+// once a removal finds nothing counted for its window.
+TEST_F(EventTest, QueuedCountsPerWindowFollowTheWrappers)
+{
+  Window other = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+  enum Op { SendWin, SendOther, SendUnselected, Next, CheckTypedOther, PutBackWin, RawNext, NoneOfWin, RawPutBack };
+  struct Step {
+    Op op;
+    int win_count, other_count;
+  };
+  const std::vector<Step> steps = {
+      {SendWin, 1, 0}, {SendOther, 1, 1}, {SendUnselected, 1, 1}, {SendWin, 2, 1}, {Next, 1, 1},
+      {CheckTypedOther, 1, 0}, {PutBackWin, 2, 0}, {Next, 1, 0}, {Next, 1, 0}, {Next, 0, 0},
+      {SendWin, 1, 0}, {RawNext, 1, 0}, {NoneOfWin, 0, 0}, {SendOther, 0, 1}, {RawPutBack, 0, 1},
+      {Next, -1, -1},
+  };
+  EXPECT_EQ(tev_queued_count_of(dpy, ClientMessage, win), -1) << "not counted yet";
+  tev_count_queued(dpy, ClientMessage, is_primary_message);
+  EXPECT_EQ(tev_queued_count_of(dpy, ClientMessage, win), -1) << "not counted per window yet";
+  tev_count_queued_per_window(dpy, ClientMessage, message_window);
+  XEvent counted = make(ClientMessage);
+  counted.xclient.message_type = XA_PRIMARY;
+  counted.xclient.format = 32;
+  XEvent to_other = counted;
+  to_other.xclient.window = other;
+  XEvent unselected = counted;
+  unselected.xclient.message_type = XA_SECONDARY;
+  XEvent ev;
+  for (size_t i = 0; i < steps.size(); i++) {
+    switch (steps[i].op) {
+    case SendWin:
+      TSendEvent(dpy, win, False, 0, &counted);
+      XSync(dpy, False);
+      break;
+    case SendOther:
+      TSendEvent(dpy, other, False, 0, &to_other);
+      XSync(dpy, False);
+      break;
+    case SendUnselected:
+      TSendEvent(dpy, win, False, 0, &unselected);
+      XSync(dpy, False);
+      break;
+    case Next:
+      TNextEvent(dpy, &ev);
+      break;
+    case CheckTypedOther:
+      ASSERT_TRUE(TCheckTypedWindowEvent(dpy, other, ClientMessage, &ev)) << i;
+      break;
+    case PutBackWin:
+      TPutBackEvent(dpy, &counted);
+      break;
+    case RawNext:
+      XNextEvent(dpy, &ev);
+      break;
+    case NoneOfWin:
+      tev_note_none_queued_of(dpy, ClientMessage, win);
+      break;
+    case RawPutBack:
+      XPutBackEvent(dpy, &counted);
+      break;
+    }
+    EXPECT_EQ(tev_queued_count_of(dpy, ClientMessage, win), steps[i].win_count) << "step " << i;
+    EXPECT_EQ(tev_queued_count_of(dpy, ClientMessage, other), steps[i].other_count) << "step " << i;
+  }
+  XDestroyWindow(dpy, other);
+}
