@@ -5,7 +5,8 @@
 // lines for anything the window manager did not do (a frame without title or buttons, a request never answered).
 // --placed maps windows without a position of their own, for the manager's placement to place, once the manager
 // is idle after its start; --quick measures
-// only mapping and taking down (no title check, no move, resize or name storms).
+// only mapping and taking down (no title check, no move, resize or name storms), and the time the server then
+// takes to answer the walk up the tree from every framed client.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -396,7 +397,9 @@ int main(int argc, char **argv)
   printf("manage_ms %.1f\n", ms_since(t0));
   fflush(stdout);
 
-  // untimed: every frame holds its title bar and buttons
+  // every frame holds its title bar and buttons; the walk up from each client is timed: it waits for whatever
+  // keeps the server busy once the windows are framed (modules drawing what the burst changed)
+  auto t_walk = Clock::now();
   long bare = 0;
   std::vector<Window> frames;
   for (const Client &c : clients) {
@@ -405,6 +408,8 @@ int main(int argc, char **argv)
     if (!quick && (f == c.w || !has_own_decor_windows(f, c.w)))
       bare++;
   }
+  if (quick)
+    printf("settle_ms %.1f\n", ms_since(t_walk));
   if (bare)
     fault("frames_without_title_and_buttons", bare);
   ProcTimes managed = read_proc(wm_pid);

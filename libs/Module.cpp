@@ -3,9 +3,11 @@
 
 #include <ctype.h>
 #include <errno.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -118,6 +120,38 @@ TarqPacket *ReadTarqPacket(int fd)
 	}
 	packet_words[TARQ_PACKET_HEADER_SIZE + body_bytes / sizeof(unsigned long)] = 0;
 	return packet;
+}
+
+namespace {
+
+long long monotonic_ms(void)
+{
+	struct timespec ts;
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+bool is_readable_now(int fd)
+{
+	struct pollfd p = {fd, POLLIN, 0};
+	return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+} // namespace
+
+bool ReadTarqPacketBurst(int fd, int max_ms, void (*process)(TarqPacket *packet))
+{
+	long long end = monotonic_ms() + max_ms;
+	do
+	{
+		TarqPacket *packet = ReadTarqPacket(fd);
+		if (packet == nullptr)
+		{
+			return false;
+		}
+		process(packet);
+	} while (is_readable_now(fd) && monotonic_ms() < end);
+	return true;
 }
 
 void SendText(int *fd, const char *message, unsigned long window)

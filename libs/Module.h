@@ -39,6 +39,11 @@ int positive_read(int fd, char *buf, int count);
 // The word behind the body is always 0, so a text of a packet ends inside it.
 TarqPacket *ReadTarqPacket(int fd);
 
+// A packet reader for a module that draws what packets change: reads the packets that are there at once, for at
+// most max_ms, handing each to process, so that the module draws once for a burst of packets instead of once
+// per packet. At least one packet is read (waiting for it). False at end of file or on an error.
+bool ReadTarqPacketBurst(int fd, int max_ms, void (*process)(TarqPacket *packet));
+
 // One command frame (window, length, text without NUL, ModuleContinue) in one
 // write to fd[0]. NULL sends nothing; a text over 1000 bytes is refused with
 // a message (the window manager would drop the module for it).

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <unordered_map>
+#include <vector>
 
 #include <X11/Xlibint.h>
 
@@ -250,6 +251,32 @@ int TCheckWindowEvent(Display *display, Window w, long event_mask, XEvent *event
   if (rc == True)
     tev_after_check(display, &ev, event_return);
   return rc;
+}
+
+int TCheckTypedEvents(Display *display, int event_type, void (*take)(const XEvent *, void *), void *arg)
+{
+  std::vector<XEvent> found;
+  XEventsQueued(display, QueuedAfterFlush);
+  LockDisplay(display);
+  _XQEvent *prev = nullptr;
+  for (_XQEvent *qelt = display->head; qelt != nullptr;) {
+    // a removed element goes to Xlib's free list, which reuses its link
+    _XQEvent *next = qelt->next;
+    if (qelt->event.type == event_type) {
+      found.push_back(qelt->event);
+      _XDeq(display, prev, qelt);
+    } else {
+      prev = qelt;
+    }
+    qelt = next;
+  }
+  UnlockDisplay(display);
+  for (const XEvent &ev : found) {
+    XEvent current;
+    tev_after_check(display, &ev, &current);
+    take(&current, arg);
+  }
+  return (int)found.size();
 }
 
 int TPeekEvent(Display *display, XEvent *event_return)

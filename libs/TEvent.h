@@ -17,6 +17,10 @@ int TCheckMaskEvent(Display *display, long event_mask, XEvent *event_return);
 int TCheckTypedEvent(Display *display, int event_type, XEvent *event_return);
 int TCheckTypedWindowEvent(Display *display, Window w, int event_type, XEvent *event_return);
 int TCheckWindowEvent(Display *display, Window w, long event_mask, XEvent *event_return);
+// Removes every queued event of the type in one pass over the queue (after reading what the server has sent),
+// and hands each to take in queue order; the last becomes current. Returns how many. A search by
+// TCheckTypedEvent in a loop walks the queue from its head for each event.
+int TCheckTypedEvents(Display *display, int event_type, void (*take)(const XEvent *, void *), void *arg);
 
 // Peek group: the event stays queued; only the timestamp may move.
 int TPeekEvent(Display *display, XEvent *event_return);

@@ -13,6 +13,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -95,12 +96,41 @@ bool load_xft(void)
   return true;
 }
 
+// The colour of a pixel of Pcmap. With a static visual a pixel's colour never changes, so what the server said
+// once is kept: asking it for every drawn text is a round trip per text, and a module redrawing a thousand
+// buttons waits for a thousand replies.
+XColor pixel_color(Display *dpy, Pixel pixel)
+{
+  static Display *cached_dpy;
+  static Colormap cached_cmap;
+  static std::unordered_map<Pixel, XColor> cache;
+  XColor q;
+  q.pixel = pixel;
+  int c_class = Pvisual != nullptr ? Pvisual->c_class : PseudoColor;
+  if (c_class != TrueColor && c_class != StaticColor && c_class != StaticGray)
+  {
+    XQueryColor(dpy, Pcmap, &q);
+    return q;
+  }
+  // a bound on what a program drawing in many colours keeps
+  if (dpy != cached_dpy || Pcmap != cached_cmap || cache.size() >= 4096)
+  {
+    cache.clear();
+    cached_dpy = dpy;
+    cached_cmap = Pcmap;
+  }
+  auto it = cache.find(pixel);
+  if (it != cache.end())
+    return it->second;
+  XQueryColor(dpy, Pcmap, &q);
+  cache.emplace(pixel, q);
+  return q;
+}
+
 // Xft colour of a pixel, premultiplied by the text transparency.
 XftColor tft_color(Display *dpy, Pixel pixel, double factor)
 {
-  XColor q;
-  q.pixel = pixel;
-  XQueryColor(dpy, Pcmap, &q);
+  XColor q = pixel_color(dpy, pixel);
   XftColor c;
   c.pixel = pixel;
   c.color.red = (unsigned short)(q.red * factor);

@@ -7,6 +7,7 @@
 #include "PictureBase.h"
 #include "PropertyBatch.h"
 #include "TEvent.h"
+#include "eventqueue.h"
 #include "screen.h"
 #include "window_setup.h"
 
@@ -232,7 +233,7 @@ void colormap_handle_colormap_notify(const evh_args_t *ea)
 	bool reinstall = false;
 	judge(ea->exc->x.etrigger->xcolormap, fw, &reinstall);
 	XEvent ev;
-	while (TCheckTypedEvent(dpy, ColormapNotify, &ev))
+	while (may_hold_event_of_type(ColormapNotify) && TCheckTypedEvent(dpy, ColormapNotify, &ev))
 	{
 		TarqWindow *t = nullptr;
 		if (XFindContext(dpy, ev.xcolormap.window, TarqContext, (XPointer *)&t) == XCNOENT)

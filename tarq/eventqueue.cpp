@@ -108,6 +108,14 @@ void count_queued_events(void)
 	tev_count_queued(dpy, Expose, nullptr);
 	tev_count_queued(dpy, GraphicsExpose, nullptr);
 	tev_count_queued(dpy, NoExpose, nullptr);
+	// and the focus and colormap changes a handler folds into the one it serves
+	tev_count_queued(dpy, FocusIn, nullptr);
+	tev_count_queued(dpy, ColormapNotify, nullptr);
+}
+
+bool may_hold_event_of_type(int type)
+{
+	return tev_queued_count(dpy, type) != 0;
 }
 
 bool may_hold_withdrawal(void)

@@ -18,6 +18,9 @@ void handle_all_expose(void);
 void count_queued_events(void);
 // False when no withdrawal sent by a client can be queued, so the search for one can be left out.
 bool may_hold_withdrawal(void);
+// False when no event of a type count_queued_events counts (FocusIn, ColormapNotify, ...) can be queued, so
+// that a search for one can be left out.
+bool may_hold_event_of_type(int type);
 // After a sync, removes every queued event matching the mask (of window w); returns how many.
 int discard_events(long event_mask);
 int discard_window_events(Window w, long event_mask);

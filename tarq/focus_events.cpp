@@ -6,6 +6,7 @@
 #include "TEvent.h"
 #include "borders.h"
 #include "colormaps.h"
+#include "eventqueue.h"
 #include "events.h"
 #include "ewmh.h"
 #include "execcontext.h"
@@ -53,12 +54,18 @@ void HandleFocusIn(const evh_args_t *ea)
 	TarqWindow *old = get_focus_window();
 	Scr.focus_in_pending_window = NULL;
 
-	XEvent d = *ea->exc->x.etrigger;
+	const XEvent &d = *ea->exc->x.etrigger;
 	Window focus_w = (d.xfocus.detail != NotifyPointer) ? d.xfocus.window : None;
-	while (TCheckTypedEvent(dpy, FocusIn, &d))
+	// the focus goes where the last queued FocusIn takes it; the others are read and dropped
+	if (may_hold_event_of_type(FocusIn))
 	{
-		if (d.xfocus.detail != NotifyPointer)
-			focus_w = d.xfocus.window;
+		TCheckTypedEvents(
+			dpy, FocusIn,
+			[](const XEvent *e, void *arg) {
+				if (e->xfocus.detail != NotifyPointer)
+					*(Window *)arg = e->xfocus.window;
+			},
+			&focus_w);
 	}
 	if (focus_w == None)
 		return;

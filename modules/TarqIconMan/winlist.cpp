@@ -436,7 +436,10 @@ static void window_shade(unsigned long *body, int shade)
 	}
 }
 
-void ProcessMessage(unsigned long type, unsigned long *body, int body_words)
+namespace {
+
+// Takes in what a packet says; the managers are drawn after it (draw_changed_managers).
+void take_packet(unsigned long type, unsigned long *body, int body_words)
 {
 	WinData *win;
 	char *text = (char *)&body[3];
@@ -546,6 +549,10 @@ void ProcessMessage(unsigned long type, unsigned long *body, int body_words)
 	default:
 		break;
 	}
+}
+
+void draw_changed_managers(void)
+{
 	check_managers_consistency();
 	for (int i = 0; i < globals.num_managers; i++)
 	{
@@ -555,10 +562,22 @@ void ProcessMessage(unsigned long type, unsigned long *body, int body_words)
 	check_managers_consistency();
 }
 
+} // namespace
+
+void ProcessMessage(unsigned long type, unsigned long *body, int body_words)
+{
+	take_packet(type, body, body_words);
+	draw_changed_managers();
+}
+
 void ReadTarqPipe(void)
 {
-	TarqPacket *packet = ReadTarqPacket(tarq_fd[1]);
-	if (packet == nullptr)
+	// The packets of a burst (a thousand windows mapped at once) are taken in before the managers are drawn:
+	// drawn after each one, every button of a growing manager is drawn again for every new window.
+	bool ok = ReadTarqPacketBurst(tarq_fd[1], 50, [](TarqPacket *packet) {
+		take_packet(packet->type, packet->body, (int)packet->size - TARQ_PACKET_HEADER_SIZE);
+	});
+	if (!ok)
 		ShutMeDown(0);
-	ProcessMessage(packet->type, packet->body, (int)packet->size - TARQ_PACKET_HEADER_SIZE);
+	draw_changed_managers();
 }

@@ -529,16 +529,30 @@ void StartMeUp(void)
 	atexit(ShutMeDown);
 }
 
+// the strongest redraw the packets of a burst ask for: -1 none, 0 what changed, 1 the whole bar
+int burst_redraw = -1;
+// Takes in what a packet says and returns the redraw it asks for.
+int take_packet(unsigned long type, unsigned long *body, int body_words);
+
 void ReadTarqPipe(void)
 {
-	TarqPacket *packet = ReadTarqPacket(Tarq_fd[1]);
-	if (packet == nullptr)
+	// The packets of a burst (a thousand windows mapped at once) are taken in before the bar is drawn once for
+	// them all: drawn after each one, every button is drawn again for every new window.
+	bool ok = ReadTarqPacketBurst(Tarq_fd[1], 50, [](TarqPacket *packet) {
+		int redraw = take_packet(packet->type, packet->body, (int)packet->size - TARQ_PACKET_HEADER_SIZE);
+		if (redraw > burst_redraw)
+			burst_redraw = redraw;
+	});
+	if (!ok)
 	{
 		// The window manager is gone: end quietly, as every module does.
 		is_dead_pipe = 1;
 		exit(0);
 	}
-	ProcessMessage(packet->type, packet->body, (int)packet->size - TARQ_PACKET_HEADER_SIZE);
+	int redraw = burst_redraw;
+	burst_redraw = -1;
+	if (redraw >= 0)
+		RedrawWindow(redraw, nullptr);
 }
 
 void EndLessLoop(void)
@@ -1150,9 +1164,7 @@ const struct
 	{MX_PROPERTY_CHANGE, property_packet},
 };
 
-} // namespace
-
-void ProcessMessage(unsigned long type, unsigned long *body, int body_words)
+int take_packet(unsigned long type, unsigned long *body, int body_words)
 {
 	int redraw = -1;
 	for (const auto &row : packet_handlers)
@@ -1163,6 +1175,14 @@ void ProcessMessage(unsigned long type, unsigned long *body, int body_words)
 			break;
 		}
 	}
+	return redraw;
+}
+
+} // namespace
+
+void ProcessMessage(unsigned long type, unsigned long *body, int body_words)
+{
+	int redraw = take_packet(type, body, body_words);
 	if (redraw >= 0)
 		RedrawWindow(redraw, nullptr);
 }

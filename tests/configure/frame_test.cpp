@@ -6,6 +6,7 @@
 #include "pixels.h"
 #include "vpacket.h"
 #include "wm_session.h"
+#include "wm_waits.h"
 
 #include <X11/Xlib.h>
 
@@ -254,9 +255,24 @@ TEST_F(FrameChanges, ABurstTellsTheModulesItsRestackInItsPlace)
 		XSync(display, False);
 		XUngrabServer(display);
 		events_until_marker(marker, {});
-		// the module logs in the order tarq sent: once it has logged the marker's move, it has logged the burst
-		ASSERT_TRUE(wm->wait_stderr(" " + wmtest::hex((unsigned long)(900 + 3 * marker_moves)) + " 258 ", 10000))
+		// a packet still queued for a module gives way in its place to a later one of the same window, so the
+		// marker's move can be logged before the burst: wait for the burst's own last packets, its configure at
+		// the end and as many raises as it sends
+		const std::string raise_of_a = "Log: pkt type=" + wmtest::hex(M_RAISE_WINDOW) + " size=7 body=" + head_of(a);
+		int raises = (int)std::count(k.told.begin(), k.told.end(), raised);
+		for (size_t at = wm->err().find(raise_of_a); at != std::string::npos && at < from;
+			 at = wm->err().find(raise_of_a, at + 1))
+		{
+			raises++;
+		}
+		ASSERT_NE(wmtest::wait_last_packet(*wm, M_CONFIGURE_WINDOW, a.client,
+					  [&k](const wmtest::LoggedPacket &p) {
+						  return p.body.size() > 4 && p.body[3] == (unsigned long)k.x && p.body[4] == 50;
+					  })
+					  .type,
+			0UL)
 			<< k.name << wm->err();
+		ASSERT_TRUE(wm->wait_stderr(raise_of_a, 10000, raises)) << k.name << wm->err();
 		// the packets of a since the burst, consecutive configures as one (a configure packet still queued for a
 		// module gives way to a later one)
 		std::string err = wm->err().substr(from);

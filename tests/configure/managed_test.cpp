@@ -11,6 +11,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -455,14 +457,20 @@ TEST(ConfigureManaged, ALongQueueBehindABurstCostsNoSearchPerRequest)
                                                         400 + round + top_border, &events);
     return answered ? cpu_ticks(s.wm->pid()) - before : -1;
   };
-  long noise_only = burst(false, true);
-  long moves_only = burst(true, false);
-  long with_moves = burst(true, true);
-  ASSERT_GE(noise_only, 0) << s.wm->err();
-  ASSERT_GE(moves_only, 0) << s.wm->err();
-  ASSERT_GE(with_moves, 0) << s.wm->err();
+  // each kind of burst three times in turn, and the least of each: other work on a busy machine only adds
+  // processor time (cache misses, a slower clock), so the least is the nearest to the burst's own cost
+  long noise_only = LONG_MAX, moves_only = LONG_MAX, with_moves = LONG_MAX;
+  for (int i = 0; i < 3; i++) {
+    long noise = burst(false, true), moves = burst(true, false), both = burst(true, true);
+    ASSERT_GE(noise, 0) << s.wm->err();
+    ASSERT_GE(moves, 0) << s.wm->err();
+    ASSERT_GE(both, 0) << s.wm->err();
+    noise_only = std::min(noise_only, noise);
+    moves_only = std::min(moves_only, moves);
+    with_moves = std::min(with_moves, both);
+  }
   // Together they cost what each costs alone; a search of the queue per request costs several times the noise on
-  // its own (about ten times with these figures). The room is half the sum, for the ticks' coarseness.
+  // its own. The room is half the sum, for the ticks' coarseness.
   long alone = noise_only + moves_only;
   EXPECT_LE(with_moves, alone + std::max(3L, alone / 2))
       << "noise alone " << noise_only << " ticks, moves alone " << moves_only;

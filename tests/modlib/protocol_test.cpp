@@ -216,6 +216,29 @@ TEST(ReadTarqPacket, TextFillingTheLongestBodyEndsInsideThePacket)
 }
 
 std::atomic<int> alarms{0};
+// A burst read takes every packet that is there, in order, and stops at the first that is not; a packet cut by
+// the end of the pipe ends the burst with false after what came before it was taken.
+TEST(ReadTarqPacketBurst, TakesWhatIsThereInOrder)
+{
+	static std::vector<unsigned long> seen;
+	auto take = [](TarqPacket *pk) { seen.push_back(pk->body[0]); };
+	Pipe p;
+	for (unsigned long desk = 1; desk <= 5; desk++)
+		p.put(packet(M_NEW_DESK, {desk}));
+	seen.clear();
+	EXPECT_TRUE(ReadTarqPacketBurst(p.rd, 1000, take));
+	EXPECT_EQ(seen, (std::vector<unsigned long>{1, 2, 3, 4, 5}));
+	EXPECT_EQ(p.pending(), 0);
+
+	p.put(packet(M_NEW_DESK, {6}));
+	Words cut = packet(M_NEW_DESK, {7});
+	p.put_bytes(std::string((const char *)cut.data(), 12));
+	p.close_write();
+	seen.clear();
+	EXPECT_FALSE(ReadTarqPacketBurst(p.rd, 1000, take));
+	EXPECT_EQ(seen, (std::vector<unsigned long>{6}));
+}
+
 void on_alarm(int)
 {
 	alarms++;

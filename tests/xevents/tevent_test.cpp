@@ -188,6 +188,39 @@ TEST_F(EventTest, CheckFindsAndMakesCurrent)
   EXPECT_EQ(tev_get_last_event_address()->xclient.data.l[0], 42);
 }
 
+// Taking every event of a type in one pass: they come in queue order, the last is current, the other events
+// stay queued in their order, and nothing else is removed.
+TEST_F(EventTest, CheckTypedEventsTakesEveryEventOfTheTypeInOrder)
+{
+  const std::vector<int> queued = {ClientMessage, PropertyNotify, ClientMessage, PropertyNotify, PropertyNotify,
+                                   ClientMessage};
+  for (size_t i = 0; i < queued.size(); i++) {
+    XEvent ev = make(queued[i]);
+    if (queued[i] == ClientMessage)
+      ev.xclient.data.l[0] = (long)i;
+    else
+      ev.xproperty.state = (int)i;
+    TSendEvent(dpy, win, False, 0, &ev);
+  }
+  XSync(dpy, False);
+  std::vector<int> taken;
+  int n = TCheckTypedEvents(
+      dpy, PropertyNotify, [](const XEvent *e, void *arg) { ((std::vector<int> *)arg)->push_back(e->xproperty.state); },
+      &taken);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(taken, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(tev_get_last_event_address()->xproperty.state, 4);
+  std::vector<long> left;
+  XEvent ev;
+  while (XPending(dpy) > 0) {
+    TNextEvent(dpy, &ev);
+    ASSERT_EQ(ev.type, ClientMessage);
+    left.push_back(ev.xclient.data.l[0]);
+  }
+  EXPECT_EQ(left, (std::vector<long>{0, 2, 5}));
+  EXPECT_EQ(TCheckTypedEvents(dpy, PropertyNotify, [](const XEvent *, void *) {}, nullptr), 0);
+}
+
 struct PredState {
   int calls = 0;
   long match = -1;
