@@ -90,6 +90,29 @@ void do_relieve_rectangle(Display *dpy, Drawable d, int x, int y, int w, int h, 
 void do_relieve_rectangle_with_rotation(Display *dpy, Drawable d, int x, int y, int w, int h, GC ReliefGC,
                                         GC ShadowGC, int line_width, Bool use_alternate_shading, int rotation)
 {
+  segment_batch batch;
+  add_relief_rectangle(&batch, x, y, w, h, ReliefGC, ShadowGC, line_width, use_alternate_shading, rotation);
+  draw_segment_batch(dpy, d, batch);
+}
+
+namespace {
+
+void add_segments(segment_batch *batch, GC gc, const std::vector<XSegment> &segments)
+{
+  for (auto &entry : batch->by_gc) {
+    if (entry.first == gc) {
+      entry.second.insert(entry.second.end(), segments.begin(), segments.end());
+      return;
+    }
+  }
+  batch->by_gc.emplace_back(gc, segments);
+}
+
+} // namespace
+
+void add_relief_rectangle(segment_batch *batch, int x, int y, int w, int h, GC ReliefGC, GC ShadowGC,
+                          int line_width, Bool use_alternate_shading, int rotation)
+{
   if (w <= 0 || h <= 0)
     return;
   rotation_t rot = (rotation_t)(rotation & ROTATION_MASK);
@@ -123,8 +146,14 @@ void do_relieve_rectangle_with_rotation(Display *dpy, Drawable d, int x, int y, 
   std::vector<XSegment> lit(lit_side), dark(bottom);
   lit.insert(lit.end(), top.begin(), top.end());
   dark.insert(dark.end(), dark_side.begin(), dark_side.end());
-  XDrawSegments(dpy, d, ReliefGC, lit.data(), (int)lit.size());
-  XDrawSegments(dpy, d, ShadowGC, dark.data(), (int)dark.size());
+  add_segments(batch, ReliefGC, lit);
+  add_segments(batch, ShadowGC, dark);
+}
+
+void draw_segment_batch(Display *dpy, Drawable d, const segment_batch &batch)
+{
+  for (const auto &entry : batch.by_gc)
+    XDrawSegments(dpy, d, entry.first, const_cast<XSegment *>(entry.second.data()), (int)entry.second.size());
 }
 
 Pixmap CreateStretchXPixmap(Display *dpy, Pixmap src, int src_width, int src_height, int src_depth,

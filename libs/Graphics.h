@@ -3,6 +3,9 @@
 
 #include <X11/Xlib.h>
 
+#include <utility>
+#include <vector>
+
 // XCreateGC with graphics exposures off unless valuemask asks for them; values may be
 // null and is left as the caller gave it.
 GC tarqlib_XCreateGC(Display *display, Drawable drawable, unsigned long valuemask, XGCValues *values);
@@ -15,6 +18,18 @@ void do_relieve_rectangle(Display *dpy, Drawable d, int x, int y, int w, int h, 
                           int line_width, Bool use_alternate_shading);
 void do_relieve_rectangle_with_rotation(Display *dpy, Drawable d, int x, int y, int w, int h, GC ReliefGC,
                                         GC ShadowGC, int line_width, Bool use_alternate_shading, int rotation);
+
+// Lines gathered by GC and drawn with one request per GC, in the order the GCs first came: for bevels whose
+// lines of different GCs never share a pixel (the nested bevels of a border), so that drawing them GC by GC
+// gives the pixels that drawing them one by one gives, with a few requests instead of two per bevel.
+struct segment_batch
+{
+  std::vector<std::pair<GC, std::vector<XSegment>>> by_gc;
+};
+// Adds the lines do_relieve_rectangle_with_rotation draws with the same arguments.
+void add_relief_rectangle(segment_batch *batch, int x, int y, int w, int h, GC ReliefGC, GC ShadowGC,
+                          int line_width, Bool use_alternate_shading, int rotation);
+void draw_segment_batch(Display *dpy, Drawable d, const segment_batch &batch);
 
 // New pixmaps made from src by whole columns and rows (nearest neighbour): stretched to
 // dest_width x src_height, src_width x dest_height, or dest_width x dest_height. A null

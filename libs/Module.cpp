@@ -139,7 +139,7 @@ bool is_readable_now(int fd)
 
 } // namespace
 
-bool ReadTarqPacketBurst(int fd, int max_ms, void (*process)(TarqPacket *packet))
+bool ReadTarqPacketBurst(int fd, int max_ms, void (*process)(TarqPacket *packet), bool (*stop)(void))
 {
 	long long end = monotonic_ms() + max_ms;
 	do
@@ -150,7 +150,7 @@ bool ReadTarqPacketBurst(int fd, int max_ms, void (*process)(TarqPacket *packet)
 			return false;
 		}
 		process(packet);
-	} while (is_readable_now(fd) && monotonic_ms() < end);
+	} while (is_readable_now(fd) && monotonic_ms() < end && (stop == nullptr || !stop()));
 	return true;
 }
 

@@ -41,8 +41,10 @@ TarqPacket *ReadTarqPacket(int fd);
 
 // A packet reader for a module that draws what packets change: reads the packets that are there at once, for at
 // most max_ms, handing each to process, so that the module draws once for a burst of packets instead of once
-// per packet. At least one packet is read (waiting for it). False at end of file or on an error.
-bool ReadTarqPacketBurst(int fd, int max_ms, void (*process)(TarqPacket *packet));
+// per packet. The burst also ends when stop (if given) says the module has something else to serve first, say
+// X events, which it then serves between packets as it did. At least one packet is read (waiting for it).
+// False at end of file or on an error.
+bool ReadTarqPacketBurst(int fd, int max_ms, void (*process)(TarqPacket *packet), bool (*stop)(void));
 
 // One command frame (window, length, text without NUL, ModuleContinue) in one
 // write to fd[0]. NULL sends nothing; a text over 1000 bytes is refused with

@@ -252,6 +252,8 @@ void border_draw_part_relief(border_relief_descr *br, rectangle *frame_g, rectan
 	int y = -part_g->y;
 	int w = frame_g->width - 1;
 	int h = frame_g->height - 1;
+	// each bevel lies inside the one before it, so no two share a pixel: one request per GC draws them all
+	segment_batch lines;
 	for (int i = 0; i < 7; i++)
 	{
 		if (relief_ulgc[i] != 127 && widths[i] > 0)
@@ -260,7 +262,7 @@ void border_draw_part_relief(border_relief_descr *br, rectangle *frame_g, rectan
 			GC lr = gcs[relief_brgc[i]];
 			if (ul != None && lr != None)
 			{
-				do_relieve_rectangle(dpy, dest_pix, x, y, w, h, ul, lr, widths[i], False);
+				add_relief_rectangle(&lines, x, y, w, h, ul, lr, widths[i], False, ROTATION_0);
 			}
 		}
 		x += widths[i];
@@ -268,6 +270,7 @@ void border_draw_part_relief(border_relief_descr *br, rectangle *frame_g, rectan
 		w -= 2 * widths[i];
 		h -= 2 * widths[i];
 	}
+	draw_segment_batch(dpy, dest_pix, lines);
 }
 
 void border_draw_x_mark(border_relief_descr *br, int x, int y, Pixmap dest_pix, int do_draw_shadow)

@@ -7,6 +7,7 @@
 
 #include "Colorset.h"
 #include "Parse.h"
+#include "TEvent.h"
 #include "TScreen.h"
 #include "safemalloc.h"
 
@@ -576,7 +577,7 @@ void ReadTarqPipe(void)
 	// drawn after each one, every button of a growing manager is drawn again for every new window.
 	bool ok = ReadTarqPacketBurst(tarq_fd[1], 50, [](TarqPacket *packet) {
 		take_packet(packet->type, packet->body, (int)packet->size - TARQ_PACKET_HEADER_SIZE);
-	});
+	}, [] { return TPending(theDisplay) > 0; });
 	if (!ok)
 		ShutMeDown(0);
 	draw_changed_managers();

@@ -542,7 +542,7 @@ void ReadTarqPipe(void)
 		int redraw = take_packet(packet->type, packet->body, (int)packet->size - TARQ_PACKET_HEADER_SIZE);
 		if (redraw > burst_redraw)
 			burst_redraw = redraw;
-	});
+	}, [] { return XPending(dpy) > 0; });
 	if (!ok)
 	{
 		// The window manager is gone: end quietly, as every module does.

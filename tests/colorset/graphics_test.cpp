@@ -137,6 +137,50 @@ TEST_F(Drawing, ReliefLineCountsAndEmptyBoxes)
             (Picture{"RRRRRRR", "RRRRSRS", "RRSSSSS", "RSSSSSS", ".......", ".......", "......."}));
 }
 
+// Nested bevels, each inside the one before it as a border draws them, gathered by GC and drawn with a request
+// per GC give the pixels of drawing them one by one, in turns of colours where one GC lights a bevel and
+// shadows the next, with bevels wider than the box holds and a part's offset into the frame.
+TEST_F(Drawing, NestedBevelsDrawnGCByGCMatchOneByOne)
+{
+  GC a = gc_of(0x110000), b = gc_of(0x220000), c = gc_of(0x330000);
+  struct Bevel {
+    int width;
+    GC lit, dark;
+  };
+  struct Case {
+    const char *name;
+    int w, h, offset_x, offset_y;
+    std::vector<Bevel> bevels;
+  } cases[] = {
+      {"raised, flat, sunken", 13, 11, 0, 0, {{1, relief, shadow}, {2, a, a}, {1, shadow, relief}}},
+      {"one GC lights and shadows", 13, 11, 0, 0, {{2, a, b}, {1, b, c}, {2, c, a}}},
+      {"wider than the box", 7, 5, 0, 0, {{1, relief, shadow}, {5, a, b}, {2, c, a}}},
+      {"a part inside the frame", 40, 30, -3, -4, {{2, relief, shadow}, {3, a, b}, {1, shadow, relief}}},
+  };
+  for (const Case &k : cases) {
+    auto draw = [&](bool batched) {
+      Pixmap p = blank(15, 13);
+      segment_batch lines;
+      int x = k.offset_x, y = k.offset_y, w = k.w, h = k.h;
+      for (const Bevel &bevel : k.bevels) {
+        if (batched)
+          add_relief_rectangle(&lines, x, y, w, h, bevel.lit, bevel.dark, bevel.width, False, ROTATION_0);
+        else
+          do_relieve_rectangle(dpy, p, x, y, w, h, bevel.lit, bevel.dark, bevel.width, False);
+        x += bevel.width;
+        y += bevel.width;
+        w -= 2 * bevel.width;
+        h -= 2 * bevel.width;
+      }
+      draw_segment_batch(dpy, p, lines);
+      return read(p, 15, 13);
+    };
+    Picture one_by_one = draw(false);
+    EXPECT_EQ(draw(true), one_by_one) << k.name;
+    EXPECT_NE(one_by_one, Picture(13, std::string(15, '.'))) << k.name;
+  }
+}
+
 TEST_F(Drawing, StretchingRepeatsOrDropsWholeColumnsAndRows)
 {
   Pixmap row = make({"abcd"});

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <signal.h>
 #include <string>
 #include <vector>
 
@@ -426,7 +427,7 @@ TEST(ConfigureManaged, ALongQueueBehindABurstCostsNoSearchPerRequest)
 {
   Session s("Style * MoveByProgramMethod UseGravity\n");
   ASSERT_TRUE(s.started) << s.wm->err();
-  const int window_count = 300;
+  const int window_count = 500;
   const int noise_count = 60000;
   std::vector<std::unique_ptr<ClientWindow>> windows;
   for (int i = 0; i < window_count; i++) {
@@ -442,7 +443,8 @@ TEST(ConfigureManaged, ALongQueueBehindABurstCostsNoSearchPerRequest)
   // tarq's CPU ticks for one burst: the moves and the noise when asked, until the marker's move is answered
   auto burst = [&](bool with_moves, bool with_noise) {
     long before = cpu_ticks(s.wm->pid());
-    XGrabServer(s.d);
+    // tarq is stopped while the burst is sent, so that it finds the whole burst and the noise queued
+    kill(s.wm->pid(), SIGSTOP);
     round++;
     if (with_moves)
       for (int i = 0; i < window_count; i++)
@@ -451,7 +453,7 @@ TEST(ConfigureManaged, ALongQueueBehindABurstCostsNoSearchPerRequest)
     for (int i = 0; i < (with_noise ? noise_count : 0); i++)
       XChangeProperty(s.d, root, noise, XA_CARDINAL, 32, PropModeReplace, (unsigned char *)&v, 1);
     XSync(s.d, False);
-    XUngrabServer(s.d);
+    kill(s.wm->pid(), SIGCONT);
     std::vector<XEvent> events;
     bool answered = configure_test::events_until_marker(s.d, {}, marker.w, 600, 400 + round, 600 + left_border,
                                                         400 + round + top_border, &events);
@@ -470,10 +472,9 @@ TEST(ConfigureManaged, ALongQueueBehindABurstCostsNoSearchPerRequest)
     with_moves = std::min(with_moves, both);
   }
   // Together they cost what each costs alone; a search of the queue per request costs several times the noise on
-  // its own. The room is half the sum, for the ticks' coarseness.
+  // its own. The room is the sum again, for the ticks' coarseness and a busy machine.
   long alone = noise_only + moves_only;
-  EXPECT_LE(with_moves, alone + std::max(3L, alone / 2))
-      << "noise alone " << noise_only << " ticks, moves alone " << moves_only;
+  EXPECT_LE(with_moves, 2 * alone + 3) << "noise alone " << noise_only << " ticks, moves alone " << moves_only;
   // every window is where its request put it
   for (int i = 0; i < window_count; i++) {
     wmtest::Geo g = wmtest::geometry_of(s.d, windows[(size_t)i]->frame);

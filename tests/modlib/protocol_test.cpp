@@ -226,7 +226,7 @@ TEST(ReadTarqPacketBurst, TakesWhatIsThereInOrder)
 	for (unsigned long desk = 1; desk <= 5; desk++)
 		p.put(packet(M_NEW_DESK, {desk}));
 	seen.clear();
-	EXPECT_TRUE(ReadTarqPacketBurst(p.rd, 1000, take));
+	EXPECT_TRUE(ReadTarqPacketBurst(p.rd, 1000, take, nullptr));
 	EXPECT_EQ(seen, (std::vector<unsigned long>{1, 2, 3, 4, 5}));
 	EXPECT_EQ(p.pending(), 0);
 
@@ -235,7 +235,7 @@ TEST(ReadTarqPacketBurst, TakesWhatIsThereInOrder)
 	p.put_bytes(std::string((const char *)cut.data(), 12));
 	p.close_write();
 	seen.clear();
-	EXPECT_FALSE(ReadTarqPacketBurst(p.rd, 1000, take));
+	EXPECT_FALSE(ReadTarqPacketBurst(p.rd, 1000, take, nullptr));
 	EXPECT_EQ(seen, (std::vector<unsigned long>{6}));
 }
 
