@@ -576,6 +576,9 @@ void ReadTarqPipe(void)
 	// The packets of a burst (a thousand windows mapped at once) are taken in before the managers are drawn:
 	// drawn after each one, every button of a growing manager is drawn again for every new window.
 	bool ok = ReadTarqPacketBurst(tarq_fd[1], 50, [](TarqPacket *packet) {
+		// the unlock a waited-for packet answers with says that what came before it is shown
+		if (packet->type == M_ICONIFY || packet->type == M_DEICONIFY)
+			draw_changed_managers();
 		take_packet(packet->type, packet->body, (int)packet->size - TARQ_PACKET_HEADER_SIZE);
 	}, [] { return TPending(theDisplay) > 0; });
 	if (!ok)

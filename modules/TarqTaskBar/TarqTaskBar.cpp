@@ -539,6 +539,12 @@ void ReadTarqPipe(void)
 	// The packets of a burst (a thousand windows mapped at once) are taken in before the bar is drawn once for
 	// them all: drawn after each one, every button is drawn again for every new window.
 	bool ok = ReadTarqPacketBurst(Tarq_fd[1], 50, [](TarqPacket *packet) {
+		// the unlock a waited-for packet answers with says that what came before it is shown
+		if ((packet->type == M_ICONIFY || packet->type == M_DEICONIFY) && burst_redraw >= 0)
+		{
+			RedrawWindow(burst_redraw, nullptr);
+			burst_redraw = -1;
+		}
 		int redraw = take_packet(packet->type, packet->body, (int)packet->size - TARQ_PACKET_HEADER_SIZE);
 		if (redraw > burst_redraw)
 			burst_redraw = redraw;

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <poll.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <X11/Xlib.h>
@@ -12,9 +13,11 @@
 #include <X11/extensions/shape.h>
 
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PictureBase.h"
@@ -206,7 +209,25 @@ protected:
 		wm.serve_until([] { return true; });
 		m.packet(M_DEICONIFY, {0x999, 0, 0});
 		EXPECT_EQ(m.next_text(), "NOP UNLOCK");
+		// the requests the module sent before its answer may still be on their way to the server: they have left
+		// it once it sleeps in its main loop's select again
+		EXPECT_TRUE(waits_in_select(m.pid));
 		wm.serve_until([] { return true; });
+	}
+
+	// True once the process is blocked in select (its main loop's wait); false if it is not within 5 s.
+	static bool waits_in_select(pid_t pid)
+	{
+		auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+		do
+		{
+			std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
+			long nr = -1;
+			if (f >> nr && (nr == SYS_select || nr == SYS_pselect6))
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		} while (std::chrono::steady_clock::now() < end);
+		return false;
 	}
 
 	// The same for a test that is no window manager: after a round trip of its own, a packet round trip.
@@ -533,9 +554,11 @@ TEST_F(IconManModule, AWindowWidenedByTheUserKeepsItsWiderButtons)
 		XResizeWindow(wm.d, wm.frame_of[man], 300, 30);
 		XResizeWindow(wm.d, man, 300, 30);
 		settle(m, wm);
-		EXPECT_TRUE(wm.wait_geometry(man, c.widened)) << "the module fits its window to the new width";
+		EXPECT_TRUE(wm.wait_geometry(man, c.widened))
+			<< "the module fits its window to the new width " << testing::PrintToString(wm.geometry(man));
 		add_window(m, 0x200, "bbb", 10, 10);
-		EXPECT_TRUE(wm.wait_geometry(man, c.two)) << "a further window has a button of the new width";
+		EXPECT_TRUE(wm.wait_geometry(man, c.two))
+			<< "a further window has a button of the new width " << testing::PrintToString(wm.geometry(man));
 		EXPECT_EQ(m.err(), "");
 	}
 }
