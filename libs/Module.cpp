@@ -139,10 +139,10 @@ bool is_readable_now(int fd)
 
 } // namespace
 
-bool ReadTarqPacketBurst(int fd, int max_ms, void (*process)(TarqPacket *packet), bool (*stop)(void))
+bool ReadTarqPacketBurst(int fd, int max_ms, void (*process)(TarqPacket *packet), void (*serve_between)(void))
 {
 	long long end = monotonic_ms() + max_ms;
-	do
+	for (;;)
 	{
 		TarqPacket *packet = ReadTarqPacket(fd);
 		if (packet == nullptr)
@@ -150,8 +150,54 @@ bool ReadTarqPacketBurst(int fd, int max_ms, void (*process)(TarqPacket *packet)
 			return false;
 		}
 		process(packet);
-	} while (is_readable_now(fd) && monotonic_ms() < end && (stop == nullptr || !stop()));
+		if (!is_readable_now(fd) || monotonic_ms() >= end)
+		{
+			return true;
+		}
+		if (serve_between != nullptr)
+		{
+			serve_between();
+		}
+	}
+}
+
+bool pacer_ask(draw_pacer *pacer)
+{
+	long long now = monotonic_ms();
+	if (pacer->last_ms >= 0 && now - pacer->last_ms < pacer->min_ms)
+	{
+		pacer->is_waiting = true;
+		return false;
+	}
+	pacer->last_ms = now;
+	pacer->is_waiting = false;
 	return true;
+}
+
+int pacer_wait_ms(const draw_pacer *pacer)
+{
+	if (!pacer->is_waiting)
+	{
+		return -1;
+	}
+	long long left = pacer->last_ms + pacer->min_ms - monotonic_ms();
+	return left > 0 ? (int)left : 0;
+}
+
+bool pacer_take_due(draw_pacer *pacer)
+{
+	if (pacer_wait_ms(pacer) != 0)
+	{
+		return false;
+	}
+	pacer_drew(pacer);
+	return true;
+}
+
+void pacer_drew(draw_pacer *pacer)
+{
+	pacer->last_ms = monotonic_ms();
+	pacer->is_waiting = false;
 }
 
 void SendText(int *fd, const char *message, unsigned long window)

@@ -41,10 +41,29 @@ TarqPacket *ReadTarqPacket(int fd);
 
 // A packet reader for a module that draws what packets change: reads the packets that are there at once, for at
 // most max_ms, handing each to process, so that the module draws once for a burst of packets instead of once
-// per packet. The burst also ends when stop (if given) says the module has something else to serve first, say
-// X events, which it then serves between packets as it did. At least one packet is read (waiting for it).
-// False at end of file or on an error.
-bool ReadTarqPacketBurst(int fd, int max_ms, void (*process)(TarqPacket *packet), bool (*stop)(void));
+// per packet. Between two packets serve_between (if given) serves what else waits, say X events, which the
+// module then serves between packets as it did. At least one packet is read (waiting for it). False at end of
+// file or on an error.
+bool ReadTarqPacketBurst(int fd, int max_ms, void (*process)(TarqPacket *packet), void (*serve_between)(void));
+
+// Paces the drawing of a module that draws what packets change: a draw asked for less than min_ms after the
+// last one is put off until min_ms have passed, so that while tarq keeps sending (a thousand windows mapped at
+// once) the module draws at most 1000 / min_ms times a second, and at once when packets come now and then.
+struct draw_pacer
+{
+	int min_ms;
+	long long last_ms;
+	// a put-off draw waits
+	bool is_waiting;
+};
+// Asks for a draw: true when it may happen now (it is noted as made), false when it is put off.
+bool pacer_ask(draw_pacer *pacer);
+// The milliseconds before the put-off draw is due (0: now), for the module's wait; -1 when none waits.
+int pacer_wait_ms(const draw_pacer *pacer);
+// True when a put-off draw is due now; it is noted as made.
+bool pacer_take_due(draw_pacer *pacer);
+// The module drew at once (before a packet that tarq waits for): no draw waits any more.
+void pacer_drew(draw_pacer *pacer);
 
 // One command frame (window, length, text without NUL, ModuleContinue) in one
 // write to fd[0]. NULL sends nothing; a text over 1000 bytes is refused with

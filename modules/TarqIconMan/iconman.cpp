@@ -106,7 +106,14 @@ void main_loop(void)
 		{
 			continue;
 		}
-		int got = tarqSelect(width, &ready, nullptr, nullptr, &tv);
+		struct timeval wait = tv;
+		int put_off = pacer_wait_ms(&manager_draws);
+		if (put_off >= 0 && (long)put_off * 1000 < (long)wait.tv_sec * 1000000 + wait.tv_usec)
+		{
+			wait.tv_sec = put_off / 1000;
+			wait.tv_usec = (put_off % 1000) * 1000;
+		}
+		int got = tarqSelect(width, &ready, nullptr, nullptr, &wait);
 		if (got < 0)
 		{
 			if (!isTerminated)
@@ -119,6 +126,7 @@ void main_loop(void)
 			if (FD_ISSET(tarq_fd[1], &ready))
 				ReadTarqPipe();
 		}
+		draw_put_off_managers();
 		int ms = (int)TTipsCheck(theDisplay);
 		if (ms != 0)
 		{

@@ -347,6 +347,9 @@ WinData *id_to_win(unsigned long id);
 // One bucket of the table, for checks of its order.
 const WinList *hash_bucket(int i);
 void ReadTarqPipe(void);
+// The pacing of the managers' drawing after packets, and the draw it put off, once it is due.
+extern draw_pacer manager_draws;
+void draw_put_off_managers(void);
 // body_words: the words of the body (a de-iconify of three words carries no icon rectangle).
 void ProcessMessage(unsigned long type, unsigned long *body, int body_words = TARQ_MAX_BODY_SIZE);
 int drawing(WinManager *man);

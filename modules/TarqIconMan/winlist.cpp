@@ -437,6 +437,8 @@ static void window_shade(unsigned long *body, int shade)
 	}
 }
 
+draw_pacer manager_draws = {20, -1, false};
+
 namespace {
 
 // Takes in what a packet says; the managers are drawn after it (draw_changed_managers).
@@ -574,14 +576,26 @@ void ProcessMessage(unsigned long type, unsigned long *body, int body_words)
 void ReadTarqPipe(void)
 {
 	// The packets of a burst (a thousand windows mapped at once) are taken in before the managers are drawn:
-	// drawn after each one, every button of a growing manager is drawn again for every new window.
+	// drawn after each one, every button of a growing manager is drawn again for every new window. X events are
+	// served between the packets as before.
 	bool ok = ReadTarqPacketBurst(tarq_fd[1], 50, [](TarqPacket *packet) {
 		// the unlock a waited-for packet answers with says that what came before it is shown
 		if (packet->type == M_ICONIFY || packet->type == M_DEICONIFY)
+		{
 			draw_changed_managers();
+			pacer_drew(&manager_draws);
+		}
 		take_packet(packet->type, packet->body, (int)packet->size - TARQ_PACKET_HEADER_SIZE);
-	}, [] { return TPending(theDisplay) > 0; });
+	}, xevent_loop);
 	if (!ok)
 		ShutMeDown(0);
-	draw_changed_managers();
+	// while tarq keeps sending, the managers are drawn at most every 20 ms (draw_put_off_managers)
+	if (pacer_ask(&manager_draws))
+		draw_changed_managers();
+}
+
+void draw_put_off_managers(void)
+{
+	if (pacer_take_due(&manager_draws))
+		draw_changed_managers();
 }

@@ -529,36 +529,53 @@ void StartMeUp(void)
 	atexit(ShutMeDown);
 }
 
-// the strongest redraw the packets of a burst ask for: -1 none, 0 what changed, 1 the whole bar
+// the strongest redraw the packets since the last draw ask for: -1 none, 0 what changed, 1 the whole bar
 int burst_redraw = -1;
+draw_pacer bar_draws = {20, -1, false};
 // Takes in what a packet says and returns the redraw it asks for.
 int take_packet(unsigned long type, unsigned long *body, int body_words);
 
 void ReadTarqPipe(void)
 {
 	// The packets of a burst (a thousand windows mapped at once) are taken in before the bar is drawn once for
-	// them all: drawn after each one, every button is drawn again for every new window.
+	// them all: drawn after each one, every button is drawn again for every new window. X events are served
+	// between the packets as before.
 	bool ok = ReadTarqPacketBurst(Tarq_fd[1], 50, [](TarqPacket *packet) {
 		// the unlock a waited-for packet answers with says that what came before it is shown
 		if ((packet->type == M_ICONIFY || packet->type == M_DEICONIFY) && burst_redraw >= 0)
 		{
-			RedrawWindow(burst_redraw, nullptr);
+			int redraw = burst_redraw;
 			burst_redraw = -1;
+			RedrawWindow(redraw, nullptr);
+			pacer_drew(&bar_draws);
 		}
 		int redraw = take_packet(packet->type, packet->body, (int)packet->size - TARQ_PACKET_HEADER_SIZE);
 		if (redraw > burst_redraw)
 			burst_redraw = redraw;
-	}, [] { return XPending(dpy) > 0; });
+	}, LoopOnEvents);
 	if (!ok)
 	{
 		// The window manager is gone: end quietly, as every module does.
 		is_dead_pipe = 1;
 		exit(0);
 	}
-	int redraw = burst_redraw;
-	burst_redraw = -1;
-	if (redraw >= 0)
+	// while tarq keeps sending, the bar is drawn at most every 20 ms (draw_put_off_bar)
+	if (burst_redraw >= 0 && pacer_ask(&bar_draws))
+	{
+		int redraw = burst_redraw;
+		burst_redraw = -1;
 		RedrawWindow(redraw, nullptr);
+	}
+}
+
+void draw_put_off_bar(void)
+{
+	if (burst_redraw >= 0 && pacer_take_due(&bar_draws))
+	{
+		int redraw = burst_redraw;
+		burst_redraw = -1;
+		RedrawWindow(redraw, nullptr);
+	}
 }
 
 void EndLessLoop(void)
@@ -575,6 +592,12 @@ void EndLessLoop(void)
 		// Events that Xlib has already read are served at once rather than after the wait.
 		if (XPending(dpy))
 			tv.tv_sec = 0;
+		int put_off = burst_redraw >= 0 ? pacer_wait_ms(&bar_draws) : -1;
+		if (put_off >= 0 && (long)put_off * 1000 < (long)tv.tv_sec * 1000000 + tv.tv_usec)
+		{
+			tv.tv_sec = put_off / 1000;
+			tv.tv_usec = (put_off % 1000) * 1000;
+		}
 		if (tarqSelect(fd_width, &readset, nullptr, nullptr, &tv) >= 0)
 		{
 			if (FD_ISSET(x_fd, &readset) || XPending(dpy))
@@ -582,6 +605,7 @@ void EndLessLoop(void)
 			if (FD_ISSET(Tarq_fd[1], &readset))
 				ReadTarqPipe();
 		}
+		draw_put_off_bar();
 		DoAlarmAction();
 		DrawGoodies(nullptr);
 	}

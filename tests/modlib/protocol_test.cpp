@@ -216,8 +216,9 @@ TEST(ReadTarqPacket, TextFillingTheLongestBodyEndsInsideThePacket)
 }
 
 std::atomic<int> alarms{0};
-// A burst read takes every packet that is there, in order, and stops at the first that is not; a packet cut by
-// the end of the pipe ends the burst with false after what came before it was taken.
+// A burst read takes every packet that is there, in order, stops at the first that is not, and serves what else
+// waits between two packets; a packet cut by the end of the pipe ends the burst with false after what came
+// before it was taken.
 TEST(ReadTarqPacketBurst, TakesWhatIsThereInOrder)
 {
 	static std::vector<unsigned long> seen;
@@ -237,6 +238,16 @@ TEST(ReadTarqPacketBurst, TakesWhatIsThereInOrder)
 	seen.clear();
 	EXPECT_FALSE(ReadTarqPacketBurst(p.rd, 1000, take, nullptr));
 	EXPECT_EQ(seen, (std::vector<unsigned long>{6}));
+
+	// what else waits is served between two packets, never after the last
+	static int served;
+	Pipe q;
+	for (unsigned long desk = 1; desk <= 3; desk++)
+		q.put(packet(M_NEW_DESK, {desk}));
+	seen.clear();
+	served = 0;
+	EXPECT_TRUE(ReadTarqPacketBurst(q.rd, 1000, take, [] { served += (int)seen.size() * 10; }));
+	EXPECT_EQ(served, 10 + 20);
 }
 
 void on_alarm(int)
