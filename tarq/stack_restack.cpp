@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -163,18 +164,20 @@ void sort_list_by_key(TarqWindow *list_head)
 void raise_or_lower_work(TarqWindow *t, stack_mode_t mode, bool allow_recursion, bool is_new_window,
 	bool is_client_request);
 
-// Raises, lowers or restacks t's transient parent in t's place; 1 when that parent took its transients along.
-bool raise_lower_recursion(TarqWindow *t, stack_mode_t mode, bool is_client_request)
+// t's transient parent when t climbs to it to stack with it: in the ring, not iconified, in t's layer.
+TarqWindow *climbable_parent(TarqWindow *t)
 {
 	TarqWindow *s = get_transientfor_tarqwindow(t);
 	if (s == nullptr || !is_in_ring(s) || s->flags.is_iconified || s->layer != t->layer)
 	{
-		return false;
+		return nullptr;
 	}
-	bool is_parent_stacking = s->flags.is_transient && s->flags.common.s.do_stack_transient_parent;
-	set_transient_key(t, (mode == SM_LOWER && !is_parent_stacking) ? LOWER_KEY : RAISE_KEY);
-	raise_or_lower_work(s, mode, true, false, is_client_request);
-	return is_restack_transients_needed(s, mode);
+	return s;
+}
+
+bool is_climbing_transient(TarqWindow *t)
+{
+	return !t->flags.is_iconified && t->flags.is_transient && t->flags.common.s.do_stack_transient_parent;
 }
 
 // Stacks the frames (and icons) of the ring run between r and s in X as the ring has them.
@@ -305,18 +308,9 @@ bool restack_window(TarqWindow *t, stack_mode_t mode, bool do_restack_transients
 	return false;
 }
 
-void raise_or_lower_work(TarqWindow *t, stack_mode_t mode, bool allow_recursion, bool is_new_window,
-	bool is_client_request)
+// Stacks t itself, after the climb to the parents it stacks with.
+void stack_one(TarqWindow *t, stack_mode_t mode, bool is_new_window, bool is_client_request)
 {
-	t->flags.is_scheduled_for_raise = 0;
-	if (allow_recursion && !is_new_window && !t->flags.is_iconified && t->flags.is_transient &&
-		t->flags.common.s.do_stack_transient_parent)
-	{
-		if (raise_lower_recursion(t, mode, is_client_request))
-		{
-			return;
-		}
-	}
 	bool do_move_transients = is_new_window ? false : must_move_transients(t, mode);
 	if (restack_window(t, mode, do_move_transients, is_new_window, is_client_request) || mode != SM_RAISE)
 	{
@@ -340,6 +334,49 @@ void raise_or_lower_work(TarqWindow *t, stack_mode_t mode, bool allow_recursion,
 	if (!is_new_window)
 	{
 		handle_all_expose();
+	}
+}
+
+void raise_or_lower_work(TarqWindow *t, stack_mode_t mode, bool allow_recursion, bool is_new_window,
+	bool is_client_request)
+{
+	t->flags.is_scheduled_for_raise = 0;
+	if (!allow_recursion || is_new_window || !is_climbing_transient(t))
+	{
+		stack_one(t, mode, is_new_window, is_client_request);
+		return;
+	}
+	// A transient that stacks with its parent has the parent raised, lowered or restacked in its place, and so
+	// on up the chain; each window then stacks itself unless its parent took its transients along. The climb is
+	// a loop, not a recursion, so that a chain of thousands of transients cannot overflow the stack, and a
+	// parent met again (a cycle) ends it.
+	std::vector<TarqWindow *> climb = {t};
+	std::unordered_set<TarqWindow *> met = {t};
+	for (;;)
+	{
+		TarqWindow *u = climb.back();
+		TarqWindow *s = climbable_parent(u);
+		if (s == nullptr || met.count(s) != 0)
+		{
+			break;
+		}
+		bool is_parent_stacking = s->flags.is_transient && s->flags.common.s.do_stack_transient_parent;
+		set_transient_key(u, (mode == SM_LOWER && !is_parent_stacking) ? LOWER_KEY : RAISE_KEY);
+		s->flags.is_scheduled_for_raise = 0;
+		climb.push_back(s);
+		met.insert(s);
+		if (!is_climbing_transient(s))
+		{
+			break;
+		}
+	}
+	stack_one(climb.back(), mode, false, is_client_request);
+	for (size_t i = climb.size() - 1; i-- > 0;)
+	{
+		if (!is_restack_transients_needed(climb[i + 1], mode))
+		{
+			stack_one(climb[i], mode, false, is_client_request);
+		}
 	}
 }
 

@@ -427,6 +427,53 @@ TEST(StackRing, LongChainsAndManyTransientsMoveWithTheirParent)
 	drop_ring();
 }
 
+// Transients that stack with their parents and are each other's parents (a cycle a client's hints can make
+// behind the checks, say with a window's identity taken again) raise and lower as windows of their own: the
+// climb to the parent ends where it began, and the ring and the server agree.
+TEST(StackRing, ACycleOfTransientsEndsTheClimb)
+{
+	open_wm_display();
+	Ring ring;
+	int client = 0x700;
+	auto add = [&](const char *name) {
+		Window f = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 10, 10, 0, 0, 0);
+		return ring.add(name, 4, f, (Window)client++);
+	};
+	TarqWindow *a = add("A");
+	TarqWindow *b = add("B");
+	add("O");
+	TarqWindow *c = add("C");
+	for (TarqWindow *t : {a, b, c})
+	{
+		auto &st = t->flags.common.s;
+		st.do_raise_transient = st.do_lower_transient = st.do_stack_transient_parent = 1;
+	}
+	make_transient(a, b);
+	make_transient(b, c);
+	make_transient(c, a);
+	ResyncXStackingOrder();
+	ASSERT_EQ(x_order(ring), "A B O C");
+	struct
+	{
+		const char *what;
+		TarqWindow *t;
+		bool is_raise;
+	} steps[] = {{"raising C", c, true}, {"lowering B", b, false}, {"raising A", a, true}, {"lowering C", c, false}};
+	for (const auto &step : steps)
+	{
+		if (step.is_raise)
+		{
+			RaiseWindow(step.t, False);
+		}
+		else
+		{
+			LowerWindow(step.t, False);
+		}
+		EXPECT_EQ(x_order(ring), Ring::order()) << step.what;
+		EXPECT_EQ(Ring::order().size(), std::string("A B O C").size()) << step.what;
+	}
+}
+
 // The pointer target inside a frame: percent of the size less one, pixels from the left or, negative, from the
 // right edge.
 TEST(WarpToWindow, TargetInsideTheFrame)
