@@ -7,6 +7,7 @@
 #include "XUtil.h"
 
 #include "borders.h"
+#include "client_lists.h"
 #include "colormaps.h"
 #include "eventqueue.h"
 #include "events.h"
@@ -106,6 +107,8 @@ void HandleMappingNotify(const evh_args_t *ea)
 
 void HandleSelectionRequest(const evh_args_t *ea)
 {
+	// the answer tells the asker that tarq has handled what came before: the client lists it owes go first
+	flush_client_lists();
 	icccm2_handle_selection_request(ea->exc->x.etrigger);
 }
 
