@@ -194,6 +194,16 @@ bool pacer_take_due(draw_pacer *pacer)
 	return true;
 }
 
+void pacer_clamp(const draw_pacer *pacer, struct timeval *wait)
+{
+	int put_off = pacer_wait_ms(pacer);
+	if (put_off >= 0 && (long long)put_off * 1000 < (long long)wait->tv_sec * 1000000 + wait->tv_usec)
+	{
+		wait->tv_sec = put_off / 1000;
+		wait->tv_usec = (put_off % 1000) * 1000;
+	}
+}
+
 void pacer_drew(draw_pacer *pacer)
 {
 	pacer->last_ms = monotonic_ms();

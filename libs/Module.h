@@ -1,6 +1,7 @@
 // Module side of the module protocol: arguments, packet reading, command frames, masks, configuration lines, graphics set-up, action expansion.
 #pragma once
 
+#include <sys/time.h>
 #include <X11/Xlib.h>
 
 #include "gravity.h"
@@ -64,6 +65,8 @@ int pacer_wait_ms(const draw_pacer *pacer);
 bool pacer_take_due(draw_pacer *pacer);
 // The module drew at once (before a packet that tarq waits for): no draw waits any more.
 void pacer_drew(draw_pacer *pacer);
+// Shortens a main loop's wait to the time before the put-off draw is due; a longer wait or none is left as is.
+void pacer_clamp(const draw_pacer *pacer, struct timeval *wait);
 
 // One command frame (window, length, text without NUL, ModuleContinue) in one
 // write to fd[0]. NULL sends nothing; a text over 1000 bytes is refused with

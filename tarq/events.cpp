@@ -408,9 +408,12 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 			timeoutP = &timeout;
 		}
 
-		// Commands run by the queues above read events into Xlib's queue while waiting for replies; the
-		// select cannot see those, so it only looks whether anything else is ready.
-		is_queued = QLength(dpy) > 0;
+		// Commands run by the queues above read events while waiting for replies, into Xlib's queue or, for
+		// the replies tarq collects through xcb, into xcb's; the select sees neither, and what the commands
+		// asked for may still wait in the output buffer. The pending count flushes the one and takes the
+		// other into Xlib's queue, so that with an event already read the select only looks whether
+		// anything else is ready.
+		is_queued = TPending(dpy) > 0;
 		if (is_queued)
 		{
 			timeout.tv_sec = 0;

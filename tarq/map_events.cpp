@@ -29,6 +29,41 @@ namespace {
 
 constexpr long FRAME_MASK = SubstructureRedirectMask | VisibilityChangeMask | EnterWindowMask | LeaveWindowMask;
 
+// The requests, visibility changes and crossings that a frame's windows report (what FRAME_MASK selects).
+bool is_frame_event_of(const XEvent *e, const TarqWindow *fw)
+{
+	switch (e->type)
+	{
+	case MapRequest:
+	case ConfigureRequest:
+	case CirculateRequest:
+	case VisibilityNotify:
+	case EnterNotify:
+	case LeaveNotify:
+		break;
+	default:
+		return false;
+	}
+	XPointer p = nullptr;
+	return XFindContext(e->xany.display, e->xany.window, TarqContext, &p) == 0 && (const TarqWindow *)p == fw;
+}
+
+Bool test_frame_event_of(Display *, XEvent *e, XPointer arg)
+{
+	return is_frame_event_of(e, (const TarqWindow *)arg) ? True : False;
+}
+
+// Drops the queued events that the window's frame reported, before the frame goes. The other windows' events
+// stay: a map or configure request of another client queued meanwhile must still be served.
+void discard_frame_events(const TarqWindow *fw)
+{
+	XEvent ev;
+	XSync(dpy, False);
+	while (TCheckIfEvent(dpy, &ev, test_frame_event_of, (XPointer)fw))
+	{
+	}
+}
+
 // A withdrawal queued before the window was managed: the client must see WM_STATE go all the same.
 void answer_early_withdrawal(Window w)
 {
@@ -468,7 +503,7 @@ void HandleReparentNotify(const evh_args_t *ea)
 		XRemoveFromSaveSet(dpy, re.window);
 		XSelectInput(dpy, re.window, NoEventMask);
 	}
-	discard_events(FRAME_MASK);
+	discard_frame_events(fw);
 	destroy_window(fw);
 	EWMH_ManageKdeSysTray(re.window, ReparentNotify);
 	EWMH_WindowDestroyed();

@@ -107,12 +107,7 @@ void main_loop(void)
 			continue;
 		}
 		struct timeval wait = tv;
-		int put_off = pacer_wait_ms(&manager_draws);
-		if (put_off >= 0 && (long)put_off * 1000 < (long)wait.tv_sec * 1000000 + wait.tv_usec)
-		{
-			wait.tv_sec = put_off / 1000;
-			wait.tv_usec = (put_off % 1000) * 1000;
-		}
+		pacer_clamp(&manager_draws, &wait);
 		int got = tarqSelect(width, &ready, nullptr, nullptr, &wait);
 		if (got < 0)
 		{

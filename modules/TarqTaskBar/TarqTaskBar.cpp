@@ -592,12 +592,8 @@ void EndLessLoop(void)
 		// Events that Xlib has already read are served at once rather than after the wait.
 		if (XPending(dpy))
 			tv.tv_sec = 0;
-		int put_off = burst_redraw >= 0 ? pacer_wait_ms(&bar_draws) : -1;
-		if (put_off >= 0 && (long)put_off * 1000 < (long)tv.tv_sec * 1000000 + tv.tv_usec)
-		{
-			tv.tv_sec = put_off / 1000;
-			tv.tv_usec = (put_off % 1000) * 1000;
-		}
+		if (burst_redraw >= 0)
+			pacer_clamp(&bar_draws, &tv);
 		if (tarqSelect(fd_width, &readset, nullptr, nullptr, &tv) >= 0)
 		{
 			if (FD_ISSET(x_fd, &readset) || XPending(dpy))

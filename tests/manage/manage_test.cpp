@@ -348,6 +348,50 @@ TEST_F(Managed, WithdrawnAndVanishedWindowsLeaveNoFrame)
   EXPECT_TRUE(wm.alive());
 }
 
+// A client takes its iconic window away into a window of its own (no unmap comes first, it is unmapped) while
+// other requests wait in tarq's queue behind that: the frame's own events go with the frame, but another
+// window's resize request and a new window's map request are still served (they were dropped with every queued
+// request of any window).
+TEST_F(Managed, AWindowTakenAwayLeavesTheOtherRequestsQueuedBehindItServed)
+{
+  WmProcess wm({"-f", config()}, env());
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+  Window a = make_client(d, 120, 130, 200, 100, "a");
+  Window b = make_client(d, 400, 130, 100, 100, "b");
+  ASSERT_TRUE(wait_managed(d, a)) << wm.err();
+  ASSERT_TRUE(wait_managed(d, b)) << wm.err();
+  XIconifyWindow(d, b, DefaultScreen(d));
+  XSync(d, False);
+  for (int i = 0; i < 200 && wm_state_of(d, b) != IconicState; i++) {
+    XEvent e;
+    ASSERT_TRUE(wmtest::wait_event(d, &e, any_event, nullptr, 10000)) << wm.err();
+  }
+  ASSERT_EQ(wm_state_of(d, b), IconicState);
+  XSetWindowAttributes oa;
+  oa.override_redirect = True;
+  Window holder = XCreateWindow(d, DefaultRootWindow(d), 600, 400, 150, 150, 0, CopyFromParent, InputOutput,
+                                CopyFromParent, CWOverrideRedirect, &oa);
+  XMapWindow(d, holder);
+  XSync(d, False);
+  // tarq is stopped while the three are sent, so that it finds them queued together
+  kill(wm.pid(), SIGSTOP);
+  XReparentWindow(d, b, holder, 0, 0);
+  XResizeWindow(d, a, 250, 120);
+  Window c = make_client(d, 300, 400, 90, 60, "c");
+  XSync(d, False);
+  kill(wm.pid(), SIGCONT);
+  ASSERT_TRUE(wait_managed(d, c)) << wm.err();
+  for (int i = 0; i < 200 && geometry_of(d, a).w != 250; i++) {
+    XEvent e;
+    ASSERT_TRUE(wmtest::wait_event(d, &e, any_event, nullptr, 10000)) << wm.err();
+  }
+  EXPECT_EQ(geometry_of(d, a).w, 250);
+  EXPECT_EQ(geometry_of(d, a).h, 120);
+  EXPECT_EQ(parent_of(d, b), holder);
+  EXPECT_EQ(wm_state_of(d, b), WithdrawnState);
+  EXPECT_TRUE(wm.alive());
+}
+
 // Broken size hints are reported and worked around, transient-for loops do not hang the manager, and
 // a window whose style says Unmanaged stays unframed, named by DisplayNewWindowNames.
 TEST_F(Managed, HintsAreCheckedAndUnmanagedWindowsAreLeftAlone)
