@@ -450,12 +450,28 @@ Drawable CreateGradientPixmap(Display *dpy, Drawable d, GC gc, int type, int g_w
   PictureImageColorAllocator *pica = nullptr;
   if (dither)
     pica = PictureOpenImageColorAllocator(dpy, Pcmap, W, H, False, False, True, False);
-  for (int j = 0; j < H; j++) {
-    for (int i = 0; i < W; i++) {
-      XColor c = xcs[GradientColorIndex(type, i, j, W, H, ncolors)];
-      if (pica != nullptr)
-        PictureAllocColorImage(dpy, pica, &c, i, j);
-      XPutPixel(image->im, i, j, c.pixel);
+  if (pica == nullptr && type == 'H' && H > 0) {
+    // every row is the first one: it is computed once and copied
+    for (int i = 0; i < W; i++)
+      XPutPixel(image->im, i, 0, xcs[GradientColorIndex(type, i, 0, W, H, ncolors)].pixel);
+    XImage *im = image->im;
+    for (int j = 1; j < H; j++)
+      memcpy(im->data + (size_t)j * (size_t)im->bytes_per_line, im->data, (size_t)im->bytes_per_line);
+  } else if (pica == nullptr && type == 'V') {
+    // one colour per row
+    for (int j = 0; j < H; j++) {
+      Pixel p = xcs[GradientColorIndex(type, 0, j, W, H, ncolors)].pixel;
+      for (int i = 0; i < W; i++)
+        XPutPixel(image->im, i, j, p);
+    }
+  } else {
+    for (int j = 0; j < H; j++) {
+      for (int i = 0; i < W; i++) {
+        XColor c = xcs[GradientColorIndex(type, i, j, W, H, ncolors)];
+        if (pica != nullptr)
+          PictureAllocColorImage(dpy, pica, &c, i, j);
+        XPutPixel(image->im, i, j, c.pixel);
+      }
     }
   }
   if (pica != nullptr) {

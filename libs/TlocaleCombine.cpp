@@ -8,9 +8,49 @@
 #include <utility>
 #include <vector>
 
+namespace {
+
+// Which characters have a row in a table, one bit per UCS-2 character: most text has no combining mark and
+// nothing to decompose or compose, and a bit answers for it without a search.
+struct char_bits
+{
+  unsigned char bits[65536 / 8];
+  bool has(unsigned short c) const { return (bits[c >> 3] >> (c & 7)) & 1; }
+  void set(unsigned short c) { bits[c >> 3] = (unsigned char)(bits[c >> 3] | (1u << (c & 7))); }
+};
+
+struct table_bits
+{
+  char_bits with_class;
+  char_bits decomposing;
+  char_bits composing_first;
+  char_bits composing_second;
+};
+
+const table_bits &bits_of_tables()
+{
+  static const table_bits *t = [] {
+    table_bits *b = new table_bits();
+    for (int i = 0; i < combclass_table_size; i++)
+      b->with_class.set(combclass_table[i].key);
+    for (int i = 0; i < comb_table_size; i++)
+    {
+      b->decomposing.set(comb_table[i].key);
+      b->composing_first.set(comb_table[i].first);
+      b->composing_second.set(comb_table[i].second);
+    }
+    return b;
+  }();
+  return *t;
+}
+
+} // namespace
+
 // Both tables are sorted by their key (the generator writes them so), and looked up by binary search.
 int get_combining_class(unsigned short ch)
 {
+  if (!bits_of_tables().with_class.has(ch))
+    return 0;
   const char_combclass_t *end = combclass_table + combclass_table_size;
   const char_combclass_t *row = std::lower_bound(combclass_table, end, ch,
       [](const char_combclass_t &r, unsigned short key) { return r.key < key; });
@@ -19,6 +59,8 @@ int get_combining_class(unsigned short ch)
 
 const char_comb_t *get_comb_entry_decomposed(unsigned short ch)
 {
+  if (!bits_of_tables().decomposing.has(ch))
+    return NULL;
   const char_comb_t *end = comb_table + comb_table_size;
   const char_comb_t *row =
       std::lower_bound(comb_table, end, ch, [](const char_comb_t &r, unsigned short key) { return r.key < key; });
@@ -44,6 +86,9 @@ static const std::vector<const char_comb_t *> &comb_rows_by_pair()
 
 unsigned short get_comb_entry_composed(unsigned short first, unsigned short second)
 {
+  const table_bits &bits = bits_of_tables();
+  if (!bits.composing_first.has(first) || !bits.composing_second.has(second))
+    return 0;
   const std::vector<const char_comb_t *> &rows = comb_rows_by_pair();
   auto row = std::lower_bound(rows.begin(), rows.end(), std::make_pair(first, second),
       [](const char_comb_t *r, const std::pair<unsigned short, unsigned short> &key) {
@@ -161,18 +206,31 @@ int CombineChars(unsigned char *str_visual, int len, superimpose_char_t **comb_c
   }
 
   // Canonical order: a mark of lower class moves before a mark of higher class; characters of
-  // class 0 and of the pseudo-classes stay where they are and nothing passes them.
-  for (bool swapped = true; swapped;)
+  // class 0 and of the pseudo-classes stay where they are and nothing passes them. So each run of
+  // marks is sorted by class, marks of equal class keeping their order (what swapping neighbours
+  // until none is out of order gives, in n log n rather than n squared for a long run of marks).
   {
-    swapped = false;
-    for (size_t i = 0; i + 1 < text.size(); i++)
+    std::vector<std::pair<int, pos_char>> run;
+    for (size_t i = 0; i < text.size();)
     {
-      int c2 = get_combining_class(text[i + 1].c);
-      if (c2 > 0 && c2 < get_combining_class(text[i].c))
+      if (get_combining_class(text[i].c) <= 0)
       {
-        std::swap(text[i], text[i + 1]);
-        swapped = true;
+        i++;
+        continue;
       }
+      size_t start = i;
+      run.clear();
+      for (; i < text.size(); i++)
+      {
+        int c = get_combining_class(text[i].c);
+        if (c <= 0)
+          break;
+        run.push_back({c, text[i]});
+      }
+      std::stable_sort(run.begin(), run.end(),
+          [](const std::pair<int, pos_char> &a, const std::pair<int, pos_char> &b) { return a.first < b.first; });
+      for (size_t k = 0; k < run.size(); k++)
+        text[start + k] = run[k].second;
     }
   }
 

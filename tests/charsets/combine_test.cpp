@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,39 @@ TEST(CombineChars, Cases)
     EXPECT_EQ(r.marks, c.marks);
     EXPECT_LE(r.len, (int)c.in.size());
   }
+}
+
+// Marks are ordered by class within their run, marks of equal class keeping their order, and a letter ends a
+// run; a run as long as a hostile window name (tens of thousands of marks) comes out in the same order.
+TEST(CombineChars, MarksOfARunAreOrderedByClassStably)
+{
+  // U+0301 and U+0300 are of class 230, U+0316 of class 220; nothing composes with q or r
+  Combined r = combine(utf8({0x71, 0x301, 0x316, 0x300, 0x72, 0x300, 0x316}));
+  EXPECT_EQ(r.text, (std::vector<unsigned>{0x71, 0x72}));
+  EXPECT_EQ(r.marks, (std::vector<std::pair<int, unsigned>>{{0, 0x316}, {0, 0x301}, {0, 0x300}, {1, 0x316},
+                                                             {1, 0x300}}));
+  std::vector<unsigned> long_run = {0x71};
+  for (int i = 0; i < 20000; i++)
+  {
+    long_run.push_back(i % 4 == 0 ? 0x300 : 0x301);
+    long_run.push_back(0x316);
+  }
+  std::string in = utf8({});
+  {
+    std::vector<unsigned short> u(long_run.begin(), long_run.end());
+    in.assign(u.size() * 3, '\0');
+    in.resize((size_t)convert_to_utf8(u.data(), (unsigned char *)in.data(), (int)u.size()));
+  }
+  // processor time, not wall time, so that a busy machine does not count: swapping neighbours took over 20 s
+  clock_t start = clock();
+  r = combine(in);
+  EXPECT_LT((double)(clock() - start) / CLOCKS_PER_SEC, 5.0);
+  ASSERT_EQ(r.text, (std::vector<unsigned>{0x71}));
+  ASSERT_EQ(r.marks.size(), 40000u);
+  for (size_t i = 0; i < 20000; i++)
+    ASSERT_EQ(r.marks[i].second, 0x316u) << i;
+  for (size_t i = 0; i < 20000; i++)
+    ASSERT_EQ(r.marks[20000 + i].second, i % 4 == 0 ? 0x300u : 0x301u) << i;
 }
 
 TEST(CombineChars, MapFromInputToComposedPositions)

@@ -164,7 +164,7 @@ TEST(GradientSize, NaturalSizePerType)
   });
 }
 
-// Every type draws its index rule; a letter without one paints the first colour everywhere.
+// Every type draws its index rule at every pixel; a letter without one paints the first colour everywhere.
 TEST(GradientDraw, EveryTypeFollowsItsRule)
 {
   with_library(Server::TrueColor24, [](Display *dpy) {
@@ -180,8 +180,9 @@ TEST(GradientDraw, EveryTypeFollowsItsRule)
       Drawable d = CreateGradientPixmap(dpy, root, gc, t, w, h, n, xcs, 0, nullptr, nullptr, None, 0, 0,
                                         0, 0, nullptr);
       ASSERT_NE(d, (Drawable)None) << t;
-      for (int j = 0; j < h; j += 3)
-        for (int i = 0; i < w; i += 2)
+      // every pixel: rows and columns that one type computes once and copies are checked too
+      for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++)
           EXPECT_EQ(rgb_at(dpy, d, i, j), rgb_of(xcs[GradientColorIndex(t, i, j, w, h, n)]))
             << t << " at " << i << "," << j;
       XFreePixmap(dpy, d);
