@@ -677,7 +677,8 @@ bool covers(const rectangle &r, int desk, const TarqWindow *t)
 void grab_buttons_of_covered(TarqWindow *below, int layer, const rectangle &was, int was_desk,
 	const rectangle &now, int now_desk)
 {
-	for (TarqWindow *t = below; t != nullptr && t != &Scr.TarqRoot; t = t->stack_next)
+	// the ring runs from the highest layer down: past the layer's last window none of it follows
+	for (TarqWindow *t = below; t != nullptr && t != &Scr.TarqRoot && t->layer >= layer; t = t->stack_next)
 	{
 		if (t->layer == layer && (covers(was, was_desk, t) || covers(now, now_desk, t)))
 		{
