@@ -29,8 +29,16 @@ namespace {
 
 constexpr long FRAME_MASK = SubstructureRedirectMask | VisibilityChangeMask | EnterWindowMask | LeaveWindowMask;
 
-// The requests, visibility changes and crossings that a frame's windows report (what FRAME_MASK selects).
-bool is_frame_event_of(const XEvent *e, const TarqWindow *fw)
+// The windows of a frame (with the client and the icon windows) whose queued events go with it.
+struct frame_windows
+{
+	Window ids[25];
+	int count;
+};
+
+// The requests, visibility changes and crossings that the frame's windows report (what FRAME_MASK selects). No
+// Xlib call here: this runs inside the queue search.
+Bool test_frame_event_of(Display *, XEvent *e, XPointer arg)
 {
 	switch (e->type)
 	{
@@ -42,24 +50,51 @@ bool is_frame_event_of(const XEvent *e, const TarqWindow *fw)
 	case LeaveNotify:
 		break;
 	default:
-		return false;
+		return False;
 	}
-	XPointer p = nullptr;
-	return XFindContext(e->xany.display, e->xany.window, TarqContext, &p) == 0 && (const TarqWindow *)p == fw;
-}
-
-Bool test_frame_event_of(Display *, XEvent *e, XPointer arg)
-{
-	return is_frame_event_of(e, (const TarqWindow *)arg) ? True : False;
+	const frame_windows *fws = (const frame_windows *)arg;
+	for (int i = 0; i < fws->count; i++)
+	{
+		if (e->xany.window == fws->ids[i])
+		{
+			return True;
+		}
+	}
+	return False;
 }
 
 // Drops the queued events that the window's frame reported, before the frame goes. The other windows' events
 // stay: a map or configure request of another client queued meanwhile must still be served.
 void discard_frame_events(const TarqWindow *fw)
 {
+	frame_windows fws = {};
+	auto add = [&fws](Window w) {
+		if (w != None && fws.count < (int)(sizeof(fws.ids) / sizeof(fws.ids[0])))
+		{
+			fws.ids[fws.count++] = w;
+		}
+	};
+	add(fw->wins.frame);
+	add(fw->wins.parent);
+	add(fw->wins.client);
+	add(fw->wins.title);
+	for (Window w : fw->wins.button_w)
+	{
+		add(w);
+	}
+	for (Window w : fw->wins.sides)
+	{
+		add(w);
+	}
+	for (Window w : fw->wins.corners)
+	{
+		add(w);
+	}
+	add(fw->wins.icon_title_w);
+	add(fw->wins.icon_pixmap_w);
 	XEvent ev;
 	XSync(dpy, False);
-	while (TCheckIfEvent(dpy, &ev, test_frame_event_of, (XPointer)fw))
+	while (TCheckIfEvent(dpy, &ev, test_frame_event_of, (XPointer)&fws))
 	{
 	}
 }
