@@ -361,12 +361,7 @@ TEST_F(Managed, AWindowTakenAwayLeavesTheOtherRequestsQueuedBehindItServed)
   ASSERT_TRUE(wait_managed(d, a)) << wm.err();
   ASSERT_TRUE(wait_managed(d, b)) << wm.err();
   XIconifyWindow(d, b, DefaultScreen(d));
-  XSync(d, False);
-  for (int i = 0; i < 200 && wm_state_of(d, b) != IconicState; i++) {
-    XEvent e;
-    ASSERT_TRUE(wmtest::wait_event(d, &e, any_event, nullptr, 10000)) << wm.err();
-  }
-  ASSERT_EQ(wm_state_of(d, b), IconicState);
+  ASSERT_TRUE(tarq_test::round_trips_until(d, [&] { return wm_state_of(d, b) == IconicState; })) << wm.err();
   XSetWindowAttributes oa;
   oa.override_redirect = True;
   Window holder = XCreateWindow(d, DefaultRootWindow(d), 600, 400, 150, 150, 0, CopyFromParent, InputOutput,
@@ -381,10 +376,7 @@ TEST_F(Managed, AWindowTakenAwayLeavesTheOtherRequestsQueuedBehindItServed)
   XSync(d, False);
   kill(wm.pid(), SIGCONT);
   ASSERT_TRUE(wait_managed(d, c)) << wm.err();
-  for (int i = 0; i < 200 && geometry_of(d, a).w != 250; i++) {
-    XEvent e;
-    ASSERT_TRUE(wmtest::wait_event(d, &e, any_event, nullptr, 10000)) << wm.err();
-  }
+  EXPECT_TRUE(tarq_test::round_trips_until(d, [&] { return geometry_of(d, a).w == 250; })) << wm.err();
   EXPECT_EQ(geometry_of(d, a).w, 250);
   EXPECT_EQ(geometry_of(d, a).h, 120);
   EXPECT_EQ(parent_of(d, b), holder);
