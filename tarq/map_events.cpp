@@ -362,7 +362,10 @@ void HandleMapNotify(const evh_args_t *ea)
 		XSelectInput(dpy, FW_W_FRAME(fw), FRAME_MASK);
 		XFlush(dpy);
 	}
-	if (te->xmap.event != te->xmap.window)
+	// Only the client's own notification maps and draws the window: the frame reports its first map to itself
+	// too (it selects its structure events until it is up), and going on for it would map, announce and draw
+	// the window a second time.
+	if (te->xmap.event != te->xmap.window || te->xmap.window != FW_W(fw))
 	{
 		return;
 	}

@@ -557,6 +557,54 @@ TEST_F(WmCommands, AllAndNeighbours)
 	EXPECT_TRUE(wm->alive());
 }
 
+// A new window is announced to the modules once: the frame's own map notification, which comes after the
+// client's, neither maps nor announces it again.
+TEST_F(WmCommands, ANewWindowIsAnnouncedOnce)
+{
+	start("", "");
+	Child first, second;
+	int fds[2] = {-1, -1};
+	start_client(&first, srv.display(), "first", 10, 10, 100, 100, false, &fds[0]);
+	ASSERT_TRUE(wait_packet(M_MAP)) << wm->err();
+	Window client = None, frame = None;
+	for (const Packet &p : logged_packets(wm->err()))
+	{
+		if (p.type == M_MAP && p.body.size() >= 2)
+		{
+			client = (Window)p.body[0];
+			frame = (Window)p.body[1];
+		}
+	}
+	ASSERT_NE(frame, None) << wm->err();
+	// once the frame is viewable, its map notification is queued to tarq before the second window's request
+	bool viewable = false;
+	for (long end = now_ms() + 10000; !viewable && now_ms() < end; poll(nullptr, 0, 5))
+	{
+		XWindowAttributes wa;
+		viewable = XGetWindowAttributes(display, frame, &wa) && wa.map_state == IsViewable;
+	}
+	ASSERT_TRUE(viewable);
+	start_client(&second, srv.display(), "second", 300, 10, 100, 100, false, &fds[1]);
+	ASSERT_TRUE(wait_packet(M_MAP, 2)) << wm->err();
+	int maps_of_first = 0;
+	bool second_mapped = false;
+	for (const Packet &p : logged_packets(wm->err()))
+	{
+		if (p.type == M_MAP && !p.body.empty())
+		{
+			maps_of_first += (Window)p.body[0] == client;
+			second_mapped |= (Window)p.body[0] != client;
+		}
+	}
+	EXPECT_EQ(maps_of_first, 1) << wm->err();
+	EXPECT_TRUE(second_mapped) << wm->err();
+	for (int fd : fds)
+	{
+		close(fd);
+	}
+	EXPECT_TRUE(wm->alive());
+}
+
 // Delete and Close ask a client that takes part in WM_DELETE_WINDOW to leave; Delete only rings the bell
 // for one that does not, Close kills it and its window is unmanaged.
 TEST_F(WmCommands, DeleteAndClose)
