@@ -29,6 +29,7 @@
 #include "module_list.h"
 #include "screen.h"
 #include "session.h"
+#include "stack.h"
 #include "startup.h"
 #include "schedule.h"
 #include "bindings.h"
@@ -344,7 +345,10 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 	// when the queue is empty, at the latest; the handlers that must be answered at once flush themselves.
 	// The client lists marked since they were last written go out once the events read so far are handled.
 	if (QLength(dpy) == 0)
+	{
+		flush_stacking_resync();
 		flush_client_lists();
+	}
 	if (QLength(dpy) > 0 || TPending(dpy))
 	{
 		serve_modules_now_and_then();

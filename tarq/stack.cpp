@@ -858,6 +858,8 @@ void verify_stack_ring_consistency(void)
 	{
 		return;
 	}
+	// the X order is checked against the ring: a resync owed goes first
+	flush_stacking_resync();
 	XFlush(dpy);
 	if (Scr.TarqRoot.stack_next == &Scr.TarqRoot)
 	{

@@ -91,6 +91,10 @@ void raise_or_lower_window(TarqWindow *t, stack_mode_t mode, Bool allow_recursio
 void restack_window_list(TarqWindow *r, TarqWindow *s, int count, Bool do_broadcast_all, Bool do_lower);
 // Restacks every frame in X in ring order and announces the whole ring.
 void ResyncXStackingOrder(void);
+// Marks the X order and the modules' order as owed a whole-ring resync; flush_stacking_resync does it once for
+// every mark since the last flush.
+void request_stacking_resync(void);
+void flush_stacking_resync(void);
 // Announces the run from s1 down to s2 (the ring head: from the top, to the bottom).
 void BroadcastRestack(TarqWindow *s1, TarqWindow *s2);
 void BroadcastRestackAllWindows(void);

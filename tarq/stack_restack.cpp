@@ -301,7 +301,7 @@ bool restack_window(TarqWindow *t, stack_mode_t mode, bool do_restack_transients
 			restack_run_in_x(r, s, count, mode == SM_LOWER);
 		}
 		raise_or_lower_work(t, mode, true, false, is_client_request);
-		ResyncXStackingOrder();
+		request_stacking_resync();
 		return t->stack_prev != &Scr.TarqRoot;
 	}
 	restack_window_list(r, s, count, do_restack_transients, mode == SM_LOWER);
@@ -551,6 +551,29 @@ void ResyncXStackingOrder(void)
 	BroadcastRestackAllWindows();
 }
 
+namespace {
+
+bool is_stacking_resync_owed = false;
+
+} // namespace
+
+void request_stacking_resync(void)
+{
+	// A burst of new transients (a chain mapped at once) would restack every frame in X and announce the whole
+	// ring once per window: the last resync holds what all of them would, so it is done once the events read
+	// so far are handled, or before anything asks the server for its order.
+	is_stacking_resync_owed = true;
+}
+
+void flush_stacking_resync(void)
+{
+	if (is_stacking_resync_owed)
+	{
+		is_stacking_resync_owed = false;
+		ResyncXStackingOrder();
+	}
+}
+
 void raise_or_lower_window(TarqWindow *t, stack_mode_t mode, Bool allow_recursion, Bool is_new_window,
 	Bool is_client_request)
 {
@@ -613,6 +636,7 @@ Bool is_above_unmanaged(TarqWindow *fw, Window *umtop)
 	{
 		return True;
 	}
+	flush_stacking_resync();
 	Window root;
 	Window parent;
 	Window *children = nullptr;

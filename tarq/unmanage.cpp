@@ -500,6 +500,7 @@ void CaptureAllWindows(const exec_context_t *exc, int is_recapture)
 	Window *children = nullptr;
 	unsigned int nchildren = 0;
 
+	flush_stacking_resync();
 	MyXGrabServer(dpy);
 	if (!XQueryTree(dpy, Scr.Root, &root, &parent, &children, &nchildren))
 	{

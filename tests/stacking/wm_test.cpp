@@ -1,6 +1,7 @@
 // Black-box runs of the built tarq on Xvfb with xlogo clients: layers and raises in the X order and the packets, DefaultLayers, the focus and raise click grabs and the focus packets of Focus and FlipFocus.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "test_files.h"
 #include "wm_session.h"
+#include "x_tree.h"
 
 using wmtest::Client;
 using wmtest::count_of;
@@ -414,6 +416,89 @@ TEST_F(WmStacking, NewTransientsStackWithTheirParent)
 	EXPECT_GT(index_of(order, t1.frame), index_of(order, a.frame));
 	EXPECT_GT(index_of(order, a.frame), index_of(order, b.frame));
 	EXPECT_EQ(count_of(wm->err(), "vsrc:"), 0) << wm->err();
+}
+
+// A chain of transients mapped at once ends stacked as if each had come alone: every window above the one it is
+// transient for, the chain above the window it starts from; the last whole ring the modules hear lists the
+// frames in the server's order.
+TEST_F(WmStacking, AChainOfTransientsMappedAtOnceEndsInOrder)
+{
+	// the ring check restacks at every change: off, so that the burst is served as tarq serves it
+	ring_check = false;
+	start("Style * StackTransientParent, RaiseTransient\n");
+	Client &a = xlogo(100, 100, "A");
+	Client &b = xlogo(150, 150, "B");
+	std::vector<Window> chain;
+	Window parent = a.client;
+	for (int i = 0; i < 30; i++)
+	{
+		Window w = XCreateSimpleWindow(display, root(), 200 + 5 * i, 200 + 5 * i, 100, 80, 0, 0, 0);
+		XSizeHints size = {};
+		size.flags = USPosition;
+		size.x = 200 + 5 * i;
+		size.y = 200 + 5 * i;
+		XSetWMNormalHints(display, w, &size);
+		XSetTransientForHint(display, w, parent);
+		chain.push_back(w);
+		parent = w;
+	}
+	for (Window w : chain)
+	{
+		XMapWindow(display, w);
+	}
+	XFlush(display);
+	// bottom first: B, A, then the chain in its order
+	std::vector<Window> clients = {b.client, a.client};
+	clients.insert(clients.end(), chain.begin(), chain.end());
+	std::vector<Window> frames;
+	auto in_order = [&] {
+		frames.clear();
+		for (Window c : clients)
+		{
+			Window f = wmtest::top_of(display, c);
+			if (f == c)
+			{
+				return false;
+			}
+			frames.push_back(f);
+		}
+		std::vector<Window> order = stacking(display);
+		for (size_t i = 1; i < frames.size(); i++)
+		{
+			if (index_of(order, frames[i]) <= index_of(order, frames[i - 1]))
+			{
+				return false;
+			}
+		}
+		return true;
+	};
+	ASSERT_TRUE(tarq_test::round_trips_until(display, in_order, 20000)) << wm->err();
+	// top first, each window's client and frame before its record
+	std::string expected;
+	for (size_t i = clients.size(); i-- > 0;)
+	{
+		expected += wmtest::hex(clients[i]) + " " + wmtest::hex(frames[i]) + " ";
+	}
+	auto last_ring_heard = [&] {
+		std::string whole;
+		for (const std::string &p : packets(0x10000000))
+		{
+			std::istringstream in(p);
+			std::string client, frame, record, words;
+			int n = 0;
+			while (in >> client >> frame >> record)
+			{
+				words += client + " " + frame + " ";
+				n++;
+			}
+			if (n == (int)clients.size())
+			{
+				whole = words;
+			}
+		}
+		return whole == expected;
+	};
+	EXPECT_TRUE(tarq_test::round_trips_until(display, last_ring_heard, 10000)) << wm->err();
 }
 
 } // namespace
