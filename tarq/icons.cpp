@@ -116,6 +116,8 @@ void Iconify(TarqWindow *fw, initial_window_options_t *win_opts)
 			BroadcastPacket(M_ICONIFY, 7, (long)t->wins.client, (long)t->wins.frame, (long)t, (long)-32768,
 				(long)-32768, (long)g.width, (long)g.height);
 			BroadcastConfig(M_CONFIGURE_WINDOW, t);
+			// the caller rewrites the state of the window it iconified; the family's others are hidden too
+			EWMH_SetWMState(t, 0);
 		}
 		else
 		{
@@ -213,6 +215,7 @@ void DeIconify(TarqWindow *fw)
 		fw->flags.do_iconify_after_map = 0;
 		return;
 	}
+	TarqWindow *asked = fw;
 	while (fw->flags.is_iconified_by_parent)
 	{
 		TarqWindow *parent = get_transientfor_tarqwindow(fw);
@@ -305,6 +308,11 @@ void DeIconify(TarqWindow *fw)
 		Scr.Hilite = t;
 		border_draw_decorations(t, PART_ALL, t == sf ? 1 : 0, 1, CLEAR_ALL, nullptr, nullptr);
 		Scr.Hilite = old_hilite;
+		if (t != asked)
+		{
+			// the caller rewrites the state of the window it asked for; the rest of the family shows again
+			EWMH_SetWMState(t, 0);
+		}
 	}
 	RaiseWindow(fw, 0);
 	const focus_policy_t &fp = fw->flags.common.s.focus_policy;

@@ -2,11 +2,13 @@
 // transients and their desks, refused client icon windows, and the drawing of icon titles and pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
@@ -209,6 +211,13 @@ TEST_F(WmIcons, TransientFamily)
 	ASSERT_EQ(ip.size(), 11u);
 	EXPECT_EQ(ip[0], p.client);
 	EXPECT_EQ(wm_state(display, t.client).second, (Window)None) << "the transient shows no icon";
+	Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+	auto is_hidden = [&](const Client &c) {
+		std::vector<long> states = wmtest::cardinals(display, c.client, "_NET_WM_STATE", XA_ATOM);
+		return std::find(states.begin(), states.end(), (long)hidden) != states.end();
+	};
+	EXPECT_TRUE(is_hidden(p));
+	EXPECT_TRUE(is_hidden(t)) << "iconified with its parent";
 
 	// window conditions pass over transients iconified with their parent: the command names T directly
 	run({"T: Iconify"});
@@ -224,6 +233,7 @@ TEST_F(WmIcons, TransientFamily)
 	{
 		EXPECT_EQ(wm_state(display, c->client).first, NormalState) << c->title;
 		EXPECT_EQ(map_state(c->client), IsViewable) << c->title;
+		EXPECT_FALSE(is_hidden(*c)) << c->title;
 	}
 }
 
