@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -80,8 +81,17 @@ struct BarUnderTarq
 	}
 	~BarUnderTarq()
 	{
+		std::vector<pid_t> started = tarq_test::children_of(wm->pid());
 		wm.reset();
-		// The programs tarq started outlive it: end their connections, so the next test starts clean.
+		// The programs tarq started outlive it: end their connections, so the next test starts clean. A window
+		// the server moves to the root while tarq's frames go can be missed by one walk of the tree, so the
+		// wait lasts until the programs themselves have ended too.
+		auto running = [](pid_t p) {
+			std::ifstream st("/proc/" + std::to_string(p) + "/stat");
+			std::string pid, comm, state;
+			st >> pid >> comm >> state;
+			return st && state != "Z";
+		};
 		wait_until(dpy, [&] {
 			std::vector<Window> left = windows("XLogo");
 			for (Window w : windows("XClock"))
@@ -92,7 +102,8 @@ struct BarUnderTarq
 			{
 				XKillClient(dpy, w);
 			}
-			return left.empty() && windows_named("Bar").empty();
+			return left.empty() && windows_named("Bar").empty() &&
+				std::none_of(started.begin(), started.end(), running);
 		});
 		XCloseDisplay(dpy);
 	}
