@@ -1,6 +1,8 @@
 // Input focus: the one entry point that sets the focus under each window's policy, the window-list order, the focus after an unmap, the focus and raise click grabs, the focus queries and the Focus, FlipFocus and WarpToWindow commands.
 #include <stdlib.h>
 
+#include <unordered_set>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -673,21 +675,61 @@ bool covers(const rectangle &r, int desk, const TarqWindow *t)
 	return intersect(g.x, g.y, g.width, g.height, r.x, r.y, r.width, r.height);
 }
 
-// Brings up to date the click grabs of the windows of the layer from below on down that either area covers.
+// The windows whose policy raises them on a click that does not focus them: with the focused window, the only
+// ones whose click grabs depend on whether anything of their layer covers them (the others' grabs follow their
+// policy and focus alone). A window's policy is set with its style only.
+std::unordered_set<TarqWindow *> &stacking_grab_windows()
+{
+	static std::unordered_set<TarqWindow *> windows;
+	return windows;
+}
+
+// Brings up to date the click grabs of the windows of the layer that either area covers and whose grabs depend
+// on the stacking. The windows below the change are among them; one above it is only brought to the state it
+// already has.
 void grab_buttons_of_covered(TarqWindow *below, int layer, const rectangle &was, int was_desk,
 	const rectangle &now, int now_desk)
 {
-	// the ring runs from the highest layer down: past the layer's last window none of it follows
-	for (TarqWindow *t = below; t != nullptr && t != &Scr.TarqRoot && t->layer >= layer; t = t->stack_next)
+	if (below == nullptr)
 	{
+		return;
+	}
+	auto refresh = [&](TarqWindow *t) {
 		if (t->layer == layer && (covers(was, was_desk, t) || covers(now, now_desk, t)))
 		{
 			focus_grab_buttons(t);
 		}
+	};
+	std::unordered_set<TarqWindow *> &windows = stacking_grab_windows();
+	for (TarqWindow *t : windows)
+	{
+		refresh(t);
+	}
+	TarqWindow *focused = get_focus_window();
+	if (focused != nullptr && focused != &Scr.TarqRoot && windows.count(focused) == 0)
+	{
+		refresh(focused);
 	}
 }
 
 } // namespace
+
+void focus_note_policy(TarqWindow *fw)
+{
+	if (!focus_query_click_to_focus(fw, C_WINDOW) && focus_query_click_to_raise(fw, False, C_WINDOW))
+	{
+		stacking_grab_windows().insert(fw);
+	}
+	else
+	{
+		stacking_grab_windows().erase(fw);
+	}
+}
+
+void focus_forget_window(TarqWindow *fw)
+{
+	stacking_grab_windows().erase(fw);
+}
 
 void focus_grab_buttons_after_frame_change(TarqWindow *fw)
 {

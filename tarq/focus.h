@@ -55,6 +55,10 @@ Bool focus_query_grab_buttons(TarqWindow *fw, Bool client_entered);
 void focus_grab_buttons(TarqWindow *fw);
 void focus_grab_buttons_client_entered(TarqWindow *fw);
 void focus_grab_buttons_on_layer(int layer);
+// Notes fw's focus policy once its style has set it, and forgets fw when it goes: the click grabs that follow
+// the stacking are looked for among the windows noted.
+void focus_note_policy(TarqWindow *fw);
+void focus_forget_window(TarqWindow *fw);
 // Brings the click grabs up to date after fw moved or changed size: fw and the windows below it that it covers
 // or covered.
 void focus_grab_buttons_after_frame_change(TarqWindow *fw);

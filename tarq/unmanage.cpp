@@ -180,6 +180,7 @@ void destroy_window(TarqWindow *fw)
 		fw->cmap_windows = nullptr;
 	}
 	colormap_forget_window(fw);
+	focus_forget_window(fw);
 	if (!fw->flags.do_reuse_destroyed)
 	{
 		free(fw);
