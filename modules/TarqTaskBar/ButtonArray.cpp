@@ -449,8 +449,7 @@ void ButtonDraw(Button *button, int x, int y, int w, int h, XEvent *evp)
 	int L = (int)strlen(button->title);
 	if (TlocaleTextWidth(font, button->title, L) > w - newx - 3)
 	{
-		while (L > 0 && newx + TlocaleTextWidth(font, button->title, L) > w - ew - 3)
-			L--;
+		L = LongestPrefixThatFits(font, button->title, L, w - ew - 3 - newx);
 		TwinString->str = (char *)ellipsis;
 		TwinString->x = x + newx + TlocaleTextWidth(font, button->title, L);
 		TlocaleDrawString(dpy, font, TwinString, 0);
@@ -467,6 +466,25 @@ void ButtonDraw(Button *button, int x, int y, int w, int h, XEvent *evp)
 	TwinString->flags.has_clip_region = 0;
 	TwinString->clip_region = nullptr;
 	XDestroyRegion(region);
+}
+
+// The longest prefix of the len bytes of title whose width is at most limit (0 when none is). A prefix is never
+// narrower than a shorter one, so a bisection finds it with a few measures instead of one a byte: a name of
+// tens of kilobytes measured byte by byte from its end took the bar minutes a draw.
+int LongestPrefixThatFits(TlocaleFont *font, char *title, int len, int limit)
+{
+	int fits = 0, over = len;
+	if (len > 0 && TlocaleTextWidth(font, title, len) <= limit)
+		return len;
+	while (over - fits > 1)
+	{
+		int mid = fits + (over - fits) / 2;
+		if (TlocaleTextWidth(font, title, mid) <= limit)
+			fits = mid;
+		else
+			over = mid;
+	}
+	return fits;
 }
 
 int CheckRootTransparentButtons(ButtonArray *array)

@@ -103,6 +103,7 @@ void RadioButton(ButtonArray *array, int butnum, int state);
 void DrawButtonArray(ButtonArray *array, int all, XEvent *evp);
 void ButtonDraw(Button *button, int x, int y, int w, int h, XEvent *evp);
 void Draw3dRect(Window wn, int x, int y, int w, int h, XRectangle *bounding, int state, int iconified);
+int LongestPrefixThatFits(TlocaleFont *font, char *title, int len, int limit);
 int CheckRootTransparentButtons(ButtonArray *array);
 int WhichButton(ButtonArray *array, int xp, int yp);
 int LocateButton(ButtonArray *array, int xp, int yp, int *xb, int *yb, char **name, int *trunc);

@@ -301,6 +301,8 @@ int ink_runs(int w)
 TEST_F(InProcess, TitlesAreCutWithTheLongestEllipsisThatFits)
 {
 	// The fixed font is 6 pixels a character; text starts 4 pixels in. A title of blanks leaves only the dots.
+	// A name of 64 KiB is cut as a short one is (it took minutes when measured a byte at a time).
+	std::string huge(65536, '.');
 	struct Case
 	{
 		const char *title;
@@ -317,6 +319,8 @@ TEST_F(InProcess, TitlesAreCutWithTheLongestEllipsisThatFits)
 		{"  ", 40, 0, 0},
 		{"......", 43, 6, 0},
 		{"......", 42, 5, 1},
+		{huge.c_str(), 42, 5, 1},
+		{huge.c_str(), 200, 32, 1},
 	};
 	for (Case &c : cases)
 	{
