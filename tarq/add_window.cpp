@@ -243,6 +243,11 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 		}
 		free(fw->style_name);
 		free_looked_up_style(&style);
+		if (fw->cmap_windows != nullptr)
+		{
+			XFree(fw->cmap_windows);
+		}
+		colormap_forget_window(fw);
 		free(fw);
 		MyXUngrabServer(dpy);
 		return AW_UNMANAGED;

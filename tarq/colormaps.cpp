@@ -4,6 +4,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 #include "PictureBase.h"
 #include "PropertyBatch.h"
 #include "TEvent.h"
@@ -18,6 +22,79 @@ namespace
 
 Colormap last_cmap = None;
 int client_controls_colormaps = 0;
+
+// The managed windows whose WM_COLORMAP_WINDOWS names each window, so that a crossing event finds its window
+// without a walk over every managed one; and what each managed window's list names, to file it out again.
+std::unordered_map<Window, std::vector<const TarqWindow *>> cmap_window_owners;
+std::unordered_map<const TarqWindow *, std::vector<Window>> cmap_windows_filed;
+
+void unfile_cmap_windows(const TarqWindow *fw)
+{
+	auto filed = cmap_windows_filed.find(fw);
+	if (filed == cmap_windows_filed.end())
+	{
+		return;
+	}
+	for (Window w : filed->second)
+	{
+		auto owners = cmap_window_owners.find(w);
+		if (owners == cmap_window_owners.end())
+		{
+			continue;
+		}
+		std::vector<const TarqWindow *> &v = owners->second;
+		v.erase(std::remove(v.begin(), v.end(), fw), v.end());
+		if (v.empty())
+		{
+			cmap_window_owners.erase(owners);
+		}
+	}
+	cmap_windows_filed.erase(filed);
+}
+
+void file_cmap_windows(const TarqWindow *fw)
+{
+	unfile_cmap_windows(fw);
+	std::vector<Window> named;
+	for (int i = 0; i < fw->number_cmap_windows; i++)
+	{
+		Window w = fw->cmap_windows[i];
+		if (std::find(named.begin(), named.end(), w) != named.end())
+		{
+			continue;
+		}
+		named.push_back(w);
+		cmap_window_owners[w].push_back(fw);
+	}
+	if (!named.empty())
+	{
+		cmap_windows_filed[fw] = std::move(named);
+	}
+}
+
+// The first managed window, in the order of the window list, whose colormap windows include win.
+TarqWindow *owner_of_cmap_window(Window win)
+{
+	auto owners = cmap_window_owners.find(win);
+	if (owners == cmap_window_owners.end())
+	{
+		return nullptr;
+	}
+	const std::vector<const TarqWindow *> &v = owners->second;
+	if (v.size() == 1)
+	{
+		return const_cast<TarqWindow *>(v[0]);
+	}
+	// several clients name the same window: the list's order decides, as it always has
+	for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
+	{
+		if (std::find(v.begin(), v.end(), t) != v.end())
+		{
+			return t;
+		}
+	}
+	return nullptr;
+}
 
 // The install rule: nothing when the colormap is the one installed last.
 void install(Colormap cmap)
@@ -91,6 +168,7 @@ void InstallWindowColormaps(const TarqWindow *fw)
 
 void colormap_forget_window(const TarqWindow *fw)
 {
+	unfile_cmap_windows(fw);
 	if (colormap_win == fw)
 	{
 		colormap_win = &Scr.TarqRoot;
@@ -170,6 +248,7 @@ void FetchWmColormapWindows(TarqWindow *fw)
 		fw->number_cmap_windows = 0;
 		fw->cmap_windows = nullptr;
 	}
+	file_cmap_windows(fw);
 	for (int i = 0; i < fw->number_cmap_windows; i++)
 	{
 		XWindowAttributes attr;
@@ -184,43 +263,32 @@ void FetchWmColormapWindows(TarqWindow *fw)
 
 void EnterSubWindowColormap(Window win)
 {
-	for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
+	if (owner_of_cmap_window(win) == nullptr)
 	{
-		for (int i = 0; i < t->number_cmap_windows; i++)
-		{
-			if (t->cmap_windows[i] != win)
-			{
-				continue;
-			}
-			XWindowAttributes attr;
-			if (XGetWindowAttributes(dpy, win, &attr))
-			{
-				// installed even when it is the last one: the client may have uninstalled it
-				last_cmap = attr.colormap;
-				XInstallColormap(dpy, last_cmap);
-			}
-			return;
-		}
+		return;
+	}
+	XWindowAttributes attr;
+	if (XGetWindowAttributes(dpy, win, &attr))
+	{
+		// installed even when it is the last one: the client may have uninstalled it
+		last_cmap = attr.colormap;
+		XInstallColormap(dpy, last_cmap);
 	}
 }
 
 void LeaveSubWindowColormap(Window win)
 {
-	for (TarqWindow *t = Scr.TarqRoot.next; t != nullptr; t = t->next)
+	TarqWindow *t = owner_of_cmap_window(win);
+	if (t == nullptr)
 	{
-		bool has_win = false;
-		bool has_client = false;
-		for (int i = 0; i < t->number_cmap_windows; i++)
-		{
-			has_win = has_win || t->cmap_windows[i] == win;
-			has_client = has_client || t->cmap_windows[i] == t->wins.client;
-		}
-		if (has_win)
-		{
-			InstallWindowColormaps(has_client ? t : nullptr);
-			return;
-		}
+		return;
 	}
+	bool has_client = false;
+	for (int i = 0; i < t->number_cmap_windows; i++)
+	{
+		has_client = has_client || t->cmap_windows[i] == t->wins.client;
+	}
+	InstallWindowColormaps(has_client ? t : nullptr);
 }
 
 void colormap_handle_colormap_notify(const evh_args_t *ea)

@@ -139,3 +139,122 @@ TEST(WmColormaps, AGoneWindowIsNotReinstalledForTheNextOne)
 }
 
 } // namespace
+
+namespace {
+
+// With the colormap following the focus, a client names a subwindow with a colormap of its own in
+// WM_COLORMAP_WINDOWS: the pointer in the subwindow installs its colormap, and leaving it for the client gives the
+// client's back. Once the list no longer names the subwindow, its crossings install nothing; nor do those of a
+// subwindow named by a window whose style leaves it unmanaged.
+TEST(WmColormaps, SubwindowsNamedByTheClientFollowTheListItHasNow)
+{
+	tarq_test::XServer srv{{"-screen", "0", "1280x1024x8"}};
+	srv.make_current();
+	Display *d = XOpenDisplay(srv.display().c_str());
+	ASSERT_NE(d, nullptr);
+	std::string dir = tarq_test::make_temp_dir("tarq-cmap3");
+	tarq_test::write_file(dir + "/cfg", "Style * CascadePlacement\nStyle left-alone Unmanaged\n"
+										"ColormapFocus FollowsFocus\nAddToFunc StartFunction I Echo started\n");
+	wmtest::WmProcess wm({"-d", srv.display(), "-f", dir + "/cfg"}, {{"TARQ_USERDIR", dir}});
+	ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started")) << wm.err();
+
+	Window root = DefaultRootWindow(d);
+	auto until = [&](const std::function<bool()> &cond) {
+		for (int i = 0; i < 300; i++)
+		{
+			XSync(d, False);
+			if (cond())
+				return true;
+			usleep(10000);
+		}
+		return false;
+	};
+	auto is_framed = [&](Window w) {
+		Window r, p, *kids = nullptr;
+		unsigned int n = 0;
+		XQueryTree(d, w, &r, &p, &kids, &n);
+		XFree(kids);
+		return p != r;
+	};
+	// A top-level window at x, y with a colormap of its own and a subwindow with another one.
+	auto client = [&](const char *name, int x, int y, Colormap top, Colormap inner, Window *sub) {
+		XSetWindowAttributes a;
+		a.colormap = top;
+		a.background_pixel = 0;
+		Window w = XCreateWindow(d, root, x, y, 300, 300, 0, CopyFromParent, InputOutput, CopyFromParent,
+			CWColormap | CWBackPixel, &a);
+		a.colormap = inner;
+		*sub = XCreateWindow(d, w, 150, 150, 100, 100, 0, CopyFromParent, InputOutput, CopyFromParent,
+			CWColormap | CWBackPixel, &a);
+		XMapWindow(d, *sub);
+		XStoreName(d, w, name);
+		XSizeHints h = {};
+		h.flags = USPosition;
+		h.x = x;
+		h.y = y;
+		XSetWMNormalHints(d, w, &h);
+		return w;
+	};
+	auto point = [&](Window in, int x, int y) {
+		Window child;
+		int rx = 0, ry = 0;
+		XTranslateCoordinates(d, in, root, x, y, &rx, &ry, &child);
+		return std::to_string(rx) + " " + std::to_string(ry);
+	};
+	// Once a window mapped now is framed, tarq has handled every crossing the pointer made before.
+	int barriers = 0;
+	auto handled_so_far = [&] {
+		Window b = XCreateSimpleWindow(d, root, 900 + 10 * barriers++, 50, 50, 50, 0, 0, 0);
+		XMapWindow(d, b);
+		return until([&] { return is_framed(b); });
+	};
+	auto only = [&](Colormap c) { return [&, c] { return installed(d, c); }; };
+
+	Colormap top_map = XCreateColormap(d, root, DefaultVisual(d, 0), AllocNone);
+	Colormap sub_map = XCreateColormap(d, root, DefaultVisual(d, 0), AllocNone);
+	Window sub;
+	Window w = client("named", 300, 300, top_map, sub_map, &sub);
+	Window both[] = {w, sub};
+	XSetWMColormapWindows(d, w, both, 2);
+	XMapWindow(d, w);
+	ASSERT_TRUE(until([&] { return is_framed(w); })) << wm.err();
+	const std::string on_client = point(w, 50, 50), on_sub = point(sub, 50, 50);
+
+	// the client gets the focus and its colormaps first
+	tarq_test::run_capture("xdotool mousemove 5 5 mousemove " + on_client);
+	ASSERT_TRUE(until(only(top_map))) << wm.err();
+	tarq_test::run_capture("xdotool mousemove " + on_sub);
+	EXPECT_TRUE(until(only(sub_map))) << wm.err();
+	tarq_test::run_capture("xdotool mousemove " + on_client);
+	EXPECT_TRUE(until(only(top_map))) << wm.err();
+
+	// the client's list now names only the client itself
+	XSetWMColormapWindows(d, w, both, 1);
+	XSync(d, False);
+	tarq_test::run_capture("xdotool mousemove " + on_sub);
+	ASSERT_TRUE(handled_so_far()) << wm.err();
+	EXPECT_FALSE(installed(d, sub_map)) << "the subwindow's colormap came back after the list dropped it";
+	tarq_test::run_capture("xdotool mousemove 5 5");
+
+	// a window left unmanaged names its subwindow too; tarq keeps nothing of it
+	Colormap alone_map = XCreateColormap(d, root, DefaultVisual(d, 0), AllocNone);
+	Window alone_sub;
+	Window alone = client("left-alone", 700, 500, alone_map, alone_map, &alone_sub);
+	Window alone_list[] = {alone_sub, alone};
+	XSetWMColormapWindows(d, alone, alone_list, 2);
+	XMapWindow(d, alone);
+	ASSERT_TRUE(handled_so_far()) << wm.err();
+	EXPECT_FALSE(is_framed(alone));
+	tarq_test::run_capture("xdotool mousemove " + point(alone_sub, 50, 50));
+	ASSERT_TRUE(handled_so_far()) << wm.err();
+	EXPECT_FALSE(installed(d, alone_map));
+	tarq_test::run_capture("xdotool mousemove 5 5");
+
+	XDestroyWindow(d, w);
+	tarq_test::run_capture("xdotool mousemove " + on_sub + " mousemove 5 5");
+	ASSERT_TRUE(handled_so_far()) << wm.err();
+	EXPECT_TRUE(wm.alive()) << wm.err();
+	XCloseDisplay(d);
+}
+
+} // namespace
