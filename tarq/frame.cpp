@@ -66,6 +66,7 @@ struct mr_args_internal
 		unsigned is_shading : 1;
 		unsigned was_moved : 1;
 		unsigned uses_hide_windows : 1;
+		unsigned places_every_part : 1;
 	} flags;
 	int next_titlebar_compression;
 	rectangle next_sidebar_g;
@@ -885,10 +886,20 @@ void frame_move_resize_step(TarqWindow *fw, mr_args_internal *mra)
 	if (mra->step_flags.do_unhide_parent)
 	{
 		frame_mrs_hide_unhide_parent(fw, mra, true);
+		// the parent goes over the other parts: right below the hide windows when they are in the frame
 		XWindowChanges xwc;
-		xwc.sibling = hide_wins.w[3];
 		xwc.stack_mode = Below;
-		XConfigureWindow(dpy, fw->wins.parent, CWSibling | CWStackMode, &xwc);
+		unsigned int mask = CWStackMode;
+		if (mra->flags.uses_hide_windows)
+		{
+			xwc.sibling = hide_wins.w[3];
+			mask |= CWSibling;
+		}
+		else
+		{
+			xwc.stack_mode = Above;
+		}
+		XConfigureWindow(dpy, fw->wins.parent, mask, &xwc);
 	}
 	else if (mra->step_flags.do_hide_parent)
 	{
@@ -901,7 +912,7 @@ void frame_move_resize_step(TarqWindow *fw, mr_args_internal *mra)
 	}
 	// A plain move or resize leaves alone the parts that the frame's change of size carries to their places;
 	// the other changes (forced, animated, from a given start) place every part.
-	const rectangle *placed_g = mra->flags.uses_hide_windows ? nullptr : &mra->current_g;
+	const rectangle *placed_g = mra->flags.places_every_part ? nullptr : &mra->current_g;
 	frame_setup_titlebar(fw, &mra->next_g, tb_parts, &mra->dstep_g, placed_g);
 	frame_setup_border(fw, &mra->next_g, PART_ALL, &mra->dstep_g, placed_g);
 	if (!mra->flags.do_not_draw)
@@ -1071,10 +1082,16 @@ frame_move_resize_args frame_create_move_resize_args(TarqWindow *fw, int mr_mode
 	{
 		frame_set_decor_gravities(fw, &mra->grav, bit_mode);
 	}
-	// The hide windows cover the strips that change while the frame steps through an animation, a forced set-up
-	// or a parent hidden or shown again; a plain move or resize in one step configures the parts directly.
-	mra->flags.uses_hide_windows = !(mra->flags.is_setup && !mra->flags.do_force && mra->anim_steps == 1 &&
-		!mra->step_flags.was_hidden && !frame_is_parent_hidden(fw, &mra->end_g));
+	// An animation, a forced set-up or a parent hidden or shown again places every part, and the hide windows
+	// cover the strips that change meanwhile; a plain move or resize in one step configures the parts directly.
+	// A frame that is neither mapped nor about to be (a new window's first set-up, an icon's frame) shows
+	// nothing to cover, unless a hidden parent comes back, which the hide windows take part in.
+	bool parent_hidden = mra->step_flags.was_hidden || frame_is_parent_hidden(fw, &mra->end_g);
+	mra->flags.places_every_part =
+		!(mra->flags.is_setup && !mra->flags.do_force && mra->anim_steps == 1 && !parent_hidden);
+	bool may_be_seen = fw->flags.is_mapped || fw->flags.is_map_pending;
+	mra->flags.uses_hide_windows =
+		mra->flags.places_every_part && (may_be_seen || parent_hidden || mra->anim_steps > 1);
 	if (mra->flags.uses_hide_windows)
 	{
 		frame_reparent_hide_windows(fw->wins.frame);

@@ -378,19 +378,23 @@ TEST_F(Frame, HideWindowsLiveInTheFrameDuringAChangeAndAreRecreatedWithIt)
 		}
 		return n;
 	};
-	// A forced set-up covers the changing strips with them; a plain resize in one step does without.
+	// A forced set-up of a frame that shows covers the changing strips with them; a plain resize in one step
+	// does without, and so does any set-up of a frame that is not mapped (a new window's first one).
 	struct Case
 	{
 		const char *what;
 		int mode;
+		bool mapped;
 		rectangle end;
 		int in_frame;
 	} cases[] = {
-		{"a forced set-up", FRAME_MR_FORCE_SETUP, {100, 100, 250, 150}, 4},
-		{"a plain resize", FRAME_MR_SETUP, {100, 100, 260, 170}, 0},
+		{"a forced set-up", FRAME_MR_FORCE_SETUP, true, {100, 100, 250, 150}, 4},
+		{"a plain resize", FRAME_MR_SETUP, true, {100, 100, 260, 170}, 0},
+		{"a forced set-up of an unmapped frame", FRAME_MR_FORCE_SETUP, false, {100, 100, 240, 160}, 0},
 	};
 	for (const Case &c : cases)
 	{
+		fw->flags.is_mapped = c.mapped;
 		EXPECT_EQ(hide_windows_in(Scr.NoFocusWin), 4) << c.what;
 		frame_move_resize_args mr = frame_create_move_resize_args(fw, c.mode, nullptr, &c.end, 0, DIR_NONE);
 		EXPECT_EQ(hide_windows_in(fw->wins.frame), c.in_frame) << c.what;
