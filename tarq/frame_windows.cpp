@@ -281,14 +281,17 @@ void setup_resize_handle_windows(TarqWindow *fw)
 	attr.save_under = False;
 	attr.backing_store = NotUseful;
 	attr.border_pixel = 0;
+	// each window is made with the cursor setup_resize_handle_cursors gives it
+	mask |= CWCursor;
 	for (int i = 0; i < 4; i++)
 	{
 		attr.win_gravity = corner_gravity[i];
+		attr.cursor = cursor_of(fw->flags.has_handles ? CRS_TOP_LEFT + i : CRS_DEFAULT);
 		fw->wins.corners[i] = create_decor_window(fw, -1, -1, mask, &attr);
 		attr.win_gravity = side_gravity[i];
+		attr.cursor = cursor_of(fw->flags.has_handles ? CRS_TOP + i : CRS_DEFAULT);
 		fw->wins.sides[i] = create_decor_window(fw, -1, -1, mask, &attr);
 	}
-	setup_resize_handle_cursors(fw);
 }
 
 void destroy_resize_handle_windows(TarqWindow *fw, Bool do_only_delete_context)
