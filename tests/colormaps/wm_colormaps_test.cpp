@@ -5,7 +5,10 @@
 #include <X11/Xutil.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "test_files.h"
@@ -25,17 +28,63 @@ bool installed(Display *d, Colormap c)
 	return found;
 }
 
-TEST(WmColormaps, ThePointerBringsTheClientsColormap)
+// Waits up to three seconds for cond, asked after a round trip each time.
+bool until(Display *d, const std::function<bool()> &cond)
+{
+	for (int i = 0; i < 300; i++)
+	{
+		XSync(d, False);
+		if (cond())
+			return true;
+		usleep(10000);
+	}
+	return false;
+}
+
+bool is_framed(Display *d, Window w)
+{
+	Window r, p, *kids = nullptr;
+	unsigned int n = 0;
+	XQueryTree(d, w, &r, &p, &kids, &n);
+	XFree(kids);
+	return p != r;
+}
+
+// tarq on an 8-bit PseudoColor server with the given configuration lines, started once "started" is echoed.
+struct PseudoColorDesk
 {
 	tarq_test::XServer srv{{"-screen", "0", "1280x1024x8"}};
-	srv.make_current();
-	Display *d = XOpenDisplay(srv.display().c_str());
-	ASSERT_NE(d, nullptr);
+	Display *d = nullptr;
+	std::string dir;
+	std::unique_ptr<wmtest::WmProcess> wm;
+
+	PseudoColorDesk(const char *tag, const std::string &config)
+	{
+		srv.make_current();
+		d = XOpenDisplay(srv.display().c_str());
+		dir = tarq_test::make_temp_dir(tag);
+		tarq_test::write_file(dir + "/cfg", config + "AddToFunc StartFunction I Echo started\n");
+		wm = std::make_unique<wmtest::WmProcess>(std::vector<std::string>{"-d", srv.display(), "-f", dir + "/cfg"},
+			std::map<std::string, std::string>{{"TARQ_USERDIR", dir}});
+	}
+	~PseudoColorDesk()
+	{
+		if (d != nullptr)
+			XCloseDisplay(d);
+	}
+	bool up()
+	{
+		return d != nullptr && wm->wait_stderr("[tarq][Echo]: started");
+	}
+};
+
+TEST(WmColormaps, ThePointerBringsTheClientsColormap)
+{
+	PseudoColorDesk desk("tarq-cmap", "Style * CascadePlacement\n");
+	ASSERT_TRUE(desk.up()) << desk.wm->err();
+	Display *d = desk.d;
+	wmtest::WmProcess &wm = *desk.wm;
 	ASSERT_EQ(DefaultVisual(d, 0)->c_class, PseudoColor);
-	std::string dir = tarq_test::make_temp_dir("tarq-cmap");
-	tarq_test::write_file(dir + "/cfg", "Style * CascadePlacement\nAddToFunc StartFunction I Echo started\n");
-	wmtest::WmProcess wm({"-d", srv.display(), "-f", dir + "/cfg"}, {{"TARQ_USERDIR", dir}});
-	ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started")) << wm.err();
 
 	Colormap own = XCreateColormap(d, DefaultRootWindow(d), DefaultVisual(d, 0), AllocNone);
 	XSetWindowAttributes a;
@@ -50,33 +99,15 @@ TEST(WmColormaps, ThePointerBringsTheClientsColormap)
 	XSetWMNormalHints(d, w, &h);
 	XMapWindow(d, w);
 	XSync(d, False);
-	auto until = [&](const std::function<bool()> &cond) {
-		for (int i = 0; i < 300; i++)
-		{
-			XSync(d, False);
-			if (cond())
-				return true;
-			usleep(10000);
-		}
-		return false;
-	};
-	// framed: its parent is no longer the root
-	ASSERT_TRUE(until([&] {
-		Window r, p, *kids = nullptr;
-		unsigned int n = 0;
-		XQueryTree(d, w, &r, &p, &kids, &n);
-		XFree(kids);
-		return p != r;
-	})) << wm.err();
+	ASSERT_TRUE(until(d, [&] { return is_framed(d, w); })) << wm.err();
 	Window child;
 	int cx = 0, cy = 0;
 	XTranslateCoordinates(d, w, DefaultRootWindow(d), 100, 100, &cx, &cy, &child);
 	tarq_test::run_capture("xdotool mousemove 5 5 mousemove " + std::to_string(cx) + " " + std::to_string(cy));
-	EXPECT_TRUE(until([&] { return installed(d, own); })) << wm.err();
+	EXPECT_TRUE(until(d, [&] { return installed(d, own); })) << wm.err();
 	tarq_test::run_capture("xdotool mousemove 5 5");
-	EXPECT_TRUE(until([&] { return installed(d, DefaultColormap(d, 0)) && !installed(d, own); })) << wm.err();
+	EXPECT_TRUE(until(d, [&] { return installed(d, DefaultColormap(d, 0)) && !installed(d, own); })) << wm.err();
 	EXPECT_TRUE(wm.alive()) << wm.err();
-	XCloseDisplay(d);
 }
 
 } // namespace
@@ -87,27 +118,11 @@ namespace {
 // reinstall the colormaps of the freed record.
 TEST(WmColormaps, AGoneWindowIsNotReinstalledForTheNextOne)
 {
-	tarq_test::XServer srv{{"-screen", "0", "1280x1024x8"}};
-	srv.make_current();
-	Display *d = XOpenDisplay(srv.display().c_str());
-	ASSERT_NE(d, nullptr);
-	std::string dir = tarq_test::make_temp_dir("tarq-cmap2");
-	tarq_test::write_file(dir + "/cfg", "Style * CascadePlacement, ClickToFocus\nAddToFunc StartFunction I Echo started\n");
-	wmtest::WmProcess wm({"-d", srv.display(), "-f", dir + "/cfg"}, {{"TARQ_USERDIR", dir}});
-	ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started")) << wm.err();
-	auto framed = [&](Window w) {
-		for (int i = 0; i < 300; i++)
-		{
-			Window r, p, *kids = nullptr;
-			unsigned int n = 0;
-			XQueryTree(d, w, &r, &p, &kids, &n);
-			XFree(kids);
-			if (p != r)
-				return true;
-			usleep(10000);
-		}
-		return false;
-	};
+	PseudoColorDesk desk("tarq-cmap2", "Style * CascadePlacement, ClickToFocus\n");
+	ASSERT_TRUE(desk.up()) << desk.wm->err();
+	Display *d = desk.d;
+	wmtest::WmProcess &wm = *desk.wm;
+	auto framed = [&](Window w) { return until(d, [&] { return is_framed(d, w); }); };
 	auto client = [&](int x) {
 		Colormap own = XCreateColormap(d, DefaultRootWindow(d), DefaultVisual(d, 0), AllocNone);
 		XSetWindowAttributes a;
@@ -135,7 +150,6 @@ TEST(WmColormaps, AGoneWindowIsNotReinstalledForTheNextOne)
 		EXPECT_TRUE(framed(next)) << wm.err();
 	}
 	EXPECT_TRUE(wm.alive()) << wm.err();
-	XCloseDisplay(d);
 }
 
 } // namespace
@@ -148,34 +162,13 @@ namespace {
 // subwindow named by a window whose style leaves it unmanaged.
 TEST(WmColormaps, SubwindowsNamedByTheClientFollowTheListItHasNow)
 {
-	tarq_test::XServer srv{{"-screen", "0", "1280x1024x8"}};
-	srv.make_current();
-	Display *d = XOpenDisplay(srv.display().c_str());
-	ASSERT_NE(d, nullptr);
-	std::string dir = tarq_test::make_temp_dir("tarq-cmap3");
-	tarq_test::write_file(dir + "/cfg", "Style * CascadePlacement\nStyle left-alone Unmanaged\n"
-										"ColormapFocus FollowsFocus\nAddToFunc StartFunction I Echo started\n");
-	wmtest::WmProcess wm({"-d", srv.display(), "-f", dir + "/cfg"}, {{"TARQ_USERDIR", dir}});
-	ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started")) << wm.err();
-
+	PseudoColorDesk desk("tarq-cmap3",
+		"Style * CascadePlacement\nStyle left-alone Unmanaged\nColormapFocus FollowsFocus\n");
+	ASSERT_TRUE(desk.up()) << desk.wm->err();
+	Display *d = desk.d;
+	wmtest::WmProcess &wm = *desk.wm;
 	Window root = DefaultRootWindow(d);
-	auto until = [&](const std::function<bool()> &cond) {
-		for (int i = 0; i < 300; i++)
-		{
-			XSync(d, False);
-			if (cond())
-				return true;
-			usleep(10000);
-		}
-		return false;
-	};
-	auto is_framed = [&](Window w) {
-		Window r, p, *kids = nullptr;
-		unsigned int n = 0;
-		XQueryTree(d, w, &r, &p, &kids, &n);
-		XFree(kids);
-		return p != r;
-	};
+	auto framed = [&](Window w) { return is_framed(d, w); };
 	// A top-level window at x, y with a colormap of its own and a subwindow with another one.
 	auto client = [&](const char *name, int x, int y, Colormap top, Colormap inner, Window *sub) {
 		XSetWindowAttributes a;
@@ -206,7 +199,7 @@ TEST(WmColormaps, SubwindowsNamedByTheClientFollowTheListItHasNow)
 	auto handled_so_far = [&] {
 		Window b = XCreateSimpleWindow(d, root, 900 + 10 * barriers++, 50, 50, 50, 0, 0, 0);
 		XMapWindow(d, b);
-		return until([&] { return is_framed(b); });
+		return until(d, [&] { return framed(b); });
 	};
 	auto only = [&](Colormap c) { return [&, c] { return installed(d, c); }; };
 
@@ -217,16 +210,16 @@ TEST(WmColormaps, SubwindowsNamedByTheClientFollowTheListItHasNow)
 	Window both[] = {w, sub};
 	XSetWMColormapWindows(d, w, both, 2);
 	XMapWindow(d, w);
-	ASSERT_TRUE(until([&] { return is_framed(w); })) << wm.err();
+	ASSERT_TRUE(until(d, [&] { return framed(w); })) << wm.err();
 	const std::string on_client = point(w, 50, 50), on_sub = point(sub, 50, 50);
 
 	// the client gets the focus and its colormaps first
 	tarq_test::run_capture("xdotool mousemove 5 5 mousemove " + on_client);
-	ASSERT_TRUE(until(only(top_map))) << wm.err();
+	ASSERT_TRUE(until(d, only(top_map))) << wm.err();
 	tarq_test::run_capture("xdotool mousemove " + on_sub);
-	EXPECT_TRUE(until(only(sub_map))) << wm.err();
+	EXPECT_TRUE(until(d, only(sub_map))) << wm.err();
 	tarq_test::run_capture("xdotool mousemove " + on_client);
-	EXPECT_TRUE(until(only(top_map))) << wm.err();
+	EXPECT_TRUE(until(d, only(top_map))) << wm.err();
 
 	// the client's list now names only the client itself
 	XSetWMColormapWindows(d, w, both, 1);
@@ -244,7 +237,7 @@ TEST(WmColormaps, SubwindowsNamedByTheClientFollowTheListItHasNow)
 	XSetWMColormapWindows(d, alone, alone_list, 2);
 	XMapWindow(d, alone);
 	ASSERT_TRUE(handled_so_far()) << wm.err();
-	EXPECT_FALSE(is_framed(alone));
+	EXPECT_FALSE(framed(alone));
 	tarq_test::run_capture("xdotool mousemove " + point(alone_sub, 50, 50));
 	ASSERT_TRUE(handled_so_far()) << wm.err();
 	EXPECT_FALSE(installed(d, alone_map));
@@ -254,7 +247,6 @@ TEST(WmColormaps, SubwindowsNamedByTheClientFollowTheListItHasNow)
 	tarq_test::run_capture("xdotool mousemove " + on_sub + " mousemove 5 5");
 	ASSERT_TRUE(handled_so_far()) << wm.err();
 	EXPECT_TRUE(wm.alive()) << wm.err();
-	XCloseDisplay(d);
 }
 
 } // namespace
