@@ -888,16 +888,13 @@ void frame_move_resize_step(TarqWindow *fw, mr_args_internal *mra)
 		frame_mrs_hide_unhide_parent(fw, mra, true);
 		// the parent goes over the other parts: right below the hide windows when they are in the frame
 		XWindowChanges xwc;
-		xwc.stack_mode = Below;
+		xwc.stack_mode = Above;
 		unsigned int mask = CWStackMode;
 		if (mra->flags.uses_hide_windows)
 		{
 			xwc.sibling = hide_wins.w[3];
+			xwc.stack_mode = Below;
 			mask |= CWSibling;
-		}
-		else
-		{
-			xwc.stack_mode = Above;
 		}
 		XConfigureWindow(dpy, fw->wins.parent, mask, &xwc);
 	}

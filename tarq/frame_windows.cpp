@@ -249,6 +249,21 @@ void change_button_windows(TarqWindow *fw, unsigned long valuemask, XSetWindowAt
 // ---------------------------------------------------------------------------
 // Border.
 
+namespace {
+
+// The cursors of corner and side i: the resize cursors when the border has handles.
+Cursor corner_cursor(const TarqWindow *fw, int i)
+{
+	return cursor_of(fw->flags.has_handles ? CRS_TOP_LEFT + i : CRS_DEFAULT);
+}
+
+Cursor side_cursor(const TarqWindow *fw, int i)
+{
+	return cursor_of(fw->flags.has_handles ? CRS_TOP + i : CRS_DEFAULT);
+}
+
+} // namespace
+
 void setup_resize_handle_cursors(TarqWindow *fw)
 {
 	if (fw->flags.common.has_no_border)
@@ -258,9 +273,9 @@ void setup_resize_handle_cursors(TarqWindow *fw)
 	XSetWindowAttributes attr;
 	for (int i = 0; i < 4; i++)
 	{
-		attr.cursor = cursor_of(fw->flags.has_handles ? CRS_TOP_LEFT + i : CRS_DEFAULT);
+		attr.cursor = corner_cursor(fw, i);
 		XChangeWindowAttributes(dpy, fw->wins.corners[i], CWCursor, &attr);
-		attr.cursor = cursor_of(fw->flags.has_handles ? CRS_TOP + i : CRS_DEFAULT);
+		attr.cursor = side_cursor(fw, i);
 		XChangeWindowAttributes(dpy, fw->wins.sides[i], CWCursor, &attr);
 	}
 }
@@ -281,15 +296,15 @@ void setup_resize_handle_windows(TarqWindow *fw)
 	attr.save_under = False;
 	attr.backing_store = NotUseful;
 	attr.border_pixel = 0;
-	// each window is made with the cursor setup_resize_handle_cursors gives it
+	// each window is made with its cursor
 	mask |= CWCursor;
 	for (int i = 0; i < 4; i++)
 	{
 		attr.win_gravity = corner_gravity[i];
-		attr.cursor = cursor_of(fw->flags.has_handles ? CRS_TOP_LEFT + i : CRS_DEFAULT);
+		attr.cursor = corner_cursor(fw, i);
 		fw->wins.corners[i] = create_decor_window(fw, -1, -1, mask, &attr);
 		attr.win_gravity = side_gravity[i];
-		attr.cursor = cursor_of(fw->flags.has_handles ? CRS_TOP + i : CRS_DEFAULT);
+		attr.cursor = side_cursor(fw, i);
 		fw->wins.sides[i] = create_decor_window(fw, -1, -1, mask, &attr);
 	}
 }
