@@ -283,6 +283,9 @@ struct UnderTarq
 	{
 		tarq_test::default_display();
 		d = XOpenDisplay(nullptr);
+		// The frames and holders asked about go away while the window moves between them: a query about one
+		// that is gone fails (its size reads 0x0) instead of ending the test.
+		XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
 		tarq_test::write_file(dir + "/cfg", "Style * CascadePlacement\nStyle scrolled InitialMapCommand Module TarqScroll 4 4\n"
 			"AddToFunc Stop I Echo stopping\n+ I KillModule TarqScroll\nKey F7 A N Stop\nKey F8 A N Echo marker\n"
 			"AddToFunc StartFunction I Echo started\n");
