@@ -687,13 +687,8 @@ std::unordered_set<TarqWindow *> &stacking_grab_windows()
 // Brings up to date the click grabs of the windows of the layer that either area covers and whose grabs depend
 // on the stacking. The windows below the change are among them; one above it is only brought to the state it
 // already has.
-void grab_buttons_of_covered(TarqWindow *below, int layer, const rectangle &was, int was_desk,
-	const rectangle &now, int now_desk)
+void grab_buttons_of_covered(int layer, const rectangle &was, int was_desk, const rectangle &now, int now_desk)
 {
-	if (below == nullptr)
-	{
-		return;
-	}
 	auto refresh = [&](TarqWindow *t) {
 		if (t->layer == layer && (covers(was, was_desk, t) || covers(now, now_desk, t)))
 		{
@@ -748,9 +743,10 @@ void focus_grab_buttons_after_frame_change(TarqWindow *fw)
 	focus_grab_buttons(fw);
 	bool is_same = was_desk == fw->Desk && was.x == now.x && was.y == now.y && was.width == now.width &&
 		was.height == now.height;
-	if (!is_same)
+	// a window out of the stacking ring covers nothing
+	if (!is_same && fw->stack_next != nullptr)
 	{
-		grab_buttons_of_covered(fw->stack_next, fw->layer, was, was_desk, now, fw->Desk);
+		grab_buttons_of_covered(fw->layer, was, was_desk, now, fw->Desk);
 	}
 	fw->grab_cover = now;
 	fw->grab_cover_desk = fw->Desk;
@@ -765,7 +761,10 @@ void focus_grab_buttons_after_window_gone(TarqWindow *fw, TarqWindow *below)
 	get_visible_window_or_icon_geometry(fw, &now);
 	rectangle was = fw->has_grab_cover ? fw->grab_cover : now;
 	int was_desk = fw->has_grab_cover ? fw->grab_cover_desk : fw->Desk;
-	grab_buttons_of_covered(below, fw->layer, was, was_desk, now, fw->Desk);
+	if (below != nullptr)
+	{
+		grab_buttons_of_covered(fw->layer, was, was_desk, now, fw->Desk);
+	}
 }
 
 void focus_grab_buttons_all(void)
