@@ -291,6 +291,10 @@ static void iconify(unsigned long *body, int body_words, int flag)
 		store_icon_location(win, body);
 	check_win_complete(win);
 	check_in_window(win);
+	// The unlock ends tarq's wait on this packet and says that what the module drew before it is shown: the
+	// server has to have taken those requests first, not only to have them in its queue behind other clients'.
+	if (theDisplay != nullptr)
+		XSync(theDisplay, False);
 	SendUnlockNotification(tarq_fd);
 }
 
