@@ -36,9 +36,9 @@ inline std::string event_line(Display *d, const XEvent &e)
 
 // The events reported to the watched windows until tarq answers a move of the client window marker to
 // (mx, my) with a synthetic ConfigureNotify at (ax, ay): tarq takes requests in turn, so by then it has done all
-// it does for the requests made before. False when the answer does not come.
+// it does for the requests made before. False when the answer does not come: no event for guard_ms.
 inline bool events_until_marker(Display *d, const std::vector<Window> &watched, Window marker, int mx, int my,
-                                int ax, int ay, std::vector<XEvent> *events)
+                                int ax, int ay, std::vector<XEvent> *events, int guard_ms = 5000)
 {
   XMoveWindow(d, marker, mx, my);
   XFlush(d);
@@ -52,7 +52,7 @@ inline bool events_until_marker(Display *d, const std::vector<Window> &watched, 
            std::find(wa->watched->begin(), wa->watched->end(), e.xany.window) != wa->watched->end();
   };
   XEvent ev;
-  while (wmtest::wait_event(d, &ev, pred, &watch, 5000)) {
+  while (wmtest::wait_event(d, &ev, pred, &watch, guard_ms)) {
     if (ev.xany.window != marker)
       events->push_back(ev);
     else if (ev.type == ConfigureNotify && ev.xconfigure.send_event && ev.xconfigure.x == ax &&

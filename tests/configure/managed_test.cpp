@@ -454,9 +454,11 @@ TEST(ConfigureManaged, ALongQueueBehindABurstCostsNoSearchPerRequest)
       XChangeProperty(s.d, root, noise, XA_CARDINAL, 32, PropModeReplace, (unsigned char *)&v, 1);
     XSync(s.d, False);
     kill(s.wm->pid(), SIGCONT);
+    // nothing but the answer comes while tarq works through the whole burst: a sanitizer build on a machine busy
+    // with twice its cores in tests took more than 5 s for one
     std::vector<XEvent> events;
     bool answered = configure_test::events_until_marker(s.d, {}, marker.w, 600, 400 + round, 600 + left_border,
-                                                        400 + round + top_border, &events);
+                                                        400 + round + top_border, &events, 60000);
     return answered ? cpu_ticks(s.wm->pid()) - before : -1;
   };
   // each kind of burst three times in turn, and the least of each: other work on a busy machine only adds
