@@ -202,13 +202,23 @@ TEST_F(WmColorsets, ARefusedNumberCountsAsNone)
 			execlp("xlogo", "xlogo", "-geometry", "100x100+50+50", (char *)nullptr);
 			_exit(127);
 		}
-		// the frame, then the menu: the next windows mapped on the root
+		// the frame, then the menu: the next windows mapped on the root that can be seen (the screen's edge
+		// windows, mapped at the end of start-up, may come after the module's line has run)
 		auto mapped = [](const XEvent &ev, void *) { return ev.type == MapNotify; };
 		XEvent ev;
-		Window frame = wmtest::wait_event(display, &ev, mapped, nullptr, 10000) ? ev.xmap.window : None;
+		auto next_mapped = [&]() -> Window {
+			while (wmtest::wait_event(display, &ev, mapped, nullptr, 10000))
+			{
+				XWindowAttributes a;
+				if (XGetWindowAttributes(display, ev.xmap.window, &a) && a.c_class == InputOutput)
+					return ev.xmap.window;
+			}
+			return None;
+		};
+		Window frame = next_mapped();
 		ASSERT_NE(frame, None) << wm->err();
 		tarq_test::run_capture("xdotool key F5");
-		Window menu = wmtest::wait_event(display, &ev, mapped, nullptr, 10000) ? ev.xmap.window : None;
+		Window menu = next_mapped();
 		ASSERT_NE(menu, None) << wm->err();
 		// Each read is a round trip, for at most 5 s; a window gone with a dead tarq reads as no pixel.
 		auto becomes = [&](Window w, int x, int y, unsigned long want) {
@@ -242,7 +252,7 @@ TEST_F(WmColorsets, ARefusedNumberCountsAsNone)
 		EXPECT_TRUE(becomes(frame, 2, 2, 0xffffff));
 		EXPECT_TRUE(becomes(frame, 50, 10, 0xbebebe));
 		tarq_test::run_capture("xdotool key F6");
-		Window icon = wmtest::wait_event(display, &ev, mapped, nullptr, 10000) ? ev.xmap.window : None;
+		Window icon = next_mapped();
 		ASSERT_NE(icon, None) << wm->err();
 		EXPECT_TRUE(becomes(icon, 10, 10, 0x696969));
 		EXPECT_EQ(wmtest::count_of(wm->err(), too_big), row.reports) << wm->err();
