@@ -519,10 +519,6 @@ void set_win_gravity(Window w, int grav)
 	XChangeWindowAttributes(dpy, w, CWWinGravity, &xswa);
 }
 
-const int GRAVITY_SLOT_PARENT = 0;
-const int GRAVITY_SLOT_TITLE = 1;
-const int GRAVITY_SLOT_BUTTONS = 2;
-
 // Sets the win gravity of one of tarq's own sub-windows of the frame, unless it has that one already: no one
 // else changes it, and most frame changes want the gravities of the last one.
 void set_part_gravity(TarqWindow *fw, int slot, Window w, int grav)
@@ -537,6 +533,12 @@ void set_part_gravity(TarqWindow *fw, int slot, Window w, int grav)
 }
 
 } // namespace
+
+void frame_note_new_part(TarqWindow *fw, int slot, Window w)
+{
+	fw->part_gravity.w[slot] = w;
+	fw->part_gravity.grav[slot] = NorthWestGravity;
+}
 
 void frame_set_decor_gravities(TarqWindow *fw, const frame_decor_gravities_type *grav,
 	int do_set1_restore2_bit_gravity)
@@ -1063,13 +1065,10 @@ frame_move_resize_args frame_create_move_resize_args(TarqWindow *fw, int mr_mode
 	const rectangle &d = mra->delta_g;
 	if (mra->flags.is_setup && d.x == 0 && d.y == 0 && d.width == 0 && d.height == 0)
 	{
-		// Nothing moves: every part stays where it is while it is configured again.
-		frame_decor_gravities_type static_grav;
-		static_grav.decor_grav = StaticGravity;
-		static_grav.title_grav = StaticGravity;
-		static_grav.lbutton_grav = StaticGravity;
-		static_grav.rbutton_grav = StaticGravity;
-		static_grav.parent_grav = StaticGravity;
+		// Nothing moves: every part stays where it is while it is configured again. The frame keeps its size, so
+		// the gravity of its own sub-windows does not act and they keep theirs; the client stays put in a
+		// parent whose size changes (a title added or taken away) by a static one.
+		frame_decor_gravities_type static_grav = mra->grav;
 		static_grav.client_grav = StaticGravity;
 		frame_set_decor_gravities(fw, &static_grav, bit_mode);
 		mra->flags.do_restore_gravity = 1;

@@ -67,6 +67,12 @@ int is_frame_hide_window(Window w);
 void frame_set_decor_gravities(TarqWindow *fw, const frame_decor_gravities_type *grav,
 	int do_set1_restore2_bit_gravity);
 void frame_restore_client_gravities(TarqWindow *fw);
+// Slots of the gravities the frame engine keeps of its own sub-windows (TarqWindow::part_gravity).
+const int GRAVITY_SLOT_PARENT = 0;
+const int GRAVITY_SLOT_TITLE = 1;
+const int GRAVITY_SLOT_BUTTONS = 2;
+// Notes a parent, title or title button just made without a win gravity: it has NorthWest, the X default.
+void frame_note_new_part(TarqWindow *fw, int slot, Window w);
 
 // Layout.
 void frame_get_titlebar_dimensions(TarqWindow *fw, const rectangle *frame_g, const rectangle *diff_g,

@@ -9,6 +9,7 @@
 #include "stack.h"
 #include "add_window.h"
 #include "cursor.h"
+#include "frame.h"
 #include "frame_windows.h"
 #include "geometry.h"
 #include "screen.h"
@@ -101,6 +102,7 @@ void setup_parent_window(TarqWindow *fw)
 		CWCursor | CWEventMask | CWSaveUnder | CWBackingStore | CWBackPixmap, &attr);
 	XSaveContext(dpy, fw->wins.parent, TarqContext, (XPointer)fw);
 	note_context_change(fw->wins.parent);
+	frame_note_new_part(fw, GRAVITY_SLOT_PARENT, fw->wins.parent);
 }
 
 } // namespace
@@ -149,6 +151,7 @@ void setup_title_window(TarqWindow *fw, unsigned long valuemask, XSetWindowAttri
 	attr.event_mask = decor_event_mask;
 	attr.cursor = cursor_of(CRS_TITLE);
 	fw->wins.title = create_decor_window(fw, 0, 0, valuemask | CWEventMask | CWCursor, &attr);
+	frame_note_new_part(fw, GRAVITY_SLOT_TITLE, fw->wins.title);
 }
 
 void destroy_title_window(TarqWindow *fw, Bool do_only_delete_context)
@@ -193,6 +196,7 @@ void setup_button_windows(TarqWindow *fw, unsigned long valuemask, XSetWindowAtt
 		if (is_wanted && w == None)
 		{
 			w = create_decor_window(fw, 0, 0, valuemask | CWEventMask | CWCursor, &attr);
+			frame_note_new_part(fw, GRAVITY_SLOT_BUTTONS + i, w);
 		}
 		else if (!is_wanted && w != None)
 		{
