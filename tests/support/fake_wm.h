@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
 #include "vpacket.h"
 
 namespace fakewm {
@@ -76,6 +77,12 @@ struct Module
 	std::string err_path;
 	int status = -2;
 
+	static const std::string &err_dir()
+	{
+		static const std::string dir = tarq_test::make_temp_dir("module-err");
+		return dir;
+	}
+
 	Module(const std::string &path, const std::vector<std::string> &user_args, const std::string &err_file,
 		const std::map<std::string, std::string> &env = {}, const std::string &argv0 = "",
 		unsigned long context = 0)
@@ -83,7 +90,9 @@ struct Module
 		int a[2], b[2];
 		EXPECT_EQ(pipe2(a, O_CLOEXEC), 0);
 		EXPECT_EQ(pipe2(b, O_CLOEXEC), 0);
-		err_path = err_file;
+		// A bare file name goes into a directory of this test process: the working directory is shared by every
+		// run of the test binary, and one run's module would write into another's file.
+		err_path = err_file.empty() || err_file[0] == '/' ? err_file : err_dir() + "/" + err_file;
 		pid = fork();
 		if (pid == 0)
 		{
