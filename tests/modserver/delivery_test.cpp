@@ -341,7 +341,9 @@ TEST_F(ModServer, DuringAnEventFloodOnlyTheQueueLimitDropsAModule)
 	auto t0 = std::chrono::steady_clock::now();
 	long long last_ms = 0;
 	size_t slow_got = 0;
-	while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20))
+	// a guard only: the loop ends once the module that reads nothing is gone and the slow one has all; a sanitizer
+	// build with twice the cores in tests and every core busy once took more than 20 s to get there
+	while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60))
 	{
 		if (QLength(dpy) < 1000)
 		{
