@@ -887,7 +887,12 @@ void frame_move_resize_step(TarqWindow *fw, mr_args_internal *mra)
 	}
 	if (mra->step_flags.do_unhide_parent)
 	{
-		frame_mrs_hide_unhide_parent(fw, mra, true);
+		// Unless the frame shades or the client keeps its size, the step's last configuration gives the parent
+		// and the client the same places again: moving them here too would only send each twice.
+		if (mra->flags.is_shading || mra->flags.do_not_configure_client)
+		{
+			frame_mrs_hide_unhide_parent(fw, mra, true);
+		}
 		// the parent goes over the other parts: right below the hide windows when they are in the frame
 		XWindowChanges xwc;
 		xwc.stack_mode = Above;

@@ -188,7 +188,10 @@ void setup_button_windows(TarqWindow *fw, unsigned long valuemask, XSetWindowAtt
 	attr.event_mask = decor_event_mask;
 	attr.cursor = cursor_of(CRS_SYS);
 	bool was_destroyed = false;
-	for (int i = 0; i < 10; i++)
+	// Made bottom to top in the order the stacking of the frame's parts wants (see setup_frame_stacking):
+	// the right buttons from the innermost out, then the left ones from the outermost in.
+	static const int creation_order[10] = {1, 3, 5, 7, 9, 8, 6, 4, 2, 0};
+	for (int i : creation_order)
 	{
 		int nr = (i % 2 == 0) ? Scr.nr_left_buttons : Scr.nr_right_buttons;
 		bool is_wanted = (buttons & (1 << i)) && i / 2 < nr;
@@ -300,16 +303,20 @@ void setup_resize_handle_windows(TarqWindow *fw)
 	attr.save_under = False;
 	attr.backing_store = NotUseful;
 	attr.border_pixel = 0;
-	// each window is made with its cursor
+	// each window is made with its cursor; bottom to top as the frame's parts are stacked: the sides, last
+	// first, below the corners, last first
 	mask |= CWCursor;
-	for (int i = 0; i < 4; i++)
+	for (int i = 3; i >= 0; i--)
+	{
+		attr.win_gravity = side_gravity[i];
+		attr.cursor = side_cursor(fw, i);
+		fw->wins.sides[i] = create_decor_window(fw, -1, -1, mask, &attr);
+	}
+	for (int i = 3; i >= 0; i--)
 	{
 		attr.win_gravity = corner_gravity[i];
 		attr.cursor = corner_cursor(fw, i);
 		fw->wins.corners[i] = create_decor_window(fw, -1, -1, mask, &attr);
-		attr.win_gravity = side_gravity[i];
-		attr.cursor = side_cursor(fw, i);
-		fw->wins.sides[i] = create_decor_window(fw, -1, -1, mask, &attr);
 	}
 }
 
@@ -406,15 +413,23 @@ void setup_auxiliary_windows(TarqWindow *fw, Bool setup_frame_and_parent, short 
 	if (setup_frame_and_parent)
 	{
 		setup_frame_window(fw);
-		setup_parent_window(fw);
 	}
+	// A new window goes on top of its siblings: the parts are made bottom to top in the order of
+	// setup_frame_stacking, the parent last, so that a new unshaded frame needs no restacking.
 	setup_resize_handle_windows(fw);
 	if (fw->flags.has_title)
 	{
 		setup_title_window(fw, valuemask, &attributes);
 		setup_button_windows(fw, valuemask, &attributes, buttons);
 	}
-	setup_frame_stacking(fw);
+	if (setup_frame_and_parent)
+	{
+		setup_parent_window(fw);
+	}
+	if (!setup_frame_and_parent || fw->flags.is_window_shaded)
+	{
+		setup_frame_stacking(fw);
+	}
 	XMapSubwindows(dpy, fw->wins.frame);
 }
 
