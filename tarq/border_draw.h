@@ -67,6 +67,8 @@ typedef struct
 	frame_title_layout_t old_layout;
 	border_titlebar_state tbstate;
 	int length;
+	// bytes of the visible name that are drawn: all of them, or a prefix that already passes the title's end
+	int text_bytes;
 	int offset;
 	rectangle under_text_g;
 	rectangle left_main_g;

@@ -853,6 +853,34 @@ rotation_t inverse_rotation(rotation_t r)
 
 titlebar_descr saved_td;
 
+// The width of a title text of n bytes and, in *ret_bytes, how many of its bytes can show in a title of the given
+// length. A client can give a name of megabytes, and measuring and drawing it whole on every draw cost more than
+// the rest of the frame: the text is cut after as many characters as the title has pixels (and a margin), when
+// that prefix already reaches past the title's end by more than a line of the font. A longer prefix is never
+// narrower, so such a text is too wide either way, and what follows the prefix starts beyond the title.
+int title_text_width(TlocaleFont *font, char *name, int n, int title_length, int *ret_bytes)
+{
+	int reach = title_length + font->height;
+	int chars = reach + 16;
+	int b = 0;
+	for (int c = 0; c < chars && b < n; c++)
+	{
+		int nb = TlocaleStringNumberOfBytes(font, name + b);
+		b += nb > 0 ? nb : 1;
+	}
+	if (b < n)
+	{
+		int w = TlocaleTextWidth(font, name, b);
+		if (w > reach)
+		{
+			*ret_bytes = b;
+			return w;
+		}
+	}
+	*ret_bytes = n;
+	return TlocaleTextWidth(font, name, n);
+}
+
 } // namespace
 
 void border_rotate_titlebar_descr(TarqWindow *fw, titlebar_descr *td)
@@ -987,7 +1015,8 @@ window_parts border_get_titlebar_descr(common_decorations_type *cd, TarqWindow *
 	int L = fw->title_length;
 	if (fw->visible_name != nullptr && fw->title_font != nullptr)
 	{
-		td->length = TlocaleTextWidth(fw->title_font, fw->visible_name, (int)strlen(fw->visible_name));
+		td->length = title_text_width(fw->title_font, fw->visible_name, (int)strlen(fw->visible_name), L,
+			&td->text_bytes);
 		if (td->length > L - 4)
 		{
 			td->length = L - 4;
@@ -1001,6 +1030,7 @@ window_parts border_get_titlebar_descr(common_decorations_type *cd, TarqWindow *
 	else
 	{
 		td->length = 0;
+		td->text_bytes = 0;
 	}
 	if (td->length == 0)
 	{
@@ -1062,6 +1092,7 @@ void border_get_titlebar_draw_descr(TarqWindow *fw, titlebar_descr *td, title_dr
 	tdd->df = &d->titlebar.state[td->tbstate.tstate];
 	tdd->tstyle = &tdd->df->style;
 	tdd->fstr.str = fw->visible_name;
+	tdd->fstr.len = td->text_bytes;
 	tdd->fstr.win = dest_pix;
 	tdd->fstr.gc = Scr.TitleGC;
 	tdd->fstr.flags.text_rotation = td->td_is_rotated ? ROTATION_0 : fw->title_text_rotation;
@@ -1230,7 +1261,7 @@ void border_draw_title_mono(TarqWindow *fw, titlebar_descr *td, title_draw_descr
 	}
 	if (tdd->fstr.str != nullptr && n > 0 && fw->title_font != nullptr)
 	{
-		TlocaleDrawString(dpy, fw->title_font, &tdd->fstr, 0);
+		TlocaleDrawString(dpy, fw->title_font, &tdd->fstr, TLOCALE_DRAW_LEN);
 	}
 	int lw = td->cd->relief_width;
 	if (v)
@@ -1301,7 +1332,7 @@ void border_set_title_pixmap(TarqWindow *fw, titlebar_descr *td, Pixmap *dest_pi
 	}
 	if (tdd.fstr.str != nullptr && td->length > 0 && fw->title_font != nullptr)
 	{
-		TlocaleDrawString(dpy, fw->title_font, &tdd.fstr, 0);
+		TlocaleDrawString(dpy, fw->title_font, &tdd.fstr, TLOCALE_DRAW_LEN);
 	}
 	border_draw_title_relief(fw, td, &tdd, *dest_pix);
 	border_draw_title_stick_lines(fw, td, &tdd, *dest_pix);

@@ -347,6 +347,45 @@ TEST_F(DecorDraw, TextLengthAndOffset)
 	f.fw->visible_name = (char *)"xlogo";
 }
 
+// A name of tens of kilobytes is measured and drawn only as far as it can show, and the title looks as it does
+// for any name too long for it.
+TEST_F(DecorDraw, AHugeNameIsCutWhereItLeavesTheTitle)
+{
+	EXPECT_EQ(run(CMD_TitleStyle, "-- Flat"), "");
+	Framed f(100, 600);
+	int L = f.fw->title_length;
+	int T = f.fw->title_thickness;
+	int w_x = TlocaleTextWidth(font, (char *)"x", 1);
+	std::string too_long((size_t)(L / w_x + 5), 'x');
+	std::string huge((size_t)65536, 'x');
+	std::vector<unsigned long> seen[2];
+	int i = 0;
+	for (const std::string *name : {&too_long, &huge})
+	{
+		f.fw->visible_name = (char *)name->c_str();
+		common_decorations_type cd;
+		memset(&cd, 0, sizeof(cd));
+		get_common_decorations(&cd, f.fw, PART_ALL, 0, 0, 1);
+		titlebar_descr td;
+		memset(&td, 0, sizeof(td));
+		border_get_titlebar_descr(&cd, f.fw, PART_NONE, -1, PART_NONE, CLEAR_NONE, nullptr, nullptr, 0, &td);
+		EXPECT_EQ(td.length, L - 4) << name->size();
+		if (name == &huge)
+		{
+			EXPECT_LT(td.text_bytes, 2 * L);
+			EXPECT_GT(td.text_bytes * w_x, L);
+		}
+		else
+		{
+			EXPECT_EQ(td.text_bytes, (int)name->size());
+		}
+		f.draw(0);
+		seen[i++] = tarq_test::pixels24(dpy, f.fw->wins.title, L, T);
+	}
+	EXPECT_TRUE(seen[0] == seen[1]);
+	f.fw->visible_name = (char *)"xlogo";
+}
+
 TEST_F(DecorDraw, TitleStyledButtonsContinueTheBarBackground)
 {
 	// a tiled colorset picture whose 8-pixel bands tell columns apart
