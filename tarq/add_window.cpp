@@ -192,6 +192,16 @@ struct new_window_batch
 
 } // namespace
 
+long client_event_mask(const TarqWindow *fw)
+{
+	if (fw->flags.is_tear_off_menu)
+	{
+		return StructureNotifyMask | ExposureMask | KeyPressMask | KeyReleaseMask | EnterWindowMask | LeaveWindowMask;
+	}
+	return ColormapChangeMask | PropertyChangeMask | FocusChangeMask | StructureNotifyMask | EnterWindowMask |
+		LeaveWindowMask;
+}
+
 TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t *exc, TarqWindow *ReuseWin,
 	initial_window_options_t *win_opts)
 {
@@ -364,16 +374,7 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 	{
 		XSetWindowAttributes attr;
 		attr.do_not_propagate_mask = ButtonPressMask | ButtonReleaseMask;
-		if (fw->flags.is_tear_off_menu)
-		{
-			attr.event_mask = StructureNotifyMask | ExposureMask | KeyPressMask | KeyReleaseMask |
-				EnterWindowMask | LeaveWindowMask;
-		}
-		else
-		{
-			attr.event_mask = ColormapChangeMask | PropertyChangeMask | FocusChangeMask | StructureNotifyMask |
-				EnterWindowMask | LeaveWindowMask;
-		}
+		attr.event_mask = client_event_mask(fw);
 		XChangeWindowAttributes(dpy, w, CWEventMask | CWDontPropagate, &attr);
 	}
 	if (!fw->flags.is_tear_off_menu)

@@ -14,6 +14,8 @@
 void setup_window_structure(TarqWindow **pfw, Window w, TarqWindow *ReuseWin);
 // Removes the client window's context entry only while it still points at fw.
 void delete_client_context(TarqWindow *fw);
+// The event mask the window manager selects on a managed client window, for as long as it manages it.
+long client_event_mask(const TarqWindow *fw);
 TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t *exc, TarqWindow *ReuseWin,
 	initial_window_options_t *win_opts);
 void destroy_window(TarqWindow *fw);

@@ -21,6 +21,7 @@
 #include "gravity.h"
 #include "vpacket.h"
 
+#include "add_window.h"
 #include "borders.h"
 #include "builtin_defaults.h"
 #include "builtins.h"
@@ -58,35 +59,27 @@ int edge_thickness = 2;
 int last_edge_thickness = 2;
 
 // Selects the client's event mask without StructureNotifyMask while tarq maps or unmaps it itself, so that the
-// unmap handler does not take the change for a withdrawal.
+// unmap handler does not take the change for a withdrawal. The mask is tarq's own selection, known without
+// asking the server (a round trip for every window a desk switch maps or unmaps); for a client already gone
+// both selections fail with BadWindow, which the error handler takes as the window being gone.
 struct quiet_structure
 {
 	Window w;
-	bool ok;
-	long mask = 0;
-	explicit quiet_structure(Window win) : w(win)
+	long mask;
+	explicit quiet_structure(const TarqWindow *t) : w(t->wins.client), mask(client_event_mask(t))
 	{
-		XWindowAttributes wa;
-		ok = XGetWindowAttributes(dpy, w, &wa) != 0;
-		if (ok)
-		{
-			mask = wa.your_event_mask;
-			XSelectInput(dpy, w, mask & ~StructureNotifyMask);
-		}
+		XSelectInput(dpy, w, mask & ~StructureNotifyMask);
 	}
 	~quiet_structure()
 	{
-		if (ok)
-		{
-			XSelectInput(dpy, w, mask);
-			XFlush(dpy);
-		}
+		XSelectInput(dpy, w, mask);
+		XFlush(dpy);
 	}
 };
 
 void unmap_window(TarqWindow *t)
 {
-	quiet_structure q(t->wins.client);
+	quiet_structure q(t);
 	if (t->flags.is_iconified)
 	{
 		if (t->wins.icon_pixmap_w != None)
@@ -115,7 +108,7 @@ void map_window(TarqWindow *t)
 	{
 		return;
 	}
-	quiet_structure q(t->wins.client);
+	quiet_structure q(t);
 	if (t->flags.is_iconified)
 	{
 		if (t->wins.icon_pixmap_w != None)

@@ -190,6 +190,13 @@ TEST_F(WmDesks, DeskSwitchesAndMovesBetweenDesks)
 	run({"GotoDesk 0 0"});
 	EXPECT_EQ(map_state(a.frame), IsViewable);
 	EXPECT_EQ(map_state(b.frame), IsViewable);
+
+	// the switches left the manager's own selection on the client: a client that unmaps itself is withdrawn
+	XUnmapWindow(display, a.client);
+	XFlush(display);
+	EXPECT_TRUE(wmtest::wait_property(display, a.client, "WM_STATE", [](const wmtest::PropertyValue &v) {
+		return !v.present || (!v.items.empty() && v.items[0] == WithdrawnState);
+	}));
 }
 
 // The older desk properties follow the desk switches: the workspace count falls again when the view comes back
