@@ -153,6 +153,18 @@ std::string run(void (*handler)(F_CMD_ARGS), const std::string &args)
 	return testing::internal::GetCapturedStderr();
 }
 
+// The title-bar description of an unfocused draw of fw with nothing pressed.
+titlebar_descr unfocused_title_descr(TarqWindow *fw)
+{
+	common_decorations_type cd;
+	memset(&cd, 0, sizeof(cd));
+	get_common_decorations(&cd, fw, PART_ALL, 0, 0, 1);
+	titlebar_descr td;
+	memset(&td, 0, sizeof(td));
+	border_get_titlebar_descr(&cd, fw, PART_NONE, -1, PART_NONE, CLEAR_NONE, nullptr, nullptr, 0, &td);
+	return td;
+}
+
 class DecorDraw : public testing::Test
 {
 protected:
@@ -324,12 +336,7 @@ TEST_F(DecorDraw, TextLengthAndOffset)
 	{
 		f.fw->visible_name = (char *)c.name;
 		Scr.DefaultDecor.titlebar.just = (unsigned)c.just;
-		common_decorations_type cd;
-		memset(&cd, 0, sizeof(cd));
-		get_common_decorations(&cd, f.fw, PART_ALL, 0, 0, 1);
-		titlebar_descr td;
-		memset(&td, 0, sizeof(td));
-		border_get_titlebar_descr(&cd, f.fw, PART_NONE, -1, PART_NONE, CLEAR_NONE, nullptr, nullptr, 0, &td);
+		titlebar_descr td = unfocused_title_descr(f.fw);
 		EXPECT_EQ(td.length, c.want_length) << (c.name ? c.name : "(none)") << " " << c.just;
 		int want = c.want_offset >= 0 ? c.want_offset : (L - c.want_length) / 2;
 		EXPECT_EQ(td.offset, want < 2 ? 2 : want) << (c.name ? c.name : "(none)") << " " << c.just;
@@ -363,12 +370,7 @@ TEST_F(DecorDraw, AHugeNameIsCutWhereItLeavesTheTitle)
 	for (const std::string *name : {&too_long, &huge})
 	{
 		f.fw->visible_name = (char *)name->c_str();
-		common_decorations_type cd;
-		memset(&cd, 0, sizeof(cd));
-		get_common_decorations(&cd, f.fw, PART_ALL, 0, 0, 1);
-		titlebar_descr td;
-		memset(&td, 0, sizeof(td));
-		border_get_titlebar_descr(&cd, f.fw, PART_NONE, -1, PART_NONE, CLEAR_NONE, nullptr, nullptr, 0, &td);
+		titlebar_descr td = unfocused_title_descr(f.fw);
 		EXPECT_EQ(td.length, L - 4) << name->size();
 		if (name == &huge)
 		{
