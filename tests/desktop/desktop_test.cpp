@@ -21,6 +21,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include "pixels.h"
 #include "wm_process.h"
@@ -134,6 +135,23 @@ void xdotool(const std::string &args)
 	int status = 0;
 	run_capture("xdotool " + args, &status);
 	EXPECT_EQ(status, 0) << args;
+}
+
+// A drag with button 1 from (x, y) by the relative moves, made with fake input in one write of this connection. A
+// move or resize drawn as an outline grabs the server when it starts, and fake input that another client sends in
+// several writes (xdotool writes each step apart) could then wait behind that grab for good, while the grab waits
+// for the release. The server takes one write of a client's requests before it serves another client, so every
+// step, the release too, is in before tarq's grab.
+void drag(Display *d, int x, int y, const std::vector<std::pair<int, int>> &moves)
+{
+	XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
+	XTestFakeButtonEvent(d, 1, True, CurrentTime);
+	for (const auto &[dx, dy] : moves)
+	{
+		XTestFakeRelativeMotionEvent(d, dx, dy, CurrentTime);
+	}
+	XTestFakeButtonEvent(d, 1, False, CurrentTime);
+	XFlush(d);
 }
 
 // The processes that tarq (parent) started as that program: their command lines, each split at its NULs.
@@ -616,8 +634,7 @@ TEST_F(Defaults, DraggingTheTitleMovesTheWindowWithThePointerUntilTheRelease)
 {
 	Geo before = geometry(d, frame), t = geometry(d, title);
 	int px = t.x + t.w / 2, py = t.y + t.h / 2;
-	xdotool("mousemove " + std::to_string(px) + " " + std::to_string(py) + " mousedown 1 mousemove_relative 20 10 "
-		"mousemove_relative 40 30 mousemove_relative 50 20 mouseup 1");
+	drag(d, px, py, {{20, 10}, {40, 30}, {50, 20}});
 	barrier();
 	Geo after = geometry(d, frame);
 	EXPECT_EQ(after, (Geo{before.x + 110, before.y + 60, before.w, before.h})) << wm->err();
@@ -627,14 +644,13 @@ TEST_F(Defaults, DraggingTheTitleMovesTheWindowWithThePointerUntilTheRelease)
 	EXPECT_EQ(geometry(d, frame), after);
 }
 
-// A quick drag (press, moves and release sent at once, faster than tarq takes its grab) is a drag all the same, and
-// the resize ends at the size where the button went up.
+// A quick drag (press, moves and release taken in before tarq takes its grab) is a drag all the same, and the
+// resize ends at the size where the button went up.
 TEST_F(Defaults, DraggingACornerResizesTheWindowUntilTheRelease)
 {
 	Geo before = geometry(d, frame);
 	int px = before.x + before.w - 2, py = before.y + before.h - 2;
-	xdotool("mousemove " + std::to_string(px) + " " + std::to_string(py) +
-		" mousedown 1 mousemove_relative 30 10 mousemove_relative 40 30 mouseup 1");
+	drag(d, px, py, {{30, 10}, {40, 30}});
 	barrier();
 	Geo after = geometry(d, frame);
 	EXPECT_EQ(after, (Geo{before.x, before.y, before.w + 70, before.h + 40})) << wm->err();
