@@ -189,7 +189,7 @@ void setup_button_windows(TarqWindow *fw, unsigned long valuemask, XSetWindowAtt
 	attr.cursor = cursor_of(CRS_SYS);
 	bool was_destroyed = false;
 	// Made bottom to top in the order the stacking of the frame's parts wants (see setup_frame_stacking):
-	// the right buttons from the innermost out, then the left ones from the outermost in.
+	// the right buttons from the outermost in, then the left ones from the innermost out.
 	static const int creation_order[10] = {1, 3, 5, 7, 9, 8, 6, 4, 2, 0};
 	for (int i : creation_order)
 	{
