@@ -306,6 +306,29 @@ int TGetWindowProperty(Display *dpy, Window w, Atom property, long offset, long 
   return Success;
 }
 
+unsigned char *TGetCheckedProperty(Display *dpy, Window w, Atom property, Atom type, int format,
+                                   unsigned long min_items, long length, bool whole, unsigned long *nitems)
+{
+  Atom type_ret = None;
+  int format_ret = 0;
+  unsigned long n = 0;
+  unsigned long after = 0;
+  unsigned char *data = nullptr;
+  *nitems = 0;
+  if (TGetWindowProperty(dpy, w, property, 0, length, False, type, &type_ret, &format_ret, &n, &after, &data) !=
+      Success)
+    return nullptr;
+  bool ok = data != nullptr && type_ret != None && (type == AnyPropertyType || type_ret == type) &&
+            format_ret == format && n > 0 && n >= min_items && (!whole || after == 0);
+  if (!ok) {
+    if (data != nullptr)
+      XFree(data);
+    return nullptr;
+  }
+  *nitems = n;
+  return data;
+}
+
 // ---------------------------------------------------------------------------
 // The hint readers, each reading the parts and types that Xlib's reader of the same hint asks for.
 

@@ -37,6 +37,14 @@ int TGetWindowProperty(Display *dpy, Window w, Atom property, long offset, long 
                        Atom req_type, Atom *ret_type, int *ret_format, unsigned long *ret_nitems,
                        unsigned long *ret_after, unsigned char **ret_prop);
 
+// A property read through TGetWindowProperty when it is of the given type (any type for AnyPropertyType) and
+// format and holds at least min_items items: the value (longs for format 32, as Xlib gives them; freed with
+// XFree) and *nitems its count; NULL, *nitems 0, otherwise. A value of another type or format, or shorter than
+// its reader indexes, counts as absent. At most length 32-bit units are read (XGetWindowProperty's count); a
+// longer value counts as absent when whole is set, else its rest is left unread.
+unsigned char *TGetCheckedProperty(Display *dpy, Window w, Atom property, Atom type, int format,
+                                   unsigned long min_items, long length, bool whole, unsigned long *nitems);
+
 // The Xlib hint readers of the same names with X for T, with their results, reading through TGetWindowProperty.
 Status TGetTextProperty(Display *dpy, Window w, XTextProperty *tp, Atom property);
 Status TGetWMName(Display *dpy, Window w, XTextProperty *tp);

@@ -314,46 +314,43 @@ long atom_get_limit(Atom to_get)
 	return 1024;
 }
 
+int atom_get_format(Atom type)
+{
+	return (type == XA_UTF8_STRING || type == XA_STRING) ? 8 : 32;
+}
+
 void *atom_get(Window win, Atom to_get, Atom type, int *size)
 {
-	Atom type_ret;
-	int format_ret;
-	unsigned long num_ret;
-	unsigned long bytes_after;
-	unsigned char *prop = nullptr;
-
 	*size = 0;
-	// A property longer than its bound counts as absent, so that a client cannot make tarq read without end.
-	if (TGetWindowProperty(dpy, win, to_get, 0, atom_get_limit(to_get), False, type, &type_ret, &format_ret,
-		    &num_ret, &bytes_after, &prop) != Success)
+	// A property longer than its bound counts as absent, so that a client cannot make tarq read without end; one
+	// of another format than its kind counts as absent too: a CARDINAL of one byte read as a 32-bit item would
+	// be read past its end.
+	int format = atom_get_format(type);
+	unsigned long num_ret = 0;
+	unsigned char *prop =
+		TGetCheckedProperty(dpy, win, to_get, type, format, 1, atom_get_limit(to_get), true, &num_ret);
+	if (prop == nullptr)
 	{
 		return nullptr;
 	}
 	void *data = nullptr;
-	if (prop != nullptr && num_ret > 0 && format_ret > 0 && bytes_after == 0)
+	if (format == 32)
 	{
-		if (format_ret == 32)
+		CARD32 *items = (CARD32 *)safemalloc((int)(num_ret * sizeof(CARD32)));
+		const long *longs = (const long *)prop;
+		for (unsigned long i = 0; i < num_ret; i++)
 		{
-			CARD32 *items = (CARD32 *)safemalloc((int)(num_ret * sizeof(CARD32)));
-			const long *longs = (const long *)prop;
-			for (unsigned long i = 0; i < num_ret; i++)
-			{
-				items[i] = (CARD32)longs[i];
-			}
-			data = items;
+			items[i] = (CARD32)longs[i];
 		}
-		else
-		{
-			size_t bytes = num_ret * (format_ret / 8);
-			data = safemalloc((int)bytes);
-			memcpy(data, prop, bytes);
-		}
-		*size = (int)(num_ret * format_ret / 8);
+		data = items;
 	}
-	if (prop != nullptr)
+	else
 	{
-		XFree(prop);
+		data = safemalloc((int)num_ret);
+		memcpy(data, prop, num_ret);
 	}
+	*size = (int)(num_ret * format / 8);
+	XFree(prop);
 	return data;
 }
 

@@ -57,8 +57,12 @@ int atom_size(int format);
 // for _NET_WM_ICON); length counts items. Unknown names do nothing.
 void ewmh_ChangeProperty(Window w, const char *atom_name, ewmh_atom_list_name list, unsigned char *data, int length);
 void ewmh_DeleteProperty(Window w, const char *atom_name, ewmh_atom_list_name list);
+// The format a property of the type is read in: 8 for texts (STRING, UTF8_STRING), 32 for every other type
+// (CARDINAL, WINDOW, ATOM, and any type asked with AnyPropertyType).
+int atom_get_format(Atom type);
 // A new array (CARD32 items for format 32, bytes for 8) of the property, *size its byte size; NULL when absent,
-// empty, unreadable or longer than the bound of its kind. The caller frees it.
+// empty, unreadable, longer than the bound of its kind, or of another type or format than type asks for
+// (atom_get_format), so that at least one whole item is there. The caller frees it.
 void *atom_get(Window win, Atom to_get, Atom type, int *size);
 void *ewmh_AtomGetByName(Window win, const char *atom_name, ewmh_atom_list_name list, int *size);
 // The most items atom_get reads of a property: icons 16 MiB of items, names 64 KiB, other hints 1024.

@@ -440,19 +440,12 @@ char *GetWindowRole(Window window)
 char *GetClientID(TarqWindow *fw)
 {
 	Window leader = None;
-	Atom type;
-	int format;
-	unsigned long nitems, after;
-	unsigned char *prop = nullptr;
-
-	if (TGetWindowProperty(dpy, FW_W(fw), XInternAtom(dpy, "WM_CLIENT_LEADER", False), 0, 1, False,
-		    AnyPropertyType, &type, &format, &nitems, &after, &prop) == Success &&
-		prop != nullptr)
+	unsigned long nitems = 0;
+	unsigned char *prop = TGetCheckedProperty(
+		dpy, FW_W(fw), XInternAtom(dpy, "WM_CLIENT_LEADER", False), XA_WINDOW, 32, 1, 1, true, &nitems);
+	if (prop != nullptr)
 	{
-		if (type == XA_WINDOW && format == 32 && nitems == 1 && after == 0)
-		{
-			leader = (Window) * (long *)prop;
-		}
+		leader = (Window) * (long *)prop;
 		XFree(prop);
 	}
 	if (leader == None && fw->wmhints != nullptr && (fw->wmhints->flags & WindowGroupHint) != 0)

@@ -320,18 +320,11 @@ int is_mapped_not_override(Window w, const capture_probe &probe, initial_window_
 long read_wm_state(Window w)
 {
 	long state = DontCareState;
-	Atom type;
-	int format;
-	unsigned long nitems, after;
-	unsigned char *data = nullptr;
-	if (TGetWindowProperty(dpy, w, _XA_WM_STATE, 0, 3, False, _XA_WM_STATE, &type, &format, &nitems, &after,
-			&data) == Success &&
-		data != nullptr)
+	unsigned long nitems = 0;
+	unsigned char *data = TGetCheckedProperty(dpy, w, _XA_WM_STATE, _XA_WM_STATE, 32, 1, 3, false, &nitems);
+	if (data != nullptr)
 	{
-		if (nitems > 0 && format == 32)
-		{
-			state = *(long *)data;
-		}
+		state = *(long *)data;
 		XFree(data);
 	}
 	return state;

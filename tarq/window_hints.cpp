@@ -700,20 +700,14 @@ void FetchWmProtocols(TarqWindow *tmp)
 	}
 	else
 	{
-		Atom type;
-		int format;
-		unsigned long nitems, after;
-		unsigned char *data = nullptr;
-		if (TGetWindowProperty(dpy, FW_W(tmp), _XA_WM_PROTOCOLS, 0, 10, False, _XA_WM_PROTOCOLS, &type, &format,
-				&nitems, &after, &data) == Success &&
-			data != nullptr)
+		unsigned long nitems = 0;
+		unsigned char *data =
+			TGetCheckedProperty(dpy, FW_W(tmp), _XA_WM_PROTOCOLS, _XA_WM_PROTOCOLS, 32, 1, 10, false, &nitems);
+		if (data != nullptr)
 		{
-			if (format == 32)
+			for (unsigned long i = 0; i < nitems; i++)
 			{
-				for (unsigned long i = 0; i < nitems; i++)
-				{
-					take(((Atom *)data)[i]);
-				}
+				take(((Atom *)data)[i]);
 			}
 			XFree(data);
 		}
@@ -823,21 +817,9 @@ void GetMwmHints(TarqWindow *t)
 		XFree(t->mwm_hints);
 		t->mwm_hints = nullptr;
 	}
-	Atom type;
-	int format;
-	unsigned long nitems, after;
-	unsigned char *data = nullptr;
-	if (TGetWindowProperty(dpy, FW_W(t), _XA_MwmAtom, 0, 32, False, _XA_MwmAtom, &type, &format, &nitems, &after,
-			&data) == Success &&
-		data != nullptr)
-	{
-		if (nitems >= 4 && format == 32)
-		{
-			t->mwm_hints = (long *)data;
-			return;
-		}
-		XFree(data);
-	}
+	// the flags, functions, decorations and input mode are read: fewer words are no hints
+	unsigned long nitems = 0;
+	t->mwm_hints = (long *)TGetCheckedProperty(dpy, FW_W(t), _XA_MwmAtom, _XA_MwmAtom, 32, 4, 32, false, &nitems);
 }
 
 namespace {
@@ -845,21 +827,7 @@ namespace {
 // Reads a 32-bit property of the given type; nullptr when it is missing or empty.
 long *read_prop32(Window w, Atom prop, Atom req_type, unsigned long *n)
 {
-	Atom type;
-	int format;
-	unsigned long after;
-	unsigned char *data = nullptr;
-	*n = 0;
-	if (TGetWindowProperty(dpy, w, prop, 0, 32, False, req_type, &type, &format, n, &after, &data) != Success)
-	{
-		return nullptr;
-	}
-	if (data != nullptr && (format != 32 || *n == 0))
-	{
-		XFree(data);
-		return nullptr;
-	}
-	return (long *)data;
+	return (long *)TGetCheckedProperty(dpy, w, prop, req_type, 32, 1, 32, false, n);
 }
 
 int ol_decor_bit(Atom a)

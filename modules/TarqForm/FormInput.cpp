@@ -527,7 +527,8 @@ void process_paste_request(XEvent *, Item *)
 		{
 			return;
 		}
-		if (type != XA_STRING || data == nullptr)
+		// a text of bytes only: another format's items are no characters
+		if (type != XA_STRING || format != 8 || data == nullptr)
 		{
 			if (data)
 			{

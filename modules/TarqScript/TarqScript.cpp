@@ -11,6 +11,7 @@
 #include "Module.h"
 #include "Parse.h"
 #include "Picture.h"
+#include "PropertyBatch.h"
 #include "PictureBase.h"
 #include "PictureColor.h"
 #include "PictureImageLoader.h"
@@ -583,20 +584,14 @@ bool take_answer(const XSelectionEvent &ev, std::string *text)
 {
   if (ev.property == None)
     return false;
-  Atom type = None;
-  int format = 0;
-  unsigned long nitems = 0, after = 0;
-  unsigned char *data = nullptr;
-  bool got = false;
-  if (XGetWindowProperty(dpy, ev.requestor, ev.property, 0, 8192, False, ev.target, &type, &format, &nitems, &after,
-                         &data) == Success &&
-      data && nitems > 0) {
-    size_t bytes = nitems * (size_t)(format / 8);
-    text->assign((const char *)data, strnlen((const char *)data, bytes));
-    got = true;
-  }
-  if (data)
+  // a text of bytes only: another format's items are no characters
+  unsigned long nitems = 0;
+  unsigned char *data = TGetCheckedProperty(dpy, ev.requestor, ev.property, ev.target, 8, 1, 8192, false, &nitems);
+  bool got = data != nullptr;
+  if (data) {
+    text->assign((const char *)data, strnlen((const char *)data, nitems));
     XFree(data);
+  }
   XDeleteProperty(dpy, ev.requestor, ev.property);
   return got;
 }

@@ -18,6 +18,7 @@
 #include "Graphics.h"
 #include "Module.h"
 #include "PictureBase.h"
+#include "PropertyBatch.h"
 #include "Strings.h"
 #include "TEvent.h"
 #include "TScreen.h"
@@ -138,17 +139,12 @@ void copy_name(void)
 
 void copy_icon_name(void)
 {
-	Atom type;
-	int format;
-	unsigned long n, after;
-	unsigned char *data = nullptr;
-	if (XGetWindowProperty(dpy, target, XA_WM_ICON_NAME, 0, 200, False, XA_STRING, &type, &format, &n, &after,
-			&data) == Success && data)
+	// a name of bytes only; the reader ends the bytes read with a NUL
+	unsigned long n = 0;
+	unsigned char *data = TGetCheckedProperty(dpy, target, XA_WM_ICON_NAME, XA_STRING, 8, 1, 200, false, &n);
+	if (data)
 	{
-		if (n > 0)
-		{
-			change_icon_name((const char *)data);
-		}
+		change_icon_name((const char *)data);
 		XFree(data);
 	}
 }

@@ -4,7 +4,8 @@
 // state=<atom>[,<atom>...] desktop=<n> strut=<l>,<r>,<t>,<b> (any count of values) icongeom=<values as strut>
 // pid=<n> transient=<window id> override=1 gravity=<win_gravity number> minsize=<w>x<h> maxsize=<w>x<h>
 // pposition=1 (the position hint is the program's, not the user's) input=<0|1> (the WM_HINTS input field) takefocus=1 (speaks WM_TAKE_FOCUS and, told to, focuses its window with
-// the message's time, as Java and other globally active clients do). The window's id is printed on standard
+// the message's time, as Java and other globally active clients do), raw=<property>:<type>:<format>:<v>[,<v>...]
+// (any property of any type in format 8, 16 or 32, the values cut to the format's size). The window's id is printed on standard
 // output once the map request is sent (a window that starts iconic is never mapped); the client then serves its
 // events until its end (the test kills it).
 #include <stdio.h>
@@ -54,6 +55,38 @@ static std::vector<long> atoms(Display *d, const char *s)
 		at = comma + 1;
 	}
 	return v;
+}
+
+// A property as raw=<property>:<type>:<format>:<values> gives it.
+static void set_raw(Display *d, Window w, const std::string &spec)
+{
+	size_t a = spec.find(':');
+	size_t b = spec.find(':', a + 1);
+	size_t c = spec.find(':', b + 1);
+	if (c == std::string::npos)
+	{
+		return;
+	}
+	int format = atoi(spec.substr(b + 1, c - b - 1).c_str());
+	std::vector<long> v = numbers(spec.c_str() + c + 1);
+	std::vector<unsigned char> bytes;
+	std::vector<short> shorts;
+	for (long x : v)
+	{
+		bytes.push_back((unsigned char)x);
+		shorts.push_back((short)x);
+	}
+	const unsigned char *data = (const unsigned char *)v.data();
+	if (format == 8)
+	{
+		data = bytes.data();
+	}
+	else if (format == 16)
+	{
+		data = (const unsigned char *)shorts.data();
+	}
+	XChangeProperty(d, w, XInternAtom(d, spec.substr(0, a).c_str(), False),
+		XInternAtom(d, spec.substr(a + 1, b - a - 1).c_str(), False), format, PropModeReplace, data, (int)v.size());
 }
 
 static void set_list(Display *d, Window w, const char *prop, Atom type, const std::vector<long> &v)
@@ -163,6 +196,10 @@ int main(int argc, char **argv)
 		else if (strncmp(a, "pid=", 4) == 0)
 		{
 			set_list(d, win, "_NET_WM_PID", XA_CARDINAL, numbers(a + 4));
+		}
+		else if (strncmp(a, "raw=", 4) == 0)
+		{
+			set_raw(d, win, a + 4);
 		}
 		else if (strncmp(a, "transient=", 10) == 0)
 		{

@@ -689,6 +689,35 @@ TEST_F(EwmhWin, ShortIconGeometryWarns)
 		<< wm->err();
 }
 
+// A client property of another format than its kind asks for counts as absent: a CARDINAL desk of one byte or
+// two is not read past its end, and four bytes or two halves are not taken for one number.
+TEST_F(EwmhWin, PropertiesOfAnotherFormatCountAsAbsent)
+{
+	start("");
+	const struct
+	{
+		const char *name;
+		const char *raw;
+		long desk;
+	} cases[] = {
+		{"net8", "_NET_WM_DESKTOP:CARDINAL:8:2", 0},
+		{"net16", "_NET_WM_DESKTOP:CARDINAL:16:2", 0},
+		{"net8x4", "_NET_WM_DESKTOP:CARDINAL:8:2,0,0,0", 0},
+		{"net16x2", "_NET_WM_DESKTOP:CARDINAL:16:2,0", 0},
+		{"win8x4", "_WIN_WORKSPACE:CARDINAL:8:2,0,0,0", 0},
+		{"win16x2", "_WIN_WORKSPACE:CARDINAL:16:2,0", 0},
+		{"net32", "_NET_WM_DESKTOP:CARDINAL:32:2", 2},
+	};
+	for (const auto &c : cases)
+	{
+		Client &w = hint(c.name, {std::string("raw=") + c.raw, "geometry=100x50+100+100"});
+		EXPECT_EQ(prop(w.client, "_NET_WM_DESKTOP"), std::vector<long>{c.desk}) << c.name;
+		EXPECT_EQ(prop(w.client, "_WIN_WORKSPACE"), std::vector<long>{c.desk}) << c.name;
+		EXPECT_EQ(prop(root(), "_NET_CURRENT_DESKTOP"), std::vector<long>{c.desk}) << c.name;
+	}
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}
+
 // The client window's own rectangle: its inner top-left corner on the root and its size.
 static wmtest::Geo client_rect(Display *d, Window w)
 {

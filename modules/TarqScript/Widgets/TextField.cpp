@@ -1,6 +1,7 @@
 // Text field widget: a one-line editable text with a caret, a mouse selection and the primary selection.
 #include "Kinds.h"
 
+#include "PropertyBatch.h"
 #include "TEvent.h"
 #include "safemalloc.h"
 
@@ -93,24 +94,19 @@ void fetch_primary(Time t)
   }
   if (ev.xselection.property == None || ev.xselection.selection != XA_PRIMARY)
     return;
-  Atom type;
-  int format;
-  unsigned long nitems = 0, after;
-  unsigned char *data = nullptr;
-  if (XGetWindowProperty(dpy, x11base->win, ev.xselection.property, 0, 8192, False, ev.xselection.target, &type,
-                         &format, &nitems, &after, &data) == Success &&
-      data) {
-    if (nitems > 0) {
-      size_t n = nitems * (size_t)(format / 8);
-      char *s = (char *)safemalloc((int)n + 1);
-      memcpy(s, data, n);
-      s[n] = 0;
-      free(Scrapt);
-      Scrapt = s;
-    }
-    XDeleteProperty(dpy, x11base->win, ev.xselection.property);
+  // a text of bytes only: another format's items are no characters
+  unsigned long nitems = 0;
+  unsigned char *data = TGetCheckedProperty(dpy, x11base->win, ev.xselection.property, ev.xselection.target, 8, 1,
+                                            8192, false, &nitems);
+  if (data) {
+    char *s = (char *)safemalloc((int)nitems + 1);
+    memcpy(s, data, nitems);
+    s[nitems] = 0;
+    free(Scrapt);
+    Scrapt = s;
     XFree(data);
   }
+  XDeleteProperty(dpy, x11base->win, ev.xselection.property);
 }
 
 void move_cursor(XObj *xobj, int pos)
