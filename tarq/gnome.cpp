@@ -398,8 +398,8 @@ void GNOME_GetStyle(TarqWindow *fw, window_style *style)
 	CARD32 v;
 	if (get_first_cardinal(w, "_WIN_WORKSPACE", &v))
 	{
-		int d = (int)v;
-		style->start_desk = (d >= 0) ? d + 1 : d;
+		// the CARDINAL as the signed desk number it names, held to the desks a style can start on
+		style->start_desk = style_start_number((INT32)v);
 		style->flags.use_start_on_desk = 1;
 		style->flag_mask.use_start_on_desk = 1;
 	}

@@ -37,14 +37,17 @@
 namespace {
 
 // Stores a desk or page number one above its value when it is 0 or more, so that 0 means "none".
-int stored_number(int v)
-{
-	return (v >= 0) ? v + 1 : v;
-}
-
 std::string resource_value(const XrmValue &v)
 {
 	return std::string(v.addr, strnlen(v.addr, v.size));
+}
+
+// The resource's leading number as a start desk (0 when it holds none), read as the commands read numbers.
+int resource_number(const XrmValue &v)
+{
+	int n = 0;
+	GetIntegerArguments(resource_value(v).c_str(), nullptr, &n, 1);
+	return style_start_number(n);
 }
 
 bool is_interactive_mode(int mode)
@@ -290,8 +293,9 @@ int __place_window(const exec_context_t *exc, window_style *pstyle, rectangle *a
 	}
 	else if (pstyle->flags.use_start_on_desk && start_style.page_x != 0 && start_style.page_y != 0)
 	{
-		int px = (start_style.page_x - 1) * Scr.MyDisplayWidth;
-		int py = (start_style.page_y - 1) * Scr.MyDisplayHeight;
+		// a page far past the desk lies past its end, not wrapped around the int range
+		int px = SaturateInt((long long)(start_style.page_x - 1) * Scr.MyDisplayWidth);
+		int py = SaturateInt((long long)(start_style.page_y - 1) * Scr.MyDisplayHeight);
 		reason->page.reason = PR_PAGE_STYLE;
 		if (!is_captured && !skips_mapping)
 		{
@@ -402,7 +406,7 @@ void __place_handle_x_resources(TarqWindow *fw, window_style *pstyle, pl_reason_
 	XrmValue v;
 	if (GetResourceString(db, "desk", program.c_str(), &v))
 	{
-		pstyle->start_desk = stored_number(atoi(resource_value(v).c_str()));
+		pstyle->start_desk = resource_number(v);
 		reason->desk.sod_reason = PR_DESK_X_RESOURCE_DESK;
 		pstyle->flags.use_start_on_desk = 1;
 	}
@@ -416,17 +420,18 @@ void __place_handle_x_resources(TarqWindow *fw, window_style *pstyle, pl_reason_
 	if (GetResourceString(db, "page", program.c_str(), &v))
 	{
 		int n[3];
-		int count = sscanf(resource_value(v).c_str(), "%d %d %d", &n[0], &n[1], &n[2]);
+		// read as the commands read numbers: one past the int range is its nearest end
+		int count = GetIntegerArguments(resource_value(v).c_str(), nullptr, n, 3);
 		if (count == 1 || count == 3)
 		{
-			pstyle->start_desk = stored_number(n[0]);
+			pstyle->start_desk = style_start_number(n[0]);
 			reason->desk.sod_reason = PR_DESK_X_RESOURCE_PAGE;
 		}
 		if (count == 2 || count == 3)
 		{
 			int *page = (count == 2) ? &n[0] : &n[1];
-			pstyle->start_page_x = stored_number(page[0]);
-			pstyle->start_page_y = stored_number(page[1]);
+			pstyle->start_page_x = style_start_number(page[0]);
+			pstyle->start_page_y = style_start_number(page[1]);
 			reason->page.reason = PR_PAGE_X_RESOURCE_PAGE;
 			reason->page.px = pstyle->start_page_x;
 			reason->page.py = pstyle->start_page_y;

@@ -67,6 +67,10 @@ void simplify_style_list(void);
 // pl_position_string and initial_map_command_string, which are copies the caller owns and
 // frees with free_looked_up_style.
 void lookup_style(TarqWindow *fw, window_style *styles);
+// A start desk or page number n as a style holds it: n + 1 when n is 0 or more, so that 0 means none given, else
+// n. Numbers from clients and commands are first held to INT_MIN + 1 .. INT_MAX - 1, so that the stored number and
+// the number it gives back (one less) both fit an int.
+int style_start_number(long long n);
 // Frees the two text copies a lookup made and clears their pointers.
 void free_looked_up_style(window_style *styles);
 // Clears the change marks of every style entry.

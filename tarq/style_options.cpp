@@ -307,12 +307,6 @@ void parse_percent_penalties(opt_ctx &a)
 	STYLE_RECORD(a.ps, has_placement_percentage_penalty, 1);
 }
 
-// A desk or page number as stored: plus one when 0 or more, so 0 means none given.
-int start_number(int n)
-{
-	return (n >= 0) ? n + 1 : n;
-}
-
 void parse_start_shaded(opt_ctx &a)
 {
 	char *token = take_token(a);
@@ -345,7 +339,7 @@ void parse_starts_on_desk(opt_ctx &a)
 	if (GetIntegerArguments(a.rest, nullptr, &desk, 1) == 1)
 	{
 		PeekToken(a.rest, &a.rest);
-		a.ps->start_desk = start_number(desk);
+		a.ps->start_desk = style_start_number(desk);
 		STYLE_RECORD(a.ps, use_start_on_desk, 1);
 	}
 	else
@@ -367,17 +361,17 @@ void parse_starts_on_page(opt_ctx &a)
 	}
 	if (n == 1 || n == 3)
 	{
-		a.ps->start_desk = start_number(v[0]);
+		a.ps->start_desk = style_start_number(v[0]);
 	}
 	if (n == 3)
 	{
-		a.ps->start_page_x = start_number(v[1]);
-		a.ps->start_page_y = start_number(v[2]);
+		a.ps->start_page_x = style_start_number(v[1]);
+		a.ps->start_page_y = style_start_number(v[2]);
 	}
 	else if (n == 2)
 	{
-		a.ps->start_page_x = start_number(v[0]);
-		a.ps->start_page_y = start_number(v[1]);
+		a.ps->start_page_x = style_start_number(v[0]);
+		a.ps->start_page_y = style_start_number(v[1]);
 	}
 	STYLE_RECORD(a.ps, use_start_on_desk, 1);
 }
@@ -1559,4 +1553,10 @@ char *style_parse_icon_fill_style(char *option, char *rest, window_style *ps, ic
 	ib->IconFlags |= (codes[1] & 3u);
 
 	return rest;
+}
+
+int style_start_number(long long n)
+{
+	n = n < (long long)INT_MIN + 1 ? (long long)INT_MIN + 1 : (n > (long long)INT_MAX - 1 ? (long long)INT_MAX - 1 : n);
+	return (int)(n >= 0 ? n + 1 : n);
 }

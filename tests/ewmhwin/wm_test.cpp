@@ -718,6 +718,26 @@ TEST_F(EwmhWin, PropertiesOfAnotherFormatCountAsAbsent)
 	EXPECT_TRUE(wm->alive()) << wm->err();
 }
 
+// Desk and page numbers at the end of the int range, from a client and from a style, are held inside the desks
+// and pages there are: the last page of the desk, the desk one below the largest int.
+TEST_F(EwmhWin, DeskAndPageNumbersAtTheEndOfTheIntRange)
+{
+	start("DesktopSize 3x3\nStyle page StartsOnPage 0 2147483647 2147483647\n");
+	Client &page = hint("page", {"geometry=100x50+100+100"});
+	EXPECT_EQ(prop(page.client, "_NET_WM_DESKTOP"), std::vector<long>{0});
+	std::vector<long> viewport = prop(root(), "_NET_DESKTOP_VIEWPORT");
+	viewport.resize(2);
+	EXPECT_EQ(viewport, (std::vector<long>{2560, 2048}));
+
+	Client &last = hint("last", {"raw=_WIN_WORKSPACE:CARDINAL:32:0x7fffffff", "geometry=100x50+100+100"});
+	EXPECT_EQ(prop(last.client, "_NET_WM_DESKTOP"), std::vector<long>{2147483646});
+	EXPECT_EQ(prop(last.client, "_WIN_WORKSPACE"), std::vector<long>{2147483646});
+	EXPECT_EQ(prop(root(), "_NET_CURRENT_DESKTOP"), std::vector<long>{2147483646});
+	EXPECT_EQ(prop(root(), "_NET_NUMBER_OF_DESKTOPS"), std::vector<long>{2147483647});
+	EXPECT_EQ(prop(root(), "_WIN_WORKSPACE_COUNT"), std::vector<long>{2147483647});
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}
+
 // The client window's own rectangle: its inner top-left corner on the root and its size.
 static wmtest::Geo client_rect(Display *d, Window w)
 {

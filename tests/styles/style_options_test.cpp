@@ -1,6 +1,7 @@
 // Style options: what each option records in an entry, negation, the focus prefix and the messages of bad arguments.
 #include "style_fixture.h"
 
+#include <limits.h>
 #include <string.h>
 
 #include "screen.h"
@@ -241,6 +242,10 @@ TEST_F(StyleOptions, PlacementAndStartOptions)
 		{"StartsOnDesk", 0, 0, 0, false, error_line(P, "bad StartsOnDesk arg: ")},
 		{"StartsOnPage x", 0, 0, 0, false, error_line(P, "bad StartsOnPage args: x")},
 		{"StartsOnDesk 2, StartsAnyWhere", 3, 0, 0, false, ""},
+		// numbers at the ends of the int range are held one inside them, so that stored and given back they fit
+		{"StartsOnPage 2147483647", INT_MAX, 0, 0, true, ""},
+		{"StartsOnPage 2147483647 2147483647 99999999999", INT_MAX, INT_MAX, INT_MAX, true, ""},
+		{"StartsOnDesk -2147483648", INT_MIN + 1, 0, 0, true, ""},
 	};
 	for (const auto &c : starts)
 	{
