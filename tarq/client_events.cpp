@@ -34,6 +34,38 @@ Atom colormap_notify_atom(void)
 	return a;
 }
 
+// Carries out a message tarq reads (the extended and _WIN_ hints, WM_CHANGE_STATE, the colormap notice, a torn-off
+// menu's WM_DELETE_WINDOW); false for any other message.
+bool take_message(const exec_context_t *exc, TarqWindow *fw, const XClientMessageEvent *cm)
+{
+	if (EWMH_ProcessClientMessage(exc) || GNOME_ProcessClientMessage(exc))
+		return true;
+	if (fw != NULL && fw->flags.is_tear_off_menu && cm->message_type == _XA_WM_PROTOCOLS &&
+		(Atom)cm->data.l[0] == _XA_WM_DELETE_WINDOW)
+	{
+		menu_close_tear_off_menu(fw);
+		return true;
+	}
+	if (cm->message_type == _XA_WM_CHANGE_STATE)
+	{
+		// the client asks to be iconified
+		if (cm->data.l[0] != IconicState || fw == NULL || fw->flags.is_iconified)
+			return true;
+		exec_context_changes_t ecc;
+		ecc.w.wcontext = C_WINDOW;
+		const exec_context_t *exc2 = exc_clone_context(exc, &ecc, ECC_WCONTEXT);
+		execute_function(NULL, exc2, (char *)"Iconify", 0);
+		exc_destroy_context(exc2);
+		return true;
+	}
+	if (cm->message_type == colormap_notify_atom())
+	{
+		set_client_controls_colormaps(cm->data.l[1] ? True : False);
+		return true;
+	}
+	return false;
+}
+
 } // namespace
 
 void HandleClientMessage(const evh_args_t *ea)
@@ -42,31 +74,10 @@ void HandleClientMessage(const evh_args_t *ea)
 	const XClientMessageEvent *cm = &exc->x.etrigger->xclient;
 	TarqWindow *fw = exc->w.fw;
 
-	if (EWMH_ProcessClientMessage(exc) || GNOME_ProcessClientMessage(exc))
+	// Every message tarq reads carries 32-bit words: in one of format 8 or 16 the longs hold the bytes of other
+	// values and, past its 20 bytes, nothing the client sent. Such a message is only passed on.
+	if (cm->format == 32 && take_message(exc, fw, cm))
 		return;
-	if (fw != NULL && fw->flags.is_tear_off_menu && cm->format == 32 && cm->message_type == _XA_WM_PROTOCOLS &&
-		(Atom)cm->data.l[0] == _XA_WM_DELETE_WINDOW)
-	{
-		menu_close_tear_off_menu(fw);
-		return;
-	}
-	if (cm->message_type == _XA_WM_CHANGE_STATE)
-	{
-		// the client asks to be iconified
-		if (cm->data.l[0] != IconicState || fw == NULL || fw->flags.is_iconified)
-			return;
-		exec_context_changes_t ecc;
-		ecc.w.wcontext = C_WINDOW;
-		const exec_context_t *exc2 = exc_clone_context(exc, &ecc, ECC_WCONTEXT);
-		execute_function(NULL, exc2, (char *)"Iconify", 0);
-		exc_destroy_context(exc2);
-		return;
-	}
-	if (cm->message_type == colormap_notify_atom())
-	{
-		set_client_controls_colormaps(cm->data.l[1] ? True : False);
-		return;
-	}
 	// other messages reach the client of a managed window when they were sent to one of its frame windows
 	if (fw != NULL && !Scr.bo.do_enable_qt_drag_n_drop_workaround && cm->window != FW_W(fw))
 	{

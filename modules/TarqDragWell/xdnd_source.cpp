@@ -485,6 +485,11 @@ void xdndSrcDoDrag(DragSource *ds, Window srcwin, Atom action, const Atom *typel
 			answer_selection_request(ds, ev.xselectionrequest, data);
 			break;
 		case ClientMessage:
+			if (ev.xclient.format != 32)
+			{
+				// the drag's messages carry 32-bit words: another format's words are no values of the target
+				break;
+			}
 			if (ev.xclient.message_type == ds->atomSel.xdndStatus)
 			{
 				xdndSrcReceiveStatus(ds, ev.xclient.data.l);

@@ -738,6 +738,50 @@ TEST_F(EwmhWin, DeskAndPageNumbersAtTheEndOfTheIntRange)
 	EXPECT_TRUE(wm->alive()) << wm->err();
 }
 
+// Client messages of format 8 or 16 are not read as words: their bytes would read as a desk number.
+TEST_F(EwmhWin, MessagesOfFormat8Or16AreNotRead)
+{
+	start("");
+	const struct
+	{
+		const char *type;
+		int format;
+		long desk, current;
+	} cases[] = {
+		{"_NET_CURRENT_DESKTOP", 8, 3, 0},
+		{"_NET_CURRENT_DESKTOP", 16, 3, 0},
+		{"_WIN_WORKSPACE", 8, 3, 0},
+		{"_WIN_WORKSPACE", 16, 3, 0},
+		{"_NET_CURRENT_DESKTOP", 32, 1, 1},
+		{"_WIN_WORKSPACE", 32, 2, 2},
+	};
+	for (const auto &c : cases)
+	{
+		XEvent ev = {};
+		ev.xclient.type = ClientMessage;
+		ev.xclient.window = root();
+		ev.xclient.message_type = atom(c.type);
+		ev.xclient.format = c.format;
+		// the first item of each format holds the desk, and the items after it are 0: read as a long, the
+		// first eight bytes of an 8- or 16-bit message give that desk
+		if (c.format == 8)
+		{
+			ev.xclient.data.b[0] = (char)c.desk;
+		}
+		else if (c.format == 16)
+		{
+			ev.xclient.data.s[0] = (short)c.desk;
+		}
+		else
+		{
+			ev.xclient.data.l[0] = c.desk;
+		}
+		XSendEvent(display, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+		barrier();
+		EXPECT_EQ(prop(root(), "_NET_CURRENT_DESKTOP"), std::vector<long>{c.current}) << c.type << " " << c.format;
+	}
+}
+
 // The client window's own rectangle: its inner top-left corner on the root and its size.
 static wmtest::Geo client_rect(Display *d, Window w)
 {
