@@ -611,15 +611,16 @@ void geometry_item(button_info *b, char **s)
 		b->BHeight = height;
 	}
 	// Positions from the right or bottom edge are stored as -1 - distance, so -0 is -1 (the last
-	// column or row). The parser gives a negative offset as a negative number: its size is the distance.
+	// column or row). The parser gives a negative offset as a negative number: its size is the distance, taken
+	// in long long, since the size of INT_MIN is no int, and held to the int range.
 	if (flags & XValue)
 	{
-		b->BPosX = (flags & XNegative) ? -1 - abs(x) : x;
+		b->BPosX = (flags & XNegative) ? SaturateInt(-1LL - llabs(x)) : x;
 		b->flags.b_PosFixed = 1;
 	}
 	if (flags & YValue)
 	{
-		b->BPosY = (flags & YNegative) ? -1 - abs(y) : y;
+		b->BPosY = (flags & YNegative) ? SaturateInt(-1LL - llabs(y)) : y;
 		b->flags.b_PosFixed = 1;
 	}
 }

@@ -1,6 +1,7 @@
 // Button bar configuration reader: global options, button options, sub-option lists, the positional form and the file reader.
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -162,6 +163,9 @@ TEST_F(ButtonsTest, GeometryWordsSpanAndFixTheButton)
 		{"(+0+1)", 1, 1, true, 0, 1},
 		{"(-0-0)", 1, 1, true, -1, -1},
 		{"(1x2-1+0)", 1, 2, true, -2, 0},
+		// the size of the parser's INT_MIN is past the int range: the farthest position
+		{"(1x1-2147483648+0)", 1, 1, true, INT_MIN, 0},
+		{"(1x1+0-2147483648)", 1, 1, true, 0, INT_MIN},
 	};
 	for (auto &c : cases)
 	{
