@@ -509,16 +509,15 @@ void SetDeskLabel(int desk, const char *label)
 
 void pager_desktop_size(ScreenInfo *scr, int across, int down)
 {
-	scr->VxMax = (across - 1) * scr->MyDisplayWidth;
-	scr->VyMax = (down - 1) * scr->MyDisplayHeight;
-	if (scr->VxMax < 0)
-	{
-		scr->VxMax = 0;
-	}
-	if (scr->VyMax < 0)
-	{
-		scr->VyMax = 0;
-	}
+	// As the window manager holds the desk: at least one page, and at most as many as the X coordinates reach
+	// (32768 pixels), so that no page count times a page size passes the int range.
+	auto pages = [](int count, int size) {
+		int most = size > 0 ? 32768 / size : 1;
+		most = most < 1 ? 1 : most;
+		return count < 1 ? 1 : (count > most ? most : count);
+	};
+	scr->VxMax = (pages(across, scr->MyDisplayWidth) - 1) * scr->MyDisplayWidth;
+	scr->VyMax = (pages(down, scr->MyDisplayHeight) - 1) * scr->MyDisplayHeight;
 	scr->VWidth = scr->VxMax + scr->MyDisplayWidth;
 	scr->VHeight = scr->VyMax + scr->MyDisplayHeight;
 	scr->VxPages = scr->VWidth / scr->MyDisplayWidth;
@@ -562,7 +561,7 @@ void ParseOptions(void)
 		else if (strcasecmp(token, "DesktopSize") == 0)
 		{
 			int n[2];
-			int got = sscanf(rest, "%d %d", &n[0], &n[1]);
+			int got = GetIntegerArguments(rest, NULL, n, 2);
 			if (got >= 1)
 			{
 				across = n[0];

@@ -233,12 +233,12 @@ void DrawGrid(int desk, int erase, Window ew, XRectangle *r)
 		{
 			for (int X = Scr.MyDisplayWidth; X < Scr.VWidth; X += Scr.MyDisplayWidth)
 			{
-				int px = X * desk_w / Scr.VWidth;
+				int px = (int)((long long)X * desk_w / Scr.VWidth);
 				XDrawLine(dpy, d->w, d->DashedGC, px, 0, px, desk_h);
 			}
 			for (int Y = Scr.MyDisplayHeight; Y < Scr.VHeight; Y += Scr.MyDisplayHeight)
 			{
-				int py = Y * desk_h / Scr.VHeight;
+				int py = (int)((long long)Y * desk_h / Scr.VHeight);
 				XDrawLine(dpy, d->w, d->DashedGC, 0, py, desk_w, py);
 			}
 		}
@@ -361,7 +361,8 @@ void DrawIconGrid(int erase)
 	{
 		for (int X = Scr.MyDisplayWidth; X < Scr.VWidth; X += Scr.MyDisplayWidth)
 		{
-			int px = X * icon_w / Scr.VWidth;
+			// in long long: a wide icon times a wide desk passes the int range
+			int px = (int)((long long)X * icon_w / Scr.VWidth);
 			for (int k = 0; k < ndesks; k++)
 			{
 				XDrawLine(dpy, icon_win, Desks[k].DashedGC, px, 0, px, icon_h);
@@ -369,7 +370,7 @@ void DrawIconGrid(int erase)
 		}
 		for (int Y = Scr.MyDisplayHeight; Y < Scr.VHeight; Y += Scr.MyDisplayHeight)
 		{
-			int py = Y * icon_h / Scr.VHeight;
+			int py = (int)((long long)Y * icon_h / Scr.VHeight);
 			for (int k = 0; k < ndesks; k++)
 			{
 				XDrawLine(dpy, icon_win, Desks[k].DashedGC, 0, py, icon_w, py);

@@ -387,12 +387,12 @@ void list_new_page(const unsigned long *body)
 	int down = body_int(body, 48);
 	if (across != Scr.VxPages || down != Scr.VyPages)
 	{
-		Scr.VxPages = across;
-		Scr.VyPages = down;
-		Scr.VWidth = Scr.VxPages * Scr.MyDisplayWidth;
-		Scr.VHeight = Scr.VyPages * Scr.MyDisplayHeight;
-		Scr.VxMax = Scr.MyDisplayWidth * (Scr.VxPages - 1);
-		Scr.VyMax = Scr.MyDisplayHeight * (Scr.VyPages - 1);
+		// the counts held as a desktop size line holds them, keeping the viewport just read
+		int vx = Scr.Vx;
+		int vy = Scr.Vy;
+		pager_desktop_size(&Scr, across, down);
+		Scr.Vx = vx;
+		Scr.Vy = vy;
 		ReConfigure();
 	}
 	MovePage(0);

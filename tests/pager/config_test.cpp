@@ -124,6 +124,13 @@ TEST(PagerConfig, Settings)
 			"0,0,1"},
 		{"DesktopSize with one number keeps the other", {"DesktopSize 4"},
 			[] { return std::to_string(Scr.VxPages) + "x" + std::to_string(Scr.VyPages); }, "4x3"},
+		{"DesktopSize past the X coordinates is held to them (1280x1024 pages)",
+			{"DesktopSize 2147483647 99999999999"},
+			[] {
+				return std::to_string(Scr.VxPages) + "x" + std::to_string(Scr.VyPages) + " " +
+					std::to_string(Scr.VWidth) + "x" + std::to_string(Scr.VHeight);
+			},
+			"25x32 32000x32768"},
 		{"labels: '*' is desk 0, other text desk1, unshown desks dropped",
 			{"*TarqPagerLabel * Zero", "*TarqPagerLabel x First", "*TarqPagerLabel 9 Gone", "DesktopName 2 Two"},
 			labels, "First|Desk 1|Two"},
