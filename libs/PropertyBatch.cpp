@@ -319,7 +319,7 @@ unsigned char *TGetCheckedProperty(Display *dpy, Window w, Atom property, Atom t
       Success)
     return nullptr;
   bool ok = data != nullptr && type_ret != None && (type == AnyPropertyType || type_ret == type) &&
-            format_ret == format && n > 0 && n >= min_items && (!whole || after == 0);
+            format_ret == format && n >= min_items && (!whole || after == 0);
   if (!ok) {
     if (data != nullptr)
       XFree(data);
@@ -367,23 +367,10 @@ Status TGetWMIconName(Display *dpy, Window w, XTextProperty *tp)
 
 namespace {
 
-// A 32-bit property of the given type, or null (freed) when it is missing or of another type or format.
+// A 32-bit property of the given type (an empty one too), or null when it is missing or of another type or format.
 long *read_longs(Display *dpy, Window w, Atom property, long length, Atom req_type, unsigned long *nitems)
 {
-  Atom type = None;
-  int format = 0;
-  unsigned long after = 0;
-  unsigned char *value = nullptr;
-  *nitems = 0;
-  if (TGetWindowProperty(dpy, w, property, 0, length, False, req_type, &type, &format, nitems, &after, &value) !=
-      Success)
-    return nullptr;
-  if (type != req_type || format != 32) {
-    free(value);
-    *nitems = 0;
-    return nullptr;
-  }
-  return (long *)value;
+  return (long *)TGetCheckedProperty(dpy, w, property, req_type, 32, 0, length, false, nitems);
 }
 
 char *copy_string(const char *s)

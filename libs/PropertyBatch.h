@@ -38,8 +38,8 @@ int TGetWindowProperty(Display *dpy, Window w, Atom property, long offset, long 
                        unsigned long *ret_after, unsigned char **ret_prop);
 
 // A property read through TGetWindowProperty when it is of the given type (any type for AnyPropertyType) and
-// format and holds at least min_items items: the value (longs for format 32, as Xlib gives them; freed with
-// XFree) and *nitems its count; NULL, *nitems 0, otherwise. A value of another type or format, or shorter than
+// format and holds at least min_items items (an empty value too when min_items is 0): the value (longs for
+// format 32, as Xlib gives them; freed with XFree) and *nitems its count; NULL, *nitems 0, otherwise. A value of another type or format, or shorter than
 // its reader indexes, counts as absent. At most length 32-bit units are read (XGetWindowProperty's count); a
 // longer value counts as absent when whole is set, else its rest is left unread.
 unsigned char *TGetCheckedProperty(Display *dpy, Window w, Atom property, Atom type, int format,

@@ -43,16 +43,14 @@ void MergeXResources(Display *dpy, XrmDatabase *pdb, Bool override)
   DoMergeString(XResourceManagerString(dpy), pdb, override);
   // the screen's resources as XScreenResourceString reads them; the atom is made once and then known, so that
   // a missing one costs no question to the server at each merge, and a batch of properties may hold the value
-  Atom type = None;
-  int format = 0;
-  unsigned long nitems = 0, after = 0;
-  unsigned char *screen_resources = NULL;
-  if (TGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "SCREEN_RESOURCES", False), 0, 100000000L,
-                         False, XA_STRING, &type, &format, &nitems, &after, &screen_resources) == Success &&
-      type == XA_STRING && format == 8)
+  unsigned long nitems = 0;
+  unsigned char *screen_resources = TGetCheckedProperty(
+      dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "SCREEN_RESOURCES", False), XA_STRING, 8, 1, 100000000L, false,
+      &nitems);
+  if (screen_resources != NULL) {
     DoMergeString((const char *)screen_resources, pdb, override);
-  if (screen_resources != NULL)
     XFree(screen_resources);
+  }
 }
 
 void MergeCmdLineResources(XrmDatabase *pdb, XrmOptionDescList opts, int num_opts, const char *name, int *pargc,

@@ -20,6 +20,7 @@
 #include <X11/SM/SMlib.h>
 
 #include "Module.h"
+#include "PropertyBatch.h"
 #include "safemalloc.h"
 #include "tarqsys.h"
 #include "tlist.h"
@@ -449,14 +450,10 @@ Window client_leader(Display *dpy, Window win)
 	{
 		leader_atom = atom_of(dpy, "WM_CLIENT_LEADER");
 	}
-	Atom type;
-	int format;
-	unsigned long nitems, after;
-	unsigned char *data = nullptr;
+	unsigned long nitems = 0;
+	unsigned char *data = TGetCheckedProperty(dpy, win, leader_atom, XA_WINDOW, 32, 1, 1, true, &nitems);
 	Window leader = win;
-	if (XGetWindowProperty(dpy, win, leader_atom, 0, 1, False, AnyPropertyType, &type, &format, &nitems, &after,
-		    &data) == Success &&
-		data && type == XA_WINDOW && format == 32 && nitems == 1 && after == 0)
+	if (data)
 	{
 		Window w = (Window)*(unsigned long *)data;
 		// The resource-id mask of the connection set-up, the same for every

@@ -1,6 +1,8 @@
 // XDND drag source: the drag state machine, and the loop that feeds it pointer events, answers and the data request.
 #include "xdnd_source.h"
 
+#include "PropertyBatch.h"
+
 #include <stdio.h>
 #include <string.h>
 #include <sys/select.h>
@@ -356,13 +358,11 @@ void dragSrcInit(DragSource *ds, Display *dpy, Window root, Window srcwin)
 
 int xdndSrcQueryDndAware(DragSource *ds, Window window, int *version, Atom *)
 {
-	Atom type = None;
-	int format = 0;
-	unsigned long n = 0, after = 0;
-	unsigned char *data = nullptr;
+	unsigned long n = 0;
+	unsigned char *data =
+		TGetCheckedProperty(ds->display, window, ds->atomSel.xdndAware, XA_ATOM, 32, 1, 0x8000000L, false, &n);
 	int ok = 0;
-	if (XGetWindowProperty(ds->display, window, ds->atomSel.xdndAware, 0, 0x8000000L, False, XA_ATOM, &type,
-			&format, &n, &after, &data) == Success && type == XA_ATOM && format == 32 && n >= 1)
+	if (data)
 	{
 		long theirs = ((long *)data)[0];
 		*version = theirs < ds->version ? (int)theirs : ds->version;
