@@ -1466,3 +1466,32 @@ TEST_F(EwmhWin, ClientListsAfterBurstsOfWindows)
 	EXPECT_EQ(prop(root(), "_NET_CLIENT_LIST"), before);
 	EXPECT_TRUE(wm->alive());
 }
+
+// An activation while another program holds the pointer (its menu is open) is carried out: a function of
+// immediate items takes no grab. A function with a gesture item needs the pointer and says that it cannot run.
+TEST_F(EwmhWin, ActivationRunsWhileAnotherProgramHoldsThePointer)
+{
+	start("DestroyFunc EWMHActivateWindowFunc\nAddToFunc EWMHActivateWindowFunc\n+ I Iconify off\n+ I Focus\n"
+	      "+ I Raise\nDestroyFunc Gesture\nAddToFunc Gesture\n+ I Echo gesture ran\n+ C Nop\n");
+	Client &a = hint("A", {"geometry=200x100+100+100"});
+	hint("B", {"geometry=200x100+500+500"});
+	run({"A: Iconify on", "B: Focus"});
+	ASSERT_EQ(XGrabPointer(display, root(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+				  CurrentTime),
+		GrabSuccess);
+	send(a.client, "_NET_ACTIVE_WINDOW", {2, 0, 0});
+	barrier();
+	EXPECT_EQ(wm_state(a.client, NormalState), NormalState);
+	EXPECT_EQ(focus(), a.client);
+	run({"Gesture"});
+	XUngrabPointer(display, CurrentTime);
+	XSync(display, False);
+	EXPECT_EQ(count_of(wm->err(), "Grab failed in function EWMHActivateWindowFunc"), 0) << wm->err();
+	EXPECT_EQ(count_of(wm->err(),
+				  "[tarq][ComplexFunction]: <<ERROR>> Grab failed in function Gesture, unable to execute immediate "
+				  "action\n"),
+		1)
+		<< wm->err();
+	EXPECT_EQ(count_of(wm->err(), "gesture ran"), 0);
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}
