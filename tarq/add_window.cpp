@@ -190,7 +190,94 @@ struct new_window_batch
 	new_window_batch &operator=(const new_window_batch &) = delete;
 };
 
+// Frees a record whose frame was never made, with what reading the client's hints and its style gave it.
+void free_unframed_record(TarqWindow *fw, window_style *style)
+{
+	free_window_names(fw, True, True);
+	forget_window_names(fw);
+	if (fw->class_.res_name != NoResource)
+	{
+		XFree(fw->class_.res_name);
+	}
+	if (fw->class_.res_class != NoClass)
+	{
+		XFree(fw->class_.res_class);
+	}
+	free(fw->style_name);
+	free_looked_up_style(style);
+	if (fw->cmap_windows != nullptr)
+	{
+		XFree(fw->cmap_windows);
+	}
+	if (fw->mwm_hints != nullptr)
+	{
+		XFree(fw->mwm_hints);
+	}
+	destroy_window_font(fw);
+	forget_transient(fw);
+	colormap_forget_window(fw);
+	focus_forget_window(fw);
+	free(fw);
+}
+
 } // namespace
+
+bool predict_window_borders(Window w, size_borders *b)
+{
+	memset(b, 0, sizeof(*b));
+	XWindowAttributes wattr;
+	if (TGetWindowAttributes(dpy, w, &wattr) == 0)
+	{
+		return false;
+	}
+	if (wattr.override_redirect)
+	{
+		return true;
+	}
+	TarqWindow *fw;
+	setup_window_structure(&fw, w, nullptr);
+	// reading the window type may take the window for the desktop's own: that one stays what it was
+	TarqWindow *desktop = Scr.EwmhDesktop;
+	setup_window_name(fw);
+	setup_class_and_resource(fw);
+	__add_window_handle_x_resources(fw);
+	setup_transientfor(fw);
+	window_style style;
+	lookup_style(fw, &style);
+	Scr.EwmhDesktop = desktop;
+	if (!style.flags.is_unmanaged)
+	{
+		short buttons = 0;
+		fw->decor = nullptr;
+		setup_style_and_decor(fw, &style, &buttons);
+		setup_window_font(fw, &style, False);
+		get_window_borders(fw, b);
+	}
+	free_unframed_record(fw, &style);
+	return true;
+}
+
+int ewmh_RequestFrameExtents(TarqWindow *fw, XEvent *ev, window_style *, unsigned long)
+{
+	Window w = ev->xclient.window;
+	if (fw != nullptr)
+	{
+		// a managed window is told its frame's extents again
+		if (w == FW_W(fw))
+		{
+			EWMH_SetFrameStrut(fw);
+		}
+		return 0;
+	}
+	size_borders b;
+	if (w == None || w == Scr.Root || EWMH_IsKdeSysTrayWindow(w) || !predict_window_borders(w, &b))
+	{
+		return 0;
+	}
+	long v[4] = {b.top_left.width, b.bottom_right.width, b.top_left.height, b.bottom_right.height};
+	ewmh_ChangeProperty(w, "_NET_FRAME_EXTENTS", EWMH_ATOM_LIST_TARQ_WIN, (unsigned char *)v, 4);
+	return 0;
+}
 
 long client_event_mask(const TarqWindow *fw)
 {
@@ -242,23 +329,7 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 				"new window is unmanaged:\n  name:      %s\n  icon name: (unknown)\n  resource:  %s\n  class:     %s",
 				fw->name.name, fw->class_.res_name, fw->class_.res_class);
 		}
-		free_window_names(fw, True, True);
-		if (fw->class_.res_name != NoResource)
-		{
-			XFree(fw->class_.res_name);
-		}
-		if (fw->class_.res_class != NoClass)
-		{
-			XFree(fw->class_.res_class);
-		}
-		free(fw->style_name);
-		free_looked_up_style(&style);
-		if (fw->cmap_windows != nullptr)
-		{
-			XFree(fw->cmap_windows);
-		}
-		colormap_forget_window(fw);
-		free(fw);
+		free_unframed_record(fw, &style);
 		MyXUngrabServer(dpy);
 		return AW_UNMANAGED;
 	}

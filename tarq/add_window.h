@@ -16,6 +16,9 @@ void setup_window_structure(TarqWindow **pfw, Window w, TarqWindow *ReuseWin);
 void delete_client_context(TarqWindow *fw);
 // The event mask the window manager selects on a managed client window, for as long as it manages it.
 long client_event_mask(const TarqWindow *fw);
+// The frame borders window w would get if it were managed now, from its hints and its style (all 0 for a
+// window that would not be framed); false when w is gone.
+bool predict_window_borders(Window w, size_borders *b);
 TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t *exc, TarqWindow *ReuseWin,
 	initial_window_options_t *win_opts);
 void destroy_window(TarqWindow *fw);

@@ -320,7 +320,16 @@ int __handle_cr_on_client(int *ret_do_send, XConfigureRequestEvent *cre, const e
 	Bool force, int force_gravity)
 {
 	if (!(cre->value_mask & (CWX | CWY | CWWidth | CWHeight)))
+	{
+		// A border width alone is kept for the give-back but never shown: the client is told the geometry it
+		// has, since its request was not carried out as asked.
+		if (cre->value_mask & CWBorderWidth)
+		{
+			fw->attr_backup.border_width = cre->border_width;
+			*ret_do_send = 1;
+		}
 		return 0;
+	}
 	size_borders b;
 	get_window_borders(fw, &b);
 	int cn_count = 0;

@@ -30,6 +30,7 @@ ewmh_atom ewmh_atom_client_root[] = {
 	{"_NET_DESKTOP_NAMES", None, UTF8, nullptr},
 	{"_NET_DESKTOP_VIEWPORT", None, CARD, ewmh_DesktopViewPort},
 	{"_NET_NUMBER_OF_DESKTOPS", None, CARD, ewmh_NumberOfDesktops},
+	{"_NET_REQUEST_FRAME_EXTENTS", None, WIN, ewmh_RequestFrameExtents},
 	{nullptr, 0, 0, nullptr},
 };
 

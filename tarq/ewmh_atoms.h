@@ -74,6 +74,8 @@ void ewmh_check_wm_pid(TarqWindow *fw);
 typedef int ewmh_handler_t(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any);
 // Requests to the root.
 ewmh_handler_t ewmh_CurrentDesktop, ewmh_DesktopGeometry, ewmh_DesktopViewPort, ewmh_NumberOfDesktops;
+// A client's question, before it maps its window, about the frame extents the window will get.
+ewmh_handler_t ewmh_RequestFrameExtents;
 // Requests about a client window.
 ewmh_handler_t ewmh_ActiveWindow, ewmh_CloseWindow, ewmh_MoveResizeWindow, ewmh_RestackWindow, ewmh_WMDesktop,
 	ewmh_MoveResize, ewmh_WMState;

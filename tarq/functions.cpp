@@ -960,12 +960,24 @@ void execute_complex_function(cond_rc_t *cond_rc, const exec_context_t *exc, cha
 		mask |= ECC_W;
 	}
 
-	if (!GrabEm(CRS_NONE, GRAB_NORMAL))
+	// Only the gesture items watch the pointer: a function made of immediate items runs without grabbing it,
+	// so that another program's grab (its open menu) does not stop an activation or a key binding.
+	bool is_grabbed = false;
+	for (fi = func->first_item; fi != NULL; fi = fi->next_item)
 	{
-		func->use_depth--;
-		tarq_msg(ERR, "ComplexFunction", "Grab failed in function %s, unable to execute immediate action", action);
-		__cf_cleanup(arguments, cond_rc);
-		return;
+		if (fi->condition != CF_IMMEDIATE)
+		{
+			if (!GrabEm(CRS_NONE, GRAB_NORMAL))
+			{
+				func->use_depth--;
+				tarq_msg(ERR, "ComplexFunction", "Grab failed in function %s, unable to execute immediate action",
+					action);
+				__cf_cleanup(arguments, cond_rc);
+				return;
+			}
+			is_grabbed = true;
+			break;
+		}
 	}
 
 	exc2 = exc_clone_context(exc, &ecc, mask);
@@ -991,7 +1003,18 @@ void execute_complex_function(cond_rc_t *cond_rc, const exec_context_t *exc, cha
 	{
 		func->use_depth--;
 		__cf_cleanup(arguments, cond_rc);
-		UngrabEm(GRAB_NORMAL);
+		if (is_grabbed)
+		{
+			UngrabEm(GRAB_NORMAL);
+		}
+		return;
+	}
+	if (!is_grabbed && !GrabEm(CRS_NONE, GRAB_NORMAL))
+	{
+		// gesture items that the immediate ones added to the function
+		func->use_depth--;
+		tarq_msg(ERR, "ComplexFunction", "Grab failed in function %s, unable to execute gesture action", action);
+		__cf_cleanup(arguments, cond_rc);
 		return;
 	}
 	if (needs_target)

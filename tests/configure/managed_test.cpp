@@ -93,6 +93,45 @@ int count_configures(const std::vector<XConfigureEvent> &v, Window w, int x, int
 
 } // namespace
 
+// A request for a border width alone is not carried out (the frame shows no client border): the client is told
+// the geometry it has, once, and its window keeps no border of its own.
+TEST(ConfigureManaged, ABorderWidthAloneIsAnsweredWithTheGeometryItHas)
+{
+  Session s("");
+  ASSERT_TRUE(s.started) << s.wm->err();
+  ClientWindow c(s.d, "border", 40, 40, 200, 100, 0);
+  ASSERT_TRUE(c.ok()) << s.wm->err();
+
+  XSetWindowBorderWidth(s.d, c.w, 7);
+  // a resize after it ends the count: the server tells the client its new width
+  XResizeWindow(s.d, c.w, 210, 100);
+  XFlush(s.d);
+  std::vector<XConfigureEvent> answers;
+  XEvent ev;
+  auto pred = [](const XEvent &e, void *arg) {
+    auto *seen = (std::vector<XConfigureEvent> *)arg;
+    if (e.type == ConfigureNotify && e.xconfigure.send_event)
+      seen->push_back(e.xconfigure);
+    return e.type == ConfigureNotify && !e.xconfigure.send_event && e.xconfigure.width == 210;
+  };
+  ASSERT_TRUE(wmtest::wait_event(s.d, &ev, pred, &answers, 5000)) << s.wm->err();
+  ASSERT_EQ(answers.size(), 1u);
+  const XConfigureEvent &a = answers[0];
+  EXPECT_EQ(a.window, c.w);
+  EXPECT_EQ(a.x, 40 + left_border);
+  EXPECT_EQ(a.y, 40 + top_border);
+  EXPECT_EQ(a.width, 200);
+  EXPECT_EQ(a.height, 100);
+  EXPECT_EQ(a.border_width, 0);
+  EXPECT_EQ(a.above, c.frame);
+  Window root;
+  int x, y;
+  unsigned int w, h, bw, depth;
+  ASSERT_TRUE(XGetGeometry(s.d, c.w, &root, &x, &y, &w, &h, &bw, &depth));
+  EXPECT_EQ(bw, 0u);
+  EXPECT_TRUE(s.wm->alive());
+}
+
 // Under UseGravity a north-west client names its frame's corner: a move gets exactly one synthetic answer that
 // gives the client area (frame plus borders) and size; a resize changes the frame by the request and the client
 // sees its new size.

@@ -150,7 +150,7 @@ TEST(AtomTables, AreSortedAndFoundByNameInTheirOwnOrAnyTable)
 		EXPECT_EQ(l->list[l->size - 1].name, nullptr);
 		total += l->size - 1;
 	}
-	EXPECT_EQ(total, 63);
+	EXPECT_EQ(total, 64);
 
 	ewmh_atom *state = get_ewmh_atom_by_name("_NET_WM_STATE", EWMH_ATOM_LIST_ALL);
 	ASSERT_NE(state, nullptr);

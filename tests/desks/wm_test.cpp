@@ -112,7 +112,7 @@ TEST_F(WmDesks, IdentityAndDesktopProperties)
 	EXPECT_EQ(bytes((Window)check[0], "WM_NAME"), "tarq");
 
 	std::vector<std::string> supported = atom_names(longs(root(), "_NET_SUPPORTED"));
-	ASSERT_EQ(supported.size(), 63u);
+	ASSERT_EQ(supported.size(), 64u);
 	EXPECT_EQ(supported.front(), "_NET_CURRENT_DESKTOP");
 	EXPECT_EQ(supported.back(), "_NET_WM_VISIBLE_NAME");
 

@@ -1559,3 +1559,73 @@ TEST_F(EwmhWin, ClientListsAfterBurstsOfWindows)
 	EXPECT_EQ(prop(root(), "_NET_CLIENT_LIST"), before);
 	EXPECT_TRUE(wm->alive());
 }
+
+// A client that asks for its frame extents before it maps its window is answered on that window with the
+// extents its style gives (none for a window left unmanaged), the ones its frame has once it is mapped; the
+// request is listed as supported.
+TEST_F(EwmhWin, FrameExtentsAreAnsweredBeforeTheMap)
+{
+	start("Style bare NoTitle, BorderWidth 2, HandleWidth 2\nStyle alone Unmanaged\n");
+	EXPECT_TRUE(has(atom_names(root(), "_NET_SUPPORTED"), "_NET_REQUEST_FRAME_EXTENTS"));
+	const struct
+	{
+		const char *name;
+		std::vector<long> extents;
+		bool is_managed;
+	} rows[] = {
+		{"titled", {5, 5, 25, 5}, true},
+		{"bare", {2, 2, 2, 2}, true},
+		{"alone", {0, 0, 0, 0}, false},
+	};
+	for (const auto &r : rows)
+	{
+		Window w = XCreateSimpleWindow(display, root(), 300, 200, 200, 100, 0, 0, 0);
+		XClassHint ch = {(char *)r.name, (char *)r.name};
+		XSetClassHint(display, w, &ch);
+		XStoreName(display, w, r.name);
+		send(w, "_NET_REQUEST_FRAME_EXTENTS", {});
+		barrier();
+		EXPECT_EQ(prop(w, "_NET_FRAME_EXTENTS"), r.extents) << r.name;
+		if (r.is_managed)
+		{
+			XMapWindow(display, w);
+			ASSERT_TRUE(wmtest::wait_managed(display, w)) << r.name << wm->err();
+			wmtest::Geo f = wmtest::geometry_of(display, wmtest::top_of(display, w));
+			EXPECT_EQ(f.w, 200 + r.extents[0] + r.extents[1]) << r.name;
+			EXPECT_EQ(f.h, 100 + r.extents[2] + r.extents[3]) << r.name;
+			EXPECT_EQ(prop(w, "_NET_FRAME_EXTENTS"), r.extents) << r.name;
+		}
+		XDestroyWindow(display, w);
+	}
+	barrier();
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}
+
+// An activation while another program holds the pointer (its menu is open) is carried out: a function of
+// immediate items takes no grab. A function with a gesture item needs the pointer and says that it cannot run.
+TEST_F(EwmhWin, ActivationRunsWhileAnotherProgramHoldsThePointer)
+{
+	start("DestroyFunc EWMHActivateWindowFunc\nAddToFunc EWMHActivateWindowFunc\n+ I Iconify off\n+ I Focus\n"
+	      "+ I Raise\nDestroyFunc Gesture\nAddToFunc Gesture\n+ I Echo gesture ran\n+ C Nop\n");
+	Client &a = hint("A", {"geometry=200x100+100+100"});
+	hint("B", {"geometry=200x100+500+500"});
+	run({"A: Iconify on", "B: Focus"});
+	ASSERT_EQ(XGrabPointer(display, root(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+				  CurrentTime),
+		GrabSuccess);
+	send(a.client, "_NET_ACTIVE_WINDOW", {2, 0, 0});
+	barrier();
+	EXPECT_EQ(wm_state(a.client, NormalState), NormalState);
+	EXPECT_EQ(focus(), a.client);
+	run({"Gesture"});
+	XUngrabPointer(display, CurrentTime);
+	XSync(display, False);
+	EXPECT_EQ(count_of(wm->err(), "Grab failed in function EWMHActivateWindowFunc"), 0) << wm->err();
+	EXPECT_EQ(count_of(wm->err(),
+				  "[tarq][ComplexFunction]: <<ERROR>> Grab failed in function Gesture, unable to execute immediate "
+				  "action\n"),
+		1)
+		<< wm->err();
+	EXPECT_EQ(count_of(wm->err(), "gesture ran"), 0);
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}
