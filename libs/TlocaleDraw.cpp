@@ -799,12 +799,7 @@ void TlocaleGetNameProperty(Status (*func)(Display *, Window, XTextProperty *), 
   XTextProperty tp;
   if (!func(dpy, w, &tp))
     return;
-  if (tp.encoding == XA_STRING)
-  {
-    ret_name->name = (char *)tp.value;
-    ret_name->name_list = NULL;
-    return;
-  }
+  // Every encoding is converted, STRING too: its bytes are ISO 8859-1, which is not the text of a UTF-8 locale.
   char **list = NULL;
   int num = 0;
   int rc = XmbTextPropertyToTextList(dpy, &tp, &list, &num);

@@ -308,6 +308,69 @@ char *TiconvCharsetToCharset(Display *dpy, TlocaleCharset *in_fc, TlocaleCharset
   return out;
 }
 
+char *TiconvRepairUtf8(const char *in, unsigned in_size)
+{
+  const unsigned char *s = (const unsigned char *)in;
+  size_t n = in == NULL ? 0 : strnlen(in, in_size);
+  // at most three bytes of U+FFFD for each byte of input
+  char *out = (char *)safemalloc((int)(3 * n + 1));
+  size_t o = 0;
+  size_t i = 0;
+  while (i < n)
+  {
+    unsigned char c = s[i];
+    size_t need = 0;
+    unsigned char lo = 0x80, hi = 0xbf; // the range of the second byte
+    if (c < 0x80)
+    {
+      out[o++] = (char)c;
+      i++;
+      continue;
+    }
+    if (c >= 0xc2 && c <= 0xdf)
+      need = 1;
+    else if (c >= 0xe0 && c <= 0xef)
+    {
+      need = 2;
+      if (c == 0xe0)
+        lo = 0xa0; // no overlong forms
+      else if (c == 0xed)
+        hi = 0x9f; // no surrogates
+    }
+    else if (c >= 0xf0 && c <= 0xf4)
+    {
+      need = 3;
+      if (c == 0xf0)
+        lo = 0x90;
+      else if (c == 0xf4)
+        hi = 0x8f; // nothing above U+10FFFF
+    }
+    size_t k = 1;
+    if (need > 0)
+    {
+      for (; k <= need && i + k < n; k++)
+      {
+        unsigned char b = s[i + k];
+        if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xbf))
+          break;
+      }
+    }
+    if (need > 0 && k == need + 1)
+    {
+      memcpy(out + o, s + i, k);
+      o += k;
+    }
+    else
+    {
+      memcpy(out + o, "\xef\xbf\xbd", 3);
+      o += 3;
+    }
+    i += k;
+  }
+  out[o] = 0;
+  return out;
+}
+
 void TiconvSetTransliterateUtf8(int toggle)
 {
   switch (toggle)

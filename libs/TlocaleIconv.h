@@ -12,6 +12,9 @@ char *TiconvCharsetToUtf8(Display *dpy, TlocaleCharset *fc, const char *in, unsi
 // Through UTF-8; a new string, NULL, or `in` itself when both charsets are UTF-8.
 char *TiconvCharsetToCharset(Display *dpy, TlocaleCharset *in_fc, TlocaleCharset *out_fc, const char *in,
                              unsigned in_size);
+// A copy of the first `in_size` bytes of `in` (up to a NUL) that is well-formed UTF-8: each ill-formed sequence,
+// as far as it is the start of a valid one, becomes U+FFFD. Always a new string.
+char *TiconvRepairUtf8(const char *in, unsigned in_size);
 // 1 on, 0 off, -1 toggle; any other value turns transliteration from UTF-8 off.
 void TiconvSetTransliterateUtf8(int toggle);
 

@@ -104,11 +104,14 @@ void publish_visible_name(TarqWindow *fw, const char *text, bool is_icon_name)
 	{
 		return;
 	}
-	char *utf8 = TiconvCharsetToUtf8(dpy, name_charset(fw, is_icon_name), text, (unsigned)strlen(text));
-	if (utf8 == nullptr)
+	char *converted = TiconvCharsetToUtf8(dpy, name_charset(fw, is_icon_name), text, (unsigned)strlen(text));
+	if (converted == nullptr)
 	{
 		return;
 	}
+	// a UTF-8 name is kept as the client gave it, bad sequences too: what is published is valid UTF-8 only
+	char *utf8 = TiconvRepairUtf8(converted, (unsigned)strlen(converted));
+	free(converted);
 	ewmh_ChangeProperty(FW_W(fw), is_icon_name ? "_NET_WM_ICON_VISIBLE_NAME" : "_NET_WM_VISIBLE_NAME",
 		EWMH_ATOM_LIST_TARQ_WIN, (unsigned char *)utf8, (int)strlen(utf8));
 	free(utf8);

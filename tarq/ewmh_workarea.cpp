@@ -247,25 +247,19 @@ int ewmh_WMStrut(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long 
 	}
 	int size = 0;
 	CARD32 *v = (CARD32 *)ewmh_AtomGetByName(fw->wins.client, "_NET_WM_STRUT", EWMH_ATOM_LIST_PROPERTY_NOTIFY, &size);
-	if (v == nullptr)
+	// A strut that is deleted, or has fewer than four values (its missing sides would be read past the end),
+	// reserves nothing; so does one of zeros: a panel that hides gives its edge back to both work areas.
+	const CARD32 none[4] = {0, 0, 0, 0};
+	const CARD32 *s = (v != nullptr && size >= 4 * (int)sizeof(CARD32)) ? v : none;
+	if (!same_strut(fw->strut, s))
 	{
-		return 0;
-	}
-	// A strut of fewer than four values is treated as absent: its missing sides would be read past the end.
-	if (size < 4 * (int)sizeof(CARD32))
-	{
-		free(v);
-		return 0;
-	}
-	if ((v[0] != 0 || v[1] != 0 || v[2] != 0 || v[3] != 0) && !same_strut(fw->strut, v))
-	{
-		copy_strut(&fw->strut, v);
+		copy_strut(&fw->strut, s);
 		note_struts(fw);
 		ewmh_ComputeAndSetWorkArea();
 	}
-	if (!same_strut(fw->dyn_strut, v))
+	if (!same_strut(fw->dyn_strut, s))
 	{
-		copy_strut(&fw->dyn_strut, v);
+		copy_strut(&fw->dyn_strut, s);
 		note_struts(fw);
 		ewmh_HandleDynamicWorkArea();
 	}

@@ -161,3 +161,32 @@ TEST(Iconv, DefaultCharsetWhenNoneIsNamed)
   EXPECT_EQ(r.err, "[tarq][TiconvInit]: WARN -- Cannot get default iconv charset for default charsets 'None' and "
                    "'TATAR-CYR'\n");
 }
+
+// Repair to well-formed UTF-8: valid text is kept whole, each ill-formed part (a stray byte, the valid start of a
+// cut or broken sequence, an overlong form, a surrogate, a code past U+10FFFF) becomes one U+FFFD.
+TEST(Iconv, RepairedUtf8)
+{
+  const std::string r = "\xef\xbf\xbd";
+  const struct
+  {
+    const char *what;
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"valid", "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z", "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z"},
+      {"empty", "", ""},
+      {"stray continuation", "a\x80z", "a" + r + "z"},
+      {"latin-1 bytes", "caf\xe9 na\xefve", "caf" + r + " na" + r + "ve"},
+      {"cut at the end", "ab\xe2\x82", "ab" + r},
+      {"broken in the middle", "\xe2\x82z\xc3", r + "z" + r},
+      {"overlong", "\xc0\xaf\xe0\x80\xaf", r + r + r + r + r},
+      {"surrogate", "\xed\xa0\x80", r + r + r},
+      {"beyond the last code", "\xf4\x90\x80\x80\xf5", r + r + r + r + r},
+      {"up to a NUL", std::string("ok\0\xff", 4), "ok"},
+  };
+  for (const auto &c : cases)
+  {
+    EXPECT_EQ(take(TiconvRepairUtf8(c.in.data(), (unsigned)c.in.size())), c.out) << c.what;
+  }
+  EXPECT_EQ(take(TiconvRepairUtf8("abc\xff", 3)), "abc") << "only the given bytes";
+}

@@ -333,6 +333,56 @@ TEST_F(WmHints, NetWmNames)
 	EXPECT_EQ(text_of(p.back()), "icccm again");
 }
 
+// Names in every encoding reach the titles, the modules and the expansion in the locale's UTF-8: a WM_NAME or
+// WM_ICON_NAME of type STRING is ISO 8859-1, at the window's set-up and when it changes; a _NET_WM_NAME with bad
+// sequences is published as valid UTF-8, each bad part replaced.
+TEST_F(WmHints, NamesInEveryEncoding)
+{
+	start("");
+	Client &l = own_window("L", 100, 100, [this](Window w) {
+		XStoreName(display, w, "caf\xe9 na\xefve");
+		XSetIconName(display, w, "ic\xf4ne");
+	});
+	EXPECT_EQ(text_of(packets_of(m_window_name, l, 1).back()), "caf\\xc3\\xa9 na\\xc3\\xafve");
+	EXPECT_EQ(text_of(packets_of(m_icon_name, l, 1).back()), "ic\\xc3\\xb4ne");
+	run({"L: Echo name=$[w.name] icon=$[w.iconname] visible=$[w.visiblename]"});
+	EXPECT_EQ(count_of(wm->err(), "[tarq][Echo]: name='caf\xc3\xa9 na\xc3\xafve' icon='ic\xc3\xb4ne' visible='caf\xc3\xa9 na\xc3\xafve'\n"), 1)
+		<< wm->err();
+
+	XStoreName(display, l.client, "d\xe9j\xe0");
+	XSetIconName(display, l.client, "\xa9 1999");
+	XSync(display, False);
+	EXPECT_EQ(text_of(packets_of(m_window_name, l, 2).back()), "d\\xc3\\xa9j\\xc3\\xa0");
+	EXPECT_EQ(text_of(packets_of(m_icon_name, l, 2).back()), "\\xc2\\xa9 1999");
+
+	const struct
+	{
+		std::string name;
+		std::string visible;
+	} cases[] = {
+		{"bad \xff na\xe2\x82me", "bad \xef\xbf\xbd na\xef\xbf\xbdme"},
+		{"\xc0\xafsl\xed\xa0\x80sh", "\xef\xbf\xbd\xef\xbf\xbdsl\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdsh"},
+		{"good \xc3\xa9", "good \xc3\xa9"},
+	};
+	Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+	for (const auto &c : cases)
+	{
+		size_t before = packets_of(m_window_name, l, 2).size();
+		set_utf8(l, "_NET_WM_NAME", c.name);
+		packets_of(m_window_name, l, (int)before + 1);
+		Atom actual;
+		int format;
+		unsigned long n, after;
+		unsigned char *data = nullptr;
+		ASSERT_EQ(XGetWindowProperty(display, l.client, XInternAtom(display, "_NET_WM_VISIBLE_NAME", False), 0, 1024,
+				  False, utf8, &actual, &format, &n, &after, &data),
+			Success);
+		ASSERT_NE(data, nullptr) << c.name;
+		EXPECT_EQ(std::string((const char *)data, n), c.visible) << c.name;
+		XFree(data);
+	}
+}
+
 // The _WIN_ root properties follow desk and page changes; GnomeShowDesks sets the desk count at once and wants one
 // number; bad requests are refused with their warning.
 TEST_F(WmHints, WinRootProperties)

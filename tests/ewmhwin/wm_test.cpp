@@ -189,12 +189,13 @@ protected:
 	}
 };
 
-// Only windows sticky across pages that honour strut hints reserve edges; a short strut counts as absent; a
-// strut set to zeros shrinks nothing back; base struts add to the reservations; the area is one quadruple per
-// desktop and follows the desktop count and the panel's going away.
+// Only windows sticky across pages that honour strut hints reserve edges; a short strut counts as absent; base
+// struts add to the reservations; a strut set to zeros, deleted or cut short gives its edge back to the static
+// and the dynamic area; the area is one quadruple per desktop and follows the desktop count and the panel's
+// going away.
 TEST_F(EwmhWin, WorkAreaFromStickyPanelsAndBaseStruts)
 {
-	start("Style panel Sticky\nStyle ignoring Sticky, EWMHIgnoreStrutHints\n");
+	start("Style panel Sticky\nStyle ignoring Sticky, EWMHIgnoreStrutHints\nStyle w EWMHMaximizeUseDynamicWorkingArea\n");
 	Window root = DefaultRootWindow(display);
 	EXPECT_EQ(prop(root, "_NET_WORKAREA"), workarea(0, 0, 1280, 1024, 4));
 
@@ -212,12 +213,43 @@ TEST_F(EwmhWin, WorkAreaFromStickyPanelsAndBaseStruts)
 		2);
 	EXPECT_EQ(prop(root, "_NET_WORKAREA"), workarea(10, 0, 1260, 974, 4));
 
-	// the panel hides: its strut turns to zeros, which leaves the published area as it was
-	long zeros[4] = {0, 0, 0, 0};
-	XChangeProperty(display, panel.client, atom("_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
-		(unsigned char *)zeros, 4);
-	barrier();
-	EXPECT_EQ(prop(root, "_NET_WORKAREA"), workarea(10, 0, 1260, 974, 4));
+	// the panel hides and shows again: a strut of zeros or none gives the edge back to both work areas
+	Client &w = hint("w", {"geometry=200x100+300+300"});
+	auto set_strut = [&](const std::vector<long> &v) {
+		if (v.empty())
+		{
+			XDeleteProperty(display, panel.client, atom("_NET_WM_STRUT"));
+		}
+		else
+		{
+			XChangeProperty(display, panel.client, atom("_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
+				(const unsigned char *)v.data(), (int)v.size());
+		}
+		barrier();
+	};
+	const struct
+	{
+		const char *what;
+		std::vector<long> strut;
+		long height;
+	} steps[] = {
+		{"zeros", {0, 0, 0, 0}, 1024},
+		{"shown", {0, 0, 0, 50}, 974},
+		{"deleted", {}, 1024},
+		{"shown again", {0, 0, 0, 40}, 984},
+		{"too short", {0, 0, 0}, 1024},
+		{"shown once more", {0, 0, 0, 50}, 974},
+	};
+	for (const auto &step : steps)
+	{
+		set_strut(step.strut);
+		EXPECT_EQ(prop(root, "_NET_WORKAREA"), workarea(10, 0, 1260, step.height, 4)) << step.what;
+		// the dynamic area too: a window maximized into it fills what is left
+		run({"w: Maximize on 100 100"});
+		wmtest::Geo g = frame_of(w);
+		EXPECT_EQ((std::vector<int>{g.x, g.y, g.w, g.h}), (std::vector<int>{10, 0, 1260, (int)step.height})) << step.what;
+		run({"w: Maximize off"});
+	}
 
 	run({"EwmhNumberOfDesktops 6"});
 	EXPECT_EQ(prop(root, "_NET_NUMBER_OF_DESKTOPS"), std::vector<long>{6});

@@ -1,5 +1,6 @@
 // Tests of string drawing and measuring: lengths, shadows and their order, rotation, combining marks, name properties.
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include "../charsets/text_test_util.h"
 #include "in_child.h"
@@ -595,12 +596,17 @@ TEST_F(Drawing, NameProperties)
     TlocaleGetNameProperty(XGetWMName, dpy, w, &ns);
     EXPECT_EQ(ns.name, nullptr);
 
+    // STRING is ISO 8859-1, converted like every other encoding: unchanged in the C locale, whose text it is.
     XStoreName(dpy, w, "plain name");
     TlocaleGetNameProperty(XGetWMName, dpy, w, &ns);
     EXPECT_STREQ(ns.name, "plain name");
-    EXPECT_EQ(ns.name_list, nullptr);
+    EXPECT_NE(ns.name_list, nullptr);
     TlocaleFreeNameProperty(&ns);
     EXPECT_EQ(ns.name, nullptr);
+    XStoreName(dpy, w, "caf\xe9");
+    TlocaleGetNameProperty(XGetWMName, dpy, w, &ns);
+    EXPECT_STREQ(ns.name, "caf\xe9");
+    TlocaleFreeNameProperty(&ns);
 
     Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
     XChangeProperty(dpy, w, XA_WM_NAME, utf8, 8, PropModeReplace, (unsigned char *)"abc", 3);
@@ -624,6 +630,27 @@ TEST_F(Drawing, NameProperties)
     EXPECT_EQ(tp.encoding, XA_STRING);
     EXPECT_EQ(tp.nitems, 7u); // "one", NUL, "two"
     XFree(tp.value);
+    XDestroyWindow(dpy, w);
+    XCloseDisplay(dpy);
+  });
+}
+
+// In a UTF-8 locale a STRING name (ISO 8859-1, as WM_NAME and WM_ICON_NAME are by default) reads as UTF-8.
+TEST_F(Drawing, Latin1NamesInAUtf8Locale)
+{
+  in_child([] {
+    ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    Display *dpy = open_display();
+    Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+    XStoreName(dpy, w, "caf\xe9 na\xefve");
+    XSetIconName(dpy, w, "\xa9 plain");
+    TlocaleNameString ns = {NULL, NULL};
+    TlocaleGetNameProperty(XGetWMName, dpy, w, &ns);
+    EXPECT_STREQ(ns.name, "caf\xc3\xa9 na\xc3\xafve");
+    TlocaleFreeNameProperty(&ns);
+    TlocaleGetNameProperty(XGetWMIconName, dpy, w, &ns);
+    EXPECT_STREQ(ns.name, "\xc2\xa9 plain");
+    TlocaleFreeNameProperty(&ns);
     XDestroyWindow(dpy, w);
     XCloseDisplay(dpy);
   });
