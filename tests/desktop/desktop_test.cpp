@@ -700,6 +700,49 @@ TEST_F(Defaults, DraggingTheTitleMovesTheWindowWithThePointerUntilTheRelease)
 	EXPECT_EQ(geometry(d, frame), after);
 }
 
+// A large window moves with the pointer while the button is down, and the server serves other clients meanwhile:
+// an outline move would hold the server until the release, and nothing would reach this connection.
+TEST_F(Defaults, ALargeWindowMovesOpaquelyWithoutHoldingTheServer)
+{
+	Window big = client("big", 600, 400);
+	Window f = wmtest::top_of(d, big);
+	Window t = title_of(f, big);
+	ASSERT_NE(t, (Window)None);
+	Geo before = geometry(d, f), tg = geometry(d, t);
+	XTestFakeMotionEvent(d, DefaultScreen(d), tg.x + tg.w / 2, tg.y + tg.h / 2, CurrentTime);
+	XTestFakeButtonEvent(d, 1, True, CurrentTime);
+	for (int i = 0; i < 4; i++)
+	{
+		XTestFakeRelativeMotionEvent(d, 20, 10, CurrentTime);
+	}
+	XFlush(d);
+	// the frame's move, seen before the release, with no request that an outline's grab would hold
+	bool moved = false;
+	for (long end = now_ms() + 20000; !moved && now_ms() < end;)
+	{
+		while (!moved && XPending(d))
+		{
+			XEvent e;
+			XNextEvent(d, &e);
+			moved = e.type == ConfigureNotify && e.xconfigure.window == f && e.xconfigure.x == before.x + 80 &&
+				e.xconfigure.y == before.y + 40;
+		}
+		struct pollfd p = {ConnectionNumber(d), POLLIN, 0};
+		poll(&p, 1, moved ? 0 : (int)std::max(0L, end - now_ms()));
+	}
+	if (!moved)
+	{
+		// an outline move holds the server: ending tarq ends its grab
+		wm->kill_now(SIGKILL);
+		wm.reset();
+		FAIL() << "the frame did not follow the pointer before the release";
+	}
+	XTestFakeButtonEvent(d, 1, False, CurrentTime);
+	barrier();
+	EXPECT_EQ(geometry(d, f), (Geo{before.x + 80, before.y + 40, before.w, before.h})) << wm->err();
+	EXPECT_EQ(wm->err(), "");
+}
+
 // A quick drag (press, moves and release taken in before tarq takes its grab) is a drag all the same, and the
 // resize ends at the size where the button went up.
 TEST_F(Defaults, DraggingACornerResizesTheWindowUntilTheRelease)
