@@ -85,6 +85,19 @@ void TShmSafeCreateImage(Display *dpy, TImage *fim, Visual *visual, unsigned int
   fim->shminfo = nullptr;
 }
 
+// Frees a shared image's XImage and segment; the TImage record stays, with both pointers null.
+static void release_shared_image(Display *dpy, TImage *fim)
+{
+  XShmDetach(dpy, (XShmSegmentInfo *)fim->shminfo);
+  fim->im->data = nullptr;
+  XDestroyImage(fim->im);
+  shmdt(fim->shminfo->shmaddr);
+  shmctl(fim->shminfo->shmid, IPC_RMID, nullptr);
+  free(fim->shminfo);
+  fim->im = nullptr;
+  fim->shminfo = nullptr;
+}
+
 TImage *TCreateTImage(Display *dpy, Visual *visual, unsigned int depth, int format,
                       unsigned int width, unsigned int height)
 {
@@ -119,8 +132,11 @@ TImage *TGetTImage(Display *dpy, Drawable d, Visual *visual, unsigned int depth,
   if (TShmImagesSupported) {
     TShmSafeCreateImage(dpy, fim, visual, depth, format, width, height);
     if (fim->im != nullptr) {
-      XShmGetImage(dpy, d, fim->im, x, y, plane_mask);
-      return fim;
+      if (XShmGetImage(dpy, d, fim->im, x, y, plane_mask))
+        return fim;
+      // The server refused the read (a rectangle outside the drawable, say): no shared
+      // image, and the plain read below answers as the server does.
+      release_shared_image(dpy, fim);
     }
   }
   fim->im = XGetImage(dpy, d, x, y, width, height, plane_mask, format);
@@ -143,14 +159,8 @@ void TPutTImage(Display *dpy, Drawable d, GC gc, TImage *fim, int src_x, int src
 void TDestroyTImage(Display *dpy, TImage *fim)
 {
   if (fim->shminfo != nullptr)
-    XShmDetach(dpy, (XShmSegmentInfo *)fim->shminfo);
-  if (fim->shminfo != nullptr)
-    fim->im->data = nullptr;
-  XDestroyImage(fim->im);
-  if (fim->shminfo != nullptr) {
-    shmdt(fim->shminfo->shmaddr);
-    shmctl(fim->shminfo->shmid, IPC_RMID, nullptr);
-    free(fim->shminfo);
-  }
+    release_shared_image(dpy, fim);
+  else
+    XDestroyImage(fim->im);
   free(fim);
 }

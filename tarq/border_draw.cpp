@@ -47,6 +47,18 @@ void border_set_part_background(Window w, Pixmap pix)
 	XChangeWindowAttributes(dpy, w, CWBackPixmap, &xswa);
 }
 
+void border_get_background_pixmap_size(int cs, int width, int height, int *w, int *h)
+{
+	colorset_t *c = &Colorset[cs];
+	if (c->pixmap != None && (c->pixmap_type == PIXMAP_STRETCH || c->pixmap_type == PIXMAP_STRETCH_ASPECT))
+	{
+		*w = width;
+		*h = height;
+		return;
+	}
+	GetWindowBackgroundPixmapSize(c, width, height, w, h);
+}
+
 void border_fill_pixmap_background(Pixmap dest_pix, rectangle *dest_g, pixmap_background_type *bg,
 	common_decorations_type *cd)
 {

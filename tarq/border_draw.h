@@ -31,6 +31,9 @@ typedef struct
 } pixmap_background_type;
 
 // Fills dest_g of dest_pix (x, y the first pixel, width and height the exclusive far limits) with bg.
+// The size of the pixmap CreateBackgroundPixmap makes of colorset cs for a width x height area: a picture stretched
+// both ways or keeping its aspect is made at the area's size, the other kinds as GetWindowBackgroundPixmapSize says.
+void border_get_background_pixmap_size(int cs, int width, int height, int *w, int *h);
 void border_fill_pixmap_background(Pixmap dest_pix, rectangle *dest_g, pixmap_background_type *bg,
 	common_decorations_type *cd);
 // A new pixmap of decor_g's size at the screen depth; the caller frees it.

@@ -877,9 +877,16 @@ int ReadDecorFace(char *s, DecorFace *df, int button, int verbose)
 			}
 			return 0;
 		}
+		char *const after = SkipSpaces(s, nullptr, 0);
 		char *tok = PeekToken(s, &s);
 		if (tok == nullptr || strcmp(tok, "--") != 0)
 		{
+			// the face is complete: what follows it is not read, and is said to be dropped (a line that
+			// meant its last words as button flags or another face would otherwise lose them in silence)
+			if (tok != nullptr && verbose)
+			{
+				tarq_msg(ERR, "ReadDecorFace", "text after the face ignored: %s", after);
+			}
 			return 1;
 		}
 	}

@@ -221,7 +221,7 @@ void frame_get_titlebar_dimensions(TarqWindow *fw, const rectangle *frame_g, con
 	{
 		r = no_room;
 	}
-	auto place_buttons = [&](const int *order) {
+	auto place_buttons = [&](const int *order, int shift) {
 		for (int k = 0; k < 5; k++)
 		{
 			int i = order[k];
@@ -232,6 +232,12 @@ void frame_get_titlebar_dimensions(TarqWindow *fw, const rectangle *frame_g, con
 			if (bl > 0)
 			{
 				title_layout->button_g[i] = vertical ? rectangle{x, y, tb_thick, bl} : rectangle{x, y, bl, tb_thick};
+			}
+			else
+			{
+				// placed before the frame's change like the buttons with room: the gravity that carries
+				// them to the new edge takes it to (-1, -1)
+				(vertical ? title_layout->button_g[i].y : title_layout->button_g[i].x) -= shift;
 			}
 			*run += bl;
 			n_big--;
@@ -246,14 +252,14 @@ void frame_get_titlebar_dimensions(TarqWindow *fw, const rectangle *frame_g, con
 	static const int right_order[5] = {9, 7, 5, 3, 1};
 	static const int left_down_order[5] = {8, 6, 4, 2, 0};
 	bool reverted = is_title_reverted(fw);
-	place_buttons(reverted ? right_up_order : left_order);
+	place_buttons(reverted ? right_up_order : left_order, 0);
 	if (tl > 0)
 	{
 		title_layout->title_g = vertical ? rectangle{x, y, tb_thick, tl} : rectangle{x, y, tl, tb_thick};
 	}
 	*run += tl;
 	*run -= sub;
-	place_buttons(reverted ? left_down_order : right_order);
+	place_buttons(reverted ? left_down_order : right_order, sub);
 }
 
 void frame_get_titlebar_dimensions_only(TarqWindow *fw, const rectangle *frame_g, const size_borders *bs,
@@ -369,8 +375,12 @@ void frame_setup_titlebar(TarqWindow *fw, const rectangle *frame_g, int setup_pa
 	}
 	frame_title_layout_t layout;
 	frame_get_titlebar_dimensions(fw, frame_g, diff_g, &layout);
+	// A part without room keeps its place only while the frame keeps its size: a right or bottom button's
+	// gravity carries it along with the frame's edge otherwise.
+	const bool is_size_kept = old_g != nullptr && old_g->width == frame_g->width && old_g->height == frame_g->height;
 	auto is_in_place = [&](const rectangle &r, const rectangle &old_r) {
-		return old_g != nullptr && tarqrect_rectangles_equal(&r, &old_r);
+		return old_g != nullptr && tarqrect_rectangles_equal(&r, &old_r) &&
+			(is_size_kept || !tarqrect_rectangles_equal(&r, &no_room));
 	};
 	if (setup_parts & PART_BUTTONS)
 	{

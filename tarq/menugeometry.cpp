@@ -1,4 +1,6 @@
 // Menu painting: backgrounds by face or colorset, the border, items and side picture, exposes, selection changes, transparency and menu geometry.
+#include <algorithm>
+
 #include <string.h>
 
 #include <X11/Xlib.h>
@@ -89,7 +91,8 @@ void get_menu_paint_item_parameters(MenuPaintItemParameters *mpip, MenuRoot *mr,
 	mpip->ev = pevent;
 	mpip->used_mini_icons = mr->s->used_mini_icons;
 	mpip->cb_mr = mr;
-	mpip->cb_reset_bg = paint_menu_gradient_background;
+	mpip->cb_reset_bg = (mpip->ms->look.face.type == PixmapMenu) ? paint_menu_pixmap_background
+									: paint_menu_gradient_background;
 	mpip->flags.is_first_item = (mi != nullptr && mi == mr->s->first);
 	mpip->flags.is_left_triangle = mr->s->flags.is_left_triangle;
 }
@@ -244,7 +247,6 @@ int paint_menu_pixmap_background(MenuRoot *mr, XEvent *pevent)
 	int cw;
 	int ch;
 
-	(void)pevent;
 	if (p == nullptr)
 	{
 		return 0;
@@ -269,13 +271,24 @@ int paint_menu_pixmap_background(MenuRoot *mr, XEvent *pevent)
 	{
 		ch = mr->s->dim.height - y - bw;
 	}
+	// an exposed area gets only its own part of the picture: the items elsewhere are not drawn again
+	int dx = x, dy = y;
+	if (pevent != nullptr)
+	{
+		const XExposeEvent *e = &pevent->xexpose;
+		dx = std::max(x, e->x);
+		dy = std::max(y, e->y);
+		cw = std::min(x + cw, e->x + e->width) - dx;
+		ch = std::min(y + ch, e->y + e->height) - dy;
+	}
 	if (cw <= 0 || ch <= 0)
 	{
 		return 0;
 	}
 	XSetClipMask(dpy, Scr.TransMaskGC, p->mask);
 	XSetClipOrigin(dpy, Scr.TransMaskGC, x, y);
-	XCopyArea(dpy, p->picture, mr->d->window, Scr.TransMaskGC, bw, bw, (unsigned)cw, (unsigned)ch, x, y);
+	XCopyArea(dpy, p->picture, mr->d->window, Scr.TransMaskGC, bw + dx - x, bw + dy - y, (unsigned)cw, (unsigned)ch,
+		dx, dy);
 	XSetClipMask(dpy, Scr.TransMaskGC, None);
 	XSetClipOrigin(dpy, Scr.TransMaskGC, 0, 0);
 	return 0;

@@ -137,28 +137,31 @@ int menuitem_middle_y_offset(MenuItem *mi, MenuStyle *ms)
 void clear_menu_item_background(MenuPaintItemParameters *mpip, int x, int y, int w, int h)
 {
 	MenuStyle *ms = mpip->ms;
+	const MenuFace *face = &ms->look.face;
+	// an undithered diagonal gradient and a picture are drawn over the window's background, not as it: clearing
+	// alone would leave a hole, so the face paints the area again
+	const bool is_diagonal = face->type == GradientMenu && (face->gradient_type == 'D' || face->gradient_type == 'B') &&
+		!face->u.grad.do_dither;
+	const bool is_picture = face->type == PixmapMenu;
 
-	if (!ms->look.flags.has_menu_cset && ms->look.face.type == GradientMenu &&
-		(ms->look.face.gradient_type == 'D' || ms->look.face.gradient_type == 'B'))
+	if (ms->look.flags.has_menu_cset || !(is_diagonal || is_picture))
 	{
-		XEvent e;
-
-		if (ms->look.face.u.grad.do_dither)
-		{
-			// a dithered diagonal gradient is the window background pixmap, so clearing restores it
-			XClearArea(dpy, mpip->w, x, y, (unsigned)w, (unsigned)h, False);
-			return;
-		}
-		memset(&e, 0, sizeof(e));
-		e.type = Expose;
-		e.xexpose.x = x;
-		e.xexpose.y = y;
-		e.xexpose.width = w;
-		e.xexpose.height = h;
-		mpip->cb_reset_bg(mpip->cb_mr, &e);
+		XClearArea(dpy, mpip->w, x, y, (unsigned)w, (unsigned)h, False);
 		return;
 	}
-	XClearArea(dpy, mpip->w, x, y, (unsigned)w, (unsigned)h, False);
+	if (is_picture)
+	{
+		// where the picture leaves the menu's background
+		XClearArea(dpy, mpip->w, x, y, (unsigned)w, (unsigned)h, False);
+	}
+	XEvent e;
+	memset(&e, 0, sizeof(e));
+	e.type = Expose;
+	e.xexpose.x = x;
+	e.xexpose.y = y;
+	e.xexpose.width = w;
+	e.xexpose.height = h;
+	mpip->cb_reset_bg(mpip->cb_mr, &e);
 }
 
 void draw_separator(Window w, GC TopGC, GC BottomGC, int x1, int y, int x2)

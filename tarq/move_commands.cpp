@@ -336,13 +336,10 @@ void __move_icon(TarqWindow *fw, int x, int y, int old_x, int old_y, Bool do_mov
 		AnimatedMoveOfWindow(w, -1, -1, to.x, to.y, do_warp_pointer, -1, nullptr, nullptr);
 		do_warp_pointer = False;
 	}
-	if (has_title)
-	{
-		XMoveWindow(dpy, fw->wins.icon_title_w, gt.x, gt.y);
-	}
+	// moved as a drag moves it: a see-through background shows what lies behind the new place
+	move_icon_to_position(fw);
 	if (has_picture)
 	{
-		XMoveWindow(dpy, fw->wins.icon_pixmap_w, gp.x, gp.y);
 		if (fw->Desk == Scr.CurrentDesk)
 		{
 			XMapWindow(dpy, fw->wins.icon_pixmap_w);

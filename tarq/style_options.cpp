@@ -1530,20 +1530,23 @@ char *style_parse_icon_fill_style(char *option, char *rest, window_style *ps, ic
 		tarq_msg(ERR, cmd_style_name, "IconFill must follow an IconBox in same Style command");
 		return rest;
 	}
-	for (unsigned char &code : codes)
+	// both words are the option's, also when the first is bad: the second is not read as the next option
+	char *tokens[2] = {nullptr, nullptr};
+	rest = GetNextToken(rest, &tokens[0]);
+	rest = GetNextToken(rest, &tokens[1]);
+	for (int i = 0; i < 2; i++)
 	{
-		char *token = nullptr;
-
-		rest = GetNextToken(rest, &token);
-		if (!Get_TBLR(token, &code))
+		if (!Get_TBLR(tokens[i], &codes[i]))
 		{
 			tarq_msg(ERR, cmd_style_name, "IconFill must be followed by T|B|R|L, found %s.",
-				token != nullptr ? token : "(none)");
-			free(token);
+				tokens[i] != nullptr ? tokens[i] : "(none)");
+			free(tokens[0]);
+			free(tokens[1]);
 			return rest;
 		}
-		free(token);
 	}
+	free(tokens[0]);
+	free(tokens[1]);
 	if ((codes[0] & 4) == (codes[1] & 4))
 	{
 		tarq_msg(ERR, cmd_style_name, "IconFill must specify a horizontal and vertical direction.");

@@ -677,7 +677,7 @@ void border_draw_decor_to_pixmap(TarqWindow *fw, Pixmap dest_pix, Window w, pixm
 					made = None;
 				}
 				int sw = 0, sh = 0;
-				GetWindowBackgroundPixmapSize(&Colorset[cs], w_g->width, w_g->height, &sw, &sh);
+				border_get_background_pixmap_size(cs, w_g->width, w_g->height, &sw, &sh);
 				bg.pixmap.g = {0, 0, sw, sh};
 			}
 			pm = made;
@@ -764,7 +764,7 @@ void border_draw_decor_to_pixmap(TarqWindow *fw, Pixmap dest_pix, Window w, pixm
 			if (made != None)
 			{
 				int sw = 0, sh = 0;
-				GetWindowBackgroundPixmapSize(&Colorset[cs], w_g->width, w_g->height, &sw, &sh);
+				border_get_background_pixmap_size(cs, w_g->width, w_g->height, &sw, &sh);
 				bg.flags.use_pixmap = 1;
 				bg.pixmap.p = made;
 				bg.pixmap.flags.is_tiled = 1;

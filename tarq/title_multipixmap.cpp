@@ -328,7 +328,7 @@ void border_mp_render_into_pixmap(titlebar_descr *td, common_decorations_type *c
 			p = made;
 			tiled = true;
 			int sw = 0, sh = 0;
-			GetWindowBackgroundPixmapSize(&Colorset[cs], g->width, g->height, &sw, &sh);
+			border_get_background_pixmap_size(cs, g->width, g->height, &sw, &sh);
 			bg.pixmap.g = {0, 0, sw, sh};
 		}
 		if (p != None)

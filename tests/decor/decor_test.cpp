@@ -135,6 +135,10 @@ TEST_F(Decor, FaceKindsAndErrors)
 		{"Pixmap", 0, 0, SimpleButton, ""},
 		{"Simple -- Frob", 0, 1, SimpleButton,
 			error_line("ReadDecorFace", "unknown button face flag 'Frob' -- line: Simple -- Frob")},
+		// a complete face reads nothing after it: what it drops is reported
+		{"Default 2 - Clear MWMDecorMax", 3, 1, DefaultVectorButton,
+			error_line("ReadDecorFace", "text after the face ignored: - Clear MWMDecorMax")},
+		{"Colorset 7 60 --", -1, 1, ColorsetButton, ""},
 	};
 	for (const auto &c : cases)
 	{
@@ -189,6 +193,7 @@ TEST_F(Decor, FaceOptions)
 	{
 		const char *text;
 		Expect e;
+		std::string err = "";
 	} cases[] = {
 		{"Simple -- Flat Left", {JUST_LEFT, 0, BUTTON_RELIEF_FLAT, 0, 0, 0, 0}},
 		{"Simple -- !Left", {JUST_RIGHT, 0, 0, 0, 0, 0, 0}},
@@ -203,7 +208,8 @@ TEST_F(Decor, FaceOptions)
 		{"Simple -- HiddenHandles NoInset", {0, 0, 0, 0, 0, 1, 1}},
 		{"Simple -- !Clear", {3, 3, 3, 1, 1, 1, 1}},
 		{"Simple -- !Clear Clear", {0, 0, 0, 0, 0, 0, 0}},
-		{"Simple Flat", {0, 0, 0, 0, 0, 0, 0}},
+		// options follow "--" only: a bare word after the face is reported and dropped
+		{"Simple Flat", {0, 0, 0, 0, 0, 0, 0}, error_line("ReadDecorFace", "text after the face ignored: Flat")},
 	};
 	for (const auto &c : cases)
 	{
@@ -211,7 +217,7 @@ TEST_F(Decor, FaceOptions)
 		Face f;
 		std::string err;
 		ASSERT_TRUE(read_face(c.text, &f.df, 0, &err));
-		EXPECT_EQ(err, "");
+		EXPECT_EQ(err, c.err);
 		const auto &fl = f.df.style.flags;
 		EXPECT_EQ(fl.h_justification, c.e.h);
 		EXPECT_EQ(fl.v_justification, c.e.v);
@@ -368,6 +374,15 @@ TEST_F(Decor, ButtonFlags)
 	EXPECT_EQ(run(CMD_ButtonStyle, "3 - Frob MWMDecorStick"),
 		error_line("ButtonStyle", "unknown title button flag Frob -- line: MWMDecorStick"));
 	EXPECT_EQ(button(2).flags.mwm_decor_flags, (unsigned)MWM_DECOR_STICK);
+	// flags after a bare face are part of the face's text: reported, and the button keeps its flags
+	EXPECT_EQ(run(CMD_ButtonStyle, "4 - MWMDecorStick"), "");
+	EXPECT_EQ(run(CMD_ButtonStyle, "4 Default 2 - Clear MWMDecorMax"),
+		error_line("ReadDecorFace", "text after the face ignored: - Clear MWMDecorMax"));
+	EXPECT_EQ(button(3).flags.mwm_decor_flags, (unsigned)MWM_DECOR_STICK);
+	// after a face in parentheses they apply
+	EXPECT_EQ(run(CMD_ButtonStyle, "4 (Default 2) - Clear MWMDecorMax"), "");
+	EXPECT_EQ(button(3).flags.mwm_decor_flags, (unsigned)MWM_DECOR_MAXIMIZE);
+	EXPECT_EQ(button(3).state[0].style.face_type, (unsigned)DefaultVectorButton);
 }
 
 TEST_F(Decor, StateGroups)
@@ -420,7 +435,7 @@ TEST_F(Decor, TitleStyle)
 	EXPECT_EQ(run(CMD_AddTitleStyle, "Centered"), error_line("ReadDecorFace", "unknown style Centered: Centered"));
 
 	EXPECT_EQ(run(CMD_TitleStyle, "centered Active (Colorset 2 -- Flat) Inactive (Colorset 3) AllDown Colorset 4 InactiveUp (Simple)"),
-		"");
+		error_line("ReadDecorFace", "text after the face ignored: InactiveUp (Simple)"));
 	EXPECT_EQ(d.titlebar.just, (unsigned)JUST_CENTER);
 	EXPECT_EQ(d.titlebar.state[0].u.acs.cs, 2);
 	EXPECT_EQ(d.titlebar.state[0].style.flags.button_relief, (unsigned)BUTTON_RELIEF_FLAT);

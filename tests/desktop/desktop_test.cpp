@@ -285,9 +285,10 @@ protected:
 		return found;
 	}
 
-	// A client window of the test's connection that takes part in WM_DELETE_WINDOW; returns once its
-	// frame is mapped.
-	Window client(const std::string &title, int w, int h, bool us_position = false, int x = 0, int y = 0)
+	// A client window of the test's connection that takes part in WM_DELETE_WINDOW, with the Motif hints when
+	// motif is not empty; returns once its frame is mapped.
+	Window client(const std::string &title, int w, int h, bool us_position = false, int x = 0, int y = 0,
+		const std::vector<long> &motif = {})
 	{
 		Window c = XCreateSimpleWindow(d, root(), x, y, w, h, 0, 0, WhitePixel(d, 0));
 		XStoreName(d, c, title.c_str());
@@ -300,6 +301,12 @@ protected:
 		XSetWMNormalHints(d, c, &size);
 		Atom del = XInternAtom(d, "WM_DELETE_WINDOW", False);
 		XSetWMProtocols(d, c, &del, 1);
+		if (!motif.empty())
+		{
+			Atom hints = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+			XChangeProperty(d, c, hints, hints, 32, PropModeReplace, (const unsigned char *)motif.data(),
+				(int)motif.size());
+		}
 		XSelectInput(d, c, StructureNotifyMask | FocusChangeMask);
 		XMapWindow(d, c);
 		EXPECT_TRUE(wait_until([&] { return viewable(d, c) && wmtest::top_of(d, c) != c; })) << wm->err();
@@ -630,6 +637,55 @@ TEST_F(Defaults, TitleHasTheMenuButtonLeftAndCloseMaximizeIconifyRight)
 	EXPECT_GT(close.x + close.w, f.x + f.w - 10);
 }
 
+// The Motif hints of a program choose its decorations and its title buttons: a program that asks for no
+// maximize and no iconify button, or forbids those operations, keeps the menu and close buttons; one that asks
+// for no decorations gets neither title nor border.
+TEST_F(Defaults, MotifHintsChooseTheTitleAndTheButtonsThatShow)
+{
+	const struct
+	{
+		const char *name;
+		std::vector<long> motif;
+		size_t buttons;
+	} cases[] = {
+		{"border, title and menu", {2, 0, 2 | 8 | 16, 0, 0}, 2},
+		{"all but iconify and maximize", {1, 1 | 8 | 16, 0, 0, 0}, 2},
+		{"no decorations", {2, 0, 0, 0, 0}, 0},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		Window w = client(c.name, 300, 200, false, 0, 0, c.motif);
+		Window f = wmtest::top_of(d, w);
+		Window t = title_of(f, w);
+		if (c.buttons == 0)
+		{
+			EXPECT_EQ(t, (Window)None);
+			EXPECT_EQ(geometry(d, f), geometry(d, w));
+			continue;
+		}
+		ASSERT_NE(t, (Window)None);
+		std::vector<Window> buttons = title_buttons(f, t);
+		ASSERT_EQ(buttons.size(), c.buttons) << wm->err();
+		Geo fg = geometry(d, f), tg = geometry(d, t), menu = geometry(d, buttons[0]), close = geometry(d, buttons[1]);
+		EXPECT_LT(menu.x, tg.x);
+		EXPECT_GT(close.x + close.w, fg.x + fg.w - 10);
+		// the button at the right edge is the close button
+		xdotool("mousemove " + std::to_string(close.x + close.w / 2) + " " + std::to_string(close.y + close.h / 2) +
+			" click 1");
+		Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False), del = XInternAtom(d, "WM_DELETE_WINDOW", False);
+		bool asked = false;
+		EXPECT_TRUE(wait_until([&] { return asked; },
+			[&](const XEvent &e) {
+				asked = asked || (e.type == ClientMessage && e.xclient.window == w &&
+							 e.xclient.message_type == protocols && (Atom)e.xclient.data.l[0] == del);
+			}))
+			<< wm->err();
+		XDestroyWindow(d, w);
+	}
+	EXPECT_EQ(wm->err(), "");
+}
+
 TEST_F(Defaults, DraggingTheTitleMovesTheWindowWithThePointerUntilTheRelease)
 {
 	Geo before = geometry(d, frame), t = geometry(d, title);
@@ -642,6 +698,49 @@ TEST_F(Defaults, DraggingTheTitleMovesTheWindowWithThePointerUntilTheRelease)
 	xdotool("mousemove_relative 30 30");
 	barrier();
 	EXPECT_EQ(geometry(d, frame), after);
+}
+
+// A large window moves with the pointer while the button is down, and the server serves other clients meanwhile:
+// an outline move would hold the server until the release, and nothing would reach this connection.
+TEST_F(Defaults, ALargeWindowMovesOpaquelyWithoutHoldingTheServer)
+{
+	Window big = client("big", 600, 400);
+	Window f = wmtest::top_of(d, big);
+	Window t = title_of(f, big);
+	ASSERT_NE(t, (Window)None);
+	Geo before = geometry(d, f), tg = geometry(d, t);
+	XTestFakeMotionEvent(d, DefaultScreen(d), tg.x + tg.w / 2, tg.y + tg.h / 2, CurrentTime);
+	XTestFakeButtonEvent(d, 1, True, CurrentTime);
+	for (int i = 0; i < 4; i++)
+	{
+		XTestFakeRelativeMotionEvent(d, 20, 10, CurrentTime);
+	}
+	XFlush(d);
+	// the frame's move, seen before the release, with no request that an outline's grab would hold
+	bool moved = false;
+	for (long end = now_ms() + 20000; !moved && now_ms() < end;)
+	{
+		while (!moved && XPending(d))
+		{
+			XEvent e;
+			XNextEvent(d, &e);
+			moved = e.type == ConfigureNotify && e.xconfigure.window == f && e.xconfigure.x == before.x + 80 &&
+				e.xconfigure.y == before.y + 40;
+		}
+		struct pollfd p = {ConnectionNumber(d), POLLIN, 0};
+		poll(&p, 1, moved ? 0 : (int)std::max(0L, end - now_ms()));
+	}
+	if (!moved)
+	{
+		// an outline move holds the server: ending tarq ends its grab
+		wm->kill_now(SIGKILL);
+		wm.reset();
+		FAIL() << "the frame did not follow the pointer before the release";
+	}
+	XTestFakeButtonEvent(d, 1, False, CurrentTime);
+	barrier();
+	EXPECT_EQ(geometry(d, f), (Geo{before.x + 80, before.y + 40, before.w, before.h})) << wm->err();
+	EXPECT_EQ(wm->err(), "");
 }
 
 // A quick drag (press, moves and release taken in before tarq takes its grab) is a drag all the same, and the

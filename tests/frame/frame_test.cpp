@@ -346,6 +346,26 @@ TEST_F(Frame, MoveResizeSendsOneSyntheticConfigureNotifyInRootCoordinates)
 	synthetic_configures();
 }
 
+// Title buttons without room lie at (-1, -1) 1 by 1 however the frame changes after: a right button's gravity
+// would carry it along with the frame's right edge.
+TEST_F(Frame, TitleButtonsWithoutRoomStayOutOfTheWay)
+{
+	Framed f;
+	TarqWindow *fw = f.fw;
+	for (int width : {20, 14, 11, 16, 20})
+	{
+		SCOPED_TRACE(width);
+		frame_setup_window(fw, 100, 100, width, 200, False);
+		for (int i : {0, 1, 2})
+		{
+			EXPECT_TRUE(lies_at(fw->wins.button_w[i], -1, -1, 1, 1)) << "button index " << i;
+		}
+	}
+	frame_setup_window(fw, 100, 100, 300, 200, False);
+	EXPECT_TRUE(lies_at(fw->wins.button_w[1], 275, 5, 20, 20));
+	synthetic_configures();
+}
+
 TEST_F(Frame, AnArgbClientGetsAFrameOfItsOwnDepth)
 {
 	Framed f(32);

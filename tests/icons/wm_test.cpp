@@ -717,4 +717,37 @@ TEST_F(WmIcons, ExposedIconPartsAreDrawnClipped)
 	XFreePixmap(display, pm);
 }
 
+// An icon moved by command on a see-through background shows the root background of its new place in its padding,
+// as a drag would; it showed the old place's until it was dragged.
+TEST_F(WmIcons, AnIconMovedByCommandShowsTheBackgroundOfItsNewPlace)
+{
+	// the root background: red left of x 550, blue from there on
+	const int sw = DisplayWidth(display, 0), sh = DisplayHeight(display, 0);
+	Pixmap bg = XCreatePixmap(display, root(), sw, sh, DefaultDepth(display, 0));
+	GC gc = XCreateGC(display, bg, 0, nullptr);
+	XSetForeground(display, gc, 0xff0000);
+	XFillRectangle(display, bg, gc, 0, 0, 550, sh);
+	XSetForeground(display, gc, 0x0000ff);
+	XFillRectangle(display, bg, gc, 550, 0, sw - 550, sh);
+	XFreeGC(display, gc);
+	XChangeProperty(display, root(), XInternAtom(display, "_XROOTPMAP_ID", False), XA_PIXMAP, 32, PropModeReplace,
+		(unsigned char *)&bg, 1);
+	XSync(display, False);
+	home.write("sq16.xpm", square_xpm(16));
+	start("Colorset 9 RootTransparent\nStyle * Icon " + home.path + "/sq16.xpm, NoIconTitle, "
+		"IconBackgroundColorset 9, IconBackgroundPadding 6, IconBackgroundRelief 0\n");
+	own_window("S", 100, 100, [](Window) {});
+	run({"All (S) Iconify"});
+	std::vector<unsigned long> icon = words(packets(m_iconify, 1)[0]);
+	ASSERT_EQ(icon.size(), 11u);
+	ASSERT_LT(icon[3] + icon[5], 550u) << "the icon starts on the red part";
+	auto ring = [&](int x, int y) { return tarq_test::pixel_at(display, root(), x + 2, y + 2) & 0xffffff; };
+	ASSERT_TRUE(until_drawn([&] { return ring((int)icon[3], (int)icon[4]) == 0xff0000; }))
+		<< std::hex << ring((int)icon[3], (int)icon[4]);
+	run({"All (S) Move 600p 500p"});
+	EXPECT_TRUE(until_drawn([&] { return ring(600, 500) == 0x0000ff; })) << std::hex << ring(600, 500);
+	XDeleteProperty(display, root(), XInternAtom(display, "_XROOTPMAP_ID", False));
+	XFreePixmap(display, bg);
+}
+
 } // namespace

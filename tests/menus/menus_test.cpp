@@ -773,6 +773,48 @@ TEST(MenuPainting, BorderOnlyExposeAndSidePicture)
 	hide_menu(mr);
 }
 
+// A picture face without a menu colorset: an item selected and left again shows the picture once more, and an
+// expose of one spot repaints the picture only there.
+TEST(MenuPainting, APictureFaceIsRepaintedWhereAnItemWasSelected)
+{
+	const std::string pic = write_xpm("face.xpm", 400, 400, "green");
+
+	run_lines({"MenuStyle pface Foreground black, Background white, MenuFace Pixmap " + pic + ", HilightBack red, "
+		   "Hilight3DThin", "AddToMenu pmenu one Nop", "+ two Nop", "+ three Nop",
+		"ChangeMenuStyle pface pmenu"});
+	MenuRoot *mr = menus_find_menu("pmenu");
+	ASSERT_NE(mr, nullptr);
+	show_menu(mr);
+	paint_menu(mr, nullptr, nullptr);
+	MenuItem *two = mr->s->first->next;
+	// right of the text, inside the highlight and below its top bevel line
+	const int x = mr->s->dim.hilight_x_offset + mr->s->dim.hilight_width - 4;
+	const int y = two->y_offset + 2;
+	ASSERT_EQ(pixel(mr, x, y), colour("green"));
+	select_menu_item(mr, two, 1, nullptr);
+	EXPECT_EQ(pixel(mr, x, y), colour("red"));
+	select_menu_item(mr, two, 0, nullptr);
+	EXPECT_EQ(pixel(mr, x, y), colour("green"));
+	EXPECT_EQ(pixel(mr, x, two->y_offset), colour("green"));
+	// an expose of one spot: the picture there, a mark elsewhere stays
+	XSetForeground(dpy, Scr.ScratchGC1, colour("magenta"));
+	XFillRectangle(dpy, mr->d->window, Scr.ScratchGC1, x - 2, y, 3, 3);
+	XFillRectangle(dpy, mr->d->window, Scr.ScratchGC1, x - 2, y + 6, 3, 3);
+	XEvent ev;
+	memset(&ev, 0, sizeof(ev));
+	ev.type = Expose;
+	ev.xexpose.window = mr->d->window;
+	ev.xexpose.x = x - 2;
+	ev.xexpose.y = y;
+	ev.xexpose.width = 3;
+	ev.xexpose.height = 3;
+	XClearArea(dpy, mr->d->window, x - 2, y, 3, 3, False);
+	paint_menu(mr, &ev, nullptr);
+	EXPECT_EQ(pixel(mr, x - 1, y + 1), colour("green"));
+	EXPECT_EQ(pixel(mr, x - 1, y + 7), colour("magenta"));
+	hide_menu(mr);
+}
+
 TEST(MenuPainting, SelectingRestoresGradientFromSavedArea)
 {
 	run_lines({"MenuStyle vgrad MenuFace VGradient 16 white black, Hilight3DThin", "AddToMenu vmenu one Nop",

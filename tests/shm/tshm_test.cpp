@@ -139,6 +139,45 @@ TEST(SharedImages, PlainImagesAtDepthEight)
   });
 }
 
+int x_errors;
+
+// A rectangle that reaches past the drawable's edge cannot be read: with or without shared memory the server
+// refuses it, no image comes back and no segment is left; shared memory stays on for the next read.
+TEST(SharedImages, ARectanglePastTheEdgeGivesNoImage)
+{
+  for (bool shared : {true, false}) {
+    SCOPED_TRACE(shared ? "MIT-SHM" : "plain");
+    std::vector<std::string> args = {"-screen", "0", "64x64x24"};
+    if (!shared) {
+      args.push_back("-extension");
+      args.push_back("MIT-SHM");
+    }
+    XServer srv(args);
+    in_child([shared] {
+      Display *dpy = start();
+      x_errors = 0;
+      XSetErrorHandler([](Display *, XErrorEvent *) {
+        x_errors++;
+        return 0;
+      });
+      Pixmap p = XCreatePixmap(dpy, DefaultRootWindow(dpy), 20, 10, Pdepth);
+      TImage *past = TGetTImage(dpy, p, Pvisual, Pdepth, 0, 0, 30, 10, AllPlanes, ZPixmap);
+      EXPECT_EQ(past, nullptr);
+      if (past != nullptr)
+        TDestroyTImage(dpy, past);
+      XSync(dpy, False);
+      EXPECT_GE(x_errors, 1);
+      EXPECT_EQ(own_segments(), 0);
+      TImage *inside = TGetTImage(dpy, p, Pvisual, Pdepth, 0, 0, 20, 10, AllPlanes, ZPixmap);
+      ASSERT_NE(inside, nullptr);
+      EXPECT_EQ(inside->shminfo != nullptr, shared);
+      TDestroyTImage(dpy, inside);
+      XFreePixmap(dpy, p);
+      XCloseDisplay(dpy);
+    });
+  }
+}
+
 // A server that cannot reach our segments (a separate IPC namespace stands in
 // for a remote display) refuses the attach: that image and every later one
 // are plain, nothing is printed and the segment is removed.

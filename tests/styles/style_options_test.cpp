@@ -452,8 +452,9 @@ TEST_F(StyleOptions, IconOptions)
 	};
 	for (const auto &c : fills)
 	{
+		// the option takes two words, a bad first one too: nothing else is reported
 		s = entry(std::string("IconBox 0 0 9 9, IconFill ") + c.fill, &err);
-		EXPECT_EQ(first_line(err), c.err) << c.fill;
+		EXPECT_EQ(err, c.err) << c.fill;
 		EXPECT_EQ(s->icon_boxes->IconFlags, c.flags) << c.fill;
 	}
 

@@ -1,12 +1,14 @@
 // Black-box runs of the built tarq on Xvfb: colorset variables, the Colorset line a module receives, and the delayed freeing of replaced pixmaps.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <stdio.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -17,7 +19,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "pixels.h"
 #include "wm_process.h"
+#include "wm_session.h"
+#include "wm_waits.h"
 #include "xserver.h"
 
 using wmtest::TempDir;
@@ -291,6 +296,94 @@ TEST_F(WmColorsets, AveragingAVanishedRootBackgroundReleasesTheServer)
 	tarq_test::run_capture("timeout 5 xprop -root -len 0 _XROOTPMAP_ID >/dev/null", &status);
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a client still gets answers";
 	EXPECT_TRUE(wm->alive());
+}
+
+// Title buttons whose faces are colorset pictures with an opacity, one stretched and one keeping its aspect, look
+// the same on servers without RENDER, with and without MIT-SHM, as with RENDER, and draw without an X error: the
+// picture is computed from a pixmap made at the button's size, not from a rectangle of the picture's size.
+TEST(ColorsetFaceOpacity, TheSamePictureWithoutRender)
+{
+	TempDir files;
+	// 120 x 50: red on the left half, blue on the right
+	std::string xpm = "/* XPM */\nstatic char *big[] = {\n\"120 50 2 1\",\n\"r c #ff0000\",\n\"b c #0000ff\",\n";
+	for (int y = 0; y < 50; y++)
+	{
+		xpm += "\"" + std::string(60, 'r') + std::string(60, 'b') + "\",\n";
+	}
+	files.write("big.xpm", xpm + "};\n");
+	const std::string config = "Style * CascadePlacement\n"
+				   "Colorset 13 fg black, bg grey, AspectPixmap " + files.path + "/big.xpm\n"
+				   "Colorset 15 fg black, bg grey, Pixmap " + files.path + "/big.xpm\n"
+				   "TitleStyle Height 40 -- Flat\n"
+				   "ButtonStyle 2 AllNormal Colorset 13 60 -- Flat\n"
+				   "ButtonStyle 4 AllNormal Colorset 15 60 -- Flat\n"
+				   "Mouse 1 2 A Close\nMouse 1 4 A Maximize\n";
+	const std::vector<std::vector<std::string>> servers = {
+		{}, {"-extension", "RENDER"}, {"-extension", "RENDER", "-extension", "MIT-SHM"}};
+	std::vector<std::vector<unsigned long>> pictures;
+	for (const auto &extra : servers)
+	{
+		std::string name = extra.empty() ? "RENDER" : extra.size() == 2 ? "no RENDER" : "no RENDER, no MIT-SHM";
+		SCOPED_TRACE(name);
+		std::vector<std::string> args = {"-screen", "0", "640x480x24"};
+		args.insert(args.end(), extra.begin(), extra.end());
+		tarq_test::XServer srv(args);
+		Display *d = XOpenDisplay(srv.display().c_str());
+		ASSERT_NE(d, nullptr);
+		TempDir home;
+		home.write("config", config);
+		WmProcess wm({"-d", srv.display(), "-f", home.path + "/config"}, {{"HOME", home.path}});
+		Window c = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 300, 200, 0, 0, WhitePixel(d, 0));
+		XMapWindow(d, c);
+		ASSERT_TRUE(wmtest::wait_managed(d, c)) << wm.err();
+		ASSERT_TRUE(wmtest::wait_wm_served(d)) << wm.err();
+		Window frame = wmtest::top_of(d, c);
+		// the two buttons, left to right: maximize (button 4), then close (button 2) at the edge
+		std::vector<std::pair<int, Window>> buttons;
+		Window root, parent, *kids = nullptr;
+		unsigned n = 0;
+		XQueryTree(d, frame, &root, &parent, &kids, &n);
+		for (unsigned i = 0; i < n; i++)
+		{
+			XWindowAttributes a;
+			if (XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable && a.width == 40 && a.height == 40)
+			{
+				buttons.push_back({a.x, kids[i]});
+			}
+		}
+		XFree(kids);
+		std::sort(buttons.begin(), buttons.end());
+		ASSERT_EQ(buttons.size(), 2u) << wm.err();
+		std::vector<unsigned long> picture;
+		for (const auto &b : buttons)
+		{
+			std::vector<unsigned long> px = tarq_test::pixels24(d, b.second, 40, 40);
+			picture.insert(picture.end(), px.begin(), px.end());
+		}
+		pictures.push_back(picture);
+		// each button shows both halves of the picture, red left of blue, blended with the grey title
+		for (int b = 0; b < 2; b++)
+		{
+			unsigned long left = picture[b * 1600 + 20 * 40 + 5], right = picture[b * 1600 + 20 * 40 + 34];
+			EXPECT_GT(left >> 16 & 0xff, left & 0xff) << "button " << b << std::hex << " " << left;
+			EXPECT_GT(right & 0xff, right >> 16 & 0xff) << "button " << b << std::hex << " " << right;
+		}
+		// the same picture as with RENDER, but for rounding
+		int off = 0;
+		for (size_t i = 0; i < picture.size(); i++)
+		{
+			for (int shift : {0, 8, 16})
+			{
+				int a = (int)(picture[i] >> shift & 0xff), r = (int)(pictures[0][i] >> shift & 0xff);
+				off += std::abs(a - r) > 2;
+			}
+		}
+		EXPECT_EQ(off, 0);
+		EXPECT_TRUE(wm.alive());
+		// no X error (the test build ends tarq at one; a normal build reports every draw)
+		EXPECT_EQ(wm.err().find("TarqErrorHandler"), std::string::npos) << wm.err();
+		XCloseDisplay(d);
+	}
 }
 
 } // namespace
