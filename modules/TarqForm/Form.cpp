@@ -208,8 +208,12 @@ void install_signal(int sig, void (*handler)(int), const std::vector<int> &block
 
 const CommandTable *FindToken(const char *word, const CommandTable *table, int size)
 {
-	return static_cast<const CommandTable *>(bsearch(word, table, (size_t)size, sizeof(CommandTable),
-		reinterpret_cast<int (*)(const void *, const void *)>(XCmpToken)));
+	// bsearch calls its comparator as one of two const void pointers: a call of XCmpToken through
+	// that type would be undefined
+	auto compare = [](const void *key, const void *row) {
+		return XCmpToken(static_cast<const char *>(key), static_cast<const char **>(const_cast<void *>(row)));
+	};
+	return static_cast<const CommandTable *>(bsearch(word, table, (size_t)size, sizeof(CommandTable), compare));
 }
 
 void ResizeFrame()

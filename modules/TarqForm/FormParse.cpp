@@ -19,6 +19,9 @@
 
 namespace {
 
+// The widest window the X protocol can make, in pixels.
+constexpr int MAX_WINDOW_WIDTH = 32767;
+
 char *skip_space(char *s)
 {
 	while (*s && isspace((unsigned char)*s))
@@ -330,7 +333,8 @@ void ct_Input(char *cp)
 	it->type = I_INPUT;
 	it->name = CopySolidString(cp);
 	cp = skip_word(cp);
-	it->size = atoi(cp);
+	it->size = 0;
+	ScanInteger(cp, 10, &it->size);
 	if (it->size < 0)
 	{
 		it->size = 0;
@@ -340,9 +344,18 @@ void ct_Input(char *cp)
 	{
 		it->init_value = CopyQuotedString(cp + 1);
 	}
-	it->blanks.assign((size_t)it->size, ' ');
 	AssignDrawTable(it);
 	TlocaleFont *f = font_of(it);
+	// the field and its margins stay as wide as a window can be
+	const int char_width = (f && f->max_char_width > 0) ? f->max_char_width : 1;
+	const int widest = (MAX_WINDOW_WIDTH - 12) / char_width;
+	if (it->size > widest)
+	{
+		fprintf(stderr, "%s: Input %s: a field of %d characters is wider than a window, %d used\n", MyName,
+			it->name.c_str(), it->size, widest);
+		it->size = widest;
+	}
+	it->blanks.assign((size_t)it->size, ' ');
 	it->size_x = (f ? f->max_char_width : 0) * it->size + 12;
 	it->size_y = font_height(it) + 15;
 	if (cur_form.first_input == nullptr)

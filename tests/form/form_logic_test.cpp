@@ -297,6 +297,33 @@ TEST_F(FormLogic, FieldOfSizeZeroKeepsItsCursorInRange)
 	EXPECT_EQ(in->left, cur_form.rel_cursor);
 }
 
+// A field wider than a window can be is cut to the widest one (of one pixel per character
+// without a font), with a message; a size past int reads as the largest int and is cut alike.
+TEST_F(FormLogic, FieldWiderThanAWindowIsCut)
+{
+	struct Case
+	{
+		const char *size;
+		const char *read;
+	} cases[] = {{"32755", ""}, {"32756", "32756"}, {"2147483647", "2147483647"},
+		{"99999999999999999999", "2147483647"}};
+	for (const Case &c : cases)
+	{
+		const char *size = c.size;
+		SCOPED_TRACE(size);
+		ResetForm();
+		testing::internal::CaptureStderr();
+		form({std::string("Input a ") + size + " \"x\""});
+		std::string err = testing::internal::GetCapturedStderr();
+		Item *in = cur_form.cur_input;
+		EXPECT_EQ(in->size, 32755);
+		EXPECT_EQ(in->blanks.size(), 32755u);
+		EXPECT_EQ(err, *c.read == 0
+				? ""
+				: std::string("F: Input a: a field of ") + c.read + " characters is wider than a window, 32755 used\n");
+	}
+}
+
 TEST_F(FormLogic, TabReturnAndHotkeysMoveOrPress)
 {
 	form({"Input a 10", "Input b 10", "Button quit \"OK\" ^M", "Command Echo $(a),$(b)"});
