@@ -102,8 +102,58 @@ int PImageLoadArgbDataFromFile(Display *dpy, char *path, uint32_t **argb_data, i
  * XPM
  */
 
+namespace {
+
+// Whether the values line of an XPM file ("width height colours chars-per-pixel") asks for no more
+// text than the file holds: every colour names its chars-per-pixel characters and every pixel
+// as many. libXpm allocates for the values before it reads what they announce, so a file of a
+// hundred bytes could ask it for gigabytes. A file whose values are not found as text (another
+// XPM form, a compressed file) is left to libXpm.
+bool xpm_fits_its_file(const char *path)
+{
+  struct stat st;
+  if (stat(path, &st) != 0)
+    return true;
+  FILE *f = fopen(path, "rb");
+  if (f == nullptr)
+    return true;
+  char head[4096];
+  size_t n = fread(head, 1, sizeof(head) - 1, f);
+  fclose(f);
+  head[n] = '\0';
+  // the text before the values may hold any bytes, a NUL among them
+  const char *open = (const char *)memchr(head, '{', n);
+  const char *quote = open != nullptr ? (const char *)memchr(open, '"', (size_t)(head + n - open)) : nullptr;
+  if (quote == nullptr)
+    return true;
+  unsigned long long v[4];
+  const char *p = quote + 1;
+  for (unsigned long long &value : v) {
+    while (*p == ' ' || *p == '\t')
+      p++;
+    if (*p < '0' || *p > '9')
+      return true;
+    value = 0;
+    // past the file's size any value is refused alike, so the digits stop counting there
+    for (; *p >= '0' && *p <= '9'; p++)
+      if (value <= (unsigned long long)st.st_size)
+        value = value * 10 + (unsigned long long)(*p - '0');
+  }
+  const unsigned long long size = (unsigned long long)st.st_size;
+  const unsigned long long w = v[0], h = v[1], ncolors = v[2], cpp = v[3];
+  if (w > size || h > size || ncolors > size || cpp > size)
+    return false;
+  if (cpp == 0)
+    return true;
+  return ncolors <= size / cpp && w <= size / cpp && (h == 0 || w * cpp <= size / h);
+}
+
+} // namespace
+
 int PImageLoadXpm(Display *dpy, char *path, uint32_t **argb_data, int *width, int *height)
 {
+  if (!xpm_fits_its_file(path))
+    return 0;
   XpmImage xpm_im;
   struct sigaction defaction;
   struct sigaction originalaction;

@@ -180,6 +180,17 @@ TEST(Loaders, HugeSizesAreRefused)
       EXPECT_EQ(PImageLoadPng(dpy, path.data(), &data, &w, &h), 0) << wh.first << "x" << wh.second;
       EXPECT_EQ(data, nullptr);
     }
+    // An XPM whose values ask for more text than the file holds is refused before libXpm
+    // allocates for them (gigabytes for these few bytes).
+    for (const char *values : {"3 2 3 2684354551", "30000 30000 1 1", "2 2 100000000 1"}) {
+      std::string path = dir.file("huge.xpm");
+      write_text(path, std::string("/* XPM */\nstatic char *x[] = {\n\"") + values +
+                           "\",\n\"  c None\",\n\". c #ff0000\",\n\" .\",\n\". \"};\n");
+      uint32_t *data = nullptr;
+      int w, h;
+      EXPECT_EQ(PImageLoadXpm(dpy, path.data(), &data, &w, &h), 0) << values;
+      EXPECT_EQ(data, nullptr);
+    }
     write_text(dir.file("icon.svg"), svg_halves);
     uint32_t *data = nullptr;
     int w, h;
