@@ -921,4 +921,107 @@ TEST_F(Defaults, TheQuickSetupScriptAppliesItsChoicesToTheRunningDesktop)
 		<< wm->err();
 }
 
+// What clients are promised, under the desktop and under the defaults alone: a window that asks for its frame
+// extents before it is mapped is told them, a border width asked alone is answered with the geometry the window
+// has, a modal dialog keeps its state and takes the focus that a click on its parent or an activation of the
+// parent would give the parent, and an activation is carried out while another program holds the pointer.
+class Promises : public Desktop
+{
+protected:
+	Atom atom(const char *name) { return XInternAtom(d, name, False); }
+	void send_request(Window w, const char *type, long l0)
+	{
+		XEvent ev = {};
+		ev.xclient.type = ClientMessage;
+		ev.xclient.window = w;
+		ev.xclient.message_type = atom(type);
+		ev.xclient.format = 32;
+		ev.xclient.data.l[0] = l0;
+		XSendEvent(d, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+		XFlush(d);
+	}
+	void keep_promises()
+	{
+		Window parent = client("parent", 400, 300, true, 300, 250);
+		Window other = client("other", 200, 100, true, 750, 50);
+		std::vector<long> extents = cardinals(d, parent, "_NET_FRAME_EXTENTS");
+		ASSERT_EQ(extents.size(), 4u);
+
+		Window unmapped = XCreateSimpleWindow(d, root(), 0, 0, 100, 100, 0, 0, 0);
+		XSelectInput(d, unmapped, PropertyChangeMask);
+		send_request(unmapped, "_NET_REQUEST_FRAME_EXTENTS", 0);
+		EXPECT_TRUE(wait_until([&] { return !cardinals(d, unmapped, "_NET_FRAME_EXTENTS").empty(); })) << wm->err();
+		EXPECT_EQ(cardinals(d, unmapped, "_NET_FRAME_EXTENTS"), extents);
+		XDestroyWindow(d, unmapped);
+
+		bool answered = false;
+		XSetWindowBorderWidth(d, parent, 3);
+		EXPECT_TRUE(wait_until([&] { return answered; },
+			[&](const XEvent &e) {
+				answered = answered || (e.type == ConfigureNotify && e.xconfigure.send_event &&
+							   e.xconfigure.window == parent && e.xconfigure.width == 400 &&
+							   e.xconfigure.border_width == 0);
+			}))
+			<< wm->err();
+
+		Window dialog = XCreateSimpleWindow(d, root(), 100, 500, 150, 80, 0, 0, WhitePixel(d, 0));
+		XStoreName(d, dialog, "dialog");
+		XSizeHints size = {};
+		size.flags = USPosition;
+		size.x = 100;
+		size.y = 500;
+		XSetWMNormalHints(d, dialog, &size);
+		XSetTransientForHint(d, dialog, parent);
+		long modal = (long)atom("_NET_WM_STATE_MODAL");
+		XChangeProperty(d, dialog, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace, (unsigned char *)&modal, 1);
+		XMapWindow(d, dialog);
+		ASSERT_TRUE(wait_until([&] { return viewable(d, dialog) && wmtest::top_of(d, dialog) != dialog; }))
+			<< wm->err();
+		barrier();
+		EXPECT_EQ(cardinals(d, dialog, "_NET_WM_STATE", XA_ATOM), std::vector<long>{modal});
+		auto focus = [&] {
+			Window w;
+			int revert;
+			XGetInputFocus(d, &w, &revert);
+			return w;
+		};
+		auto position = [&](Window w) {
+			std::vector<Window> order = children_of(d, root());
+			return (int)(std::find(order.begin(), order.end(), wmtest::top_of(d, w)) - order.begin());
+		};
+		xdotool("mousemove 500 400 click 1");
+		barrier();
+		EXPECT_EQ(focus(), dialog);
+		EXPECT_GT(position(dialog), position(parent));
+
+		// another program's menu holds the pointer
+		ASSERT_EQ(XGrabPointer(d, root(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+					  CurrentTime),
+			GrabSuccess);
+		send_request(other, "_NET_ACTIVE_WINDOW", 2);
+		barrier();
+		EXPECT_EQ(focus(), other);
+		send_request(parent, "_NET_ACTIVE_WINDOW", 2);
+		barrier();
+		EXPECT_EQ(focus(), dialog);
+		EXPECT_GT(position(dialog), position(parent));
+		XUngrabPointer(d, CurrentTime);
+		XDestroyWindow(d, dialog);
+		barrier();
+		EXPECT_EQ(wm->err(), "");
+	}
+};
+
+TEST_F(Promises, AreKeptUnderTheDesktop)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	keep_promises();
+}
+
+TEST_F(Promises, AreKeptUnderTheDefaultsAlone)
+{
+	ASSERT_NO_FATAL_FAILURE(start("Style * CascadePlacement\n"));
+	keep_promises();
+}
+
 } // namespace

@@ -1592,6 +1592,62 @@ TEST_F(EwmhWin, ClientListsAfterBurstsOfWindows)
 	EXPECT_TRUE(wm->alive());
 }
 
+// A dialog mapped modal keeps _NET_WM_STATE_MODAL, and the window it blocks hands the focus on to it: a click
+// on the parent, a Focus of the parent and an activation of the parent each focus the dialog, and a raise of
+// the parent takes the dialog along above it, with no transient style at all. When the dialog goes, its
+// parent takes the focus back.
+TEST_F(EwmhWin, AModalDialogTakesItsParentsFocusAndStaysAboveIt)
+{
+	start("Style * ClickToFocus\nDestroyFunc EWMHActivateWindowFunc\nAddToFunc EWMHActivateWindowFunc\n"
+	      "+ I Iconify off\n+ I Focus\n+ I Raise\n");
+	Client &p = hint("parent", {"geometry=400x300+100+100"});
+	Client &d = hint("dialog",
+		{"geometry=150x80+700+600", "transient=" + std::to_string(p.client), "state=_NET_WM_STATE_MODAL"});
+	hint("other", {"geometry=200x100+800+100"});
+	EXPECT_EQ(atom_names(d.client, "_NET_WM_STATE"), std::vector<std::string>{"_NET_WM_STATE_MODAL"});
+	auto above_parent = [&]() {
+		std::vector<long> s = prop(root(), "_NET_CLIENT_LIST_STACKING");
+		auto at = [&](Window w) { return std::find(s.begin(), s.end(), (long)w) - s.begin(); };
+		return at(d.client) > at(p.client);
+	};
+	const struct
+	{
+		const char *name;
+		std::function<void()> act;
+		bool focuses, raises;
+	} ways[] = {
+		{"click", [&]() { tarq_test::run_capture("xdotool mousemove 300 250 click 1"); }, true, false},
+		{"Focus", [&]() { run({"parent: Focus"}); }, true, false},
+		{"activation", [&]() { send(p.client, "_NET_ACTIVE_WINDOW", {2, 0, 0}); }, true, true},
+		{"Raise", [&]() { run({"parent: Raise"}); }, false, true},
+	};
+	for (const auto &way : ways)
+	{
+		run({"other: Focus", "dialog: Lower"});
+		ASSERT_EQ(focus(), named("other")->client) << way.name;
+		ASSERT_FALSE(above_parent()) << way.name;
+		way.act();
+		barrier();
+		if (way.focuses)
+		{
+			EXPECT_EQ(focus(), d.client) << way.name;
+		}
+		EXPECT_EQ(above_parent(), way.raises) << way.name;
+	}
+	// a dialog taken in again is still modal
+	run({"dialog: RecaptureWindow"});
+	EXPECT_EQ(atom_names(d.client, "_NET_WM_STATE"), std::vector<std::string>{"_NET_WM_STATE_MODAL"});
+	run({"other: Focus", "parent: Focus"});
+	EXPECT_EQ(focus(), d.client);
+	// the dialog that goes hands the focus to its parent, not back to itself
+	kill(d.pid, SIGTERM);
+	waitpid(d.pid, nullptr, 0);
+	d.pid = -1;
+	barrier();
+	EXPECT_EQ(focus(), p.client);
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}
+
 // A client that asks for its frame extents before it maps its window is answered on that window with the
 // extents its style gives (none for a window left unmanaged), the ones its frame has once it is mapped; the
 // request is listed as supported.
