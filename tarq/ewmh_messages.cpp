@@ -324,7 +324,8 @@ int ewmh_WMStateMaxHoriz(TarqWindow *fw, XEvent *ev, window_style *style, unsign
 		}
 		return 0;
 	}
-	return any ? fw->flags.has_ewmh_init_maxhoriz_state == 2 : (maximized_axes(fw) & 1) != 0;
+	// given back, the client's own request holds only while the window is still maximized along the axis
+	return (maximized_axes(fw) & 1) != 0 && (!any || fw->flags.has_ewmh_init_maxhoriz_state == 2);
 }
 
 int ewmh_WMStateMaxHorizOldName(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
@@ -347,7 +348,7 @@ int ewmh_WMStateMaxVert(TarqWindow *fw, XEvent *ev, window_style *style, unsigne
 		fold_init_field(style, any, []() {}, INIT_FIELD(fw, has_ewmh_init_maxvert_state));
 		return 0;
 	}
-	return any ? fw->flags.has_ewmh_init_maxvert_state == 2 : (maximized_axes(fw) & 2) != 0;
+	return (maximized_axes(fw) & 2) != 0 && (!any || fw->flags.has_ewmh_init_maxvert_state == 2);
 }
 
 int ewmh_WMStateModal(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
