@@ -252,7 +252,9 @@ void ewmh_HandleWindowType(TarqWindow *fw, window_style *style)
 
 void EWMH_GetStyle(TarqWindow *fw, window_style *style)
 {
-	if (style->flags.use_layer)
+	// while the window is full screen its layer is full screen's, and so is the _WIN_LAYER tarq published,
+	// which the style reads back: neither is the layer to go back to
+	if (style->flags.use_layer && !fw->flags.is_ewmh_fullscreen)
 	{
 		fw->ewmh_normal_layer = style->layer;
 	}

@@ -1204,6 +1204,80 @@ TEST_F(EwmhWin, FullScreenRequests)
 	EXPECT_TRUE(has(atom_names(live.client, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"));
 }
 
+
+// A managed window with no state has an empty _NET_WM_STATE, deleted only when the window is given back.
+// Leaving full screen takes back the layer and the size full screen gave and nothing else: a second request for
+// full screen while in it, or one to leave it while not in it, changes nothing. The runs of requests are those
+// Qt 5 sends for two presses of F11 in a program that believes itself maximized.
+TEST_F(EwmhWin, LeavingFullScreenTakesBackOnlyWhatItGave)
+{
+	start("Style * EWMHUseStackingOrderHints\n");
+	Client &q = hint("Q", {"geometry=400x300+100+100"});
+	const wmtest::Geo normal = frame_of(q);
+	auto is_empty_list = [&]() {
+		Atom type = None;
+		int format;
+		unsigned long n = 1, after;
+		unsigned char *data = nullptr;
+		XGetWindowProperty(display, q.client, atom("_NET_WM_STATE"), 0, 16, False, AnyPropertyType, &type, &format,
+			&n, &after, &data);
+		if (data != nullptr)
+		{
+			XFree(data);
+		}
+		return type == XA_ATOM && format == 32 && n == 0;
+	};
+	// the requests by letters: M maximized both ways, F full screen; 0 remove, 1 add
+	auto requests = [&](const std::string &run) {
+		for (size_t i = 0; i + 1 < run.size(); i += 3)
+		{
+			long a = run[i] - '0';
+			if (run[i + 1] == 'M')
+			{
+				send(q.client, "_NET_WM_STATE",
+					{a, (long)atom("_NET_WM_STATE_MAXIMIZED_HORZ"), (long)atom("_NET_WM_STATE_MAXIMIZED_VERT")});
+			}
+			else
+			{
+				send(q.client, "_NET_WM_STATE", {a, (long)atom("_NET_WM_STATE_FULLSCREEN"), 0});
+			}
+		}
+		barrier();
+	};
+	const std::vector<std::string> maximized = {"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"};
+	EXPECT_TRUE(is_empty_list()) << "a new window in no state";
+	requests("1M");
+	EXPECT_EQ(atom_names(q.client, "_NET_WM_STATE"), maximized);
+	requests("0M");
+	EXPECT_TRUE(is_empty_list()) << "restored";
+
+	requests("0M 1F 0M 1F");
+	EXPECT_EQ(atom_names(q.client, "_NET_WM_STATE"),
+		(std::vector<std::string>{"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_STAYS_ON_TOP"}));
+	EXPECT_EQ(var_of("Q", "w.layer"), "6");
+	wmtest::Geo g = frame_of(q);
+	EXPECT_EQ((std::vector<int>{g.x, g.y, g.w, g.h}), (std::vector<int>{0, 0, 1280, 1024}));
+
+	requests("0F");
+	EXPECT_TRUE(is_empty_list()) << "full screen left";
+	EXPECT_EQ(var_of("Q", "w.layer"), "4");
+	g = frame_of(q);
+	EXPECT_EQ((std::vector<int>{g.x, g.y, g.w, g.h}), (std::vector<int>{normal.x, normal.y, normal.w, normal.h}));
+
+	requests("1M 1F 1M 0M 0F 0M 0F 1M 1M");
+	EXPECT_EQ(atom_names(q.client, "_NET_WM_STATE"), maximized);
+	EXPECT_EQ(var_of("Q", "w.layer"), "4");
+	requests("0F");
+	EXPECT_EQ(atom_names(q.client, "_NET_WM_STATE"), maximized) << "not in full screen: the maximize stays";
+
+	// given back, the window keeps no state of tarq's
+	XUnmapWindow(display, q.client);
+	XSync(display, False);
+	barrier();
+	EXPECT_EQ(wm_state(q.client, WithdrawnState), WithdrawnState);
+	EXPECT_TRUE(prop(q.client, "_NET_WM_STATE").empty());
+	EXPECT_FALSE(is_empty_list());
+}
 // A restack request is honoured only for windows whose style uses the stacking hints.
 TEST_F(EwmhWin, RestackNeedsTheStackingHints)
 {
