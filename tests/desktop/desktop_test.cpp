@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -587,6 +588,101 @@ TEST_F(Desktop, MaximizeKeepsOutOfADocksStrutAndTheTaskBar)
 		return g.y == 40 && g.y + g.h == 768 - 23 && g.w == 1024;
 	})) << geometry(d, frame) << "\n" << wm->err();
 	EXPECT_EQ(geometry(d, wmtest::top_of(d, dock)), (Geo{0, 0, 1024, 40}));
+	EXPECT_EQ(wm->err(), "");
+}
+
+// An iconified window shows as its task-bar button and its icon-manager line only: no icon on the desktop.
+TEST_F(Desktop, AnIconifiedWindowGetsNoDesktopIcon)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	for (const char *cls : {"TarqTaskBar", "TarqPager", "TarqButtons", "TarqIconMan"})
+	{
+		ASSERT_NE(wait_class(cls), (Window)None) << cls << "\n" << wm->err();
+	}
+	Window c = client("A", 300, 200);
+	barrier();
+	auto shown = [&] {
+		std::vector<Window> out;
+		for (Window k : children_of(d, root()))
+		{
+			if (viewable(d, k))
+			{
+				out.push_back(k);
+			}
+		}
+		return out;
+	};
+	std::vector<Window> before = shown();
+	xdotool("windowminimize " + std::to_string(c));
+	EXPECT_EQ(wmtest::wait_wm_state(d, c, IconicState), IconicState) << wm->err();
+	barrier();
+	// only the frame has gone
+	std::vector<Window> after = shown();
+	before.erase(std::find(before.begin(), before.end(), wmtest::top_of(d, c)));
+	EXPECT_EQ(after, before);
+	EXPECT_EQ(wm->err(), "");
+}
+
+// The focused window's task-bar button is drawn in the plain colours of its colorset: a run of pixels of colorset
+// 5's background along the button, where a checkerboard of two colours had none.
+TEST_F(Desktop, TheFocusedTaskBarButtonIsPlain)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	Window bar = wait_class("TarqTaskBar");
+	ASSERT_NE(bar, (Window)None) << wm->err();
+	client("A", 300, 200);
+	Geo g = geometry(d, bar);
+	auto longest_run = [&] {
+		std::vector<unsigned long> px = tarq_test::pixels24(d, bar, g.w, g.h);
+		int best = 0;
+		for (int y = 0; y < g.h; y++)
+		{
+			int run = 0;
+			for (int x = 0; x < g.w; x++)
+			{
+				run = (px[(size_t)y * g.w + x] & 0xffffff) == 0x4a78a8 ? run + 1 : 0;
+				best = std::max(best, run);
+			}
+		}
+		return best;
+	};
+	EXPECT_TRUE(tarq_test::round_trips_until(d, [&] { return longest_run() >= 20; })) << longest_run();
+	EXPECT_EQ(wm->err(), "");
+}
+
+// A click on a window's line in the icon manager does what the task bar does: a covered window comes forward
+// with the focus, a click on the focused one iconifies it, and one more brings it back.
+TEST_F(Desktop, TheIconManagerBringsACoveredWindowForwardOrIconifiesTheFocusedOne)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	Window man = wait_class("TarqIconMan");
+	ASSERT_NE(man, (Window)None) << wm->err();
+	// the fence first, so that the lines are there before the clicks: A, B and fence by name, 16 pixels each
+	barrier();
+	Window a = client("A", 400, 300, true, 100, 100);
+	Window b = client("B", 400, 300, true, 150, 150);
+	auto active = [&] { return cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW); };
+	ASSERT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)b} && geometry(d, man).h == 48; }))
+		<< wm->err();
+	Geo m = geometry(d, man);
+	// B's line is drawn focused
+	ASSERT_TRUE(tarq_test::round_trips_until(d, [&] { return (tarq_test::pixel_at(d, man, 40, 24) & 0xffffff) == 0x4a78a8; }));
+	auto click_a = [&] { xdotool("mousemove " + std::to_string(m.x + 80) + " " + std::to_string(m.y + 8) + " click 1"); };
+	// the stacking order of the root's children, bottom first, as positions of the frames
+	auto position = [&](Window w) {
+		std::vector<Window> order = children_of(d, root());
+		return (int)(std::find(order.begin(), order.end(), wmtest::top_of(d, w)) - order.begin());
+	};
+	click_a();
+	EXPECT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)a}; })) << wm->err();
+	barrier();
+	EXPECT_EQ(wmtest::wm_state_of(d, a), NormalState);
+	EXPECT_GT(position(a), position(b));
+	click_a();
+	EXPECT_EQ(wmtest::wait_wm_state(d, a, IconicState), IconicState) << wm->err();
+	click_a();
+	EXPECT_EQ(wmtest::wait_wm_state(d, a, NormalState), NormalState) << wm->err();
+	EXPECT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)a}; })) << wm->err();
 	EXPECT_EQ(wm->err(), "");
 }
 
