@@ -893,11 +893,12 @@ TEST_F(Defaults, TheWindowMenuOpensOnTheTitleAndOnTheMenuButton)
 // stays where it was.
 TEST_F(Defaults, AnUrgentWindowIsMarkedUntilItAsksNoMore)
 {
-	std::vector<long> focused = cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
 	Geo t = geometry(d, title);
 	auto title_rgb = [&] { return tarq_test::pixel_at(d, title, 4, t.h / 2) & 0xffffff; };
-	// the title as tarq draws it once it has served everything so far
+	// the title and the focus as tarq has them once it has served everything so far (the focus of the new
+	// window may still have been on its way)
 	ASSERT_TRUE(wmtest::wait_wm_served(d));
+	std::vector<long> focused = cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
 	unsigned long normal = title_rgb();
 	XWMHints *hints = XAllocWMHints();
 	hints->flags = XUrgencyHint;
