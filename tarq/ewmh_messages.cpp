@@ -14,6 +14,7 @@
 #include "ewmh_icons.h"
 #include "functions.h"
 #include "misc.h"
+#include "move_resize.h"
 #include "screen.h"
 #include "stack.h"
 #include "style.h"
@@ -594,15 +595,21 @@ int ewmh_MoveResize(TarqWindow *fw, XEvent *ev, window_style *, unsigned long)
 	{
 		return 0;
 	}
+	// the pointer-driven forms come with a button held; the keyboard forms (9 and 10) wait for the keys
+	bool needs_button = (dir != 9 && dir != 10);
 	if (is_move)
 	{
+		move_resize_needs_button = needs_button;
 		run_on(fw, "Move");
+		move_resize_needs_button = false;
 		return 0;
 	}
 	char warp[64];
 	snprintf(warp, sizeof(warp), "WarpToWindow %i %i", at[dir][0], at[dir][1]);
 	run_on(fw, warp);
+	move_resize_needs_button = needs_button;
 	run_on(fw, "Resize");
+	move_resize_needs_button = false;
 	return 0;
 }
 

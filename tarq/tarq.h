@@ -391,6 +391,7 @@ typedef struct TarqWindow
 	int DeIconifyDesk;
 	char *mini_pixmap_file;
 	TarqPicture *mini_icon;
+	// the icon file named by the style or the default icon when the window took it (owned)
 	char *icon_bitmap_file;
 	window_g g;
 	long *mwm_hints;

@@ -16,6 +16,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include "../cmdserver/cmd_helpers.h"
 #include "client_window.h"
@@ -107,6 +108,19 @@ protected:
 		XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
 			&ev);
 		XSync(display, False);
+	}
+	// Presses or releases button 1 through the test's own connection: the server has done it before any later
+	// request of the test.
+	void button_1(bool press)
+	{
+		XTestFakeButtonEvent(display, 1, press ? True : False, CurrentTime);
+		XSync(display, False);
+	}
+	// The frame's place and size, to compare.
+	std::vector<int> place_of(const Client &c)
+	{
+		wmtest::Geo g = frame_of(c);
+		return {g.x, g.y, g.w, g.h};
 	}
 	// A format-32 property as numbers; empty when absent.
 	std::vector<long> prop(Window w, const char *name) { return wmtest::cardinals(display, w, name, AnyPropertyType); }
@@ -1085,9 +1099,9 @@ TEST_F(EwmhWin, IconGeometryReachesTheIconifyPackets)
 		<< "a window with an icon shows it where tarq put it";
 }
 
-// A pointer resize request warps the pointer to the point of the window its direction names first. The resize
-// is opaque (an outline grabs the server, which stops the test's own requests); it shows the size window while it
-// runs, and Escape ends it.
+// A pointer resize request, sent while a button is held, warps the pointer to the point of the window its
+// direction names first. The resize is opaque (an outline grabs the server, which stops the test's own requests);
+// it shows the size window while it runs, and Escape ends it.
 bool is_size_window_map(const XEvent &ev, void *arg)
 {
 	Window *w = (Window *)arg;
@@ -1107,7 +1121,8 @@ bool is_unmap_of(const XEvent &ev, void *arg)
 
 TEST_F(EwmhWin, MoveResizeDirectionsWarpThePointer)
 {
-	start("Style * ResizeOpaque\n");
+	// the button is held on the root, where it is bound to nothing (a binding's command waits for the release)
+	start("Style * ResizeOpaque\nMouse 1 R A -\n");
 	Client &a = xlogo(100, 100, "A");
 	XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask | SubstructureNotifyMask);
 	XSync(display, True);
@@ -1118,6 +1133,9 @@ TEST_F(EwmhWin, MoveResizeDirectionsWarpThePointer)
 	} cases[] = {{4, 399, 289}, {1, 249, 100}, {7, 100, 194}, {0, 100, 100}};
 	for (const auto &c : cases)
 	{
+		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, park_x, park_y);
+		XSync(display, False);
+		button_1(true);
 		send(a.client, "_NET_WM_MOVERESIZE", {0, 0, c.direction, 1, 0});
 		Window size_w = None;
 		XEvent ev;
@@ -1130,7 +1148,50 @@ TEST_F(EwmhWin, MoveResizeDirectionsWarpThePointer)
 		EXPECT_EQ(ry, c.y) << c.direction;
 		tarq_test::run_capture("xdotool key Escape");
 		ASSERT_TRUE(wmtest::wait_event(display, &ev, is_unmap_of, &size_w, 10000)) << wm->err();
+		button_1(false);
 		barrier();
+	}
+}
+
+// A pointer-driven move or resize request sent while no button is held (a client asking out of turn) ends at
+// once: the window stays where it was and tarq keeps neither the pointer nor the server, also for an outline,
+// which grabs the server while it runs (every other client stood still until a user pressed something). The
+// keyboard forms still start an operation that waits for the keys.
+TEST_F(EwmhWin, PointerMoveResizeRequestsWithoutAButtonEndAtOnce)
+{
+	start("OpaqueMoveSize -1\nStyle * ResizeOpaque\n");
+	Client &a = xlogo(100, 100, "A");
+	const std::vector<int> before = place_of(a);
+	for (const char *how : {"opaque", "outline"})
+	{
+		if (std::string(how) == "outline")
+		{
+			run({"OpaqueMoveSize 0", "Style * ResizeOutline"});
+		}
+		for (long dir = 0; dir <= 8; dir++)
+		{
+			send(a.client, "_NET_WM_MOVERESIZE", {0, 0, dir, 1, 0});
+			barrier();
+			EXPECT_FALSE(wmtest::pointer_grabbed_elsewhere(display)) << how << " " << dir;
+			EXPECT_EQ(place_of(a), before) << how << " " << dir;
+		}
+		expect_still_serving(std::string("after pointer requests without a button, ") + how);
+	}
+	run({"OpaqueMoveSize -1", "Style * ResizeOpaque"});
+	XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask | SubstructureNotifyMask);
+	XSync(display, True);
+	for (long dir : {9L, 10L})
+	{
+		// the operation shows its size or position window and waits for the keys, holding the pointer
+		send(a.client, "_NET_WM_MOVERESIZE", {0, 0, dir, 1, 0});
+		Window shown = None;
+		XEvent ev;
+		ASSERT_TRUE(wmtest::wait_event(display, &ev, is_size_window_map, &shown, 10000)) << dir << "\n" << wm->err();
+		EXPECT_TRUE(wmtest::pointer_grabbed_elsewhere(display)) << dir;
+		tarq_test::run_capture("xdotool key Escape");
+		ASSERT_TRUE(wmtest::wait_event(display, &ev, is_unmap_of, &shown, 10000)) << dir << "\n" << wm->err();
+		barrier();
+		EXPECT_EQ(place_of(a), before) << dir;
 	}
 }
 
