@@ -42,6 +42,10 @@
 #define CF_NUM_ARGS 11
 
 static int func_depth = 0;
+// Set when a call of the current outermost line was refused for its depth: no function runs again
+// until that line ends, so that a function calling functions more than once per level stops with
+// the first call that reaches the limit instead of making a number of calls exponential in it.
+static bool is_depth_limit_reached = false;
 static int nfuncs = 0;
 // complex functions being executed (nested)
 static int depth = 0;
@@ -209,9 +213,14 @@ void __execute_function(cond_rc_t *cond_rc, const exec_context_t *exc, const cha
 	{
 		return;
 	}
+	if (func_depth == 0)
+	{
+		is_depth_limit_reached = false;
+	}
 	func_depth++;
 	if (func_depth > MAX_FUNCTION_DEPTH)
 	{
+		is_depth_limit_reached = true;
 		tarq_msg(ERR, fn, "Function '%s' called with a depth of %i, stopping function execution!", action,
 			func_depth);
 		func_depth--;
@@ -896,6 +905,12 @@ void execute_complex_function(cond_rc_t *cond_rc, const exec_context_t *exc, cha
 	free(func_name);
 	if (func == NULL)
 	{
+		return;
+	}
+	if (is_depth_limit_reached)
+	{
+		// the function exists; the depth message of the line has said why it does not run
+		*desperate = 0;
 		return;
 	}
 	if (depth == 0)

@@ -166,6 +166,31 @@ TEST_F(Interpreter, DepthLimitStopsTheInnermostCallOnly)
 	EXPECT_EQ(run_line("Echo after"), echo_line("after"));
 }
 
+// Once a line has reached the depth limit, no function runs again until the line ends: a function
+// that calls functions twice per level would otherwise make 2^512 calls. The commands of the outer
+// levels still run, and the next line runs functions again.
+TEST_F(Interpreter, DepthLimitEndsEveryFunctionCallOfTheLine)
+{
+	std::string out = run_lines({"AddToFunc Down I Down", "+ I Side", "+ I Echo back", "AddToFunc Side I Echo side",
+		"Down"});
+	std::string message =
+		"[tarq][__execute_function]: <<ERROR>> Function 'Down' called with a depth of 513, stopping function "
+		"execution!\n";
+	size_t pos = out.find(message);
+	ASSERT_NE(pos, std::string::npos) << out.substr(0, 300);
+	EXPECT_EQ(out.find(message, pos + 1), std::string::npos);
+	EXPECT_EQ(out.find(echo_line("side")), std::string::npos) << out.substr(0, 300);
+	EXPECT_NE(out.find(echo_line("back")), std::string::npos);
+	EXPECT_EQ(run_line("Side"), echo_line("side"));
+
+	// two calls of itself per level end with the innermost level, whose two calls are refused
+	out = run_lines({"AddToFunc Twice I Twice", "+ I Twice", "Twice", "Echo done"});
+	message = "[tarq][__execute_function]: <<ERROR>> Function 'Twice' called with a depth of 513, stopping function "
+			  "execution!\n";
+	EXPECT_EQ(out, message + message + echo_line("done"));
+	EXPECT_EQ(Scr.flags.is_executing_complex_function, 0u);
+}
+
 TEST_F(Interpreter, OverrideWindowWithoutWindowRunsInTheRootContext)
 {
 	testing::internal::CaptureStderr();
