@@ -1267,8 +1267,9 @@ TEST_F(EwmhWin, FullScreenRequests)
 
 
 // A managed window with no state has an empty _NET_WM_STATE, deleted only when the window is given back.
-// Leaving full screen takes back the layer and the size full screen gave and nothing else: a second request for
-// full screen while in it, or one to leave it while not in it, changes nothing. The runs of requests are those
+// Leaving full screen takes back the layer and the size full screen gave and nothing else: a maximize from before
+// comes back, and a second request for full screen while in it, or one to leave it while not in it, changes
+// nothing. The runs of requests are those
 // Qt 5 sends for two presses of F11 in a program that believes itself maximized.
 TEST_F(EwmhWin, LeavingFullScreenTakesBackOnlyWhatItGave)
 {
@@ -1309,6 +1310,7 @@ TEST_F(EwmhWin, LeavingFullScreenTakesBackOnlyWhatItGave)
 	EXPECT_TRUE(is_empty_list()) << "a new window in no state";
 	requests("1M");
 	EXPECT_EQ(atom_names(q.client, "_NET_WM_STATE"), maximized);
+	const wmtest::Geo max = frame_of(q);
 	requests("0M");
 	EXPECT_TRUE(is_empty_list()) << "restored";
 
@@ -1330,6 +1332,18 @@ TEST_F(EwmhWin, LeavingFullScreenTakesBackOnlyWhatItGave)
 	EXPECT_EQ(var_of("Q", "w.layer"), "4");
 	requests("0F");
 	EXPECT_EQ(atom_names(q.client, "_NET_WM_STATE"), maximized) << "not in full screen: the maximize stays";
+	// full screen from a maximize gives the maximize back
+	requests("1F");
+	EXPECT_EQ(atom_names(q.client, "_NET_WM_STATE"),
+		(std::vector<std::string>{"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_STAYS_ON_TOP"}));
+	requests("0F");
+	EXPECT_EQ(atom_names(q.client, "_NET_WM_STATE"), maximized);
+	EXPECT_EQ(var_of("Q", "w.layer"), "4");
+	g = frame_of(q);
+	EXPECT_EQ((std::vector<int>{g.x, g.y, g.w, g.h}), (std::vector<int>{max.x, max.y, max.w, max.h}));
+	requests("0M");
+	g = frame_of(q);
+	EXPECT_EQ((std::vector<int>{g.x, g.y, g.w, g.h}), (std::vector<int>{normal.x, normal.y, normal.w, normal.h}));
 
 	// given back, the window keeps no state of tarq's
 	XUnmapWindow(display, q.client);
