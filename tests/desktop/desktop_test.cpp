@@ -466,6 +466,55 @@ TEST_F(Desktop, FullScreenWindowStacksAboveEveryModule)
 	EXPECT_EQ(wm->err(), "");
 }
 
+// After a Restart, which starts the modules again after the programs' windows are back, a maximized window still
+// covers the pager, the button bar and the icon manager, and the task bar stays above it.
+TEST_F(Desktop, AfterARestartAMaximizedWindowStillCoversTheModules)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	const char *modules[] = {"TarqTaskBar", "TarqPager", "TarqButtons", "TarqIconMan"};
+	std::vector<Window> old_frames;
+	for (const char *cls : modules)
+	{
+		Window m = wait_class(cls);
+		ASSERT_NE(m, (Window)None) << cls << "\n" << wm->err();
+		old_frames.push_back(wmtest::top_of(d, m));
+	}
+	Window c = client("Max", 300, 200);
+	tarq_test::run_capture("wmctrl -i -r " + std::to_string(c) + " -b add,maximized_vert,maximized_horz");
+	ASSERT_TRUE(wait_until([&] { return geometry(d, wmtest::top_of(d, c)).w == 1024; })) << wm->err();
+	ASSERT_NE(wait_menu([&] { xdotool("key alt+F1"); }), (Window)None) << wm->err();
+	// made once the menu is seen: it selects the root's events it waits for
+	wmtest::ManagerWatch watch(d, 0);
+	xdotool("key r");
+	ASSERT_NE(watch.wait_manager(20000), (Window)None) << wm->err();
+	// the modules' new windows, looked for again at each map and change under the root
+	XSelectInput(d, root(), StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
+	std::vector<Window> frames(4, None);
+	ASSERT_TRUE(wait_until([&] {
+		for (size_t i = 0; i < 4; i++)
+		{
+			Window m = find_class(d, root(), modules[i]);
+			Window f = m != None ? wmtest::top_of(d, m) : None;
+			if (f == None || f == m || std::find(old_frames.begin(), old_frames.end(), f) != old_frames.end())
+			{
+				return false;
+			}
+			frames[i] = f;
+		}
+		return true;
+	})) << wm->err();
+	barrier();
+	std::vector<Window> order = children_of(d, root());
+	auto position = [&](Window w) { return (int)(std::find(order.begin(), order.end(), w) - order.begin()); };
+	Window frame = wmtest::top_of(d, c);
+	EXPECT_LT(position(frame), position(frames[0])) << modules[0];
+	for (size_t i = 1; i < 4; i++)
+	{
+		EXPECT_GT(position(frame), position(frames[i])) << modules[i];
+	}
+	EXPECT_EQ(geometry(d, frame).w, 1024);
+}
+
 // Choosing a window in the window list (middle button on the desktop) shows its desk and focuses it.
 TEST_F(Desktop, TheWindowListShowsTheChosenWindowWithTheFocus)
 {
