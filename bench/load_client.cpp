@@ -1,12 +1,13 @@
 // Load client for the window manager benchmark: maps many ICCCM windows and times how fast the manager keeps up.
 //
-// Usage: tarq-load-client [-n N] [--wm-pid PID] [--placed] [--quick] | --startup FILE
+// Usage: tarq-load-client [-n N] [--wm-pid PID] [--placed] [--quick] [--chain] | --startup FILE
 // Prints one "<figure> <value>" line per measured figure (milliseconds, microseconds, kilobytes), and "fault <text>"
 // lines for anything the window manager did not do (a frame without title or buttons, a request never answered).
 // --placed maps windows without a position of their own, for the manager's placement to place, once the manager
 // is idle after its start; --quick measures
 // only mapping and taking down (no title check, no move, resize or name storms), and the time the server then
-// takes to answer the walk up the tree from every framed client.
+// takes to answer the walk up the tree from every framed client; --chain makes each window of the burst a
+// transient of the one before.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -33,6 +34,7 @@ int faults;
 long wm_pid;
 bool wm_gone;
 bool placed; // windows carry no position hints
+bool chain;  // each window of the burst is a transient of the one before
 
 // True while the window manager process runs (a zombie has ended).
 bool wm_alive()
@@ -183,6 +185,8 @@ size_t make_client(int i)
   wmh.initial_state = NormalState;
   XSetWMHints(dpy, c.w, &wmh);
   XSetWMProtocols(dpy, c.w, &wm_delete, 1);
+  if (chain && !clients.empty())
+    XSetTransientForHint(dpy, c.w, clients.back().w);
   XSelectInput(dpy, c.w, StructureNotifyMask | PropertyChangeMask);
   clients.push_back(c);
   index_of[c.w] = clients.size() - 1;
@@ -351,8 +355,10 @@ int main(int argc, char **argv)
       placed = true;
     else if (!strcmp(argv[i], "--quick"))
       quick = true;
+    else if (!strcmp(argv[i], "--chain"))
+      chain = true;
     else {
-      fprintf(stderr, "usage: %s [-n N] [--wm-pid PID] [--placed] [--quick]\n", argv[0]);
+      fprintf(stderr, "usage: %s [-n N] [--wm-pid PID] [--placed] [--quick] [--chain]\n", argv[0]);
       return 2;
     }
   }
@@ -388,7 +394,8 @@ int main(int argc, char **argv)
   auto all_managed = [] {
     return std::all_of(clients.begin(), clients.end(), [](const Client &c) { return c.managed(); });
   };
-  if (!pump(all_managed, timeout))
+  // 10000 windows framed at once can take minutes
+  if (!pump(all_managed, 5 * timeout))
     fault("unmanaged", std::count_if(clients.begin(), clients.end(), [](const Client &c) { return !c.managed(); }));
   if (wm_gone) {
     fault("window_manager_exited", 1);
@@ -419,6 +426,7 @@ int main(int argc, char **argv)
   std::vector<double> lat;
   wait_idle(wm_pid);
   long long cpu0 = cpu_ns(wm_pid);
+  chain = false;
   for (int i = 0; i < 20; i++) {
     size_t k = make_client(n + i);
     XSync(dpy, False);
@@ -497,7 +505,7 @@ take_down:
   for (Client &c : clients)
     XDestroyWindow(dpy, c.w);
   XFlush(dpy);
-  auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
+  auto deadline = Clock::now() + std::chrono::milliseconds(5 * timeout);
   while (!pending.empty() && Clock::now() < deadline) {
     XEvent ev;
     XNextEvent(dpy, &ev);

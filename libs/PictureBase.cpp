@@ -164,10 +164,20 @@ GC PictureDefaultGC(Display *dpy, Window win)
   return private_default_gc;
 }
 
-void PictureSetImagePath(const char *newpath)
+int PictureSetImagePath(const char *newpath)
 {
-  setPath(&imagePath, newpath, imagePathIsBuiltin ? 0 : 1);
+  if (!setPath(&imagePath, newpath, imagePathIsBuiltin ? 0 : 1))
+    return 0;
   imagePathIsBuiltin = false;
+  return 1;
+}
+
+int PicturePrependImagePath(const char *dirs)
+{
+  if (!prependPath(&imagePath, dirs, imagePathIsBuiltin ? 0 : 1))
+    return 0;
+  imagePathIsBuiltin = false;
+  return 1;
 }
 
 char *PictureGetImagePath(void)

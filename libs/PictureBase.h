@@ -48,8 +48,10 @@ Pixel PictureBlackPixel(void);
 // A GC for drawables of depth Pdepth; owned by the library, never freed by callers.
 GC PictureDefaultGC(Display *dpy, Window win);
 
-// The image search path: directories separated by ':'.
-void PictureSetImagePath(const char *newpath);
+// The image search path: directories separated by ':'. Both setters go as setPath and prependPath go: 0 when the
+// path would be too long and stays as it was.
+int PictureSetImagePath(const char *newpath);
+int PicturePrependImagePath(const char *dirs);
 char *PictureGetImagePath(void);
 // A new string naming the file found (with rendering options first when the
 // name carried them after its last ':'), or null.

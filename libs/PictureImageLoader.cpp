@@ -50,6 +50,31 @@ bool is_image_file(const char *path)
 // Pixels with an alpha above this are drawn when there is no alpha pixmap to carry the rest.
 constexpr int ALPHA_CUT_OFF = 130;
 
+// Whether every width and height that an X bitmap's header defines passes the size check. The reader of the X
+// library allocates what the header asks before it reads a bit, so a hostile size must not reach it. The lines
+// are read as that reader reads them (in pieces of at most 254 bytes), and every definition counts, wherever it
+// stands.
+bool bitmap_sizes_ok(const char *path)
+{
+  FILE *f = fopen(path, "r");
+  if (f == nullptr)
+    return false;
+  bool ok = true;
+  char line[255];
+  while (ok && fgets(line, sizeof(line), f) != nullptr) {
+    char name[255];
+    long long value;
+    if (sscanf(line, "#define %254s %lld", name, &value) != 2)
+      continue;
+    const char *type = strrchr(name, '_');
+    type = (type != nullptr) ? type + 1 : name;
+    if (strcmp(type, "width") == 0 || strcmp(type, "height") == 0)
+      ok = PImageCheckSize(value, 1) != 0;
+  }
+  fclose(f);
+  return ok;
+}
+
 uint32_t *alloc_argb(int width, int height)
 {
   return (uint32_t *)safemalloc((int)((long long)width * height * 4));
@@ -731,11 +756,20 @@ int PImageLoadPixmapFromFile(Display *dpy, Window win, char *path, Pixmap *pixma
     free(data);
     if (ok)
       return 1;
-  } else {
+  } else if (path != nullptr && is_image_file(path)) {
+    // The bitmap's size passes the check of every other format before it is read or made a pixmap: a huge
+    // width with no bits at all reads as a valid file.
     unsigned int w, h;
     int x_hot, y_hot;
-    if (path != nullptr && is_image_file(path) &&
-        XReadBitmapFile(dpy, win, path, &w, &h, pixmap, &x_hot, &y_hot) == BitmapSuccess) {
+    unsigned char *bits = nullptr;
+    int rc = bitmap_sizes_ok(path) ? XReadBitmapFileData(path, &w, &h, &bits, &x_hot, &y_hot) : BitmapFileInvalid;
+    Pixmap bitmap = None;
+    if (rc == BitmapSuccess && PImageCheckSize(w, h))
+      bitmap = XCreateBitmapFromData(dpy, win, (const char *)bits, w, h);
+    if (bits != nullptr)
+      XFree(bits);
+    if (bitmap != None) {
+      *pixmap = bitmap;
       *width = (int)w;
       *height = (int)h;
       *depth = 1;

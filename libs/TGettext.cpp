@@ -144,6 +144,8 @@ void TGettextSetLocalePath(const char *path)
     return;
   }
   char *exp = envDupExpand(path, 0);
+  if (exp == NULL)
+    return;
   if (StrEquals(exp, "None"))
   {
     tgettext_free_tgpath_list();

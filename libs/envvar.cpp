@@ -3,6 +3,7 @@
 
 #include "safemalloc.h"
 
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -167,6 +168,8 @@ char *envDupExpand(const char *s, int extra)
     size += vlen > (size_t)len ? vlen : (size_t)len;
     from = var + len;
   }
+  if (size > (size_t)INT_MAX)
+    return nullptr;
   char *buf = (char *)safemalloc((int)size);
   strcpy(buf, s);
   envExpand(buf, (int)size - extra);

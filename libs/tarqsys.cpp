@@ -55,27 +55,67 @@ int getostype(char *buf, int max)
   return 0;
 }
 
-void setPath(char **p_path, const char *newpath, int free_old_path)
+namespace {
+
+// Takes result as the new path when it is short enough; frees it otherwise.
+int replace_path(char **p_path, char *result, int free_old_path)
+{
+  if (result == nullptr || strlen(result) > MAX_SEARCH_PATH_LENGTH) {
+    free(result);
+    return 0;
+  }
+  if (free_old_path)
+    free(*p_path);
+  *p_path = result;
+  return 1;
+}
+
+} // namespace
+
+int setPath(char **p_path, const char *newpath, int free_old_path)
 {
   if (!newpath)
-    return;
+    return 1;
   char *stripped = stripcpy(newpath);
   const char *old = *p_path ? *p_path : "";
   bool extend = strchr(stripped, '+') != nullptr;
   char *expanded = envDupExpand(stripped, extend ? (int)strlen(old) : 0);
   free(stripped);
   char *result = expanded;
-  char *plus = extend ? strchr(expanded, '+') : nullptr;
+  char *plus = (extend && expanded != nullptr) ? strchr(expanded, '+') : nullptr;
   if (plus) {
     std::string joined(expanded, (size_t)(plus - expanded));
+    if (joined.size() + strlen(old) + strlen(plus + 1) > MAX_SEARCH_PATH_LENGTH) {
+      free(expanded);
+      return 0;
+    }
     joined += old;
     joined += plus + 1;
     result = safestrdup(joined.c_str());
     free(expanded);
   }
-  if (free_old_path)
-    free(*p_path);
-  *p_path = result;
+  return replace_path(p_path, result, free_old_path);
+}
+
+int prependPath(char **p_path, const char *dirs, int free_old_path)
+{
+  if (!dirs)
+    return 1;
+  char *stripped = stripcpy(dirs);
+  char *expanded = envDupExpand(stripped, 0);
+  free(stripped);
+  if (expanded == nullptr)
+    return 0;
+  const char *old = *p_path ? *p_path : "";
+  if (strlen(expanded) + 1 + strlen(old) > MAX_SEARCH_PATH_LENGTH) {
+    free(expanded);
+    return 0;
+  }
+  std::string joined(expanded);
+  free(expanded);
+  joined += ':';
+  joined += old;
+  return replace_path(p_path, safestrdup(joined.c_str()), free_old_path);
 }
 
 char *searchPath(const char *pathlist, const char *filename, const char *suffix, int type)

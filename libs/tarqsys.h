@@ -21,9 +21,15 @@ int GetFdWidth(void);
 void tarqlib_init_max_fd(void);
 // buf (max + 1 bytes) = at most max characters of the system name; 0, or -1 (empty buf) on failure.
 int getostype(char *buf, int max);
-// *p_path = newpath trimmed and environment-expanded, its first '+' replaced by the old path.
-// The old string is freed when free_old_path is non-zero.
-void setPath(char **p_path, const char *newpath, int free_old_path);
+// The longest search path that setPath and prependPath make, in bytes.
+#define MAX_SEARCH_PATH_LENGTH 65536
+// *p_path = newpath trimmed and environment-expanded, its first '+' replaced by the old path, which is not
+// expanded again. The old string is freed when free_old_path is non-zero. Returns 1, or 0 when the new path would
+// be longer than MAX_SEARCH_PATH_LENGTH: *p_path then stays as it was.
+int setPath(char **p_path, const char *newpath, int free_old_path);
+// *p_path = dirs trimmed and environment-expanded (a '+' in them is only a character), a ':' and the old path as
+// it is; freeing and result as for setPath.
+int prependPath(char **p_path, const char *dirs, int free_old_path);
 // New string: the first candidate along the ':'-separated pathlist that access(…, type) accepts, or NULL.
 char *searchPath(const char *pathlist, const char *filename, const char *suffix, int type);
 FileStamp getFileStamp(const char *name);

@@ -70,6 +70,8 @@ void setup_window_structure(TarqWindow **pfw, Window w, TarqWindow *ReuseWin)
 		fw->flags.has_ewmh_init_maxhoriz_state = save.flags.has_ewmh_init_maxhoriz_state;
 		fw->flags.has_ewmh_init_maxvert_state = save.flags.has_ewmh_init_maxvert_state;
 		fw->flags.has_ewmh_init_modal_state = save.flags.has_ewmh_init_modal_state;
+		// the initial state is folded only once: a dialog taken in again stays modal
+		fw->flags.is_ewmh_modal = save.flags.is_ewmh_modal;
 		fw->flags.has_ewmh_init_shaded_state = save.flags.has_ewmh_init_shaded_state;
 		fw->flags.has_ewmh_init_skip_pager_state = save.flags.has_ewmh_init_skip_pager_state;
 		fw->flags.has_ewmh_init_skip_taskbar_state = save.flags.has_ewmh_init_skip_taskbar_state;
@@ -319,6 +321,8 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 	setup_window_name(fw);
 	setup_class_and_resource(fw);
 	__add_window_handle_x_resources(fw);
+	// the extended state folds into the style know whether the window is a transient (a modal dialog is one)
+	setup_transientfor(fw);
 	memset(&style, 0, sizeof(style));
 	lookup_style(fw, &style);
 	if (style.flags.is_unmanaged)
@@ -337,7 +341,6 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 	// Hints and style-derived settings.
 	keep_window_attr(fw, &wattr);
 	setup_wm_hints(fw);
-	setup_transientfor(fw);
 	if (win_opts->flags.is_menu)
 	{
 		fw->flags.is_tear_off_menu = 1;

@@ -183,7 +183,9 @@ void EWMH_SetWMState(TarqWindow *fw, int do_restore)
 			atoms.push_back((long)a->atom);
 		}
 	}
-	if (atoms.empty())
+	// A managed window with no state has an empty list: clients read a deleted property as unchanged (Qt then
+	// still believes a restored window maximized). It is deleted only when the window is given back with none.
+	if (atoms.empty() && do_restore)
 	{
 		ewmh_DeleteProperty(fw->wins.client, "_NET_WM_STATE", EWMH_ATOM_LIST_CLIENT_WIN);
 	}

@@ -14,6 +14,7 @@
 #include "ewmh_icons.h"
 #include "functions.h"
 #include "misc.h"
+#include "move_resize.h"
 #include "screen.h"
 #include "stack.h"
 #include "style.h"
@@ -219,7 +220,15 @@ int ewmh_WMStateFullScreen(TarqWindow *fw, XEvent *ev, window_style *style, unsi
 	if (is_live(ev))
 	{
 		long a = arg(ev, 0);
-		if ((a == 2 && !fw->flags.is_ewmh_fullscreen) || a == 1)
+		bool is_full = fw->flags.is_ewmh_fullscreen;
+		bool want_full = a == 1 || (a == 2 && !is_full);
+		// a request for the state the window is in changes nothing: full screen again would take the layer it
+		// gave for the one to go back to, and leaving it while not in it would undo a maximize of the window's own
+		if (want_full == is_full)
+		{
+			return 0;
+		}
+		if (want_full)
 		{
 			EWMH_fullscreen(fw);
 		}
@@ -289,6 +298,10 @@ int maximized_axes(const TarqWindow *fw)
 	return (fw->flags.is_maximized_horiz ? 1 : 0) | (fw->flags.is_maximized_vert ? 2 : 0);
 }
 
+// The horizontal field as the fold of the initial state found it: both spellings of the row come to one field in
+// one fold, and only a field not examined before is the client's (later folds read what tarq published).
+int maxhoriz_before_fold = 0;
+
 } // namespace
 
 // The maximized states are published for the axes the window is maximized along, so that a client reads the
@@ -306,13 +319,14 @@ int ewmh_WMStateMaxHoriz(TarqWindow *fw, XEvent *ev, window_style *style, unsign
 		{
 			fw->flags.has_ewmh_init_maxhoriz_state = 0;
 		}
-		else if (fw->flags.has_ewmh_init_maxhoriz_state != 2)
+		else if (maxhoriz_before_fold == 0 && fw->flags.has_ewmh_init_maxhoriz_state != 2)
 		{
 			fw->flags.has_ewmh_init_maxhoriz_state = any ? 2 : 1;
 		}
 		return 0;
 	}
-	return any ? fw->flags.has_ewmh_init_maxhoriz_state == 2 : (maximized_axes(fw) & 1) != 0;
+	// given back, the client's own request holds only while the window is still maximized along the axis
+	return (maximized_axes(fw) & 1) != 0 && (!any || fw->flags.has_ewmh_init_maxhoriz_state == 2);
 }
 
 int ewmh_WMStateMaxHorizOldName(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
@@ -335,7 +349,7 @@ int ewmh_WMStateMaxVert(TarqWindow *fw, XEvent *ev, window_style *style, unsigne
 		fold_init_field(style, any, []() {}, INIT_FIELD(fw, has_ewmh_init_maxvert_state));
 		return 0;
 	}
-	return any ? fw->flags.has_ewmh_init_maxvert_state == 2 : (maximized_axes(fw) & 2) != 0;
+	return (maximized_axes(fw) & 2) != 0 && (!any || fw->flags.has_ewmh_init_maxvert_state == 2);
 }
 
 int ewmh_WMStateModal(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
@@ -581,15 +595,21 @@ int ewmh_MoveResize(TarqWindow *fw, XEvent *ev, window_style *, unsigned long)
 	{
 		return 0;
 	}
+	// the pointer-driven forms come with a button held; the keyboard forms (9 and 10) wait for the keys
+	bool needs_button = (dir != 9 && dir != 10);
 	if (is_move)
 	{
+		move_resize_needs_button = needs_button;
 		run_on(fw, "Move");
+		move_resize_needs_button = false;
 		return 0;
 	}
 	char warp[64];
 	snprintf(warp, sizeof(warp), "WarpToWindow %i %i", at[dir][0], at[dir][1]);
 	run_on(fw, warp);
+	move_resize_needs_button = needs_button;
 	run_on(fw, "Resize");
+	move_resize_needs_button = false;
 	return 0;
 }
 
@@ -710,6 +730,7 @@ int ewmh_WMState(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long 
 	int size = 0;
 	CARD32 *have = (CARD32 *)ewmh_AtomGetByName(fw->wins.client, "_NET_WM_STATE", EWMH_ATOM_LIST_CLIENT_WIN, &size);
 	int n = size / (int)sizeof(CARD32);
+	maxhoriz_before_fold = fw->flags.has_ewmh_init_maxhoriz_state;
 	for (ewmh_atom *row = states; row->name != nullptr; row++)
 	{
 		unsigned long has = 0;

@@ -252,7 +252,9 @@ void ewmh_HandleWindowType(TarqWindow *fw, window_style *style)
 
 void EWMH_GetStyle(TarqWindow *fw, window_style *style)
 {
-	if (style->flags.use_layer)
+	// while the window is full screen its layer is full screen's, and so is the _WIN_LAYER tarq published,
+	// which the style reads back: neither is the layer to go back to
+	if (style->flags.use_layer && !fw->flags.is_ewmh_fullscreen)
 	{
 		fw->ewmh_normal_layer = style->layer;
 	}
@@ -363,6 +365,11 @@ void EWMH_fullscreen(TarqWindow *fw)
 		run_on(fw, "WindowShade off");
 		fw->shade_anim_steps = steps;
 	}
+	// full screen is a maximize of its own: the window's maximize, if it has one, is kept for when it leaves
+	fw->max_before_fullscreen.g = fw->g;
+	fw->max_before_fullscreen.is_maximized = fw->flags.is_maximized;
+	fw->max_before_fullscreen.is_maximized_horiz = fw->flags.is_maximized_horiz;
+	fw->max_before_fullscreen.is_maximized_vert = fw->flags.is_maximized_vert;
 	fw->flags.is_ewmh_fullscreen = 1;
 	apply_decor_change(fw);
 

@@ -39,6 +39,34 @@ const focus_policy_t *fpol_of(const TarqWindow *fw)
 	return &fw->flags.common.s.focus_policy;
 }
 
+// The window whose focus is handed on as it goes: it never takes the focus in its parent's place.
+const TarqWindow *leaving_window = nullptr;
+
+// The window that takes the focus in fw's place: the modal dialog shown for it on its desk (and that dialog's
+// own, and so on), or fw itself. A window that a modal dialog blocks would take keys its program ignores.
+TarqWindow *modal_focus_target(TarqWindow *fw)
+{
+	// a chain of dialogs cannot be longer than the windows there are; the bound holds a loop of them
+	for (int steps = 0; fw != nullptr && steps < 1000; steps++)
+	{
+		TarqWindow *dialog = nullptr;
+		for (TarqWindow *m : get_modal_transients(fw))
+		{
+			if (m != leaving_window && m->flags.is_mapped && !m->flags.is_iconified && m->Desk == fw->Desk)
+			{
+				dialog = m;
+				break;
+			}
+		}
+		if (dialog == nullptr)
+		{
+			break;
+		}
+		fw = dialog;
+	}
+	return fw;
+}
+
 // Puts fw at the front of the window list, or rotates the list so that fw comes first.
 void update_windowlist(TarqWindow *fw, fpol_set_focus_by_t set_by, bool is_focus_by_flip_focus_cmd)
 {
@@ -364,6 +392,12 @@ void warp_target_in_frame(const rectangle *frame, int warp_x, int x_unit, int wa
 
 void set_focus_to_fwin(Window w, TarqWindow *fw, const sftfwin_args_t *args)
 {
+	TarqWindow *dialog = modal_focus_target(fw);
+	if (dialog != fw)
+	{
+		fw = dialog;
+		w = FW_W(dialog);
+	}
 	if (!args->do_force && fw == ScreenFocus)
 	{
 		focus_grab_buttons(fw);
@@ -430,6 +464,8 @@ void restore_focus_after_unmap(const TarqWindow *cfw, Bool do_skip_marked_transi
 	TarqWindow *fw = const_cast<TarqWindow *>(cfw);
 	if (focus_is_focused(fw))
 	{
+		const TarqWindow *was_leaving = leaving_window;
+		leaving_window = fw;
 		TarqWindow *set_focus_to = nullptr;
 		TarqWindow *parent = get_transientfor_tarqwindow(fw);
 		const focus_policy_t *fp = fpol_of(fw);
@@ -464,6 +500,7 @@ void restore_focus_after_unmap(const TarqWindow *cfw, Bool do_skip_marked_transi
 		{
 			_DeleteFocus(True);
 		}
+		leaving_window = was_leaving;
 	}
 	if (colormap_win == fw)
 	{

@@ -32,6 +32,7 @@
 #include "icons.h"
 #include "misc.h"
 #include "module_packets.h"
+#include "window_setup.h"
 #include "screen.h"
 #include "stack.h"
 #include "virtual.h"
@@ -766,7 +767,7 @@ void GetIconPicture(TarqWindow *fw, Bool no_icon_window)
 	XWMHints *h = fw->wmhints;
 	icon_source_order(fw->flags.common.s.icon_override, h != nullptr && (h->flags & IconPixmapHint),
 		fw->flags.was_icon_hint_provided,
-		Scr.DefaultIcon != nullptr && fw->icon_bitmap_file == Scr.DefaultIcon, order);
+		is_default_icon_file(fw->icon_bitmap_file), order);
 	fw->icon_g.picture_w_g.width = 0;
 	fw->icon_g.picture_w_g.height = 0;
 	fw->iconPixmap = None;

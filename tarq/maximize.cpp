@@ -237,6 +237,15 @@ void unmaximize_tarq_window(TarqWindow *fw)
 		}
 		// brings back the decorations that full screen took away
 		apply_decor_change(fw);
+		const auto &was = fw->max_before_fullscreen;
+		if (was.is_maximized)
+		{
+			// and the maximize it had before
+			rectangle max_g = was.g.max;
+			maximize_tarq_window(fw, &max_g);
+			fw->flags.is_maximized_horiz = was.is_maximized_horiz;
+			fw->flags.is_maximized_vert = was.is_maximized_vert;
+		}
 	}
 }
 

@@ -19,6 +19,7 @@
 #include "module_commands.h"
 #include "module_delivery.h"
 #include "module_packets.h"
+#include "window_setup.h"
 #include "geometry.h"
 
 namespace {
@@ -273,7 +274,7 @@ void CMD_Send_WindowList(cond_rc_t *cond_rc, const exec_context_t *exc, char *ac
 		SendName(mod, M_ICON_NAME, client, frame, id, t->icon_name.name);
 		SendName(mod, M_VISIBLE_NAME, client, frame, id, t->visible_name);
 		SendName(mod, MX_VISIBLE_ICON_NAME, client, frame, id, t->visible_icon_name);
-		if (t->icon_bitmap_file != nullptr && t->icon_bitmap_file != Scr.DefaultIcon)
+		if (t->icon_bitmap_file != nullptr && !is_default_icon_file(t->icon_bitmap_file))
 		{
 			SendName(mod, M_ICON_FILE, client, frame, id, t->icon_bitmap_file);
 		}

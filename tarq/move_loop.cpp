@@ -134,10 +134,20 @@ int is_opaque_move_size(int width, int height)
 	return (area + 0.1f <= (float)Scr.OpaqueSize) ? 1 : 0;
 }
 
+bool move_resize_needs_button = false;
+
+bool take_move_resize_needs_button(void)
+{
+	bool needs = move_resize_needs_button;
+	move_resize_needs_button = false;
+	return needs;
+}
+
 int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, int Height, int *FinalX, int *FinalY,
 	Bool do_move_opaque, int cursor)
 {
 	TarqWindow *fw = exc->w.fw;
+	const bool needs_button = take_move_resize_needs_button();
 	move_run m;
 	m.fw = fw;
 	m.XOffset = XOffset;
@@ -230,6 +240,10 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 			is_aborted = true;
 			is_finished = true;
 		};
+		if (needs_button && button_mask == 0)
+		{
+			abort_in_place();
+		}
 		bool sent_cn = false;
 		int cnx = 0, cny = 0;
 		while (!is_finished && (bad_window == None || bad_window != FW_W(fw)))

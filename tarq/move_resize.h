@@ -17,6 +17,14 @@ int placement_binding(int button, KeySym keysym, int modifier, char *action);
 extern int move_drag_finish_button_mask;
 extern int move_interactive_finish_button_mask;
 
+// Set by a client's request for a move or resize that the pointer drives, while the command it runs is carried
+// out: the next interactive move or resize ends at once when no button is held as it starts. Such a request is
+// sent with a button held; without one the operation would wait for a user, with the server grabbed for an
+// outline.
+extern bool move_resize_needs_button;
+// Takes that flag, clearing it.
+bool take_move_resize_needs_button(void);
+
 // The interactive move of exc's window (Width x Height, the pointer at the offset from its corner): follows the
 // pointer until a button or key ends it and leaves the chosen position in *FinalX, *FinalY (on Escape or a
 // foreign button the starting one, or untouched for an outline move). Returns 1 when the user asked for a

@@ -88,25 +88,33 @@ bool get_ulong(char **paction, unsigned long *value)
 	return true;
 }
 
+// A path command's refusal of a path that would be too long; the old path stays.
+void refuse_long_path(const char *command)
+{
+	tarq_msg(ERR, command, "%s: the path would be longer than %d bytes; it stays as it was", command,
+		MAX_SEARCH_PATH_LENGTH);
+}
+
 } // namespace
 
-void obsolete_imagepaths(const char *pre_path)
+// The current path follows as it is: expanded again, a '+' that it holds would take in the whole path once more
+// at every command.
+void obsolete_imagepaths(const char *command, const char *pre_path)
 {
-	char *stripped = stripcpy(pre_path);
-	const char *current = PictureGetImagePath();
-	std::string path = (stripped != NULL) ? stripped : "";
-
-	free(stripped);
-	path += ":";
-	path += (current != NULL) ? current : "";
-	PictureSetImagePath(path.c_str());
+	if (!PicturePrependImagePath(pre_path))
+	{
+		refuse_long_path(command);
+	}
 }
 
 void CMD_ImagePath(F_CMD_ARGS)
 {
 	(void)cond_rc;
 	(void)exc;
-	PictureSetImagePath(action);
+	if (!PictureSetImagePath(action))
+	{
+		refuse_long_path("ImagePath");
+	}
 }
 
 void CMD_IconPath(F_CMD_ARGS)
@@ -114,7 +122,7 @@ void CMD_IconPath(F_CMD_ARGS)
 	(void)cond_rc;
 	(void)exc;
 	tarq_msg(ERR, "iconPath_function", "IconPath is deprecated since 2.3.0; use ImagePath instead.");
-	obsolete_imagepaths(action);
+	obsolete_imagepaths("IconPath", action);
 }
 
 void CMD_PixmapPath(F_CMD_ARGS)
@@ -122,7 +130,7 @@ void CMD_PixmapPath(F_CMD_ARGS)
 	(void)cond_rc;
 	(void)exc;
 	tarq_msg(ERR, "pixmapPath_function", "PixmapPath is deprecated since 2.3.0; use ImagePath instead.");
-	obsolete_imagepaths(action);
+	obsolete_imagepaths("PixmapPath", action);
 }
 
 void CMD_LocalePath(F_CMD_ARGS)
@@ -138,7 +146,11 @@ void CMD_ModulePath(F_CMD_ARGS)
 
 	(void)cond_rc;
 	(void)exc;
-	setPath(&ModulePath, action, need_to_free);
+	if (!setPath(&ModulePath, action, need_to_free))
+	{
+		refuse_long_path("ModulePath");
+		return;
+	}
 	need_to_free = 1;
 }
 

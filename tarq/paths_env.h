@@ -4,6 +4,6 @@
 // The search path for module programs; at first the module directory fixed at build time.
 extern char *ModulePath;
 
-// The common body of IconPath and PixmapPath: the directories of pre_path are searched before the
-// current image path.
-void obsolete_imagepaths(const char *pre_path);
+// The common body of IconPath and PixmapPath (named by command in its messages): the directories of pre_path are
+// searched before the current image path.
+void obsolete_imagepaths(const char *command, const char *pre_path);

@@ -211,7 +211,7 @@ bool does_icon_change(const TarqWindow *fw, bool has_picture_hint_changed, bool 
 	case NO_ACTIVE_ICON_OVERRIDE:
 		if (has_picture_hint_changed)
 			return fw->flags.was_icon_hint_provided == 2 || fw->icon_bitmap_file == NULL ||
-				fw->icon_bitmap_file == Scr.DefaultIcon;
+				is_default_icon_file(fw->icon_bitmap_file);
 		return has_window_hint_changed;
 	default:
 		return true;
@@ -240,10 +240,10 @@ void handle_hints_change(const exec_context_t *exc, TarqWindow *fw)
 	if ((has_picture_hint_changed || has_window_hint_changed) &&
 		does_icon_change(fw, has_picture_hint_changed, has_window_hint_changed))
 	{
-		if (fw->icon_bitmap_file == Scr.DefaultIcon)
-			fw->icon_bitmap_file = NULL;
+		if (is_default_icon_file(fw->icon_bitmap_file))
+			set_icon_file(fw, NULL);
 		if (fw->icon_bitmap_file == NULL && !(new_flags & (IconPixmapHint | IconWindowHint)))
-			fw->icon_bitmap_file = Scr.DefaultIcon;
+			set_icon_file(fw, Scr.DefaultIcon);
 		fw->iconPixmap = None;
 		ChangeIconPixmap(fw);
 	}

@@ -7,6 +7,7 @@
 #include "builtin_defaults.h"
 #include "expand.h"
 #include "functable.h"
+#include "misc.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ struct
 } last = {NULL, NULL, NULL};
 
 int repeat_depth = 0;
+// whether a Repeat inside the stored line was refused already: said once per stored line
+bool is_nested_refusal_said = false;
 
 } // namespace
 
@@ -46,6 +49,7 @@ int set_repeat_data(void *data, repeat_t type, const func_t *builtin)
 		}
 		free(last.command_line);
 		last.command_line = (char *)data;
+		is_nested_refusal_said = false;
 		free(last.client_texts);
 		last.client_texts = running_client_texts();
 		return 0;
@@ -67,6 +71,18 @@ void CMD_Repeat(F_CMD_ARGS)
 	static const char *const optlist[] = {"command", NULL};
 	int index;
 
+	if (repeat_depth != 0)
+	{
+		// the repeated line runs Repeat again (itself, through All or a function): replayed, each pass would
+		// replay the line once more per window, until the depth limit
+		if (!is_nested_refusal_said)
+		{
+			tarq_msg(WARN, "Repeat", "Repeat: a Repeat run by the repeated line does nothing: %s",
+				last.command_line != NULL ? last.command_line : "");
+			is_nested_refusal_said = true;
+		}
+		return;
+	}
 	repeat_depth++;
 	// "command" is the only kind that is replayed, with or without the keyword
 	GetNextTokenIndex(action, optlist, 0, &index);

@@ -377,7 +377,22 @@ int __resize_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
 	bad_window = None;
 	Window ResizeWindow = FW_W_FRAME(fw);
 	int px, py;
-	pointer_in_frame(exc, ResizeWindow, &px, &py);
+	if (take_move_resize_needs_button())
+	{
+		// the one query of the pointer tells its place and whether a button is held
+		Window root, child;
+		int rx, ry;
+		unsigned int mask = 0;
+		if (!TQueryPointer(dpy, ResizeWindow, &root, &child, &rx, &ry, &px, &py, &mask) ||
+			!(mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)))
+		{
+			return 0;
+		}
+	}
+	else
+	{
+		pointer_in_frame(exc, ResizeWindow, &px, &py);
+	}
 	if (!is_function_allowed(F_RESIZE, nullptr, fw, RQORIG_PROGRAM_US, False))
 	{
 		XBell(dpy, 0);

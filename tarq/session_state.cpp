@@ -996,8 +996,15 @@ int MatchWinToSM(TarqWindow *ewin, mwtsm_state_args *ret_state_args, initial_win
 	ewin->ewmh_hint_desktop = m->ewmh_hint_desktop;
 	ewin->flags.has_ewmh_init_wm_desktop = m->flags.has_ewmh_init_wm_desktop;
 	ewin->flags.has_ewmh_init_hidden_state = m->flags.has_ewmh_init_hidden_state;
-	ewin->flags.has_ewmh_init_maxhoriz_state = m->flags.has_ewmh_init_maxhoriz_state;
-	ewin->flags.has_ewmh_init_maxvert_state = m->flags.has_ewmh_init_maxvert_state;
+	// A maximize the client asked for counts only while the window still had it: one that was unmaximized since
+	// comes back as it was, not maximized again by the replay of its first request.
+	auto asked_and_kept = [m](unsigned field, bool is_maximized_along) {
+		return (field == 2 && !(m->flags.is_maximized && is_maximized_along)) ? 1u : field;
+	};
+	ewin->flags.has_ewmh_init_maxhoriz_state =
+		asked_and_kept(m->flags.has_ewmh_init_maxhoriz_state, m->flags.is_maximized_horiz);
+	ewin->flags.has_ewmh_init_maxvert_state =
+		asked_and_kept(m->flags.has_ewmh_init_maxvert_state, m->flags.is_maximized_vert);
 	ewin->flags.has_ewmh_init_shaded_state = m->flags.has_ewmh_init_shaded_state;
 	ewin->flags.has_ewmh_init_sticky_state = m->flags.has_ewmh_init_sticky_state;
 	return 1;

@@ -367,6 +367,29 @@ bool has_transient_in_layer(TarqWindow *t)
 	return false;
 }
 
+std::vector<TarqWindow *> get_modal_transients(const TarqWindow *t)
+{
+	std::vector<TarqWindow *> out;
+	TransientIndex &index = transient_index();
+	auto bucket = index.by_parent.find(t->wins.client);
+	if (bucket == index.by_parent.end())
+	{
+		return out;
+	}
+	for (TarqWindow *c : bucket->second)
+	{
+		if (c != t && c->flags.is_ewmh_modal && c->flags.is_transient && c->wins.transientfor == t->wins.client &&
+			is_in_ring(c) && !c->flags.is_scheduled_for_destroy)
+		{
+			out.push_back(c);
+		}
+	}
+	// the index keeps no order: sorted by client window, the same dialog is found first every time
+	std::sort(out.begin(), out.end(),
+		[](const TarqWindow *a, const TarqWindow *b) { return a->wins.client < b->wins.client; });
+	return out;
+}
+
 void init_stack_and_layers(void)
 {
 	Scr.BottomLayer = 2;

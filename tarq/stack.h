@@ -52,6 +52,8 @@ bool is_named_as_transient_for(const TarqWindow *fw);
 int transient_climb_steps(TarqWindow *t, int limit);
 // Whether a transient of t stands in t's layer.
 bool has_transient_in_layer(TarqWindow *t);
+// t's modal dialogs: the transients for t in the ring that hold the modal state, by client window.
+std::vector<TarqWindow *> get_modal_transients(const TarqWindow *t);
 // The sort keys of the transient marking: every key the marking set goes back to 0; t's key becomes key.
 void clear_transient_keys(void);
 void set_transient_key(TarqWindow *t, int key);

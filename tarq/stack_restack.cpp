@@ -574,11 +574,47 @@ void flush_stacking_resync(void)
 	}
 }
 
+namespace {
+
+// After a raise of t: the modal dialogs shown for t, and for each parent t climbed to, are raised above them
+// again, whether or not the parents take their transients along; a dialog's own modal dialogs follow it.
+void raise_modal_transients(TarqWindow *t, bool is_client_request)
+{
+	// windows met once are not taken again, so that neither the climb nor dialogs in a loop can hold it
+	std::vector<TarqWindow *> parents;
+	std::unordered_set<TarqWindow *> met;
+	for (TarqWindow *u = t; u != nullptr && met.insert(u).second;
+		 u = is_climbing_transient(u) ? climbable_parent(u) : nullptr)
+	{
+		parents.push_back(u);
+	}
+	for (size_t i = 0; i < parents.size(); i++)
+	{
+		TarqWindow *p = parents[i];
+		for (TarqWindow *m : get_modal_transients(p))
+		{
+			if (m->flags.is_iconified || m->layer != p->layer || !met.insert(m).second)
+			{
+				continue;
+			}
+			clear_transient_keys();
+			raise_or_lower_work(m, SM_RAISE, false, false, is_client_request);
+			parents.push_back(m);
+		}
+	}
+}
+
+} // namespace
+
 void raise_or_lower_window(TarqWindow *t, stack_mode_t mode, Bool allow_recursion, Bool is_new_window,
 	Bool is_client_request)
 {
 	clear_transient_keys();
 	raise_or_lower_work(t, mode, allow_recursion, is_new_window, is_client_request);
+	if (mode == SM_RAISE && !is_new_window)
+	{
+		raise_modal_transients(t, is_client_request);
+	}
 }
 
 void RaiseWindow(TarqWindow *t, Bool is_client_request)

@@ -391,6 +391,7 @@ typedef struct TarqWindow
 	int DeIconifyDesk;
 	char *mini_pixmap_file;
 	TarqPicture *mini_icon;
+	// the icon file named by the style or the default icon when the window took it (owned)
 	char *icon_bitmap_file;
 	window_g g;
 	long *mwm_hints;
@@ -456,6 +457,14 @@ typedef struct TarqWindow
 	int ewmh_hint_layer;
 	int ewmh_normal_layer;
 	unsigned long ewmh_hint_desktop;
+	// The maximize the window had when it went full screen (none: is_maximized 0), given back when it leaves it.
+	struct
+	{
+		window_g g;
+		unsigned is_maximized : 1;
+		unsigned is_maximized_horiz : 1;
+		unsigned is_maximized_vert : 1;
+	} max_before_fullscreen;
 
 	// Scratch space of the stacking code while it walks transient subtrees.
 	struct

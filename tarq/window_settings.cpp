@@ -21,6 +21,7 @@
 #include "Bindings.h"
 #include "PropertyBatch.h"
 #include "Strings.h"
+#include "safemalloc.h"
 #include "Tlocale.h"
 #include "XUtil.h"
 
@@ -362,15 +363,15 @@ void setup_icon(TarqWindow *fw, window_style *pstyle)
 	int override = fw->flags.common.s.icon_override;
 	if (h != nullptr && (h->flags & IconWindowHint))
 	{
-		fw->icon_bitmap_file = override == 1 ? style_icon : nullptr;
+		set_icon_file(fw, override == 1 ? style_icon : nullptr);
 	}
 	else if (h != nullptr && (h->flags & IconPixmapHint))
 	{
-		fw->icon_bitmap_file = override != 2 ? style_icon : nullptr;
+		set_icon_file(fw, override != 2 ? style_icon : nullptr);
 	}
 	else
 	{
-		fw->icon_bitmap_file = style_icon != nullptr ? style_icon : Scr.DefaultIcon;
+		set_icon_file(fw, style_icon != nullptr ? style_icon : Scr.DefaultIcon);
 	}
 	if (!EWMH_WMIconName(fw, nullptr, nullptr, 0))
 	{
@@ -391,15 +392,28 @@ void setup_icon(TarqWindow *fw, window_style *pstyle)
 	fw->wins.icon_title_w = None;
 	EWMH_SetVisibleName(fw, True);
 	BroadcastWindowIconNames(fw, False, True);
-	if (fw->icon_bitmap_file != nullptr && fw->icon_bitmap_file != Scr.DefaultIcon)
+	if (fw->icon_bitmap_file != nullptr && !is_default_icon_file(fw->icon_bitmap_file))
 	{
 		BroadcastName(M_ICON_FILE, FW_W(fw), FW_W_FRAME(fw), (unsigned long)fw, fw->icon_bitmap_file);
 	}
 }
 
+// The window keeps a copy: the style's name and the default icon's can be freed while the window lives.
+void set_icon_file(TarqWindow *fw, const char *name)
+{
+	free(fw->icon_bitmap_file);
+	fw->icon_bitmap_file = (name != nullptr) ? safestrdup(name) : nullptr;
+}
+
+bool is_default_icon_file(const char *file)
+{
+	return file != nullptr && Scr.DefaultIcon != nullptr && strcmp(file, Scr.DefaultIcon) == 0;
+}
+
 void destroy_icon(TarqWindow *fw)
 {
 	free_window_names(fw, False, True);
+	set_icon_file(fw, nullptr);
 	if (fw->flags.is_pixmap_ours)
 	{
 		XFreePixmap(dpy, fw->iconPixmap);

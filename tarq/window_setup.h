@@ -50,6 +50,10 @@ void destroy_mini_icon(TarqWindow *fw);
 void broadcast_mini_icon(TarqWindow *fw);
 void setup_icon(TarqWindow *fw, window_style *pstyle);
 void destroy_icon(TarqWindow *fw);
+// The window's icon file becomes a copy of name (none for null), freeing the one it had.
+void set_icon_file(TarqWindow *fw, const char *name);
+// Whether file names the current default icon: modules told of the default need no icon file of the window.
+bool is_default_icon_file(const char *file);
 void setup_key_and_button_grabs(TarqWindow *fw);
 
 // Places a new or captured window: attr_g gets the frame position; non-zero asks for an interactive resize.

@@ -194,4 +194,55 @@ TEST_F(BadLines, WindowCommandsInTheConfigurationDoNotWaitForAPick)
 	EXPECT_EQ(count_of(wm->err(), "needs a window"), 2) << wm->err();
 }
 
+// Lines with hostile values that froze or crashed tarq: each is refused or bounded, says so as often as given, and
+// tarq goes on managing windows.
+TEST_F(BadLines, HostileLinesLeaveTarqServing)
+{
+	// a bitmap whose header alone gives a width of 2^31 - 1 (its bits cut to nothing in the reader's arithmetic),
+	// and one of width -1 and height 2^31 - 1
+	home.write("wide.xbm", "#define f_width 2147483647\n#define f_height 32\nstatic char f_bits[] = {};\n");
+	home.write("tall.xbm", "#define f_width -1\n#define f_height 2147483647\nstatic char f_bits[] = {};\n");
+	start("");
+	xlogo(100, 100, "A");
+	xlogo(150, 150, "B");
+	std::vector<std::string> paths = {"ImagePath /a++b"};
+	for (int i = 0; i < 25; i++)
+	{
+		// each doubled the path (2 GB by the 24th) until the 25th crashed
+		paths.push_back(i % 2 == 0 ? "PixmapPath x" : "IconPath y");
+	}
+	const struct
+	{
+		const char *name;
+		std::vector<std::string> lines;
+		std::string message;
+		int count;
+	} cases[] = {
+		{"wide bitmap", {"TitleStyle AllActive StretchedPixmap " + home.path + "/wide.xbm"},
+			error("ReadDecorFace", "couldn't load pixmap " + home.path + "/wide.xbm"), 1},
+		{"tall bitmap", {"TitleStyle AllActive StretchedPixmap " + home.path + "/tall.xbm"},
+			error("ReadDecorFace", "couldn't load pixmap " + home.path + "/tall.xbm"), 1},
+		{"path doubling", paths,
+			error("pixmapPath_function", "PixmapPath is deprecated since 2.3.0; use ImagePath instead."), 13},
+		// each window's Repeat replayed the line, whose Repeats replayed it again, to the depth limit: n^513
+		{"repeat by all", {"All Repeat"},
+			warning("Repeat", "Repeat: a Repeat run by the repeated line does nothing: All Repeat"), 1},
+		{"repeat by a condition", {"All (?) Repeat"},
+			warning("Repeat", "Repeat: a Repeat run by the repeated line does nothing: All (?) Repeat"), 1},
+	};
+	for (const auto &c : cases)
+	{
+		std::vector<std::string> lines = {"Echo @@" + std::string(c.name)};
+		lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+		run(lines);
+		EXPECT_EQ(count_of(after_marker(wm->err(), "@@" + std::string(c.name)), c.message), c.count)
+			<< c.name << "\n" << wm->err();
+		expect_still_serving(c.name);
+		if (HasFatalFailure())
+		{
+			return;
+		}
+	}
+}
+
 } // namespace

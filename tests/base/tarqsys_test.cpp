@@ -77,6 +77,60 @@ TEST(SetPath, ExtendAndExpand)
     setenv("HOME", saved.c_str(), 1);
 }
 
+// The old path goes in as it is: a '+' that it holds is only a character, so a path never takes itself in twice.
+TEST(SetPath, PrependKeepsTheOldPathAsItIs)
+{
+  setenv("TARQ_SYS_DIR", "/e", 1);
+  struct Row {
+    const char *old;
+    const char *dirs;
+    const char *out;
+  } rows[] = {
+    {"/x", "/a:/b", "/a:/b:/x"},
+    {"/a/x+b", "  x ", "x:/a/x+b"},
+    {"/a+b", "$TARQ_SYS_DIR+", "/e+:/a+b"},
+    {"", "/a", "/a:"},
+  };
+  for (const Row &r : rows) {
+    char *path = strdup(r.old);
+    EXPECT_EQ(prependPath(&path, r.dirs, 1), 1) << r.dirs;
+    EXPECT_EQ(take(path), r.out) << r.dirs;
+  }
+  unsetenv("TARQ_SYS_DIR");
+}
+
+// A path longer than the bound is refused by either setter, and the old one stays; one at the bound is taken.
+TEST(SetPath, PathsPastTheBoundAreRefused)
+{
+  const std::string dir(MAX_SEARCH_PATH_LENGTH / 2, 'd');
+  struct Row {
+    std::string old;
+    std::string in;
+    bool prepend;
+    int rc;
+  } rows[] = {
+    {"/a", std::string(MAX_SEARCH_PATH_LENGTH, 'n'), false, 1},
+    {"/a", std::string(MAX_SEARCH_PATH_LENGTH + 1, 'n'), false, 0},
+    {dir, "+:" + dir, false, 0},
+    {dir, "+" + dir, false, 1},
+    {dir, dir, true, 0},
+    {dir, dir.substr(1), true, 1},
+  };
+  for (const Row &r : rows) {
+    char *path = strdup(r.old.c_str());
+    char *before = path;
+    int rc = r.prepend ? prependPath(&path, r.in.c_str(), 1) : setPath(&path, r.in.c_str(), 1);
+    EXPECT_EQ(rc, r.rc) << r.in.size() << (r.prepend ? " prepended" : " set");
+    if (rc == 0) {
+      EXPECT_EQ(path, before);
+      EXPECT_EQ(std::string(path), r.old);
+    } else {
+      EXPECT_EQ(strlen(path), (size_t)MAX_SEARCH_PATH_LENGTH);
+    }
+    free(path);
+  }
+}
+
 TEST_F(TempDir, SearchPath)
 {
   touch("one/foo");

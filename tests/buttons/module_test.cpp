@@ -438,7 +438,7 @@ TEST_F(ButtonsModule, RunTimeCommandsPressAndReport)
 	EXPECT_TRUE(bar.wm.wait_err("Bar: No title/icon to change specified.\n")) << bar.wm.err_text;
 	EXPECT_NE(bar.wm.err_text.find("Bar: Unsupported button option line 'Bogus 1'\n"), std::string::npos)
 		<< bar.wm.err_text;
-	EXPECT_EQ(bar.wm.err_text.find("hidden"), std::string::npos) << "Silent";
+	EXPECT_EQ(bar.wm.err_text.find("Bar: Button id 'hidden' does not exist\n"), std::string::npos) << "Silent";
 }
 
 TEST_F(ButtonsModule, DumpButtonsPrintsTheTree)

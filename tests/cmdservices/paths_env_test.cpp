@@ -98,6 +98,55 @@ TEST_F(PathsEnv, ImagePathAndTheObsoleteForms)
 	}
 }
 
+// A '+' that the image path keeps is only a character to the obsolete forms: each puts its directories in front
+// once, and the path grows by them alone.
+TEST_F(PathsEnv, ThePlusOfAPathIsTakenOnce)
+{
+	run_line("ImagePath /x");
+	run_line("ImagePath /a++b");
+	std::string path = "/a/x+b";
+	ASSERT_STREQ(PictureGetImagePath(), path.c_str());
+	for (int i = 0; i < 25; i++)
+	{
+		const char *line = (i % 2 == 0) ? "PixmapPath x" : "IconPath y";
+		run_line(line);
+		path = std::string(i % 2 == 0 ? "x:" : "y:") + path;
+		ASSERT_EQ(std::string(PictureGetImagePath()), path) << line << " #" << i;
+	}
+}
+
+// No path command makes a path longer than 64 KiB: it says so and the old path stays.
+TEST_F(PathsEnv, APathPastTheBoundIsRefused)
+{
+	const std::string dir(4000, 'd');
+	run_line("ImagePath /x");
+	std::string path = "/x";
+	int taken = 0;
+	for (; taken < 20; taken++)
+	{
+		std::string out = run_line("ImagePath +:" + dir);
+		if (!out.empty())
+		{
+			EXPECT_EQ(out, error_line("ImagePath", "ImagePath: the path would be longer than 65536 bytes; it stays as it was"));
+			break;
+		}
+		path += ":" + dir;
+		ASSERT_EQ(std::string(PictureGetImagePath()), path);
+	}
+	EXPECT_EQ(taken, 16) << "16 steps of 4001 bytes fit";
+	EXPECT_EQ(std::string(PictureGetImagePath()), path);
+	const std::string huge(70000, 'h');
+	EXPECT_EQ(run_line("PixmapPath " + huge),
+		error_line("pixmapPath_function", "PixmapPath is deprecated since 2.3.0; use ImagePath instead.") +
+			error_line("PixmapPath", "PixmapPath: the path would be longer than 65536 bytes; it stays as it was"));
+	EXPECT_EQ(std::string(PictureGetImagePath()), path);
+	std::string module_path = ModulePath;
+	EXPECT_EQ(run_line("ModulePath " + huge),
+		error_line("ModulePath", "ModulePath: the path would be longer than 65536 bytes; it stays as it was"));
+	EXPECT_EQ(std::string(ModulePath), module_path);
+	run_line("ImagePath /x");
+}
+
 TEST_F(PathsEnv, ModulePathStartsAtTheModuleDirectory)
 {
 	std::string initial = TARQ_MODULEDIR_DEFAULT;

@@ -105,6 +105,42 @@ TEST_F(Repeat, TheStoreKeepsItsOwnLineAndMenus)
 	EXPECT_EQ(run_line("Repeat"), echo_line("offered"));
 }
 
+// A Repeat run by the repeated line, directly, through All or through a function, does nothing and says so once
+// per stored line: replayed, each would replay the line once more per window, and All with two windows grew as
+// 2 to the depth limit.
+TEST_F(Repeat, ARepeatRunByTheRepeatedLineDoesNothing)
+{
+	TarqWindow *a = cmdservices_test::make_record("nested a", 100, 100, 50, 50);
+	TarqWindow *b = cmdservices_test::make_record("nested b", 200, 100, 50, 50);
+	run_lines({"AddToFunc RepeatTwo", "+ I Echo x", "+ I Repeat"});
+	auto refused = [](const std::string &line) {
+		return "[tarq][Repeat]: <<WARNING>> Repeat: a Repeat run by the repeated line does nothing: " + line + "\n";
+	};
+	const std::string x = echo_line("x");
+	const struct
+	{
+		std::string line;
+		std::string first;
+		std::string again;
+	} cases[] = {
+		// the function's Repeat replays the function once, whose Repeat then does nothing
+		{"Function RepeatTwo", x + x + refused("Function RepeatTwo"), x},
+		// each window's Repeat replays the line, in which every window's Repeat does nothing
+		{"All (nested*) Repeat", refused("All (nested*) Repeat"), ""},
+		{"All (nested*) Function RepeatTwo", x + x + refused("All (nested*) Function RepeatTwo") + x + x + x + x,
+			x + x},
+	};
+
+	for (const auto &c : cases)
+	{
+		ASSERT_EQ(run_line(c.line), c.first) << c.line;
+		EXPECT_EQ(run_line("Repeat"), c.again) << c.line;
+		EXPECT_EQ(run_line("Repeat"), c.again) << c.line << ", said once";
+	}
+	cmdservices_test::destroy_record(b);
+	cmdservices_test::destroy_record(a);
+}
+
 TEST_F(Repeat, AWindowCommandAsksForTheWindowAgain)
 {
 	TarqWindow *fw = cmdservices_test::make_record("repeated", 100, 100, 100, 100);

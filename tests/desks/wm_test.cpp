@@ -242,7 +242,10 @@ TEST_F(WmDesks, FocusComesBackWithTheDeskByThePolicy)
 		stop_clients();
 		wm.reset();
 		runs = 0;
+		// the pointer leaves where the last case put it before this case's window can be mapped there: a warp
+		// left in the queue crossed out of A and took the focus away after the Focus below
 		XWarpPointer(display, None, root(), 0, 0, 0, 0, park_x, park_y);
+		XSync(display, False);
 		start(c.style);
 		Client &a = xlogo(100, 100, "A");
 		if (c.pointer_on_a)
@@ -250,6 +253,8 @@ TEST_F(WmDesks, FocusComesBackWithTheDeskByThePolicy)
 			XWarpPointer(display, None, root(), 0, 0, 0, 0, 200, 200);
 			XSync(display, False);
 		}
+		// tarq has handled the crossings of the new frame and of the warp before the command
+		ASSERT_TRUE(wmtest::wait_wm_served(display));
 		run({"A: Focus NoWarp"});
 		ASSERT_EQ(focus(), a.client);
 		run({"GotoDesk 0 1"});
@@ -533,14 +538,15 @@ TEST_F(WmDesks, PointerAtAnEdgePagesTheViewport)
 	tarq_test::run_capture("xdotool mousemove 640 500 mousemove 1279 500");
 	EXPECT_TRUE(until([&] { return viewport() == std::vector<long>{1280, 0}; }));
 	EXPECT_TRUE(until([&] { return pointer_x() == std::make_pair(2, 500); }));
-	run({"Nop"});
+	// every crossing of the moves is handled (a module's command can be served before them)
+	ASSERT_TRUE(wmtest::wait_wm_served(display)) << wm->err();
 	EXPECT_EQ(viewport(), (std::vector<long>{1280, 0})) << "resting inside the screen pages no further";
 	tarq_test::run_capture("xdotool mousemove 0 500");
 	EXPECT_TRUE(until([&] { return viewport() == std::vector<long>{0, 0}; }));
 	EXPECT_TRUE(until([&] { return pointer_x() == std::make_pair(1277, 500); }));
 	run({"EdgeThickness 0"});
 	tarq_test::run_capture("xdotool mousemove 640 500 mousemove 1279 500");
-	run({"Nop"});
+	ASSERT_TRUE(wmtest::wait_wm_served(display)) << wm->err();
 	EXPECT_EQ(viewport(), (std::vector<long>{0, 0}));
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -465,6 +466,55 @@ TEST_F(Desktop, FullScreenWindowStacksAboveEveryModule)
 	EXPECT_EQ(wm->err(), "");
 }
 
+// After a Restart, which starts the modules again after the programs' windows are back, a maximized window still
+// covers the pager, the button bar and the icon manager, and the task bar stays above it.
+TEST_F(Desktop, AfterARestartAMaximizedWindowStillCoversTheModules)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	const char *modules[] = {"TarqTaskBar", "TarqPager", "TarqButtons", "TarqIconMan"};
+	std::vector<Window> old_frames;
+	for (const char *cls : modules)
+	{
+		Window m = wait_class(cls);
+		ASSERT_NE(m, (Window)None) << cls << "\n" << wm->err();
+		old_frames.push_back(wmtest::top_of(d, m));
+	}
+	Window c = client("Max", 300, 200);
+	tarq_test::run_capture("wmctrl -i -r " + std::to_string(c) + " -b add,maximized_vert,maximized_horz");
+	ASSERT_TRUE(wait_until([&] { return geometry(d, wmtest::top_of(d, c)).w == 1024; })) << wm->err();
+	ASSERT_NE(wait_menu([&] { xdotool("key alt+F1"); }), (Window)None) << wm->err();
+	// made once the menu is seen: it selects the root's events it waits for
+	wmtest::ManagerWatch watch(d, 0);
+	xdotool("key r");
+	ASSERT_NE(watch.wait_manager(20000), (Window)None) << wm->err();
+	// the modules' new windows, looked for again at each map and change under the root
+	XSelectInput(d, root(), StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
+	std::vector<Window> frames(4, None);
+	ASSERT_TRUE(wait_until([&] {
+		for (size_t i = 0; i < 4; i++)
+		{
+			Window m = find_class(d, root(), modules[i]);
+			Window f = m != None ? wmtest::top_of(d, m) : None;
+			if (f == None || f == m || std::find(old_frames.begin(), old_frames.end(), f) != old_frames.end())
+			{
+				return false;
+			}
+			frames[i] = f;
+		}
+		return true;
+	})) << wm->err();
+	barrier();
+	std::vector<Window> order = children_of(d, root());
+	auto position = [&](Window w) { return (int)(std::find(order.begin(), order.end(), w) - order.begin()); };
+	Window frame = wmtest::top_of(d, c);
+	EXPECT_LT(position(frame), position(frames[0])) << modules[0];
+	for (size_t i = 1; i < 4; i++)
+	{
+		EXPECT_GT(position(frame), position(frames[i])) << modules[i];
+	}
+	EXPECT_EQ(geometry(d, frame).w, 1024);
+}
+
 // Choosing a window in the window list (middle button on the desktop) shows its desk and focuses it.
 TEST_F(Desktop, TheWindowListShowsTheChosenWindowWithTheFocus)
 {
@@ -587,6 +637,101 @@ TEST_F(Desktop, MaximizeKeepsOutOfADocksStrutAndTheTaskBar)
 		return g.y == 40 && g.y + g.h == 768 - 23 && g.w == 1024;
 	})) << geometry(d, frame) << "\n" << wm->err();
 	EXPECT_EQ(geometry(d, wmtest::top_of(d, dock)), (Geo{0, 0, 1024, 40}));
+	EXPECT_EQ(wm->err(), "");
+}
+
+// An iconified window shows as its task-bar button and its icon-manager line only: no icon on the desktop.
+TEST_F(Desktop, AnIconifiedWindowGetsNoDesktopIcon)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	for (const char *cls : {"TarqTaskBar", "TarqPager", "TarqButtons", "TarqIconMan"})
+	{
+		ASSERT_NE(wait_class(cls), (Window)None) << cls << "\n" << wm->err();
+	}
+	Window c = client("A", 300, 200);
+	barrier();
+	auto shown = [&] {
+		std::vector<Window> out;
+		for (Window k : children_of(d, root()))
+		{
+			if (viewable(d, k))
+			{
+				out.push_back(k);
+			}
+		}
+		return out;
+	};
+	std::vector<Window> before = shown();
+	xdotool("windowminimize " + std::to_string(c));
+	EXPECT_EQ(wmtest::wait_wm_state(d, c, IconicState), IconicState) << wm->err();
+	barrier();
+	// only the frame has gone
+	std::vector<Window> after = shown();
+	before.erase(std::find(before.begin(), before.end(), wmtest::top_of(d, c)));
+	EXPECT_EQ(after, before);
+	EXPECT_EQ(wm->err(), "");
+}
+
+// The focused window's task-bar button is drawn in the plain colours of its colorset: a run of pixels of colorset
+// 5's background along the button, where a checkerboard of two colours had none.
+TEST_F(Desktop, TheFocusedTaskBarButtonIsPlain)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	Window bar = wait_class("TarqTaskBar");
+	ASSERT_NE(bar, (Window)None) << wm->err();
+	client("A", 300, 200);
+	Geo g = geometry(d, bar);
+	auto longest_run = [&] {
+		std::vector<unsigned long> px = tarq_test::pixels24(d, bar, g.w, g.h);
+		int best = 0;
+		for (int y = 0; y < g.h; y++)
+		{
+			int run = 0;
+			for (int x = 0; x < g.w; x++)
+			{
+				run = (px[(size_t)y * g.w + x] & 0xffffff) == 0x4a78a8 ? run + 1 : 0;
+				best = std::max(best, run);
+			}
+		}
+		return best;
+	};
+	EXPECT_TRUE(tarq_test::round_trips_until(d, [&] { return longest_run() >= 20; })) << longest_run();
+	EXPECT_EQ(wm->err(), "");
+}
+
+// A click on a window's line in the icon manager does what the task bar does: a covered window comes forward
+// with the focus, a click on the focused one iconifies it, and one more brings it back.
+TEST_F(Desktop, TheIconManagerBringsACoveredWindowForwardOrIconifiesTheFocusedOne)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	Window man = wait_class("TarqIconMan");
+	ASSERT_NE(man, (Window)None) << wm->err();
+	// the fence first, so that the lines are there before the clicks: A, B and fence by name, 16 pixels each
+	barrier();
+	Window a = client("A", 400, 300, true, 100, 100);
+	Window b = client("B", 400, 300, true, 150, 150);
+	auto active = [&] { return cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW); };
+	ASSERT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)b} && geometry(d, man).h == 48; }))
+		<< wm->err();
+	Geo m = geometry(d, man);
+	// B's line is drawn focused
+	ASSERT_TRUE(tarq_test::round_trips_until(d, [&] { return (tarq_test::pixel_at(d, man, 40, 24) & 0xffffff) == 0x4a78a8; }));
+	auto click_a = [&] { xdotool("mousemove " + std::to_string(m.x + 80) + " " + std::to_string(m.y + 8) + " click 1"); };
+	// the stacking order of the root's children, bottom first, as positions of the frames
+	auto position = [&](Window w) {
+		std::vector<Window> order = children_of(d, root());
+		return (int)(std::find(order.begin(), order.end(), wmtest::top_of(d, w)) - order.begin());
+	};
+	click_a();
+	EXPECT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)a}; })) << wm->err();
+	barrier();
+	EXPECT_EQ(wmtest::wm_state_of(d, a), NormalState);
+	EXPECT_GT(position(a), position(b));
+	click_a();
+	EXPECT_EQ(wmtest::wait_wm_state(d, a, IconicState), IconicState) << wm->err();
+	click_a();
+	EXPECT_EQ(wmtest::wait_wm_state(d, a, NormalState), NormalState) << wm->err();
+	EXPECT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)a}; })) << wm->err();
 	EXPECT_EQ(wm->err(), "");
 }
 
@@ -797,11 +942,12 @@ TEST_F(Defaults, TheWindowMenuOpensOnTheTitleAndOnTheMenuButton)
 // stays where it was.
 TEST_F(Defaults, AnUrgentWindowIsMarkedUntilItAsksNoMore)
 {
-	std::vector<long> focused = cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
 	Geo t = geometry(d, title);
 	auto title_rgb = [&] { return tarq_test::pixel_at(d, title, 4, t.h / 2) & 0xffffff; };
-	// the title as tarq draws it once it has served everything so far
+	// the title and the focus as tarq has them once it has served everything so far (the focus of the new
+	// window may still have been on its way)
 	ASSERT_TRUE(wmtest::wait_wm_served(d));
+	std::vector<long> focused = cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
 	unsigned long normal = title_rgb();
 	XWMHints *hints = XAllocWMHints();
 	hints->flags = XUrgencyHint;
@@ -919,6 +1065,109 @@ TEST_F(Defaults, TheQuickSetupScriptAppliesItsChoicesToTheRunningDesktop)
 	EXPECT_TRUE(wait_until([&] { return focused; },
 		[&](const XEvent &e) { focused = focused || (e.type == FocusIn && e.xfocus.window == win); }))
 		<< wm->err();
+}
+
+// What clients are promised, under the desktop and under the defaults alone: a window that asks for its frame
+// extents before it is mapped is told them, a border width asked alone is answered with the geometry the window
+// has, a modal dialog keeps its state and takes the focus that a click on its parent or an activation of the
+// parent would give the parent, and an activation is carried out while another program holds the pointer.
+class Promises : public Desktop
+{
+protected:
+	Atom atom(const char *name) { return XInternAtom(d, name, False); }
+	void send_request(Window w, const char *type, long l0)
+	{
+		XEvent ev = {};
+		ev.xclient.type = ClientMessage;
+		ev.xclient.window = w;
+		ev.xclient.message_type = atom(type);
+		ev.xclient.format = 32;
+		ev.xclient.data.l[0] = l0;
+		XSendEvent(d, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+		XFlush(d);
+	}
+	void keep_promises()
+	{
+		Window parent = client("parent", 400, 300, true, 300, 250);
+		Window other = client("other", 200, 100, true, 750, 50);
+		std::vector<long> extents = cardinals(d, parent, "_NET_FRAME_EXTENTS");
+		ASSERT_EQ(extents.size(), 4u);
+
+		Window unmapped = XCreateSimpleWindow(d, root(), 0, 0, 100, 100, 0, 0, 0);
+		XSelectInput(d, unmapped, PropertyChangeMask);
+		send_request(unmapped, "_NET_REQUEST_FRAME_EXTENTS", 0);
+		EXPECT_TRUE(wait_until([&] { return !cardinals(d, unmapped, "_NET_FRAME_EXTENTS").empty(); })) << wm->err();
+		EXPECT_EQ(cardinals(d, unmapped, "_NET_FRAME_EXTENTS"), extents);
+		XDestroyWindow(d, unmapped);
+
+		bool answered = false;
+		XSetWindowBorderWidth(d, parent, 3);
+		EXPECT_TRUE(wait_until([&] { return answered; },
+			[&](const XEvent &e) {
+				answered = answered || (e.type == ConfigureNotify && e.xconfigure.send_event &&
+							   e.xconfigure.window == parent && e.xconfigure.width == 400 &&
+							   e.xconfigure.border_width == 0);
+			}))
+			<< wm->err();
+
+		Window dialog = XCreateSimpleWindow(d, root(), 100, 500, 150, 80, 0, 0, WhitePixel(d, 0));
+		XStoreName(d, dialog, "dialog");
+		XSizeHints size = {};
+		size.flags = USPosition;
+		size.x = 100;
+		size.y = 500;
+		XSetWMNormalHints(d, dialog, &size);
+		XSetTransientForHint(d, dialog, parent);
+		long modal = (long)atom("_NET_WM_STATE_MODAL");
+		XChangeProperty(d, dialog, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace, (unsigned char *)&modal, 1);
+		XMapWindow(d, dialog);
+		ASSERT_TRUE(wait_until([&] { return viewable(d, dialog) && wmtest::top_of(d, dialog) != dialog; }))
+			<< wm->err();
+		barrier();
+		EXPECT_EQ(cardinals(d, dialog, "_NET_WM_STATE", XA_ATOM), std::vector<long>{modal});
+		auto focus = [&] {
+			Window w;
+			int revert;
+			XGetInputFocus(d, &w, &revert);
+			return w;
+		};
+		auto position = [&](Window w) {
+			std::vector<Window> order = children_of(d, root());
+			return (int)(std::find(order.begin(), order.end(), wmtest::top_of(d, w)) - order.begin());
+		};
+		xdotool("mousemove 500 400 click 1");
+		barrier();
+		EXPECT_EQ(focus(), dialog);
+		EXPECT_GT(position(dialog), position(parent));
+
+		// another program's menu holds the pointer
+		ASSERT_EQ(XGrabPointer(d, root(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+					  CurrentTime),
+			GrabSuccess);
+		send_request(other, "_NET_ACTIVE_WINDOW", 2);
+		barrier();
+		EXPECT_EQ(focus(), other);
+		send_request(parent, "_NET_ACTIVE_WINDOW", 2);
+		barrier();
+		EXPECT_EQ(focus(), dialog);
+		EXPECT_GT(position(dialog), position(parent));
+		XUngrabPointer(d, CurrentTime);
+		XDestroyWindow(d, dialog);
+		barrier();
+		EXPECT_EQ(wm->err(), "");
+	}
+};
+
+TEST_F(Promises, AreKeptUnderTheDesktop)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	keep_promises();
+}
+
+TEST_F(Promises, AreKeptUnderTheDefaultsAlone)
+{
+	ASSERT_NO_FATAL_FAILURE(start("Style * CascadePlacement\n"));
+	keep_promises();
 }
 
 } // namespace

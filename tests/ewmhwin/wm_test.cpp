@@ -16,6 +16,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include "../cmdserver/cmd_helpers.h"
 #include "client_window.h"
@@ -107,6 +108,19 @@ protected:
 		XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
 			&ev);
 		XSync(display, False);
+	}
+	// Presses or releases button 1 through the test's own connection: the server has done it before any later
+	// request of the test.
+	void button_1(bool press)
+	{
+		XTestFakeButtonEvent(display, 1, press ? True : False, CurrentTime);
+		XSync(display, False);
+	}
+	// The frame's place and size, to compare.
+	std::vector<int> place_of(const Client &c)
+	{
+		wmtest::Geo g = frame_of(c);
+		return {g.x, g.y, g.w, g.h};
 	}
 	// A format-32 property as numbers; empty when absent.
 	std::vector<long> prop(Window w, const char *name) { return wmtest::cardinals(display, w, name, AnyPropertyType); }
@@ -1085,9 +1099,9 @@ TEST_F(EwmhWin, IconGeometryReachesTheIconifyPackets)
 		<< "a window with an icon shows it where tarq put it";
 }
 
-// A pointer resize request warps the pointer to the point of the window its direction names first. The resize
-// is opaque (an outline grabs the server, which stops the test's own requests); it shows the size window while it
-// runs, and Escape ends it.
+// A pointer resize request, sent while a button is held, warps the pointer to the point of the window its
+// direction names first. The resize is opaque (an outline grabs the server, which stops the test's own requests);
+// it shows the size window while it runs, and Escape ends it.
 bool is_size_window_map(const XEvent &ev, void *arg)
 {
 	Window *w = (Window *)arg;
@@ -1107,7 +1121,8 @@ bool is_unmap_of(const XEvent &ev, void *arg)
 
 TEST_F(EwmhWin, MoveResizeDirectionsWarpThePointer)
 {
-	start("Style * ResizeOpaque\n");
+	// the button is held on the root, where it is bound to nothing (a binding's command waits for the release)
+	start("Style * ResizeOpaque\nMouse 1 R A -\n");
 	Client &a = xlogo(100, 100, "A");
 	XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask | SubstructureNotifyMask);
 	XSync(display, True);
@@ -1118,6 +1133,9 @@ TEST_F(EwmhWin, MoveResizeDirectionsWarpThePointer)
 	} cases[] = {{4, 399, 289}, {1, 249, 100}, {7, 100, 194}, {0, 100, 100}};
 	for (const auto &c : cases)
 	{
+		XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, park_x, park_y);
+		XSync(display, False);
+		button_1(true);
 		send(a.client, "_NET_WM_MOVERESIZE", {0, 0, c.direction, 1, 0});
 		Window size_w = None;
 		XEvent ev;
@@ -1130,7 +1148,50 @@ TEST_F(EwmhWin, MoveResizeDirectionsWarpThePointer)
 		EXPECT_EQ(ry, c.y) << c.direction;
 		tarq_test::run_capture("xdotool key Escape");
 		ASSERT_TRUE(wmtest::wait_event(display, &ev, is_unmap_of, &size_w, 10000)) << wm->err();
+		button_1(false);
 		barrier();
+	}
+}
+
+// A pointer-driven move or resize request sent while no button is held (a client asking out of turn) ends at
+// once: the window stays where it was and tarq keeps neither the pointer nor the server, also for an outline,
+// which grabs the server while it runs (every other client stood still until a user pressed something). The
+// keyboard forms still start an operation that waits for the keys.
+TEST_F(EwmhWin, PointerMoveResizeRequestsWithoutAButtonEndAtOnce)
+{
+	start("OpaqueMoveSize -1\nStyle * ResizeOpaque\n");
+	Client &a = xlogo(100, 100, "A");
+	const std::vector<int> before = place_of(a);
+	for (const char *how : {"opaque", "outline"})
+	{
+		if (std::string(how) == "outline")
+		{
+			run({"OpaqueMoveSize 0", "Style * ResizeOutline"});
+		}
+		for (long dir = 0; dir <= 8; dir++)
+		{
+			send(a.client, "_NET_WM_MOVERESIZE", {0, 0, dir, 1, 0});
+			barrier();
+			EXPECT_FALSE(wmtest::pointer_grabbed_elsewhere(display)) << how << " " << dir;
+			EXPECT_EQ(place_of(a), before) << how << " " << dir;
+		}
+		expect_still_serving(std::string("after pointer requests without a button, ") + how);
+	}
+	run({"OpaqueMoveSize -1", "Style * ResizeOpaque"});
+	XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask | SubstructureNotifyMask);
+	XSync(display, True);
+	for (long dir : {9L, 10L})
+	{
+		// the operation shows its size or position window and waits for the keys, holding the pointer
+		send(a.client, "_NET_WM_MOVERESIZE", {0, 0, dir, 1, 0});
+		Window shown = None;
+		XEvent ev;
+		ASSERT_TRUE(wmtest::wait_event(display, &ev, is_size_window_map, &shown, 10000)) << dir << "\n" << wm->err();
+		EXPECT_TRUE(wmtest::pointer_grabbed_elsewhere(display)) << dir;
+		tarq_test::run_capture("xdotool key Escape");
+		ASSERT_TRUE(wmtest::wait_event(display, &ev, is_unmap_of, &shown, 10000)) << dir << "\n" << wm->err();
+		barrier();
+		EXPECT_EQ(place_of(a), before) << dir;
 	}
 }
 
@@ -1204,6 +1265,94 @@ TEST_F(EwmhWin, FullScreenRequests)
 	EXPECT_TRUE(has(atom_names(live.client, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"));
 }
 
+
+// A managed window with no state has an empty _NET_WM_STATE, deleted only when the window is given back.
+// Leaving full screen takes back the layer and the size full screen gave and nothing else: a maximize from before
+// comes back, and a second request for full screen while in it, or one to leave it while not in it, changes
+// nothing. The runs of requests are those
+// Qt 5 sends for two presses of F11 in a program that believes itself maximized.
+TEST_F(EwmhWin, LeavingFullScreenTakesBackOnlyWhatItGave)
+{
+	start("Style * EWMHUseStackingOrderHints\n");
+	Client &q = hint("Q", {"geometry=400x300+100+100"});
+	const wmtest::Geo normal = frame_of(q);
+	auto is_empty_list = [&]() {
+		Atom type = None;
+		int format;
+		unsigned long n = 1, after;
+		unsigned char *data = nullptr;
+		XGetWindowProperty(display, q.client, atom("_NET_WM_STATE"), 0, 16, False, AnyPropertyType, &type, &format,
+			&n, &after, &data);
+		if (data != nullptr)
+		{
+			XFree(data);
+		}
+		return type == XA_ATOM && format == 32 && n == 0;
+	};
+	// the requests by letters: M maximized both ways, F full screen; 0 remove, 1 add
+	auto requests = [&](const std::string &run) {
+		for (size_t i = 0; i + 1 < run.size(); i += 3)
+		{
+			long a = run[i] - '0';
+			if (run[i + 1] == 'M')
+			{
+				send(q.client, "_NET_WM_STATE",
+					{a, (long)atom("_NET_WM_STATE_MAXIMIZED_HORZ"), (long)atom("_NET_WM_STATE_MAXIMIZED_VERT")});
+			}
+			else
+			{
+				send(q.client, "_NET_WM_STATE", {a, (long)atom("_NET_WM_STATE_FULLSCREEN"), 0});
+			}
+		}
+		barrier();
+	};
+	const std::vector<std::string> maximized = {"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"};
+	EXPECT_TRUE(is_empty_list()) << "a new window in no state";
+	requests("1M");
+	EXPECT_EQ(atom_names(q.client, "_NET_WM_STATE"), maximized);
+	const wmtest::Geo max = frame_of(q);
+	requests("0M");
+	EXPECT_TRUE(is_empty_list()) << "restored";
+
+	requests("0M 1F 0M 1F");
+	EXPECT_EQ(atom_names(q.client, "_NET_WM_STATE"),
+		(std::vector<std::string>{"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_STAYS_ON_TOP"}));
+	EXPECT_EQ(var_of("Q", "w.layer"), "6");
+	wmtest::Geo g = frame_of(q);
+	EXPECT_EQ((std::vector<int>{g.x, g.y, g.w, g.h}), (std::vector<int>{0, 0, 1280, 1024}));
+
+	requests("0F");
+	EXPECT_TRUE(is_empty_list()) << "full screen left";
+	EXPECT_EQ(var_of("Q", "w.layer"), "4");
+	g = frame_of(q);
+	EXPECT_EQ((std::vector<int>{g.x, g.y, g.w, g.h}), (std::vector<int>{normal.x, normal.y, normal.w, normal.h}));
+
+	requests("1M 1F 1M 0M 0F 0M 0F 1M 1M");
+	EXPECT_EQ(atom_names(q.client, "_NET_WM_STATE"), maximized);
+	EXPECT_EQ(var_of("Q", "w.layer"), "4");
+	requests("0F");
+	EXPECT_EQ(atom_names(q.client, "_NET_WM_STATE"), maximized) << "not in full screen: the maximize stays";
+	// full screen from a maximize gives the maximize back
+	requests("1F");
+	EXPECT_EQ(atom_names(q.client, "_NET_WM_STATE"),
+		(std::vector<std::string>{"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_STAYS_ON_TOP"}));
+	requests("0F");
+	EXPECT_EQ(atom_names(q.client, "_NET_WM_STATE"), maximized);
+	EXPECT_EQ(var_of("Q", "w.layer"), "4");
+	g = frame_of(q);
+	EXPECT_EQ((std::vector<int>{g.x, g.y, g.w, g.h}), (std::vector<int>{max.x, max.y, max.w, max.h}));
+	requests("0M");
+	g = frame_of(q);
+	EXPECT_EQ((std::vector<int>{g.x, g.y, g.w, g.h}), (std::vector<int>{normal.x, normal.y, normal.w, normal.h}));
+
+	// given back, the window keeps no state of tarq's
+	XUnmapWindow(display, q.client);
+	XSync(display, False);
+	barrier();
+	EXPECT_EQ(wm_state(q.client, WithdrawnState), WithdrawnState);
+	EXPECT_TRUE(prop(q.client, "_NET_WM_STATE").empty());
+	EXPECT_FALSE(is_empty_list());
+}
 // A restack request is honoured only for windows whose style uses the stacking hints.
 TEST_F(EwmhWin, RestackNeedsTheStackingHints)
 {
@@ -1590,6 +1739,62 @@ TEST_F(EwmhWin, ClientListsAfterBurstsOfWindows)
 	run({"A: Raise"});
 	EXPECT_EQ(prop(root(), "_NET_CLIENT_LIST"), before);
 	EXPECT_TRUE(wm->alive());
+}
+
+// A dialog mapped modal keeps _NET_WM_STATE_MODAL, and the window it blocks hands the focus on to it: a click
+// on the parent, a Focus of the parent and an activation of the parent each focus the dialog, and a raise of
+// the parent takes the dialog along above it, with no transient style at all. When the dialog goes, its
+// parent takes the focus back.
+TEST_F(EwmhWin, AModalDialogTakesItsParentsFocusAndStaysAboveIt)
+{
+	start("Style * ClickToFocus\nDestroyFunc EWMHActivateWindowFunc\nAddToFunc EWMHActivateWindowFunc\n"
+	      "+ I Iconify off\n+ I Focus\n+ I Raise\n");
+	Client &p = hint("parent", {"geometry=400x300+100+100"});
+	Client &d = hint("dialog",
+		{"geometry=150x80+700+600", "transient=" + std::to_string(p.client), "state=_NET_WM_STATE_MODAL"});
+	hint("other", {"geometry=200x100+800+100"});
+	EXPECT_EQ(atom_names(d.client, "_NET_WM_STATE"), std::vector<std::string>{"_NET_WM_STATE_MODAL"});
+	auto above_parent = [&]() {
+		std::vector<long> s = prop(root(), "_NET_CLIENT_LIST_STACKING");
+		auto at = [&](Window w) { return std::find(s.begin(), s.end(), (long)w) - s.begin(); };
+		return at(d.client) > at(p.client);
+	};
+	const struct
+	{
+		const char *name;
+		std::function<void()> act;
+		bool focuses, raises;
+	} ways[] = {
+		{"click", [&]() { tarq_test::run_capture("xdotool mousemove 300 250 click 1"); }, true, false},
+		{"Focus", [&]() { run({"parent: Focus"}); }, true, false},
+		{"activation", [&]() { send(p.client, "_NET_ACTIVE_WINDOW", {2, 0, 0}); }, true, true},
+		{"Raise", [&]() { run({"parent: Raise"}); }, false, true},
+	};
+	for (const auto &way : ways)
+	{
+		run({"other: Focus", "dialog: Lower"});
+		ASSERT_EQ(focus(), named("other")->client) << way.name;
+		ASSERT_FALSE(above_parent()) << way.name;
+		way.act();
+		barrier();
+		if (way.focuses)
+		{
+			EXPECT_EQ(focus(), d.client) << way.name;
+		}
+		EXPECT_EQ(above_parent(), way.raises) << way.name;
+	}
+	// a dialog taken in again is still modal
+	run({"dialog: RecaptureWindow"});
+	EXPECT_EQ(atom_names(d.client, "_NET_WM_STATE"), std::vector<std::string>{"_NET_WM_STATE_MODAL"});
+	run({"other: Focus", "parent: Focus"});
+	EXPECT_EQ(focus(), d.client);
+	// the dialog that goes hands the focus to its parent, not back to itself
+	kill(d.pid, SIGTERM);
+	waitpid(d.pid, nullptr, 0);
+	d.pid = -1;
+	barrier();
+	EXPECT_EQ(focus(), p.client);
+	EXPECT_TRUE(wm->alive()) << wm->err();
 }
 
 // A client that asks for its frame extents before it maps its window is answered on that window with the

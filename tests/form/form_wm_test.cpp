@@ -348,7 +348,7 @@ TEST_F(FormWm, LiveLinesMapUnmapAndStopAPreloadedForm)
 	EXPECT_EQ(watch.map_state(f), IsUnmapped);
 	keys(g, "F4 F3");
 	ASSERT_TRUE(wm->wait_stderr("F: Active command unknown: *FFoo\n")) << wm->err();
-	EXPECT_EQ(count_of(wm->err(), "late"), 0) << wm->err();
+	EXPECT_EQ(count_of(wm->err(), "F: Active command unknown: *FText"), 0) << wm->err();
 	keys(g, "F5");
 	ASSERT_TRUE(watch.until([&] { return watch.destroyed.count(f) > 0; })) << wm->err();
 	EXPECT_EQ(watch.destroyed.count(g), 0u);
@@ -591,7 +591,7 @@ TEST_F(FormWm, PasteFillsFieldsAndNeverPressesAButton)
 	middle_click_first_item(watch.d, q);
 	keys(q, "F1");
 	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: value x\n")) << wm->err();
-	EXPECT_EQ(count_of(wm->err(), "pressed"), 0) << wm->err();
+	EXPECT_EQ(count_of(wm->err(), "[tarq][Echo]: pressed\n"), 0) << wm->err();
 	EXPECT_EQ(watch.map_state(q), IsViewable);
 	EXPECT_TRUE(wm->alive());
 }

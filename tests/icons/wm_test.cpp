@@ -289,6 +289,46 @@ TEST_F(WmIcons, ClientIconWindowIsThePicture)
 	EXPECT_NE(map_state(icon), IsViewable);
 }
 
+// The texts of the packets of one type that the module named `who` logged, in order.
+std::vector<std::string> texts_logged(const std::string &err, const std::string &who, unsigned long type)
+{
+	std::vector<std::string> out;
+	std::string prefix = who + ": pkt type=" + hex(type) + " ";
+	for (size_t at = err.find(prefix); at != std::string::npos; at = err.find(prefix, at + 1))
+	{
+		size_t text = err.find(" text=", at);
+		size_t nl = err.find('\n', at);
+		if (text != std::string::npos && text < nl)
+		{
+			out.push_back(err.substr(text + 6, nl - text - 6));
+		}
+	}
+	return out;
+}
+
+// A window without an icon of its own keeps the default icon's name it took: a later DefaultIcon frees the old
+// name, and a module that asks for the window list hears of the window's own icon file and of the new default.
+TEST_F(WmIcons, TheDefaultIconNameStaysWithTheWindowsThatTookIt)
+{
+	const unsigned long m_icon_file = 1UL << 20;
+	const unsigned long m_default_icon = 1UL << 21;
+	start("DefaultIcon first.xpm\n");
+	Client &plain = own_window("Plain", 100, 100, [](Window) {});
+	run({"DefaultIcon second.xpm", "Send_WindowList"});
+	ASSERT_TRUE(wm->wait_stderr("Run1: pkt type=4000 ")) << "the end of the window list\n" << wm->err();
+	EXPECT_EQ(texts_logged(wm->err(), "Run1", m_default_icon), std::vector<std::string>{"second.xpm"});
+	EXPECT_EQ(texts_logged(wm->err(), "Run1", m_icon_file), std::vector<std::string>{"first.xpm"});
+	EXPECT_NE(wm->err().find("Run1: pkt type=" + hex(m_icon_file) + " size=9 body=" + head_of(plain)),
+		std::string::npos)
+		<< wm->err();
+	// a window mapped now takes the new default, which the window list names already
+	own_window("Later", 150, 150, [](Window) {});
+	run({"Send_WindowList"});
+	ASSERT_TRUE(wm->wait_stderr("Run2: pkt type=4000 ")) << wm->err();
+	EXPECT_EQ(texts_logged(wm->err(), "Run2", m_icon_file), std::vector<std::string>{"first.xpm"});
+	expect_still_serving("after DefaultIcon replaced a name windows took");
+}
+
 // Without an icon title the picture is the whole icon and WM_STATE names no icon window.
 TEST_F(WmIcons, NoIconTitle)
 {

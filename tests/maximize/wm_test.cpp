@@ -189,11 +189,11 @@ protected:
 // Each Maximize in turn from where the one before left the window: the toggle to the whole screen and back, the
 // height alone, a second maximize with new values (percent counted back from 100, pixels from the width), off,
 // growing sideways, a named screen without the work area. _NET_WM_STATE names the axes the window is maximized
-// along, and is gone while it is not maximized.
+// along, and is an empty list while it is not maximized.
 TEST_F(WmMaximize, WordsInTurn)
 {
 	start();
-	const std::string none = "_NET_WM_STATE:  not found.";
+	const std::string none = "_NET_WM_STATE(ATOM) = ";
 	const std::string both = "_NET_WM_STATE(ATOM) = _NET_WM_STATE_MAXIMIZED_HORZ, _NET_WM_STATE_MAXIMIZED_VERT";
 	struct
 	{
@@ -318,7 +318,7 @@ TEST_F(WmMaximize, StickAndPages)
 	start();
 	const std::string on_all_desks = "_NET_WM_DESKTOP(CARDINAL) = 4294967295";
 	const std::string sticky = "_NET_WM_STATE(ATOM) = _NET_WM_STATE_STICKY";
-	const std::string no_state = "_NET_WM_STATE:  not found.";
+	const std::string no_state = "_NET_WM_STATE(ATOM) = ";
 	struct
 	{
 		const char *line;

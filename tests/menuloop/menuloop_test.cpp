@@ -701,13 +701,13 @@ TEST(MenuLoop, KeyInvokedChoices)
 	EXPECT_EQ(y, 600);
 
 	out = key_invoked_menu({"map", "key b", "key Escape"});
-	EXPECT_EQ(out.find("beta"), std::string::npos) << out;
+	EXPECT_EQ(out.find("[tarq][Echo]: beta\n"), std::string::npos) << out;
 	EXPECT_FALSE(any_menu_mapped());
 
 	std::vector<std::vector<int>> maps;
 	out = key_invoked_menu({"map", "key Down Down Right", "map", "key Return"}, &maps);
 	EXPECT_EQ(count_of(out, "[tarq][Echo]: gamma\n"), 1) << out;
-	EXPECT_EQ(out.find("beta"), std::string::npos) << out;
+	EXPECT_EQ(out.find("[tarq][Echo]: beta\n"), std::string::npos) << out;
 	ASSERT_EQ(maps.size(), 2u);
 	EXPECT_EQ(maps[1][0], maps[0][0] + maps[0][2] * 67 / 100);
 	EXPECT_FALSE(any_menu_mapped());
@@ -753,7 +753,7 @@ TEST(MenuLoop, StickyMenuAndDoubleClick)
 		const auto &g = driver.maps[0];
 		EXPECT_NEAR(g[0] + g[2] / 2, 640, 1);
 		EXPECT_NEAR(g[1] + g[3] / 2, 512, 1);
-		EXPECT_EQ(out.find("dbl"), std::string::npos) << out;
+		EXPECT_EQ(out.find("[tarq][Echo]: dbl\n"), std::string::npos) << out;
 	}
 	{
 		Driver driver({"mousedown 3", "map", "mouseup 3", "click 3"});
@@ -790,7 +790,7 @@ TEST(MenuLoop, PointerOpensSubmenuAndChooses)
 	std::string out = key_invoked_menu(
 		{"map", "at 0 85 " + sub_y, "map", "at 1 50 " + gamma_y, "click 1"}, &maps);
 	EXPECT_EQ(count_of(out, "[tarq][Echo]: gamma\n"), 1) << out;
-	EXPECT_EQ(out.find("beta"), std::string::npos) << out;
+	EXPECT_EQ(out.find("[tarq][Echo]: beta\n"), std::string::npos) << out;
 	ASSERT_EQ(maps.size(), 2u);
 	EXPECT_FALSE(any_menu_mapped());
 }

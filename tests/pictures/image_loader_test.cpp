@@ -203,6 +203,27 @@ TEST(Loaders, HugeSizesAreRefused)
     ASSERT_EQ(PImageLoadSvg(dpy, far.data(), &data, &w, &h), 1);
     EXPECT_EQ(data[0] >> 24, 0u);
     free(data);
+    // So do X bitmaps, whose header alone gives the size: a width with no bits at all reads as a valid file.
+    std::string wide_bits = "static unsigned char f_bits[] = {";
+    for (int i = 0; i < 5000; i++)
+      wide_bits += "0x00,";
+    wide_bits += "};\n";
+    for (auto header : {std::make_pair("2147483647", "32"), {"-1", "2147483647"}, {"2147483647", "2147483647"},
+                        {"40000", "1"}}) {
+      std::string path = dir.file("huge.xbm");
+      write_text(path, std::string("#define f_width ") + header.first + "\n#define f_height " + header.second +
+                           "\n" + (std::string(header.first) == "40000" ? wide_bits : "static char f_bits[] = {};\n"));
+      Pixmap bm = 5, bmask = 6, balpha = 7;
+      int depth = 3;
+      w = h = 1;
+      EXPECT_EQ(PImageLoadPixmapFromFile(dpy, root_of(dpy), path.data(), &bm, &bmask, &balpha, &w, &h, &depth,
+                                         nullptr, nullptr, nullptr, attrs()),
+                0)
+          << header.first << "x" << header.second;
+      EXPECT_EQ(bm, (Pixmap)None);
+      EXPECT_EQ(w + h + depth, 0);
+      XSync(dpy, False);
+    }
     // Icon data handed in by clients goes through the same check.
     Pixmap pm = None, mask = None, alpha = None;
     uint32_t one = 0xffffffff;

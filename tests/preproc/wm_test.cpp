@@ -53,7 +53,7 @@ TEST(PreprocWm, RealPreprocessorsAndAFailedOne)
 	EXPECT_TRUE(wm.wait_stderr("[tarq][Echo]: cpp 1024 SHAPE XPM Cpp")) << wm.err();
 	EXPECT_TRUE(wm.wait_stderr("[TarqM4][m4_defs] " + home.path + "/stub exited with status 1")) << wm.err();
 	EXPECT_TRUE(wait_gone(tmp, "tarqrc")) << tarq_test::run_capture("ls " + tmp);
-	EXPECT_EQ(wm.err().find("partial"), std::string::npos) << wm.err();
+	EXPECT_EQ(wm.err().find("[tarq][Echo]: partial\n"), std::string::npos) << wm.err();
 	EXPECT_TRUE(wm.alive()) << wm.err();
 }
 

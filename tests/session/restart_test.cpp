@@ -442,6 +442,51 @@ TEST_F(Restart, WindowStatesComeBackOnTheScreenAndArePublished)
 	}
 }
 
+// A window that asked to be maximized before its first map comes back across a restart in the state it has, with
+// the state file and without: unmaximized by the user it stays so, still maximized it is maximized again.
+TEST_F(Restart, AMaximizeAskedBeforeTheMapIsNotReplayedOnceUndone)
+{
+	home.write("kept", "[TARQ_VERSION] 0\n");
+	start();
+	auto own_maximized = [&](const char *title, int x, int y) {
+		Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, 290, 160, 0, 0, 0);
+		XStoreName(display, w, title);
+		// a command: the restart's state file keeps the window
+		char *command[] = {(char *)title};
+		XSetCommand(display, w, command, 1);
+		XSizeHints size = {};
+		size.flags = USPosition;
+		size.x = x;
+		size.y = y;
+		XSetWMNormalHints(display, w, &size);
+		Atom states[2] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+			XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+		XChangeProperty(display, w, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+			(unsigned char *)states, 2);
+		XMapWindow(display, w);
+		XSync(display, False);
+		EXPECT_TRUE(wm->wait_stderr("Log: pkt type=10000 size=7 body=" + hex(w) + " ")) << wm->err();
+		return w;
+	};
+	Window undone = own_maximized("U", 100, 100);
+	Window kept = own_maximized("K", 500, 300);
+	const std::vector<std::string> maximized = {"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"};
+	const std::vector<int> screen = {0, 0, 1280, 1024};
+	run({});
+	EXPECT_EQ(net_state(undone), maximized);
+	EXPECT_EQ(frame_of(undone), screen);
+	run({"All (U) Maximize off"});
+	EXPECT_EQ(frame_of(undone), (std::vector<int>{100, 100, 300, 190}));
+	for (const char *restart_command : {"Restart", "Restart --dont-preserve-state"})
+	{
+		restart(restart_command);
+		EXPECT_EQ(net_state(undone), std::vector<std::string>{}) << restart_command;
+		EXPECT_EQ(frame_of(undone), (std::vector<int>{100, 100, 300, 190})) << restart_command;
+		EXPECT_EQ(net_state(kept), maximized) << restart_command;
+		EXPECT_EQ(frame_of(kept), screen) << restart_command;
+	}
+}
+
 // A tarq killed without a chance to give its windows back: the next one captures them as their properties
 // describe them. A maximized window is maximized again and fills the screen, a shaded one is shaded.
 TEST_F(Restart, CapturedWindowsKeepWhatTheirPropertiesSay)

@@ -379,7 +379,8 @@ TEST_F(WmStacking, ClickToFocusFocusesAndRaises)
 	for (const auto &c : clicks)
 	{
 		tarq_test::run_capture("xdotool mousemove " + std::to_string(c.x) + " " + std::to_string(c.y) + " click 1");
-		run({"Nop"});
+		// the click is handled: a command from a module can be served before X events that came with it
+		ASSERT_TRUE(wmtest::wait_wm_served(display)) << wm->err();
 		Window w;
 		int revert;
 		XGetInputFocus(display, &w, &revert);
@@ -390,7 +391,7 @@ TEST_F(WmStacking, ClickToFocusFocusesAndRaises)
 		EXPECT_TRUE(wmtest::wait_pointer_free(display)) << "the pointer is not left frozen";
 	}
 	tarq_test::run_capture("xdotool mousemove 1100 900");
-	run({"Nop"});
+	ASSERT_TRUE(wmtest::wait_wm_served(display)) << wm->err();
 	Window w;
 	int revert;
 	XGetInputFocus(display, &w, &revert);

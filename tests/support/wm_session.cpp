@@ -170,6 +170,19 @@ const Client *WmSession::named(const std::string &title) const
 	return nullptr;
 }
 
+void WmSession::expect_still_serving(const std::string &why)
+{
+	ASSERT_TRUE(wm->alive()) << why << "\n" << wm->err();
+	run({"Nop"});
+	std::string title = "serving " + std::to_string(runs);
+	Client &c = own_window(title, 50, 50, [](Window) {});
+	EXPECT_NE(parent_of(display, c.client), root()) << why;
+	for (const char *finding : {"AddressSanitizer", "LeakSanitizer", "runtime error", "*** internal error ***"})
+	{
+		EXPECT_EQ(count_of(wm->err(), finding), 0) << why << ": " << finding << "\n" << wm->err();
+	}
+}
+
 Client &WmSession::xlogo(int x, int y, const std::string &title)
 {
 	Client c;

@@ -63,6 +63,9 @@ protected:
 	// Hands the lines to tarq the same way and returns at once: the text tarq echoes when they are done.
 	std::string send(const std::vector<std::string> &lines);
 	const Client *named(const std::string &title) const;
+	// After a hostile request: tarq is alive, runs a command line, frames a new window, and has written no
+	// sanitizer report and no X error it did not expect (an "internal error").
+	void expect_still_serving(const std::string &why);
 
 	// An xlogo with a 290x160 client at x, y, named title; returns once the module heard it mapped.
 	Client &xlogo(int x, int y, const std::string &title);

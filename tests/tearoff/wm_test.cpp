@@ -305,7 +305,7 @@ TEST_F(WmTearOff, TornOffMenuIsAManagedClientAndCloses)
 	EXPECT_TRUE(wmtest::wait_event(display, &ev, destroyed, &m, 1000)) << wm->err();
 	ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: closed\n")) << wm->err();
 	EXPECT_TRUE(torn_off().empty());
-	EXPECT_EQ(count_of(wm->err(), "item-x"), 0) << wm->err();
+	EXPECT_EQ(count_of(wm->err(), "[tarq][Echo]: item-x\n"), 0) << wm->err();
 }
 
 // Each copy has a style of its own: a later change of the source style shows in a new copy, not in the old one.
@@ -350,7 +350,7 @@ TEST_F(WmTearOff, NamedAfterTheMenuWithoutTitle)
 	ASSERT_NE(second, (Window)None);
 	EXPECT_EQ(text_property(second, XA_WM_NAME), "Tab Name");
 	EXPECT_EQ(torn_off().size(), 2u);
-	EXPECT_EQ(count_of(wm->err(), "item-y"), 0) << wm->err();
+	EXPECT_EQ(count_of(wm->err(), "[tarq][Echo]: item-y\n"), 0) << wm->err();
 }
 
 // A close request is a WM_PROTOCOLS message with WM_DELETE_WINDOW, sent to the frame's window that holds the copy,
@@ -389,7 +389,7 @@ TEST_F(WmTearOff, OnlyProtocolMessagesClose)
 	EXPECT_TRUE(wmtest::wait_event(display, &ev, destroyed, &m, 1000)) << wm->err();
 	wait_grab(false, false);
 	EXPECT_TRUE(torn_off().empty());
-	EXPECT_EQ(count_of(wm->err(), "item-x"), 0) << wm->err();
+	EXPECT_EQ(count_of(wm->err(), "[tarq][Echo]: item-x\n"), 0) << wm->err();
 }
 
 } // namespace

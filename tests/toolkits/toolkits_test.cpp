@@ -337,6 +337,8 @@ TEST_P(ToolkitClient, BehavesUnderTheShippedDesktop)
 	// activating the main window (a task bar's or pager's request) raises it, and the dialog stays above it
 	tarq_test::run_capture("xdotool windowactivate --sync " + std::to_string(w));
 	EXPECT_TRUE(until([&] { return active() == w; })) << main_title << " not activated";
+	// the raise that comes with the activation is done (the active window can be set before it)
+	ASSERT_TRUE(wmtest::wait_wm_served(d)) << wm->err();
 	EXPECT_GT(stack_index(dialog), stack_index(w));
 
 	// maximized: the state reads back, the window stays inside the work area (the task bar stays visible) and no
@@ -346,6 +348,8 @@ TEST_P(ToolkitClient, BehavesUnderTheShippedDesktop)
 		std::vector<std::string> s = atom_names(d, w, "_NET_WM_STATE");
 		return has(s, "_NET_WM_STATE_MAXIMIZED_VERT") && has(s, "_NET_WM_STATE_MAXIMIZED_HORZ");
 	})) << main_title << " does not read as maximized";
+	// the frame is resized (the state can read back before)
+	ASSERT_TRUE(wmtest::wait_wm_served(d)) << wm->err();
 	std::vector<long> area = cardinals(d, root(), "_NET_WORKAREA");
 	ASSERT_GE(area.size(), 4u);
 	Rect frame = rect_of(d, top_of(d, w));
@@ -390,10 +394,14 @@ TEST_P(ToolkitClient, BehavesUnderTheShippedDesktop)
 	// the program ends
 	tarq_test::run_capture("xdotool windowactivate --sync " + std::to_string(dialog));
 	ASSERT_TRUE(until([&] { return active() == dialog; })) << dialog_title << " not activated";
+	// the focus that the key goes by is set too
+	ASSERT_TRUE(wmtest::wait_wm_served(d)) << wm->err();
 	tarq_test::run_capture("xdotool key alt+F4");
 	EXPECT_TRUE(until([&] { return managed(dialog_title) == None; })) << dialog_title << " not closed";
 	tarq_test::run_capture("xdotool windowactivate --sync " + std::to_string(w));
 	ASSERT_TRUE(until([&] { return active() == w; })) << main_title << " not activated";
+	// the focus that the key goes by is set too
+	ASSERT_TRUE(wmtest::wait_wm_served(d)) << wm->err();
 	tarq_test::run_capture("xdotool key alt+F4");
 	EXPECT_EQ(prog->wait_exit(30000), 0) << tk.name << " did not end";
 	EXPECT_EQ(wm->err(), "");

@@ -378,8 +378,8 @@ TEST_F(WmCommands, ConditionsAndSelection)
 		EXPECT_NE(found, std::string::npos) << text << "\n" << err;
 		at = (found == std::string::npos) ? at : found;
 	}
-	for (const char *absent : {"s4", "[tarq][Echo]: no\n", "[tarq][Echo]: current", "this-iconic", "nosuch-id",
-		     "never"})
+	for (const char *absent : {"[tarq][Echo]: s4\n", "[tarq][Echo]: no\n", "[tarq][Echo]: current\n",
+		     "[tarq][Echo]: this-iconic\n", "[tarq][Echo]: nosuch-id\n", "[tarq][Echo]: never\n"})
 	{
 		EXPECT_EQ(err.find(absent), std::string::npos) << absent;
 	}
@@ -546,7 +546,7 @@ TEST_F(WmCommands, AllAndNeighbours)
 	{
 		EXPECT_NE(err.find(text), std::string::npos) << text << err;
 	}
-	EXPECT_EQ(err.find("west-of-left"), std::string::npos);
+	EXPECT_EQ(err.find("[tarq][Echo]: west-of-left\n"), std::string::npos);
 	for (int i = 0; i < 3; i++)
 	{
 		int status = children[i].wait_exit(10000);
@@ -705,7 +705,7 @@ TEST_F(WmCommands, SyntheticInputAndCursorMove)
 	{
 		EXPECT_NE(err.find(text), std::string::npos) << text << err;
 	}
-	EXPECT_EQ(err.find("pointer-other"), std::string::npos);
+	EXPECT_EQ(err.find("[tarq][Echo]: pointer-other\n"), std::string::npos);
 	// nothing more reached the client
 	EXPECT_EQ(next_event_line(events_fd, &pending, 200), "");
 

@@ -336,6 +336,66 @@ TEST_F(Batch, WritesAndDeletesAreNotAnsweredFromOldReplies)
   EXPECT_EQ(text_reader(TGetWMIconName, d, w), "0 0 0 0 ");
 }
 
+// The checked reader takes a value only of the type and format asked for and with the items its reader needs, from
+// the server and from a batch alike: another format, another type, too few items, and (when whole) more than
+// the length asked for count as absent.
+TEST_F(Batch, CheckedReaderTakesOnlyItsKind)
+{
+  const struct {
+    Value value;
+    const char *type;
+    int format;
+    unsigned long min_items;
+    long length;
+    bool whole;
+    const char *want;
+  } cases[] = {
+      {{"one CARDINAL", "_T", "CARDINAL", 32, "", {7}}, "CARDINAL", 32, 1, 10, true, "7"},
+      {{"a byte", "_T", "CARDINAL", 8, "\x07", {}}, "CARDINAL", 32, 1, 10, true, "null"},
+      {{"four bytes", "_T", "CARDINAL", 8, std::string("\x07\0\0\0", 4), {}}, "CARDINAL", 32, 1, 10, true, "null"},
+      {{"two halves", "_T", "CARDINAL", 16, "", {7, 0}}, "CARDINAL", 32, 1, 10, true, "null"},
+      {{"another type", "_T", "ATOM", 32, "", {7}}, "CARDINAL", 32, 1, 10, true, "null"},
+      {{"any type", "_T", "ATOM", 32, "", {7, 8}}, nullptr, 32, 1, 10, true, "7,8"},
+      {{"too few items", "_T", "CARDINAL", 32, "", {1, 2, 3}}, "CARDINAL", 32, 4, 10, true, "null"},
+      {{"empty, none needed", "_T", "CARDINAL", 32, "", {}}, "CARDINAL", 32, 0, 10, true, ""},
+      {{"empty, one needed", "_T", "CARDINAL", 32, "", {}}, "CARDINAL", 32, 1, 10, true, "null"},
+      {{"longer, whole", "_T", "CARDINAL", 32, "", {1, 2, 3}}, "CARDINAL", 32, 1, 2, true, "null"},
+      {{"longer, a part", "_T", "CARDINAL", 32, "", {1, 2, 3}}, "CARDINAL", 32, 1, 2, false, "1,2"},
+      {{"bytes", "_T", "STRING", 8, "ab", {}}, "STRING", 8, 1, 10, true, "ab"},
+  };
+  for (const auto &c : cases) {
+    set_value(w, c.value);
+    for (bool batch : {false, true}) {
+      if (batch) {
+        property_batch_row row = {w, atom("_T"), 100};
+        PropertyBatchSend(d, &row, 1);
+      }
+      unsigned long n = 99;
+      unsigned char *v = TGetCheckedProperty(d, w, atom("_T"), c.type != nullptr ? atom(c.type) : AnyPropertyType,
+                                             c.format, c.min_items, c.length, c.whole, &n);
+      std::string got = "null";
+      if (v != nullptr) {
+        got.clear();
+        for (unsigned long i = 0; i < n; i++) {
+          if (c.format == 8)
+            got += (char)v[i];
+          else
+            got += (i > 0 ? "," : "") + std::to_string(((long *)v)[i]);
+        }
+        XFree(v);
+      }
+      else
+        EXPECT_EQ(n, 0u) << c.value.label;
+      EXPECT_EQ(got, c.want) << c.value.label << (batch ? ", batch" : "");
+      PropertyBatchDrop();
+    }
+    XDeleteProperty(d, w, atom("_T"));
+  }
+  unsigned long n = 99;
+  EXPECT_EQ(TGetCheckedProperty(d, w, atom("_T"), AnyPropertyType, 32, 0, 10, false, &n), nullptr) << "absent";
+  EXPECT_EQ(n, 0u);
+}
+
 // The shape query of the batch gives XShapeQueryExtents' answer for a window without a shape, one shaped by
 // rectangles (bounding and clip) and a window that is gone.
 TEST_F(Batch, ShapeQueryGivesXlibsResult)

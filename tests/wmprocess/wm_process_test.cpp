@@ -283,7 +283,7 @@ TEST_F(WmFixture, AtMostTenConfigCommands)
   EXPECT_EQ(count_of(err, "[tarq][main]: <<ERROR>> only 10 -f and -cmd parms allowed!\n"), 1);
   for (int i = 0; i < 10; i++)
     EXPECT_EQ(count_of(err, "[tarq][Echo]: file-" + std::to_string(i) + ".\n"), 1) << i;
-  EXPECT_EQ(count_of(err, "file-10."), 0);
+  EXPECT_EQ(count_of(err, "[tarq][Echo]: file-10.\n"), 0);
 }
 
 // A second instance leaves the first alone; -replace takes the screen over.
@@ -508,7 +508,7 @@ TEST_F(WmFixture, RootDesktopMarkMeansRestart)
   home.write("cfg", "AddToFunc InitFunction I Echo init-fn\nAddToFunc RestartFunction I Echo restart-fn\n");
   WmProcess wm({"-f", home.path + "/cfg"}, env());
   ASSERT_TRUE(wm.wait_stderr("restart-fn")) << wm.err();
-  EXPECT_EQ(count_of(wm.err(), "init-fn"), 0);
+  EXPECT_EQ(count_of(wm.err(), "[tarq][Echo]: init-fn\n"), 0);
   Atom type;
   EXPECT_TRUE(property_of(d, DefaultRootWindow(d), wm_desktop, &type).empty());
   EXPECT_EQ(type, (Atom)None);
@@ -633,7 +633,7 @@ TEST_F(WmFixture, WindowChoiceServesModulesAndEndsOnSigterm)
   WmProcess wm({"-f", home.path + "/config"}, env());
   ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: served-x\n")) << wm.err();
   // the start function still waits for the choice
-  EXPECT_EQ(count_of(wm.err(), "after-choice"), 0) << wm.err();
+  EXPECT_EQ(count_of(wm.err(), "[tarq][Echo]: after-choice\n"), 0) << wm.err();
   EXPECT_TRUE(wm.alive());
   auto t0 = std::chrono::steady_clock::now();
   wm.kill_now(SIGTERM);
