@@ -517,13 +517,23 @@ TEST(ChaosFindings, MixedFloodWithModulesDelaysNoOtherClient)
 #endif
   FloodSession s;
   ASSERT_TRUE(s.start()) << tail_of(s.wm->err());
+  auto flood_start = std::chrono::steady_clock::now();
   s.flood(4, 20);
-  for (int round = 0; round < 4; round++) {
-    EXPECT_TRUE(windows_created(s.srv.display(), 500, 10000)) << round;
+  int rounds = 0;
+  for (; rounds < 4; rounds++) {
+    // The flood lasts 20 s by the clock: on a busy machine the rounds before can take that long, and then no
+    // more windows come; while the flood goes on, 500 windows come in well under 10 s.
+    if (!windows_created(s.srv.display(), 500, 10000)) {
+      EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - flood_start).count(), 20.0)
+          << rounds << ": the flood went on, and tarq held it up";
+      break;
+    }
+    int round = rounds;
     Framing f = sentinel_framing(s.d, s.wm->pid(), 30000);
     EXPECT_TRUE(f.framed) << round << tail_of(s.wm->err());
     EXPECT_LT(f.cpu_ms, flood_framing_cpu_ms) << round << ": framed after " << f.wall_ms << " ms";
   }
+  EXPECT_GE(rounds, 1) << "no window was framed while the flood went on";
   EXPECT_TRUE(s.flood_ended());
   Framing after = sentinel_framing(s.d, s.wm->pid(), 30000);
   EXPECT_TRUE(after.framed) << tail_of(s.wm->err());

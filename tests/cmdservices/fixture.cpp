@@ -37,6 +37,15 @@
 #include "wm_screen.h"
 #include "xserver.h"
 
+namespace {
+
+// The cursor shots compare the cursor shown with a glyph's own: the glyphs are the server's core ones, not those
+// of an installed theme, whose busy cursor is animated and shows another frame from one moment to the next (the
+// frame-part test failed 6 in 40 runs with the usual desktop theme). The search path is read at the first cursor.
+[[maybe_unused]] const int core_cursors = setenv("XCURSOR_PATH", "/nonexistent", 1);
+
+} // namespace
+
 namespace cmdservices_test {
 
 namespace {

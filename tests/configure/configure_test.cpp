@@ -48,7 +48,7 @@ TEST(Configure, UnmanagedWindowsGetTheirGeometryButNoRestacking)
   home.write("cfg", "Style * CascadePlacement\nAddToFunc StartFunction I Echo started\n");
   WmProcess wm({"-f", home.path + "/cfg"}, {{"HOME", home.path}});
   ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
-  ASSERT_TRUE(wm.wait_stderr("started")) << wm.err();
+  ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started\n")) << wm.err();
 
   Window low = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 50, 40, 1, 0, 0);
   Window high = XCreateSimpleWindow(d, DefaultRootWindow(d), 20, 20, 50, 40, 1, 0, 0);

@@ -597,6 +597,21 @@ TEST_F(Desktop, TheQuickSetupsDeskCountIsFollowedByTheDeskKeys)
 	click_at(apply.x + apply.w / 2, apply.y + apply.h / 2);
 	ASSERT_TRUE(wait_until([&] { return cardinals(d, root(), "_NET_NUMBER_OF_DESKTOPS") == std::vector<long>{2}; }))
 		<< wm->err();
+	// The desk count is the apply's first command; the desk keys are bound by the next ones, before the pager is
+	// started again for the two desks. A key pressed before tarq grabbed it anew was lost.
+	auto pager_for_two_desks = [&] {
+		for (const std::vector<std::string> &args : children_named(wm->pid(), "TarqPager"))
+		{
+			if (args.size() >= 2 && std::vector<std::string>(args.end() - 2, args.end()) ==
+						    std::vector<std::string>{"0", "1"})
+			{
+				return true;
+			}
+		}
+		return false;
+	};
+	ASSERT_TRUE(wait_until(pager_for_two_desks)) << wm->err();
+	ASSERT_TRUE(wmtest::wait_wm_served(d)) << wm->err();
 	for (long want : {1, 0, 1})
 	{
 		xdotool("key ctrl+alt+Right");

@@ -378,7 +378,7 @@ TEST_F(FormWm, ReturnOnTheLastFieldRunsTheQuitButton)
 	ASSERT_NE(f, 0u) << wm->err();
 	ASSERT_TRUE(watch.wait_mapped(f, true)) << wm->err();
 	keys(f, "x y", "Return");
-	ASSERT_TRUE(wm->wait_stderr("f1-written")) << wm->err();
+	ASSERT_TRUE(wm->wait_stderr("f1-written\n")) << wm->err();
 	EXPECT_EQ(read_file(home.path + "/f1"), "xyabc\n");
 	// Withdrawn first, then the module ends with its pipe.
 	ASSERT_TRUE(watch.until([&] { return watch.destroyed.count(f) > 0; })) << wm->err();

@@ -43,7 +43,7 @@ TEST(Keys, BoundKeysRunTheirActionOncePerPress)
                     "AddToFunc StartFunction I Echo started\n");
   WmProcess wm({"-f", home.path + "/cfg"}, {{"HOME", home.path}});
   ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
-  ASSERT_TRUE(wm.wait_stderr("started")) << wm.err();
+  ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started\n")) << wm.err();
 
   press("F5 F5 shift+F6 F6 F7 F9");
   ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: marker")) << wm.err();
@@ -74,7 +74,7 @@ TEST(Keys, IgnoredModifiersReachBindingsMadeBeforeAndAfter)
                     "AddToFunc StartFunction I Echo started\n");
   WmProcess wm({"-f", home.path + "/cfg"}, {{"HOME", home.path}});
   ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
-  ASSERT_TRUE(wm.wait_stderr("started")) << wm.err();
+  ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started\n")) << wm.err();
 
   press("Num_Lock");
   press("F12 F11 F9");

@@ -151,6 +151,10 @@ struct Placed : ::testing::Test
 		Geo g = frame_of(client);
 		Window frame = top_of(client);
 		XSelectInput(d, frame, StructureNotifyMask);
+		// served while the frame is there: with the frame already as wanted nothing else would send the selection,
+		// and sent only when the test ends, after the client was stopped and tarq destroyed its frame, it was an
+		// error that ended the test process
+		XSync(d, False);
 		for (int i = 0; i < 200 && !(g == want); i++)
 		{
 			Window root;

@@ -149,8 +149,11 @@ TEST_F(ScriptHost, StartupFramesDoLimitAndClosedPipe)
   auto t1 = Clock::now();
   EXPECT_EQ(m->next_text(), "tick");
   auto t2 = Clock::now();
-  EXPECT_NEAR(std::chrono::duration<double>(t2 - t1).count(), 1.0, 0.1);
-  EXPECT_LT(std::chrono::duration<double>(t1 - t0).count(), 1.1);
+  // never sooner than a second after the last; how much later is the delay of a busy machine's scheduler (a
+  // bound of a tenth of a second was overrun by 15 ms under load)
+  EXPECT_GE(std::chrono::duration<double>(t2 - t1).count(), 0.9);
+  EXPECT_LT(std::chrono::duration<double>(t2 - t1).count(), 1.5);
+  EXPECT_LT(std::chrono::duration<double>(t1 - t0).count(), 1.5);
   // A closed pipe runs QuitFunc (whose Quit ends that block) and ends with 0 about 2 s later.
   close(m->to_module);
   m->to_module = -1;

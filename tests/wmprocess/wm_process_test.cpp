@@ -252,7 +252,7 @@ TEST_F(WmFixture, ConfigCommandsRunInOrder)
   home.write("a", "Echo from-a\n");
   home.write("b", "Echo from-b\nAddToFunc InitFunction I Echo init-done\n");
   WmProcess wm({"-f", home.path + "/a", "-c", "Echo from-x", "-f", home.path + "/b"}, env());
-  ASSERT_TRUE(wm.wait_stderr("init-done")) << wm.err();
+  ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: init-done\n")) << wm.err();
   std::string err = wm.err();
   size_t a = err.find("[tarq][Echo]: from-a\n"), x = err.find("[tarq][Echo]: from-x\n"),
          b = err.find("[tarq][Echo]: from-b\n");
@@ -278,7 +278,7 @@ TEST_F(WmFixture, AtMostTenConfigCommands)
     args.push_back(home.path + "/" + name);
   }
   WmProcess wm(args, env());
-  ASSERT_TRUE(wm.wait_stderr("init-done")) << wm.err();
+  ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: init-done\n")) << wm.err();
   std::string err = wm.err();
   EXPECT_EQ(count_of(err, "[tarq][main]: <<ERROR>> only 10 -f and -cmd parms allowed!\n"), 1);
   for (int i = 0; i < 10; i++)
@@ -376,12 +376,12 @@ TEST_F(WmFixture, RestartKeepsPidAndRunsRestartFunction)
   const std::string cfg = home.path + "/cfg";
   WmProcess wm({"-f", cfg}, env());
   ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
-  ASSERT_TRUE(wm.wait_stderr("init-fn")) << wm.err();
+  ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: init-fn\n")) << wm.err();
   EXPECT_LT(wm.err().find("[tarq][Echo]: start-fn\n"), wm.err().find("[tarq][Echo]: init-fn\n"));
 
   wm.kill_now(SIGUSR1);
   ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
-  ASSERT_TRUE(wm.wait_stderr("restart-fn")) << wm.err();
+  ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: restart-fn\n")) << wm.err();
   std::string err = wm.err();
   EXPECT_EQ(count_of(err, "[tarq][Echo]: exit-fn\n"), 1);
   EXPECT_EQ(count_of(err, "[tarq][Echo]: start-fn\n"), 2);
@@ -412,7 +412,7 @@ TEST_F(WmFixture, TermQuitsWithStatusZero)
   WmProcess wm({"-f", home.path + "/cfg"}, env());
   Window owner = watch.wait_manager();
   ASSERT_NE(owner, (Window)None) << wm.err();
-  ASSERT_TRUE(wm.wait_stderr("init-fn")) << wm.err();
+  ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: init-fn\n")) << wm.err();
   wm.kill_now(SIGTERM);
   EXPECT_EQ(exit_code(wm.wait_exit()), 0) << wm.err();
   EXPECT_EQ(count_of(wm.err(), "[tarq][Echo]: exit-fn\n"), 1);
@@ -507,7 +507,7 @@ TEST_F(WmFixture, RootDesktopMarkMeansRestart)
   XSync(d, False);
   home.write("cfg", "AddToFunc InitFunction I Echo init-fn\nAddToFunc RestartFunction I Echo restart-fn\n");
   WmProcess wm({"-f", home.path + "/cfg"}, env());
-  ASSERT_TRUE(wm.wait_stderr("restart-fn")) << wm.err();
+  ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: restart-fn\n")) << wm.err();
   EXPECT_EQ(count_of(wm.err(), "[tarq][Echo]: init-fn\n"), 0);
   Atom type;
   EXPECT_TRUE(property_of(d, DefaultRootWindow(d), wm_desktop, &type).empty());
