@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -350,13 +349,26 @@ void raise_or_lower_work(TarqWindow *t, stack_mode_t mode, bool allow_recursion,
 	// on up the chain; each window then stacks itself unless its parent took its transients along. The climb is
 	// a loop, not a recursion, so that a chain of thousands of transients cannot overflow the stack, and a
 	// parent met again (a cycle) ends it.
+	// The windows met are stamped with the climb's number instead of kept in a set: a new window at the end of
+	// a chain of thousands climbs through all of them.
+	static unsigned int climb_number = 0;
+	if (++climb_number == 0)
+	{
+		// after four thousand million climbs the numbers come round: no stamp of old may equal a new one
+		for (TarqWindow *w = Scr.TarqRoot.next; w != nullptr; w = w->next)
+		{
+			w->climb_stamp = 0;
+		}
+		Scr.TarqRoot.climb_stamp = 0;
+		climb_number = 1;
+	}
 	std::vector<TarqWindow *> climb = {t};
-	std::unordered_set<TarqWindow *> met = {t};
+	t->climb_stamp = climb_number;
 	for (;;)
 	{
 		TarqWindow *u = climb.back();
 		TarqWindow *s = climbable_parent(u);
-		if (s == nullptr || met.count(s) != 0)
+		if (s == nullptr || s->climb_stamp == climb_number)
 		{
 			break;
 		}
@@ -364,7 +376,7 @@ void raise_or_lower_work(TarqWindow *t, stack_mode_t mode, bool allow_recursion,
 		set_transient_key(u, (mode == SM_LOWER && !is_parent_stacking) ? LOWER_KEY : RAISE_KEY);
 		s->flags.is_scheduled_for_raise = 0;
 		climb.push_back(s);
-		met.insert(s);
+		s->climb_stamp = climb_number;
 		if (!is_climbing_transient(s))
 		{
 			break;

@@ -472,6 +472,8 @@ typedef struct TarqWindow
 		void *p;
 		int i;
 	} scratch;
+	// The climb up a transient chain that last met this window (see raise_or_lower_work).
+	unsigned int climb_stamp;
 } TarqWindow;
 
 // Options a window takes into management or iconification.
