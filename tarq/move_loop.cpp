@@ -628,15 +628,26 @@ void InteractiveMove(Window *win, const exec_context_t *exc, int *FinalX, int *F
 	}
 	int XOffset = x - px;
 	int YOffset = y - py;
-	if (!Scr.gs.do_hide_position_window)
+	// The pointer is taken before the position window shows, so that a client that sees the window also finds
+	// the move holding the pointer (a move asked for by a client message runs in no grab of a function); the
+	// loop's own grab nests in this one.
+	if (!GrabEm(CRS_MOVE, grab_normal))
 	{
-		position_geometry_window(nullptr);
-		XMapRaised(dpy, Scr.SizeWindow);
+		XBell(dpy, 0);
 	}
-	__move_loop(exc, XOffset, YOffset, width, height, FinalX, FinalY, opaque ? True : False, CRS_MOVE);
-	if (!Scr.gs.do_hide_position_window)
+	else
 	{
-		XUnmapWindow(dpy, Scr.SizeWindow);
+		if (!Scr.gs.do_hide_position_window)
+		{
+			position_geometry_window(nullptr);
+			XMapRaised(dpy, Scr.SizeWindow);
+		}
+		__move_loop(exc, XOffset, YOffset, width, height, FinalX, FinalY, opaque ? True : False, CRS_MOVE);
+		if (!Scr.gs.do_hide_position_window)
+		{
+			XUnmapWindow(dpy, Scr.SizeWindow);
+		}
+		UngrabEm(grab_normal);
 	}
 	uninstall_cmap();
 	if (!opaque)
