@@ -408,7 +408,16 @@ TEST_F(PagerDraw, ResizeLaysOutAgain)
 	ASSERT_NE(p, None);
 	m.packet(M_NEW_DESK, {0});
 	xdotool("windowsize " + std::to_string(p) + " 301 100");
-	ASSERT_TRUE(wait_for([&] { return geometry(desk(p, 0)) == "149x98-1-1"; })) << geometry(desk(p, 0));
+	// the last of the layout's changes: the desks are resized one after the other, and the second one's could
+	// still be on its way when the first showed
+	auto first_child = [&](Window w) {
+		std::vector<Window> k = children(w);
+		return k.empty() ? std::string() : geometry(k[0]);
+	};
+	ASSERT_TRUE(wait_for([&] {
+		return geometry(desk(p, 0)) == "149x98-1-1" && geometry(desk(p, 1)) == "149x98-1-1" &&
+		       first_child(desk(p, 0)) == "49x32+0+0" && first_child(desk(p, 1)) == "49x32-32768-32768";
+	})) << geometry(desk(p, 0)) << " " << geometry(desk(p, 1));
 	XSizeHints hints;
 	long supplied;
 	ASSERT_TRUE(XGetWMNormalHints(d, p, &hints, &supplied));

@@ -191,6 +191,9 @@ protected:
 							 "AddToFunc SessionInitFunction I Echo SessionInitFunction\n"
 							 "AddToFunc SessionExitFunction I Echo SessionExitFunction\n"
 							 "AddToFunc ExitFunction I Echo ExitFunction\n";
+		// each start's command server has pipes of its own: those of an earlier tarq's server can still be there
+		// (or be removed by it) when this one starts, and a command written to them was lost
+		stem = home.path + "/fifo" + std::to_string(++starts);
 		if (with_server)
 		{
 			config += "Module TarqCommandS " + stem + "\n";
@@ -238,6 +241,7 @@ protected:
 	std::unique_ptr<WmProcess> wm;
 	std::string cfg, stem;
 	int marks = 0;
+	int starts = 0;
 };
 
 tarq_test::XServer *SessionClient::srv = nullptr;
