@@ -628,26 +628,15 @@ void InteractiveMove(Window *win, const exec_context_t *exc, int *FinalX, int *F
 	}
 	int XOffset = x - px;
 	int YOffset = y - py;
-	// The pointer is taken before the position window shows, so that a client that sees the window also finds
-	// the move holding the pointer (a move asked for by a client message runs in no grab of a function); the
-	// loop's own grab nests in this one.
-	if (!GrabEm(CRS_MOVE, grab_normal))
+	if (!Scr.gs.do_hide_position_window)
 	{
-		XBell(dpy, 0);
+		position_geometry_window(nullptr);
+		XMapRaised(dpy, Scr.SizeWindow);
 	}
-	else
+	__move_loop(exc, XOffset, YOffset, width, height, FinalX, FinalY, opaque ? True : False, CRS_MOVE);
+	if (!Scr.gs.do_hide_position_window)
 	{
-		if (!Scr.gs.do_hide_position_window)
-		{
-			position_geometry_window(nullptr);
-			XMapRaised(dpy, Scr.SizeWindow);
-		}
-		__move_loop(exc, XOffset, YOffset, width, height, FinalX, FinalY, opaque ? True : False, CRS_MOVE);
-		if (!Scr.gs.do_hide_position_window)
-		{
-			XUnmapWindow(dpy, Scr.SizeWindow);
-		}
-		UngrabEm(grab_normal);
+		XUnmapWindow(dpy, Scr.SizeWindow);
 	}
 	uninstall_cmap();
 	if (!opaque)

@@ -1187,7 +1187,8 @@ TEST_F(EwmhWin, PointerMoveResizeRequestsWithoutAButtonEndAtOnce)
 		Window shown = None;
 		XEvent ev;
 		ASSERT_TRUE(wmtest::wait_event(display, &ev, is_size_window_map, &shown, 10000)) << dir << "\n" << wm->err();
-		EXPECT_TRUE(wmtest::pointer_grabbed_elsewhere(display)) << dir;
+		// a move shows its position window just before it takes the pointer
+		EXPECT_TRUE(wmtest::wait_pointer_grabbed_elsewhere(display)) << dir;
 		tarq_test::run_capture("xdotool key Escape");
 		ASSERT_TRUE(wmtest::wait_event(display, &ev, is_unmap_of, &shown, 10000)) << dir << "\n" << wm->err();
 		barrier();

@@ -315,4 +315,15 @@ bool wait_pointer_free(Display *d, int timeout_ms)
   return true;
 }
 
+bool wait_pointer_grabbed_elsewhere(Display *d, int timeout_ms)
+{
+  long end = now_ms() + timeout_ms;
+  while (!pointer_grabbed_elsewhere(d)) {
+    if (now_ms() >= end)
+      return false;
+    usleep(10000);
+  }
+  return true;
+}
+
 } // namespace wmtest

@@ -87,5 +87,8 @@ private:
 bool pointer_grabbed_elsewhere(Display *d);
 // Tries the grab (one round trip each, every 10 ms) until no other client holds the pointer.
 bool wait_pointer_free(Display *d, int timeout_ms = 5000);
+// Tries the grab the same way until another client holds the pointer: an operation that shows its feedback
+// window before it takes the pointer is seen first by the window.
+bool wait_pointer_grabbed_elsewhere(Display *d, int timeout_ms = 10000);
 
 } // namespace wmtest
