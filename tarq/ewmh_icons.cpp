@@ -378,7 +378,7 @@ int EWMH_SetIconFromWMIcon(TarqWindow *fw, CARD32 *list, int size, int is_mini_i
 		}
 		fw->mini_icon = PCacheTarqPictureFromPixmap(dpy, Scr.NoFocusWin, safestrdup(ewmh_mini_icon_name), pixmap,
 			mask, alpha, w, h, nalloc_pixels, alloc_pixels, no_limit);
-		fw->mini_pixmap_file = ewmh_mini_icon_name;
+		set_mini_icon_file(fw, ewmh_mini_icon_name);
 		if (fw->mini_icon != nullptr)
 		{
 			BroadcastTarqPicture(M_MINI_ICON, FW_W(fw), FW_W_FRAME(fw), (unsigned long)fw, fw->mini_icon,

@@ -389,6 +389,7 @@ typedef struct TarqWindow
 	int Desk;
 	int FocusDesk;
 	int DeIconifyDesk;
+	// the mini icon file named by the style, or the name of the client's own mini icon (owned)
 	char *mini_pixmap_file;
 	TarqPicture *mini_icon;
 	// the icon file named by the style or the default icon when the window took it (owned)

@@ -327,7 +327,7 @@ void destroy_icon_boxes(TarqWindow *fw)
 
 void setup_mini_icon(TarqWindow *fw, window_style *pstyle)
 {
-	fw->mini_pixmap_file = pstyle->flags.has_mini_icon ? pstyle->mini_icon_name : nullptr;
+	set_mini_icon_file(fw, pstyle->flags.has_mini_icon ? pstyle->mini_icon_name : nullptr);
 	fw->mini_icon = nullptr;
 	if (fw->mini_pixmap_file != nullptr)
 	{
@@ -344,6 +344,14 @@ void destroy_mini_icon(TarqWindow *fw)
 		PDestroyTarqPicture(dpy, fw->mini_icon);
 		fw->mini_icon = nullptr;
 	}
+	set_mini_icon_file(fw, nullptr);
+}
+
+// The window keeps a copy: a later MiniIcon for its style frees the style's name while the window lives.
+void set_mini_icon_file(TarqWindow *fw, const char *name)
+{
+	free(fw->mini_pixmap_file);
+	fw->mini_pixmap_file = (name != nullptr) ? safestrdup(name) : nullptr;
 }
 
 void broadcast_mini_icon(TarqWindow *fw)

@@ -48,6 +48,8 @@ void destroy_icon_boxes(TarqWindow *fw);
 void setup_mini_icon(TarqWindow *fw, window_style *pstyle);
 void destroy_mini_icon(TarqWindow *fw);
 void broadcast_mini_icon(TarqWindow *fw);
+// The window's mini icon file becomes a copy of name (none for null), freeing the one it had.
+void set_mini_icon_file(TarqWindow *fw, const char *name);
 void setup_icon(TarqWindow *fw, window_style *pstyle);
 void destroy_icon(TarqWindow *fw);
 // The window's icon file becomes a copy of name (none for null), freeing the one it had.

@@ -329,6 +329,35 @@ TEST_F(WmIcons, TheDefaultIconNameStaysWithTheWindowsThatTookIt)
 	expect_still_serving("after DefaultIcon replaced a name windows took");
 }
 
+// A window keeps the mini icon name it took from its style: a new MiniIcon for the style frees the old name
+// before the window is updated, and a window list sent in between names the picture the window still shows;
+// once updated, the window shows the new one.
+TEST_F(WmIcons, TheMiniIconNameStaysWithTheWindowsThatTookIt)
+{
+	const unsigned long m_mini_icon = 1UL << 23;
+	const std::string xpm = "/* XPM */\nstatic char *p[] = {\n\"2 2 1 1\",\n\"x c #ff0000\",\n\"xx\",\n\"xx\"\n};\n";
+	home.write("first.xpm", xpm);
+	home.write("second.xpm", xpm);
+	start("ImagePath " + home.path + "\nStyle Mini MiniIcon first.xpm\n"
+		  "AddToFunc NewMiniIcon I Style Mini MiniIcon second.xpm\n+ I Send_WindowList\n");
+	Client &mini = own_window("Mini", 100, 100, [](Window) {});
+	run({"NewMiniIcon"});
+	ASSERT_TRUE(wm->wait_stderr("Run1: pkt type=4000 ")) << "the end of the window list\n" << wm->err();
+	{
+		// the list only: the update after the command line tells the module of the new picture
+		std::string err = wm->err();
+		std::string list = err.substr(0, err.find("Run1: pkt type=4000 "));
+		EXPECT_EQ(texts_logged(list, "Run1", m_mini_icon), std::vector<std::string>{"first.xpm"}) << err;
+		size_t at = list.find("Run1: pkt type=" + hex(m_mini_icon) + " ");
+		ASSERT_NE(at, std::string::npos) << err;
+		EXPECT_EQ(list.find(" body=" + head_of(mini), at), list.find(" body=", at)) << "the packet is Mini's\n" << err;
+	}
+	run({"Send_WindowList"});
+	ASSERT_TRUE(wm->wait_stderr("Run2: pkt type=4000 ")) << wm->err();
+	EXPECT_EQ(texts_logged(wm->err(), "Run2", m_mini_icon), std::vector<std::string>{"second.xpm"});
+	expect_still_serving("after a style replaced the mini icon name a window took");
+}
+
 // Without an icon title the picture is the whole icon and WM_STATE names no icon window.
 TEST_F(WmIcons, NoIconTitle)
 {
