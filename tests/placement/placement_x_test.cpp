@@ -151,6 +151,10 @@ struct Placed : ::testing::Test
 		Geo g = frame_of(client);
 		Window frame = top_of(client);
 		XSelectInput(d, frame, StructureNotifyMask);
+		// Sent now, while the frame is there: a request left in the buffer when the frame already has the
+		// geometry went out only as the test closed its display, after it had ended the client, and tarq may
+		// have destroyed the frame by then.
+		XSync(d, False);
 		for (int i = 0; i < 200 && !(g == want); i++)
 		{
 			Window root;
