@@ -123,20 +123,22 @@ TEST_F(AnimateWm, TheSettingsDialogSendsItsFieldsBackAsConfigurationLines)
 	int status = 0;
 	tarq_test::run_capture("xdotool key --window " + std::to_string(form) + " ctrl+a ctrl+k 7 F1", &status);
 	ASSERT_EQ(status, 0);
+	// Each look is a run of the command client, which a sanitizer build with every core busy takes seconds
+	// over: the deadlines below only guard waits for states that come.
 	std::string listed;
-	auto end = Clock::now() + std::chrono::seconds(10);
+	auto end = Clock::now() + std::chrono::seconds(60);
 	while (listed.find("*TarqAnimateIterations 7") == std::string::npos && Clock::now() < end)
 	{
 		listed = client({"-i", "1", "Send_ConfigInfo *TarqAnimate"}).out;
 	}
 	EXPECT_NE(listed.find("*TarqAnimateIterations 7"), std::string::npos) << listed;
 	client({"*TarqAnimateSave"});
-	ASSERT_TRUE(cmdtest::wait_for_file(home.path + "/.TarqAnimate", 10000, "*TarqAnimate: Iterations 7\n"))
+	ASSERT_TRUE(cmdtest::wait_for_file(home.path + "/.TarqAnimate", 60000, "*TarqAnimate: Iterations 7\n"))
 		<< cmdtest::slurp(home.path + "/.TarqAnimate");
 	EXPECT_NE(cmdtest::slurp(home.path + "/.TarqAnimate").find("*TarqAnimate: Effect Twist\n"), std::string::npos);
 	// Dismissed, the dialog goes away and leaves the shared display as it was.
 	tarq_test::run_capture("xdotool key --window " + std::to_string(form) + " F4", &status);
-	end = Clock::now() + std::chrono::seconds(10);
+	end = Clock::now() + std::chrono::seconds(60);
 	while (!tarq_test::run_capture("xdotool search --name '^FormTarqAnimate$' 2>/dev/null").empty() &&
 		Clock::now() < end)
 	{

@@ -1723,7 +1723,26 @@ TEST_F(EwmhWin, ClientListsAfterBurstsOfWindows)
 	{
 	}
 	writes.clear();
+	// The burst goes while tarq is stopped, so that every event of it is waiting when tarq reads again: how
+	// many reads the events then take no longer depends on how the server and tarq were scheduled meanwhile,
+	// and a write per read of a trickling burst is not mistaken for a write per window. The test's own
+	// DestroyNotify of the last window says that the server has closed the whole burst.
+	for (size_t i = 1; i < mapped.size(); i++)
+	{
+		XSelectInput(display, (Window)mapped[i], StructureNotifyMask);
+	}
+	XSync(display, False);
+	ASSERT_EQ(kill(wm->pid(), SIGSTOP), 0);
 	XCloseDisplay(burst);
+	auto is_destroy = [](const XEvent &e, void *) { return e.type == DestroyNotify; };
+	int destroyed = 0;
+	XEvent gone;
+	while (destroyed < n && wmtest::wait_event(display, &gone, is_destroy, nullptr, 60000))
+	{
+		destroyed++;
+	}
+	ASSERT_EQ(kill(wm->pid(), SIGCONT), 0);
+	ASSERT_EQ(destroyed, n);
 	ASSERT_TRUE(wait_lists({before, before, before})) << wm->err();
 	// the writes that came after the last one waited for
 	barrier();

@@ -269,7 +269,9 @@ TEST_F(ModServer, ModulesAreServedWhileXEventsKeepComing)
 	int in_startup = fTarqInStartup;
 	fTarqInStartup = 0;
 	auto t0 = std::chrono::steady_clock::now();
-	while (m->xqueueBytes > 0 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5))
+	// a guard only: the loop ends once the packet is written, which a sanitizer build on a busy machine took
+	// more than the five seconds this once allowed to reach
+	while (m->xqueueBytes > 0 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60))
 	{
 		if (QLength(dpy) < 1000)
 		{

@@ -132,6 +132,9 @@ const std::string button_script = "WindowTitle {b}\nWindowSize 200 100\nWindowPo
 TEST_F(ScriptHost, StartupFramesDoLimitAndClosedPipe)
 {
   std::string longest(998 - 2, 'a');
+  // Times are taken from what the module cannot have done earlier, never from when the test happened to read
+  // a frame: a busy machine delays the test's reads by any amount.
+  auto started = Clock::now();
   auto m = start("c1.tqs", "WindowSize 50 50\nWindowPosition 0 0\nInit\nBegin\nDo {hello}\nDo {x } {" + longest +
                                "}\nDo {x } {" + longest + "b}\nEnd\nPeriodicTasks\nBegin\nDo tick\nEnd\n"
                                "QuitFunc\nBegin\nDo bye\nQuit\nDo {after quit}\nEnd\n");
@@ -143,24 +146,20 @@ TEST_F(ScriptHost, StartupFramesDoLimitAndClosedPipe)
   EXPECT_EQ(f.cont, 1u);
   EXPECT_EQ(m->next_text(), "x " + longest) << "998 characters are sent";
   EXPECT_EQ(m->next_text(), "NOP FINISHED STARTUP") << "999 are not";
-  // PeriodicTasks about once a second.
-  auto t0 = Clock::now();
-  EXPECT_EQ(m->next_text(), "tick");
-  auto t1 = Clock::now();
-  EXPECT_EQ(m->next_text(), "tick");
-  auto t2 = Clock::now();
-  // never sooner than a second after the last; how much later is the delay of a busy machine's scheduler (a
-  // bound of a tenth of a second was overrun by 15 ms under load)
-  EXPECT_GE(std::chrono::duration<double>(t2 - t1).count(), 0.9);
-  EXPECT_LT(std::chrono::duration<double>(t2 - t1).count(), 1.5);
-  EXPECT_LT(std::chrono::duration<double>(t1 - t0).count(), 1.5);
-  // A closed pipe runs QuitFunc (whose Quit ends that block) and ends with 0 about 2 s later.
+  // PeriodicTasks once a second: the second tick comes no sooner than two seconds after the module started
+  // (a module that ticked on every turn of its loop would have sent thousands), and the ticks keep coming.
+  // The 10 ms allow for the module's wall clock against the test's steady one.
+  EXPECT_EQ(m->next_text(60000), "tick");
+  EXPECT_EQ(m->next_text(60000), "tick");
+  EXPECT_GE(std::chrono::duration<double>(Clock::now() - started).count(), 2.0 - 0.01);
+  // A closed pipe runs QuitFunc (whose Quit ends that block) and ends with 0, two seconds after it saw the pipe
+  // close at the soonest.
+  auto closed = Clock::now();
   close(m->to_module);
   m->to_module = -1;
-  EXPECT_EQ(m->next_text(), "bye");
-  auto closed = Clock::now();
-  EXPECT_EQ(m->wait_exit(6000), 0);
-  EXPECT_NEAR(std::chrono::duration<double>(Clock::now() - closed).count(), 2.0, 0.5);
+  EXPECT_EQ(m->next_text(60000), "bye");
+  EXPECT_EQ(m->wait_exit(60000), 0);
+  EXPECT_GE(std::chrono::duration<double>(Clock::now() - closed).count(), 2.0 - 0.01);
   EXPECT_EQ(m->err(), "[c1.tqs][Do]: too long command 999 chars max 998\n");
 }
 
