@@ -439,7 +439,7 @@ Drawable CreateGradientPixmap(Display *dpy, Drawable d, GC gc, int type, int g_w
     H = d_height;
   }
 
-  TImage *image = TCreateTImage(dpy, Pvisual, Pdepth, ZPixmap, W, H);
+  TImage *image = TCreatePutTImage(dpy, Pvisual, Pdepth, ZPixmap, W, H);
   if (image == nullptr) {
     fprintf(stderr, "%cGradient couldn't get image\n", type);
     if (pixmap != None)

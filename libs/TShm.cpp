@@ -98,12 +98,13 @@ static void release_shared_image(Display *dpy, TImage *fim)
   fim->shminfo = nullptr;
 }
 
-TImage *TCreateTImage(Display *dpy, Visual *visual, unsigned int depth, int format,
-                      unsigned int width, unsigned int height)
+// A shared image or, when shared is false or the server refuses one, a plain image in client memory.
+static TImage *create_image(Display *dpy, Visual *visual, unsigned int depth, int format,
+                            unsigned int width, unsigned int height, bool shared)
 {
   TShmInit(dpy);
   auto *fim = (TImage *)safecalloc(1, (int)sizeof(TImage));
-  if (TShmImagesSupported) {
+  if (shared && TShmImagesSupported) {
     TShmSafeCreateImage(dpy, fim, visual, depth, format, width, height);
     if (fim->im != nullptr)
       return fim;
@@ -121,6 +122,23 @@ TImage *TCreateTImage(Display *dpy, Visual *visual, unsigned int depth, int form
   }
   free(fim);
   return nullptr;
+}
+
+TImage *TCreateTImage(Display *dpy, Visual *visual, unsigned int depth, int format,
+                      unsigned int width, unsigned int height)
+{
+  return create_image(dpy, visual, depth, format, width, height, true);
+}
+
+// A shared segment costs a round trip to attach: below this many bytes sending the pixels in the request is the
+// cheaper way.
+static const size_t PUT_SHARED_MIN_BYTES = 1u << 20;
+
+TImage *TCreatePutTImage(Display *dpy, Visual *visual, unsigned int depth, int format,
+                         unsigned int width, unsigned int height)
+{
+  size_t bytes = (size_t)width * (size_t)height * (depth > 16 ? 4u : depth > 8 ? 2u : 1u);
+  return create_image(dpy, visual, depth, format, width, height, bytes >= PUT_SHARED_MIN_BYTES);
 }
 
 TImage *TGetTImage(Display *dpy, Drawable d, Visual *visual, unsigned int depth, int x, int y,

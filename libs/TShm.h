@@ -32,6 +32,10 @@ extern int TShmErrorBase;
 int TShmErrorHandler(Display *dpy, XErrorEvent *event);
 TImage *TCreateTImage(Display *dpy, Visual *visual, unsigned int depth, int format,
                       unsigned int width, unsigned int height);
+// An image filled once and put once: shared memory only for a large one, since a shared segment's attach is a
+// round trip; the pixels put are the same either way.
+TImage *TCreatePutTImage(Display *dpy, Visual *visual, unsigned int depth, int format,
+                         unsigned int width, unsigned int height);
 TImage *TGetTImage(Display *dpy, Drawable d, Visual *visual, unsigned int depth, int x, int y,
                    unsigned int width, unsigned int height, unsigned long plane_mask,
                    int format);

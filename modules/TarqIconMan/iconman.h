@@ -230,9 +230,11 @@ typedef struct WinManager
 	int tips;
 	char *tips_fontname, *tips_formatstring;
 	ttips_config *tips_conf;
-	Window theWindow, theFrame;
+	Window theWindow;
 	long sizehints_flags;
-	int gravity, fontheight, fontwidth, win_title, win_border, off_x, off_y;
+	// The window's WM_NORMAL_HINTS as the module last wrote them.
+	XSizeHints size_hints;
+	int gravity, fontheight, fontwidth, win_title, win_border;
 	unsigned char cursor_in_window, window_up, can_draw;
 	int dirty_flags;
 	ManGeometry geometry, drawn_geometry;
@@ -555,8 +557,8 @@ void size_manager(WinManager *man);
 void resize_manager(WinManager *man, int force);
 void resize_window(WinManager *man);
 void fix_manager_size(WinManager *man, int w, int h);
+void remember_size_hints(WinManager *man, const XSizeHints *hints);
 rectangle *query_geometry(WinManager *man);
-Window find_frame_window(Window w, int *off_x, int *off_y);
 void set_manager_width(WinManager *man, int width);
 void set_button_geometry(WinManager *man, Button *button);
 void set_num_buttons(ButtonArray *buttons, int n);

@@ -244,76 +244,51 @@ void size_manager(WinManager *man)
 	}
 }
 
+// The hints are the ones the module wrote last (it alone writes them): the property is not read back for every
+// resize, which with thousands of windows comes with every window mapped.
 void fix_manager_size(WinManager *man, int w, int h)
 {
-	XSizeHints size;
-	long mask;
-
 	if (man->geometry.dir & GROW_FIXED)
 		return;
-	if (!XGetWMNormalHints(theDisplay, man->theWindow, &size, &mask))
-		size.flags = 0;
-	size.min_width = size.max_width = w;
-	size.min_height = size.max_height = h;
-	size.flags |= PMinSize | PMaxSize;
-	XSetWMNormalHints(theDisplay, man->theWindow, &size);
+	XSizeHints *size = &man->size_hints;
+	size->min_width = size->max_width = w;
+	size->min_height = size->max_height = h;
+	size->flags |= PMinSize | PMaxSize;
+	XSetWMNormalHints(theDisplay, man->theWindow, size);
 }
 
-Window find_frame_window(Window w, int *off_x, int *off_y)
+// Keeps the hints as they now stand on the window: the flags as they read back from the property.
+void remember_size_hints(WinManager *man, const XSizeHints *hints)
 {
-	for (;;)
-	{
-		Window root, parent, *kids = nullptr;
-		unsigned int n;
-		if (!XQueryTree(theDisplay, w, &root, &parent, &kids, &n))
-		{
-			fprintf(stderr, "%s: find_frame_window: XQueryTree failed.\n", MyName);
-			return w;
-		}
-		if (kids)
-			XFree(kids);
-		if (parent == root)
-			return w;
-		XWindowAttributes a;
-		if (!XGetWindowAttributes(theDisplay, w, &a))
-		{
-			fprintf(stderr, "%s: find_frame_window: XGetWindowAttrigutes failed.\n", MyName);
-			return w;
-		}
-		*off_x += a.x + a.border_width;
-		*off_y += a.y + a.border_width;
-		w = parent;
-	}
+	man->size_hints = *hints;
+	man->size_hints.flags &= USPosition | USSize | PAllHints | PBaseSize | PWinGravity;
 }
 
+// Where the window's inside stands on the root window and its size: two replies, whatever the frame around it.
 rectangle *query_geometry(WinManager *man)
 {
 	static rectangle r;
-	XWindowAttributes a;
+	Window root;
+	int x, y;
+	unsigned int width, height, border, depth;
 
-	man->off_x = man->off_y = 0;
-	man->theFrame = find_frame_window(man->theWindow, &man->off_x, &man->off_y);
-	r.x = man->off_x;
-	r.y = man->off_y;
-	if (XGetWindowAttributes(theDisplay, man->theFrame, &a))
-	{
-		r.x += a.x + a.border_width;
-		r.y += a.y + a.border_width;
-	}
-	else
-	{
-		fprintf(stderr, "%s: query_geometry: failed to get frame attributes.\n", MyName);
-	}
-	if (XGetWindowAttributes(theDisplay, man->theWindow, &a))
-	{
-		r.width = a.width;
-		r.height = a.height;
-	}
-	else
+	if (!XGetGeometry(theDisplay, man->theWindow, &root, &x, &y, &width, &height, &border, &depth))
 	{
 		fprintf(stderr, "%s: query_geometry: failed to get window attributes.\n", MyName);
+		r.x = r.y = 0;
 		r.width = r.height = 1;
+		return &r;
 	}
+	r.width = (int)width;
+	r.height = (int)height;
+	Window child;
+	if (!XTranslateCoordinates(theDisplay, man->theWindow, root, 0, 0, &x, &y, &child))
+	{
+		fprintf(stderr, "%s: query_geometry: failed to get frame attributes.\n", MyName);
+		x = y = 0;
+	}
+	r.x = x;
+	r.y = y;
 	return &r;
 }
 
@@ -328,7 +303,8 @@ void resize_window(WinManager *man)
 		XResizeWindow(theDisplay, man->theWindow, (unsigned)w, (unsigned)h);
 		return;
 	}
-	MyXGrabServer(theDisplay);
+	// The grab keeps the window where it was read until it is moved; the first reply comes after it anyway.
+	MyXGrabServerUnsynced(theDisplay);
 	rectangle *q = query_geometry(man);
 	int x = (dir & GROW_LEFT) ? q->x + q->width - w : q->x;
 	int y = (dir & GROW_UP) ? q->y + q->height - h : q->y;

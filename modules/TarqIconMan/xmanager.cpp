@@ -497,8 +497,6 @@ void create_manager_window(int man_id)
 	XChangeWindowAttributes(theDisplay, man->theWindow, CWBitGravity, &attr);
 
 	set_shape(man);
-	man->theFrame = man->theWindow;
-	man->off_x = man->off_y = 0;
 
 	int bw = PictureUseBWOnly();
 	for (int i = 0; i < NUM_CONTEXTS; i++)
@@ -546,6 +544,7 @@ void create_manager_window(int man_id)
 		}
 	}
 	set_window_properties(man->theWindow, man->titlename, man->iconname, &hints);
+	remember_size_hints(man, &hints);
 	man->window_up = 1;
 	map_manager(man);
 }
