@@ -498,6 +498,32 @@ Drawable CreateGradientPixmap(Display *dpy, Drawable d, GC gc, int type, int g_w
   return target;
 }
 
+void DrawGradientPart(Display *dpy, GC gc, int type, int g_width, int g_height, int ncolors, XColor *xcs,
+                      Drawable in_drawable, int x, int y, int w, int h)
+{
+  if (g_width <= 0 || g_height <= 0 || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > g_width ||
+      y + h > g_height)
+    return;
+  type = toupper(type);
+  TImage *image = TCreateTImage(dpy, Pvisual, Pdepth, ZPixmap, w, h);
+  if (image == nullptr) {
+    fprintf(stderr, "%cGradient couldn't get image\n", type);
+    return;
+  }
+  for (int j = 0; j < h; j++)
+    for (int i = 0; i < w; i++)
+      XPutPixel(image->im, i, j,
+                xcs[GradientColorIndex(type, x + i, y + j, g_width, g_height, ncolors)].pixel);
+  XGCValues xgcv;
+  xgcv.function = GXcopy;
+  xgcv.plane_mask = AllPlanes;
+  xgcv.fill_style = FillSolid;
+  xgcv.clip_mask = None;
+  XChangeGC(dpy, gc, GCFunction | GCPlaneMask | GCFillStyle | GCClipMask, &xgcv);
+  TPutTImage(dpy, in_drawable, gc, image, 0, 0, x, y, w, h);
+  TDestroyTImage(dpy, image);
+}
+
 Pixmap CreateGradientPixmapFromString(Display *dpy, Drawable d, GC gc, int type, char *action,
                                       int *width_return, int *height_return,
                                       Pixel **pixels_return, int *nalloc_pixels, int dither)

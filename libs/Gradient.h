@@ -31,6 +31,10 @@ Drawable CreateGradientPixmap(Display *dpy, Drawable d, GC gc, int type, int g_w
                               int ncolors, XColor *xcs, int dither, Pixel **d_pixels,
                               int *d_npixels, Drawable in_drawable, int d_x, int d_y, int d_width,
                               int d_height, XRectangle *rclip);
+// Draws the w x h rectangle at (x, y) of a g_width x g_height undithered gradient at the same place of
+// in_drawable, so that a gradient far larger than what can be seen is computed only where it shows.
+void DrawGradientPart(Display *dpy, GC gc, int type, int g_width, int g_height, int ncolors, XColor *xcs,
+                      Drawable in_drawable, int x, int y, int w, int h);
 // A new gradient pixmap of its natural size from a type letter and a gradient text.
 Pixmap CreateGradientPixmapFromString(Display *dpy, Drawable d, GC gc, int type, char *action,
                                       int *width_return, int *height_return,

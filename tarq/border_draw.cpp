@@ -1,8 +1,11 @@
 // Border drawing: each side and corner is painted into a pixmap that becomes its window's background, with the relief and handle marks of the whole frame.
 #include "border_draw.h"
+#include "borders.h"
 
 #include <stdio.h>
 #include <string.h>
+
+#include <algorithm>
 
 #include "Colorset.h"
 #include "ColorsetBackground.h"
@@ -38,6 +41,24 @@ Pixmap border_create_decor_pixmap(common_decorations_type *cd, rectangle *decor_
 {
 	(void)cd;
 	return XCreatePixmap(dpy, Scr.Root, (unsigned)decor_g->width, (unsigned)decor_g->height, Pdepth);
+}
+
+int border_drawn_length(int pos, int len, int screen_len, bool in_part)
+{
+	if (!in_part)
+	{
+		return len;
+	}
+	if (pos >= screen_len || pos + len <= 0)
+	{
+		return 1;
+	}
+	return std::min(len, screen_len - pos);
+}
+
+bool border_is_drawn_in_part(int width, int height)
+{
+	return width > Scr.MyDisplayWidth || height > Scr.MyDisplayHeight;
 }
 
 void border_set_part_background(Window w, Pixmap pix)
@@ -375,12 +396,18 @@ void border_draw_one_border_part(common_decorations_type *cd, TarqWindow *fw, re
 	{
 		return;
 	}
-	Pixmap p = border_create_decor_pixmap(cd, &part_g);
+	// only the part inside the screen is made; the relief and marks keep the part's own coordinates and the
+	// server clips them, so what shows is what a whole part would show
+	const bool in_part = border_is_drawn_in_part(frame_g->width, frame_g->height);
+	rectangle drawn_g = {part_g.x, part_g.y,
+		border_drawn_length(frame_g->x + part_g.x, part_g.width, Scr.MyDisplayWidth, in_part),
+		border_drawn_length(frame_g->y + part_g.y, part_g.height, Scr.MyDisplayHeight, in_part)};
+	Pixmap p = border_create_decor_pixmap(cd, &drawn_g);
 	rectangle relative_g = {part_g.x, part_g.y, fw->g.frame.width, fw->g.frame.height};
 	pixmap_background_type bg;
 	memset(&bg, 0, sizeof(bg));
 	int free_bg = 0;
-	border_get_border_background(&bg, cd, &part_g, &relative_g, &free_bg, w);
+	border_get_border_background(&bg, cd, &drawn_g, &relative_g, &free_bg, w);
 	if (cd->texture_pixmap != None)
 	{
 		int bw = fw->boundary_width;
@@ -418,7 +445,7 @@ void border_draw_one_border_part(common_decorations_type *cd, TarqWindow *fw, re
 		bg.pixmap.g.x = sx;
 		bg.pixmap.g.y = sy;
 	}
-	rectangle dest_g = {0, 0, part_g.width, part_g.height};
+	rectangle dest_g = {0, 0, drawn_g.width, drawn_g.height};
 	border_fill_pixmap_background(p, &dest_g, &bg, cd);
 	if (free_bg && bg.pixmap.p != None)
 	{

@@ -38,6 +38,9 @@ void border_fill_pixmap_background(Pixmap dest_pix, rectangle *dest_g, pixmap_ba
 	common_decorations_type *cd);
 // A new pixmap of decor_g's size at the screen depth; the caller frees it.
 Pixmap border_create_decor_pixmap(common_decorations_type *cd, rectangle *decor_g);
+// How much of a decoration len long at pos (on the root, along one axis) is made and drawn: of a frame drawn in
+// part, up to the screen's far edge (1 when it lies wholly off the screen); else the whole length.
+int border_drawn_length(int pos, int len, int screen_len, bool in_part);
 // Gives w the background pixmap pix.
 void border_set_part_background(Window w, Pixmap pix);
 // The background of the piece part_g of the frame (relative_g: its position and the frame size); sets *free_bg_pixmap
@@ -84,6 +87,9 @@ typedef struct
 	int right_of_text_length;
 	rotation_t draw_rotation;
 	rotation_t restore_rotation;
+	// while the title is drawn: the size of its pixmap, the part of the title inside the screen
+	int title_drawn_w;
+	int title_drawn_h;
 	unsigned td_is_rotated : 1;
 	unsigned has_been_saved : 1;
 	unsigned has_vt : 1;

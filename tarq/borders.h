@@ -48,6 +48,8 @@ void border_draw_decorations(TarqWindow *fw, window_parts draw_parts, int has_fo
 	clear_window_parts clear_parts, rectangle *old_g, rectangle *new_g);
 // The parts whose faces show the root background and must be drawn again after a move.
 unsigned border_get_transparent_decorations_part(TarqWindow *fw);
+// Whether a frame of this size has decorations drawn only in part, so that moving it must draw them anew.
+bool border_is_drawn_in_part(int width, int height);
 
 // Drawing state of a button or the title from whether it is pressed, drawn focused and toggled.
 ButtonState border_flags_to_button_state(int is_pressed, int is_lit, int is_toggled);

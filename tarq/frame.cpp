@@ -1213,8 +1213,11 @@ void frame_setup_window_internal(TarqWindow *fw, const rectangle *frame_g, bool 
 	{
 		XMoveWindow(dpy, fw->wins.frame, new_g.x, new_g.y);
 		fw->g.frame = new_g;
-		border_draw_decorations(fw, (window_parts)border_get_transparent_decorations_part(fw),
-			focus_is_focused(fw), 1, CLEAR_ALL, nullptr, nullptr);
+		// a frame larger than the screen has only its part inside the screen drawn, which a move changes
+		unsigned parts = border_is_drawn_in_part(new_g.width, new_g.height)
+			? (unsigned)PART_ALL
+			: border_get_transparent_decorations_part(fw);
+		border_draw_decorations(fw, (window_parts)parts, focus_is_focused(fw), 1, CLEAR_ALL, nullptr, nullptr);
 		do_send_configure_notify = true;
 	}
 	if (do_send_configure_notify && !fw->flags.is_window_shaded)

@@ -116,6 +116,12 @@ struct move_run
 		else
 		{
 			XMoveWindow(dpy, FW_W_FRAME(fw), xl, yt);
+			if (border_is_drawn_in_part(fw->g.frame.width, fw->g.frame.height))
+			{
+				// only the part inside the screen is drawn, and the move brings other parts in
+				rectangle g = {xl, yt, fw->g.frame.width, fw->g.frame.height};
+				border_draw_decorations(fw, PART_ALL, focus_is_focused(fw), 1, CLEAR_ALL, nullptr, &g);
+			}
 		}
 		DisplayPosition(fw, ev, xl, yt, False);
 	}

@@ -1,9 +1,11 @@
 // Title-bar drawing: which title parts are due, faces painted into pixmaps, the whole-bar background cache, the title with its text, relief and stick lines, and the buttons.
 #include "border_draw.h"
+#include "borders.h"
 
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "Colorset.h"
@@ -552,6 +554,15 @@ void border_draw_decor_to_pixmap(TarqWindow *fw, Pixmap dest_pix, Window w, pixm
 		border_draw_vector_to_pixmap(dest_pix, cd, is_toggled, &df->u.vector, w_g);
 		break;
 	case GradientButton:
+		if (use_title_style && !df->u.grad.do_dither && td->title_drawn_w > 0 && td->title_drawn_h > 0 &&
+			(td->title_drawn_w < w_g->width || td->title_drawn_h < w_g->height))
+		{
+			// the title's gradient where the screen shows it, at the colours of the whole one
+			DrawGradientPart(dpy, Scr.TransMaskGC, df->u.grad.gradient_type, w_g->width, w_g->height,
+				df->u.grad.npixels, df->u.grad.xcs, dest_pix, 0, 0, std::min(w_g->width, td->title_drawn_w),
+				std::min(w_g->height, td->title_drawn_h));
+			break;
+		}
 		CreateGradientPixmap(dpy, dest_pix, Scr.TransMaskGC, df->u.grad.gradient_type, w_g->width, w_g->height,
 			df->u.grad.npixels, df->u.grad.xcs, df->u.grad.do_dither, &df->u.grad.d_pixels, &df->u.grad.d_npixels,
 			dest_pix, 0, 0, w_g->width, w_g->height, nullptr);
@@ -1308,7 +1319,8 @@ void border_set_title_pixmap(TarqWindow *fw, titlebar_descr *td, Pixmap *dest_pi
 	}
 	else
 	{
-		fill_part_background(fw, td, tdd.tstyle, tg, *dest_pix, w);
+		rectangle drawn_g = {tg.x, tg.y, td->title_drawn_w, td->title_drawn_h};
+		fill_part_background(fw, td, tdd.tstyle, drawn_g, *dest_pix, w);
 	}
 	if (Pdepth <= 1)
 	{
@@ -1357,8 +1369,21 @@ void border_draw_title(TarqWindow *fw, titlebar_descr *td)
 		}
 		return;
 	}
-	Pixmap p = border_create_decor_pixmap(td->cd, &tg);
+	// an unturned title longer than the screen is made only as far as the screen reaches; its faces, text and
+	// relief keep the title's own coordinates and the server clips them
+	rectangle drawn_g = tg;
+	if (td->draw_rotation == ROTATION_0 && !td->td_is_rotated)
+	{
+		const bool in_part = border_is_drawn_in_part(td->frame_g.width, td->frame_g.height);
+		drawn_g.width = border_drawn_length(td->frame_g.x + tg.x, tg.width, Scr.MyDisplayWidth, in_part);
+		drawn_g.height = border_drawn_length(td->frame_g.y + tg.y, tg.height, Scr.MyDisplayHeight, in_part);
+	}
+	td->title_drawn_w = drawn_g.width;
+	td->title_drawn_h = drawn_g.height;
+	Pixmap p = border_create_decor_pixmap(td->cd, &drawn_g);
 	border_set_title_pixmap(fw, td, &p, fw->wins.title);
+	td->title_drawn_w = 0;
+	td->title_drawn_h = 0;
 	if (td->draw_rotation != ROTATION_0)
 	{
 		Pixmap r = CreateRotatedPixmap(dpy, p, tg.width, tg.height, Pdepth, Scr.BordersGC, td->draw_rotation);

@@ -4,17 +4,23 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <X11/Xlibint.h>
 #include <X11/Xutil.h>
+// Xlibint.h defines these as macros
+#undef min
+#undef max
 
 #include "pixels.h"
 #include "wm_screen.h"
 #include "xserver.h"
 
 #include "Colorset.h"
+#include "Gradient.h"
 #include "PictureBase.h"
 #include "Tlocale.h"
 #include "add_window.h"
@@ -768,6 +774,176 @@ TEST_F(DecorDraw, MultiPixmapTitleDrawsItsParts)
 	// the under-text area reaches 5 pixels past the text; the right-of-text piece follows it
 	EXPECT_EQ(tarq_test::rgb_at(dpy, t, text_end + 5 + 2, 10), 0xffff00u);
 	EXPECT_EQ(tarq_test::rgb_at(dpy, t, text_end + 5 + 12, 10), 0xff0000u);
+}
+
+// The bytes of pixmaps the server holds for the client owning resource id, window backgrounds included, as
+// the X-Resource extension counts them; asked on another connection, so measured from outside that client.
+unsigned long long client_pixmap_bytes(Display *d, XID id)
+{
+	int op = 0, ev = 0, err = 0;
+	if (!XQueryExtension(d, "X-Resource", &op, &ev, &err))
+	{
+		ADD_FAILURE() << "the server has no X-Resource extension";
+		return 0;
+	}
+	struct PixmapBytesRequest
+	{
+		CARD8 major;
+		CARD8 minor;
+		CARD16 length;
+		CARD32 client;
+	};
+	struct PixmapBytesReply
+	{
+		BYTE type;
+		CARD8 pad1;
+		CARD16 sequence;
+		CARD32 length;
+		CARD32 bytes;
+		CARD32 bytes_overflow;
+		CARD32 pad[4];
+	};
+	LockDisplay(d);
+	auto *req = (PixmapBytesRequest *)_XGetRequest(d, 3, sizeof(PixmapBytesRequest));
+	req->major = (CARD8)op;
+	req->minor = 3; // QueryClientPixmapBytes
+	req->client = (CARD32)id;
+	PixmapBytesReply rep;
+	memset(&rep, 0, sizeof(rep));
+	Status ok = _XReply(d, (xReply *)&rep, 0, xTrue);
+	UnlockDisplay(d);
+	SyncHandle();
+	EXPECT_TRUE(ok);
+	return ((unsigned long long)rep.bytes_overflow << 32) | rep.bytes;
+}
+
+// The on-screen pixels of the title, the sides and the corners of f, each window's visible part row by row.
+std::vector<unsigned long> visible_decor_pixels(Framed &f)
+{
+	std::vector<Window> wins = {f.fw->wins.title};
+	for (int i = 0; i < 4; i++)
+	{
+		wins.push_back(f.fw->wins.sides[i]);
+		wins.push_back(f.fw->wins.corners[i]);
+	}
+	std::vector<unsigned long> v;
+	for (Window w : wins)
+	{
+		XWindowAttributes a;
+		XGetWindowAttributes(dpy, w, &a);
+		if (a.map_state != IsViewable)
+		{
+			continue;
+		}
+		int rx = 0, ry = 0;
+		Window child;
+		XTranslateCoordinates(dpy, w, Scr.Root, 0, 0, &rx, &ry, &child);
+		int left = std::max(0, -rx), top = std::max(0, -ry);
+		int right = std::min(a.width, Scr.MyDisplayWidth - rx), bottom = std::min(a.height, Scr.MyDisplayHeight - ry);
+		if (right <= left || bottom <= top)
+		{
+			continue;
+		}
+		XImage *im = XGetImage(dpy, w, left, top, (unsigned)(right - left), (unsigned)(bottom - top), AllPlanes, ZPixmap);
+		for (int y = 0; y < bottom - top; y++)
+		{
+			for (int x = 0; x < right - left; x++)
+			{
+				v.push_back(XGetPixel(im, x, y) & 0xffffff);
+			}
+		}
+		XDestroyImage(im);
+	}
+	return v;
+}
+
+// What the decorations of f may hold, at 4 bytes a pixel: along each axis a window no longer than the screen
+// counts whole, a longer one only as far as it lies on the screen (at least 1).
+unsigned long long visible_decor_bytes(Framed &f)
+{
+	std::vector<Window> wins = {f.fw->wins.title};
+	for (int i = 0; i < 4; i++)
+	{
+		wins.push_back(f.fw->wins.sides[i]);
+		wins.push_back(f.fw->wins.corners[i]);
+	}
+	for (Window b : f.fw->wins.button_w)
+	{
+		if (b != None)
+		{
+			wins.push_back(b);
+		}
+	}
+	unsigned long long bytes = 0;
+	for (Window w : wins)
+	{
+		XWindowAttributes a;
+		XGetWindowAttributes(dpy, w, &a);
+		int rx = 0, ry = 0;
+		Window child;
+		XTranslateCoordinates(dpy, w, Scr.Root, 0, 0, &rx, &ry, &child);
+		long long vw = a.width <= Scr.MyDisplayWidth ? a.width
+			: std::min(rx + a.width, Scr.MyDisplayWidth) - std::max(rx, 0);
+		long long vh = a.height <= Scr.MyDisplayHeight ? a.height
+			: std::min(ry + a.height, Scr.MyDisplayHeight) - std::max(ry, 0);
+		bytes += 4ull * (unsigned long long)std::max(vw, 1ll) * (unsigned long long)std::max(vh, 1ll);
+	}
+	return bytes;
+}
+
+TEST_F(DecorDraw, AFrameLargerThanTheScreenIsDrawnOnlyWhereItShows)
+{
+	EXPECT_EQ(run(CMD_TitleStyle, "HGradient 16 red blue"), "");
+	const int W = Scr.MyDisplayWidth, H = Scr.MyDisplayHeight;
+	const unsigned long long before = client_pixmap_bytes(cdpy, Scr.NoFocusWin);
+	Framed f(100, 100, "huge");
+	// the reference: the same frame drawn whole, as if the screen reached past it
+	auto drawn_whole = [&](int x, int y) {
+		Scr.MyDisplayWidth = Scr.MyDisplayHeight = 40000;
+		frame_force_setup_window(f.fw, x, y, 32767, 32767, False);
+		f.draw(0);
+		Scr.MyDisplayWidth = W;
+		Scr.MyDisplayHeight = H;
+		return visible_decor_pixels(f);
+	};
+	// bounded: the frame starts inside the screen, so its pixmaps hold no more than the screen's part of it
+	struct Case
+	{
+		int x, y;
+		bool bounded;
+	} cases[] = {{50, 40, true}, {W - 30, 10, true}, {-300, 30, false}, {40, -300, false}};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << "frame at " << c.x << "," << c.y);
+		const std::vector<unsigned long> expected = drawn_whole(c.x, c.y);
+		ASSERT_GT(expected.size(), 0u);
+		frame_force_setup_window(f.fw, c.x, c.y, 32767, 32767, False);
+		f.draw(0);
+		EXPECT_EQ(visible_decor_pixels(f), expected);
+		if (c.bounded)
+		{
+			EXPECT_LE(client_pixmap_bytes(cdpy, Scr.NoFocusWin) - before, visible_decor_bytes(f));
+		}
+	}
+	// the gradient's colours are those of the whole 32767-pixel title at each place that shows
+	frame_force_setup_window(f.fw, 50, 40, 32767, 32767, False);
+	f.draw(0);
+	titlebar_descr td = unfocused_title_descr(f.fw);
+	rectangle tg = td.layout.title_g;
+	DecorFace *df = &Scr.DefaultDecor.titlebar.state[td.tbstate.tstate];
+	ASSERT_EQ(df->style.face_type, GradientButton);
+	for (int x : {3, 400, W - 200})
+	{
+		Pixel p = df->u.grad.xcs[GradientColorIndex('H', x, 10, tg.width, tg.height, df->u.grad.npixels)].pixel;
+		EXPECT_EQ(tarq_test::pixel_at(dpy, f.fw->wins.title, x, 10) & 0xffffff, p & 0xffffff) << x;
+	}
+	// a move brings other parts of the frame onto the screen, and they are drawn
+	const std::vector<unsigned long> expected = drawn_whole(-5000, 30);
+	frame_force_setup_window(f.fw, 50, 40, 32767, 32767, False);
+	f.draw(0);
+	frame_setup_window(f.fw, -5000, 30, 32767, 32767, False);
+	XSync(dpy, False);
+	EXPECT_EQ(visible_decor_pixels(f), expected);
 }
 
 } // namespace
