@@ -16,6 +16,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -472,12 +473,9 @@ TEST_F(Desktop, AfterARestartAMaximizedWindowStillCoversTheModules)
 {
 	ASSERT_NO_FATAL_FAILURE(start());
 	const char *modules[] = {"TarqTaskBar", "TarqPager", "TarqButtons", "TarqIconMan"};
-	std::vector<Window> old_frames;
 	for (const char *cls : modules)
 	{
-		Window m = wait_class(cls);
-		ASSERT_NE(m, (Window)None) << cls << "\n" << wm->err();
-		old_frames.push_back(wmtest::top_of(d, m));
+		ASSERT_NE(wait_class(cls), (Window)None) << cls << "\n" << wm->err();
 	}
 	Window c = client("Max", 300, 200);
 	tarq_test::run_capture("wmctrl -i -r " + std::to_string(c) + " -b add,maximized_vert,maximized_horz");
@@ -485,24 +483,40 @@ TEST_F(Desktop, AfterARestartAMaximizedWindowStillCoversTheModules)
 	ASSERT_NE(wait_menu([&] { xdotool("key alt+F1"); }), (Window)None) << wm->err();
 	// made once the menu is seen: it selects the root's events it waits for
 	wmtest::ManagerWatch watch(d, 0);
+	// the frames made after the restart are told by their creation, not by their ids: the new tarq's
+	// connection may be given the ids of the old one, and a new frame can have the id of an old one
+	XSelectInput(d, root(), StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
 	xdotool("key r");
 	ASSERT_NE(watch.wait_manager(20000), (Window)None) << wm->err();
-	// the modules' new windows, looked for again at each map and change under the root
-	XSelectInput(d, root(), StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
-	std::vector<Window> frames(4, None);
-	ASSERT_TRUE(wait_until([&] {
-		for (size_t i = 0; i < 4; i++)
+	std::set<Window> created;
+	auto note = [&](const XEvent &ev) {
+		if (ev.type == CreateNotify && ev.xcreatewindow.parent == root())
 		{
-			Window m = find_class(d, root(), modules[i]);
-			Window f = m != None ? wmtest::top_of(d, m) : None;
-			if (f == None || f == m || std::find(old_frames.begin(), old_frames.end(), f) != old_frames.end())
-			{
-				return false;
-			}
-			frames[i] = f;
+			created.insert(ev.xcreatewindow.window);
 		}
-		return true;
-	})) << wm->err();
+		else if (ev.type == DestroyNotify)
+		{
+			created.erase(ev.xdestroywindow.window);
+		}
+	};
+	// the modules' new frames, looked for again at each creation, map and change under the root
+	std::vector<Window> frames(4, None);
+	ASSERT_TRUE(wait_until(
+		[&] {
+			for (size_t i = 0; i < 4; i++)
+			{
+				Window m = find_class(d, root(), modules[i]);
+				Window f = m != None ? wmtest::top_of(d, m) : None;
+				if (f == None || f == m || created.count(f) == 0)
+				{
+					return false;
+				}
+				frames[i] = f;
+			}
+			return true;
+		},
+		note, 60000))
+		<< wm->err();
 	barrier();
 	std::vector<Window> order = children_of(d, root());
 	auto position = [&](Window w) { return (int)(std::find(order.begin(), order.end(), w) - order.begin()); };
