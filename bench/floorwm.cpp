@@ -11,9 +11,10 @@
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 
-#include <cstdio>
 #include <cstring>
 #include <unordered_map>
+
+#include "bench_wm.h"
 
 namespace {
 
@@ -34,23 +35,6 @@ struct framed
   int x, y, w, h; // the client's place and size
 };
 std::unordered_map<Window, framed> frame_of; // by client
-
-int on_error(Display *d, XErrorEvent *e)
-{
-  if (e->error_code == BadWindow)
-    return 0;
-  char text[128];
-  XGetErrorText(d, e->error_code, text, sizeof text);
-  fprintf(stderr, "floorwm: %s (request %d)\n", text, e->request_code);
-  return 0;
-}
-
-bool redirect_taken;
-int on_redirect_error(Display *, XErrorEvent *)
-{
-  redirect_taken = true;
-  return 0;
-}
 
 struct part_geometry
 {
@@ -137,30 +121,26 @@ void frame(Window w)
   frame_of[w] = f;
 }
 
+bool is_framed(Window w)
+{
+  return frame_of.count(w) != 0;
+}
+
 void unframe(Window w, bool destroyed)
 {
-  auto it = frame_of.find(w);
-  if (it == frame_of.end())
-    return;
-  if (!destroyed) {
-    XReparentWindow(dpy, w, root, it->second.x, it->second.y);
-    XRemoveFromSaveSet(dpy, w);
-  }
-  XDestroyWindow(dpy, it->second.frame);
-  frame_of.erase(it);
+  bench_wm::unframe(dpy, frame_of, w, destroyed);
+}
+
+// The client's own unmap notification (the one to its frame's parent is not selected).
+bool is_clients_unmap(const XUnmapEvent &e)
+{
+  return e.event == e.window;
 }
 
 // The frame takes the position, its parts the new size, the client its size.
 void configure(const XConfigureRequestEvent &r)
 {
-  XWindowChanges c;
-  c.x = r.x;
-  c.y = r.y;
-  c.width = r.width;
-  c.height = r.height;
-  c.border_width = r.border_width;
-  c.sibling = r.above;
-  c.stack_mode = r.detail;
+  XWindowChanges c = bench_wm::changes_of(r);
   auto it = frame_of.find(r.window);
   if (it == frame_of.end()) {
     XConfigureWindow(dpy, r.window, (unsigned)r.value_mask, &c);
@@ -207,11 +187,9 @@ void configure(const XConfigureRequestEvent &r)
 
 int main()
 {
-  dpy = XOpenDisplay(nullptr);
-  if (!dpy) {
-    fprintf(stderr, "floorwm: cannot open the display\n");
+  dpy = bench_wm::open_display("floorwm");
+  if (!dpy)
     return 1;
-  }
   root = DefaultRootWindow(dpy);
   wm_state = XInternAtom(dpy, "WM_STATE", False);
   const unsigned shapes[11] = {XC_top_left_arrow,   XC_top_left_arrow,     XC_hand2,
@@ -220,37 +198,7 @@ int main()
                                XC_top_right_corner, XC_top_left_corner};
   for (int i = 0; i < 11; i++)
     cursors[i] = XCreateFontCursor(dpy, shapes[i]);
-  XSetErrorHandler(on_redirect_error);
-  XSelectInput(dpy, root, SubstructureRedirectMask | SubstructureNotifyMask);
-  XSync(dpy, False);
-  if (redirect_taken) {
-    fprintf(stderr, "floorwm: another window manager is running\n");
+  if (!bench_wm::take_root(dpy))
     return 1;
-  }
-  XSetErrorHandler(on_error);
-  for (;;) {
-    XEvent ev;
-    XNextEvent(dpy, &ev);
-    switch (ev.type) {
-    case MapRequest:
-      if (frame_of.count(ev.xmaprequest.window))
-        XMapWindow(dpy, ev.xmaprequest.window);
-      else
-        frame(ev.xmaprequest.window);
-      break;
-    case ConfigureRequest:
-      configure(ev.xconfigurerequest);
-      break;
-    case UnmapNotify:
-      // the client's own notification (the one to its frame's parent is not selected)
-      if (ev.xunmap.event == ev.xunmap.window)
-        unframe(ev.xunmap.window, false);
-      break;
-    case DestroyNotify:
-      unframe(ev.xdestroywindow.window, true);
-      break;
-    default:
-      break;
-    }
-  }
+  bench_wm::run(dpy, {is_framed, frame, configure, is_clients_unmap, unframe});
 }

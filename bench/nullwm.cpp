@@ -7,8 +7,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstdio>
 #include <unordered_map>
+
+#include "bench_wm.h"
 
 namespace {
 
@@ -21,24 +22,6 @@ struct framed
   int x, y;
 };
 std::unordered_map<Window, framed> frame_of; // by client
-
-// A window gone meanwhile is no fault of the floor; anything else is reported.
-int on_error(Display *d, XErrorEvent *e)
-{
-  if (e->error_code == BadWindow)
-    return 0;
-  char text[128];
-  XGetErrorText(d, e->error_code, text, sizeof text);
-  fprintf(stderr, "nullwm: %s (request %d)\n", text, e->request_code);
-  return 0;
-}
-
-bool redirect_taken;
-int on_redirect_error(Display *, XErrorEvent *)
-{
-  redirect_taken = true;
-  return 0;
-}
 
 void frame(Window w)
 {
@@ -56,83 +39,51 @@ void frame(Window w)
   frame_of[w] = {f, a.x, a.y};
 }
 
+bool is_framed(Window w)
+{
+  return frame_of.count(w) != 0;
+}
+
 void unframe(Window w, bool destroyed)
 {
-  auto it = frame_of.find(w);
-  if (it == frame_of.end())
+  bench_wm::unframe(dpy, frame_of, w, destroyed);
+}
+
+// The frame takes the position and stacking, the client the size.
+void configure(const XConfigureRequestEvent &r)
+{
+  XWindowChanges c = bench_wm::changes_of(r);
+  auto it = frame_of.find(r.window);
+  if (it == frame_of.end()) {
+    XConfigureWindow(dpy, r.window, (unsigned)r.value_mask, &c);
     return;
-  if (!destroyed) {
-    XReparentWindow(dpy, w, root, it->second.x, it->second.y);
-    XRemoveFromSaveSet(dpy, w);
   }
-  XDestroyWindow(dpy, it->second.frame);
-  frame_of.erase(it);
+  XConfigureWindow(dpy, it->second.frame, (unsigned)(r.value_mask & (CWX | CWY | CWWidth | CWHeight)), &c);
+  if (r.value_mask & CWX)
+    it->second.x = r.x;
+  if (r.value_mask & CWY)
+    it->second.y = r.y;
+  c.x = 0;
+  c.y = 0;
+  XConfigureWindow(dpy, r.window, (unsigned)(r.value_mask & (CWWidth | CWHeight | CWBorderWidth)), &c);
+}
+
+// The unmaps frames report of their clients, not those the root reports of frames.
+bool is_clients_unmap(const XUnmapEvent &e)
+{
+  return e.event != root;
 }
 
 } // namespace
 
 int main()
 {
-  dpy = XOpenDisplay(nullptr);
-  if (!dpy) {
-    fprintf(stderr, "nullwm: cannot open the display\n");
+  dpy = bench_wm::open_display("nullwm");
+  if (!dpy)
     return 1;
-  }
   root = DefaultRootWindow(dpy);
   wm_state = XInternAtom(dpy, "WM_STATE", False);
-  XSetErrorHandler(on_redirect_error);
-  XSelectInput(dpy, root, SubstructureRedirectMask | SubstructureNotifyMask);
-  XSync(dpy, False);
-  if (redirect_taken) {
-    fprintf(stderr, "nullwm: another window manager is running\n");
+  if (!bench_wm::take_root(dpy))
     return 1;
-  }
-  XSetErrorHandler(on_error);
-  for (;;) {
-    XEvent ev;
-    XNextEvent(dpy, &ev);
-    switch (ev.type) {
-    case MapRequest:
-      if (frame_of.count(ev.xmaprequest.window))
-        XMapWindow(dpy, ev.xmaprequest.window);
-      else
-        frame(ev.xmaprequest.window);
-      break;
-    case ConfigureRequest: {
-      const XConfigureRequestEvent &r = ev.xconfigurerequest;
-      XWindowChanges c;
-      c.x = r.x;
-      c.y = r.y;
-      c.width = r.width;
-      c.height = r.height;
-      c.border_width = r.border_width;
-      c.sibling = r.above;
-      c.stack_mode = r.detail;
-      auto it = frame_of.find(r.window);
-      if (it == frame_of.end()) {
-        XConfigureWindow(dpy, r.window, (unsigned)r.value_mask, &c);
-        break;
-      }
-      // The frame takes the position and stacking, the client the size.
-      XConfigureWindow(dpy, it->second.frame, (unsigned)(r.value_mask & (CWX | CWY | CWWidth | CWHeight)), &c);
-      if (r.value_mask & CWX)
-        it->second.x = r.x;
-      if (r.value_mask & CWY)
-        it->second.y = r.y;
-      c.x = 0;
-      c.y = 0;
-      XConfigureWindow(dpy, r.window, (unsigned)(r.value_mask & (CWWidth | CWHeight | CWBorderWidth)), &c);
-      break;
-    }
-    case UnmapNotify:
-      if (ev.xunmap.event != root)
-        unframe(ev.xunmap.window, false);
-      break;
-    case DestroyNotify:
-      unframe(ev.xdestroywindow.window, true);
-      break;
-    default:
-      break;
-    }
-  }
+  bench_wm::run(dpy, {is_framed, frame, configure, is_clients_unmap, unframe});
 }

@@ -287,6 +287,20 @@ protected:
 		return found;
 	}
 
+	// The classes of the system configuration's modules, the task bar first.
+	static constexpr const char *modules[] = {"TarqTaskBar", "TarqPager", "TarqButtons", "TarqIconMan"};
+
+	// Adds the frames of those modules to frames, in that order, once each module's window is there.
+	void wait_module_frames(std::vector<Window> &frames)
+	{
+		for (const char *cls : modules)
+		{
+			Window m = wait_class(cls);
+			ASSERT_NE(m, (Window)None) << cls << "\n" << wm->err();
+			frames.push_back(wmtest::top_of(d, m));
+		}
+	}
+
 	// A client window of the test's connection that takes part in WM_DELETE_WINDOW, with the Motif hints when
 	// motif is not empty; returns once its frame is mapped.
 	Window client(const std::string &title, int w, int h, bool us_position = false, int x = 0, int y = 0,
@@ -426,14 +440,8 @@ TEST_F(Desktop, SystemConfigurationStartsEveryModuleWithoutAnError)
 TEST_F(Desktop, FullScreenWindowStacksAboveEveryModule)
 {
 	ASSERT_NO_FATAL_FAILURE(start());
-	const char *modules[] = {"TarqTaskBar", "TarqPager", "TarqButtons", "TarqIconMan"};
 	std::vector<Window> module_frames;
-	for (const char *cls : modules)
-	{
-		Window m = wait_class(cls);
-		ASSERT_NE(m, (Window)None) << cls << "\n" << wm->err();
-		module_frames.push_back(wmtest::top_of(d, m));
-	}
+	ASSERT_NO_FATAL_FAILURE(wait_module_frames(module_frames));
 	Window c = client("Full", 300, 200);
 	Window frame = wmtest::top_of(d, c);
 	auto request = [&](long action) {
@@ -472,11 +480,8 @@ TEST_F(Desktop, FullScreenWindowStacksAboveEveryModule)
 TEST_F(Desktop, AfterARestartAMaximizedWindowStillCoversTheModules)
 {
 	ASSERT_NO_FATAL_FAILURE(start());
-	const char *modules[] = {"TarqTaskBar", "TarqPager", "TarqButtons", "TarqIconMan"};
-	for (const char *cls : modules)
-	{
-		ASSERT_NE(wait_class(cls), (Window)None) << cls << "\n" << wm->err();
-	}
+	std::vector<Window> first_frames;
+	ASSERT_NO_FATAL_FAILURE(wait_module_frames(first_frames));
 	Window c = client("Max", 300, 200);
 	tarq_test::run_capture("wmctrl -i -r " + std::to_string(c) + " -b add,maximized_vert,maximized_horz");
 	ASSERT_TRUE(wait_until([&] { return geometry(d, wmtest::top_of(d, c)).w == 1024; })) << wm->err();
