@@ -6,6 +6,7 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <csetjmp>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "ColorUtils.h"
 #include "tarqsys.h"
@@ -129,11 +131,39 @@ int PImageLoadArgbDataFromFile(Display *dpy, char *path, uint32_t **argb_data, i
 
 namespace {
 
-// Whether the values line of an XPM file ("width height colours chars-per-pixel") asks for no more
-// text than the file holds: every colour names its chars-per-pixel characters and every pixel
-// as many. libXpm allocates for the values before it reads what they announce, so a file of a
-// hundred bytes could ask it for gigabytes. A file whose values are not found as text (another
-// XPM form, a compressed file) is left to libXpm.
+// The word of text[at, n) that starts after any blanks (a NUL is no blank), and where it ends.
+std::string_view xpm_word(const char *text, size_t n, size_t &at)
+{
+  while (at < n && isspace((unsigned char)text[at]))
+    at++;
+  size_t from = at;
+  while (at < n && !isspace((unsigned char)text[at]))
+    at++;
+  return std::string_view(text + from, at - from);
+}
+
+// Reads a decimal number at text[at]; past the limit every value is refused alike, so the digits stop
+// counting there. False when no digit stands there.
+bool xpm_number(const char *text, size_t n, size_t &at, unsigned long long limit, unsigned long long &value)
+{
+  while (at < n && (text[at] == ' ' || text[at] == '\t'))
+    at++;
+  if (at >= n || text[at] < '0' || text[at] > '9')
+    return false;
+  value = 0;
+  for (; at < n && text[at] >= '0' && text[at] <= '9'; at++)
+    if (value <= limit)
+      value = value * 10 + (unsigned long long)(text[at] - '0');
+  return true;
+}
+
+// Whether the values of an XPM file (width, height, colours, chars per pixel) ask for no more text than
+// the file holds: every colour names its chars-per-pixel characters and every pixel as many. libXpm
+// allocates for the values before it reads what they announce, so a file of a hundred bytes could ask it
+// for gigabytes. The values are found as libXpm finds them: from the #define lines of the oldest form, as
+// the first string after the header's words (past the comments that start after them) of the C and Lisp
+// forms, or as the line after the header of the plain form. A file whose values are not found so (a compressed file, text
+// that libXpm refuses too) is left to libXpm.
 bool xpm_fits_its_file(const char *path)
 {
   struct stat st;
@@ -143,28 +173,76 @@ bool xpm_fits_its_file(const char *path)
   if (f == nullptr)
     return true;
   char head[4096];
-  size_t n = fread(head, 1, sizeof(head) - 1, f);
+  const size_t n = fread(head, 1, sizeof(head), f);
   fclose(f);
-  head[n] = '\0';
-  // the text before the values may hold any bytes, a NUL among them
-  const char *open = (const char *)memchr(head, '{', n);
-  const char *quote = open != nullptr ? (const char *)memchr(open, '"', (size_t)(head + n - open)) : nullptr;
-  if (quote == nullptr)
-    return true;
-  unsigned long long v[4];
-  const char *p = quote + 1;
-  for (unsigned long long &value : v) {
-    while (*p == ' ' || *p == '\t')
-      p++;
-    if (*p < '0' || *p > '9')
-      return true;
-    value = 0;
-    // past the file's size any value is refused alike, so the digits stop counting there
-    for (; *p >= '0' && *p <= '9'; p++)
-      if (value <= (unsigned long long)st.st_size)
-        value = value * 10 + (unsigned long long)(*p - '0');
-  }
   const unsigned long long size = (unsigned long long)st.st_size;
+  unsigned long long v[4] = {0, 0, 0, 0};
+  size_t at = 0;
+  std::string_view first = xpm_word(head, n, at);
+  if (first == "#define") {
+    // "#define <name>_width 16" and the like, in any order
+    static const char *const suffixes[] = {"_width", "_height", "_ncolors", "_chars_per_pixel"};
+    for (at = 0; at < n;) {
+      std::string_view w = xpm_word(head, n, at);
+      if (w != "#define")
+        continue;
+      std::string_view name = xpm_word(head, n, at);
+      unsigned long long value;
+      if (!xpm_number(head, n, at, size, value))
+        continue;
+      for (int i = 0; i < 4; i++) {
+        std::string_view suffix = suffixes[i];
+        if (name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix)
+          v[i] = value;
+      }
+    }
+  } else {
+    std::string_view second = xpm_word(head, n, at);
+    enum { C, LISP, LINES } kind;
+    if (second == "XPM")
+      kind = C;
+    else if (second == "XPM2") {
+      size_t type_at = at;
+      std::string_view type = xpm_word(head, n, type_at);
+      kind = type == "C" ? C : type == "Lisp" ? LISP : LINES;
+      if (kind != LINES)
+        at = type_at;
+    } else
+      return true;
+    if (kind == LINES) {
+      // the rest of the header line is skipped; the next line that is no comment holds the values
+      while (at < n && head[at] != '\n')
+        at++;
+      for (;;) {
+        while (at < n && isspace((unsigned char)head[at]))
+          at++;
+        if (at >= n || head[at] != '!')
+          break;
+        while (at < n && head[at] != '\n')
+          at++;
+      }
+    } else {
+      for (;; at++) {
+        if (at >= n)
+          return true;
+        if (head[at] == '"')
+          break;
+        if (kind == C && head[at] == '/' && at + 1 < n && head[at + 1] == '*') {
+          const char *end = (const char *)memmem(head + at + 2, n - at - 2, "*/", 2);
+          if (end == nullptr)
+            return true;
+          at = (size_t)(end - head) + 1;
+        } else if (kind == LISP && head[at] == ';') {
+          while (at < n && head[at] != '\n')
+            at++;
+        }
+      }
+      at++;
+    }
+    for (unsigned long long &value : v)
+      if (!xpm_number(head, n, at, size, value))
+        return true;
+  }
   const unsigned long long w = v[0], h = v[1], ncolors = v[2], cpp = v[3];
   if (w > size || h > size || ncolors > size || cpp > size)
     return false;
