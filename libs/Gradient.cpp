@@ -403,6 +403,21 @@ int GradientColorIndex(int type, int i, int j, int width, int height, int ncolor
   return (int)k;
 }
 
+namespace {
+
+// Sets gc to copy every plane solidly without a clip, as the image of a gradient is put.
+void set_plain_copy(Display *dpy, GC gc)
+{
+  XGCValues xgcv;
+  xgcv.function = GXcopy;
+  xgcv.plane_mask = AllPlanes;
+  xgcv.fill_style = FillSolid;
+  xgcv.clip_mask = None;
+  XChangeGC(dpy, gc, GCFunction | GCPlaneMask | GCFillStyle | GCClipMask, &xgcv);
+}
+
+} // namespace
+
 Drawable CreateGradientPixmap(Display *dpy, Drawable d, GC gc, int type, int g_width, int g_height,
                               int ncolors, XColor *xcs, int dither, Pixel **d_pixels,
                               int *d_npixels, Drawable in_drawable, int d_x, int d_y, int d_width,
@@ -481,12 +496,7 @@ Drawable CreateGradientPixmap(Display *dpy, Drawable d, GC gc, int type, int g_w
       PictureCloseImageColorAllocator(dpy, pica, nullptr, nullptr, nullptr);
   }
 
-  XGCValues xgcv;
-  xgcv.function = GXcopy;
-  xgcv.plane_mask = AllPlanes;
-  xgcv.fill_style = FillSolid;
-  xgcv.clip_mask = None;
-  XChangeGC(dpy, gc, GCFunction | GCPlaneMask | GCFillStyle | GCClipMask, &xgcv);
+  set_plain_copy(dpy, gc);
   if (rclip != nullptr) {
     XSetClipRectangles(dpy, gc, 0, 0, rclip, 1, Unsorted);
     TPutTImage(dpy, target, gc, image, 0, 0, t_x, t_y, W, H);
@@ -514,12 +524,7 @@ void DrawGradientPart(Display *dpy, GC gc, int type, int g_width, int g_height, 
     for (int i = 0; i < w; i++)
       XPutPixel(image->im, i, j,
                 xcs[GradientColorIndex(type, x + i, y + j, g_width, g_height, ncolors)].pixel);
-  XGCValues xgcv;
-  xgcv.function = GXcopy;
-  xgcv.plane_mask = AllPlanes;
-  xgcv.fill_style = FillSolid;
-  xgcv.clip_mask = None;
-  XChangeGC(dpy, gc, GCFunction | GCPlaneMask | GCFillStyle | GCClipMask, &xgcv);
+  set_plain_copy(dpy, gc);
   TPutTImage(dpy, in_drawable, gc, image, 0, 0, x, y, w, h);
   TDestroyTImage(dpy, image);
 }

@@ -792,6 +792,20 @@ TEST_F(Desktop, TheSelectedMenuItemIsFilledWithTheHighlight)
 class Defaults : public Desktop
 {
 protected:
+	// Clicks the middle of button and waits until tarq asks window w to delete itself (WM_DELETE_WINDOW).
+	void click_and_wait_delete(const Geo &button, Window w)
+	{
+		xdotool("mousemove " + std::to_string(button.x + button.w / 2) + " " +
+			std::to_string(button.y + button.h / 2) + " click 1");
+		Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False), del = XInternAtom(d, "WM_DELETE_WINDOW", False);
+		bool asked = false;
+		EXPECT_TRUE(wait_until([&] { return asked; },
+			[&](const XEvent &e) {
+				asked = asked || (e.type == ClientMessage && e.xclient.window == w &&
+							 e.xclient.message_type == protocols && (Atom)e.xclient.data.l[0] == del);
+			}))
+			<< wm->err();
+	}
 	void SetUp() override
 	{
 		Desktop::SetUp();
@@ -850,16 +864,7 @@ TEST_F(Defaults, MotifHintsChooseTheTitleAndTheButtonsThatShow)
 		EXPECT_LT(menu.x, tg.x);
 		EXPECT_GT(close.x + close.w, fg.x + fg.w - 10);
 		// the button at the right edge is the close button
-		xdotool("mousemove " + std::to_string(close.x + close.w / 2) + " " + std::to_string(close.y + close.h / 2) +
-			" click 1");
-		Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False), del = XInternAtom(d, "WM_DELETE_WINDOW", False);
-		bool asked = false;
-		EXPECT_TRUE(wait_until([&] { return asked; },
-			[&](const XEvent &e) {
-				asked = asked || (e.type == ClientMessage && e.xclient.window == w &&
-							 e.xclient.message_type == protocols && (Atom)e.xclient.data.l[0] == del);
-			}))
-			<< wm->err();
+		click_and_wait_delete(close, w);
 		XDestroyWindow(d, w);
 	}
 	EXPECT_EQ(wm->err(), "");
@@ -942,16 +947,7 @@ TEST_F(Defaults, TheCloseButtonAsksTheClientToDeleteItsWindow)
 	std::vector<Window> buttons = title_buttons(frame, title);
 	ASSERT_EQ(buttons.size(), 4u);
 	Geo close = geometry(d, buttons[3]);
-	xdotool("mousemove " + std::to_string(close.x + close.w / 2) + " " + std::to_string(close.y + close.h / 2) +
-		" click 1");
-	Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False), del = XInternAtom(d, "WM_DELETE_WINDOW", False);
-	bool asked = false;
-	EXPECT_TRUE(wait_until([&] { return asked; },
-		[&](const XEvent &e) {
-			asked = asked || (e.type == ClientMessage && e.xclient.window == win &&
-						 e.xclient.message_type == protocols && (Atom)e.xclient.data.l[0] == del);
-		}))
-		<< wm->err();
+	click_and_wait_delete(close, win);
 	// the window is still there: closing is the client's business
 	EXPECT_TRUE(viewable(d, win));
 }
