@@ -471,15 +471,21 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 		return between(rows, edge_groups[i].top - height, edge_groups[i].bottom, lo, hi);
 	});
 
-	// The windows of each row and column one by one in list order, made only for a candidate whose rating the
-	// groups cannot give exactly.
-	buckets window_rows;
-	bool have_window_rows = false;
+	// The windows of a row, and of each of its columns, one by one in list order, made only for a candidate whose
+	// rating the groups cannot give exactly: the row's windows are picked from the list at the row's first such
+	// candidate; its first few such candidates pick theirs from the row's, the rest from the row's columns.
+	std::vector<uint32_t> row_windows;
+	bool have_row_windows = false;
+	size_t unexact_in_row = 0;
+	std::vector<uint32_t> candidate_windows;
 	buckets window_columns;
 	bool have_window_columns = false;
 
 	// Whole-pixel ratings add up exactly in floats while every sum stays below 2^24, whatever their order.
 	const bool whole_area = (int64_t)width * height < 16777216;
+	// A rating in list order rounds once per product and once per sum, each by at most 2^-24 of its value, so
+	// its float is at least this share of the exact sum of positive whole terms (0: too many windows to tell).
+	const double hopeless_share = std::max(0.0, 1.0 - (2.0 * (double)n + 2.0) / 16777216.0 - 1e-9);
 	std::vector<uint64_t> marks((xvalues.size() + 63) / 64);
 	std::vector<int> columns;
 	struct edge_event
@@ -517,6 +523,11 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 	};
 	std::vector<side> sides, entering, merged;
 	size_t unwhole_in_band = 0;
+	// groups whose weight is negative or not a number: no sum of whole pixels bounds their ratings from below
+	auto group_unbounded = [&](uint32_t i) {
+		return !(rated_groups[i].factor >= 0 && std::isfinite(rated_groups[i].factor));
+	};
+	size_t unbounded_in_band = 0;
 	for (size_t r = 0; r < rows.size(); r++)
 	{
 		const int y = rows[r];
@@ -561,9 +572,10 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 				{
 					sides[kept++] = e;
 				}
-				else if (e.is_near && !group_whole(e.group))
+				else if (e.is_near)
 				{
-					unwhole_in_band--;
+					unwhole_in_band -= group_whole(e.group) ? 0 : 1;
+					unbounded_in_band -= group_unbounded(e.group) ? 1 : 0;
 				}
 			}
 			sides.resize(kept);
@@ -573,10 +585,8 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 				const rectangle &g = rated_groups[*i].g;
 				entering.push_back({g.x, *i, true});
 				entering.push_back({(int64_t)g.x + g.width, *i, false});
-				if (!group_whole(*i))
-				{
-					unwhole_in_band++;
-				}
+				unwhole_in_band += group_whole(*i) ? 0 : 1;
+				unbounded_in_band += group_unbounded(*i) ? 1 : 0;
 			}
 			std::sort(entering.begin(), entering.end(), [](const side &a, const side &b) { return a.at < b.at; });
 			merged.resize(sides.size() + entering.size());
@@ -585,13 +595,18 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 			sides.swap(merged);
 		}
 		bool row_whole = whole_area && (in->only_free || !in->use_percent) && unwhole_in_band == 0;
-		if (row_whole)
+		// A row with fractional weights (windows of a lower layer) still has a floor under each rating when no
+		// weight is negative: the pixels weighted by the whole parts of the weights.
+		bool row_bounded = !row_whole && whole_area && !in->only_free && !in->use_percent && unbounded_in_band == 0;
+		if (row_whole || row_bounded)
 		{
 			events.resize(sides.size());
 			for (size_t k = 0; k < sides.size(); k++)
 			{
 				const rated_group &rg = rated_groups[sides[k].group];
-				int64_t weight = in->only_free ? 1 : (int64_t)rg.factor;
+				int64_t weight = in->only_free ? 1
+					: row_whole                 ? (int64_t)rg.factor
+												: (int64_t)std::min(rg.factor, 1024.0f);
 				int64_t oh = (int64_t)std::min(rg.g.y + rg.g.height, y + height) - std::max(rg.g.y, y);
 				int64_t v = rg.count * oh * weight;
 				events[k] = {sides[k].at, sides[k].is_near ? v : -v};
@@ -627,7 +642,9 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 				sums[c] = far - near_edge.upto(columns[c]);
 			}
 		}
+		have_row_windows = false;
 		have_window_columns = false;
+		unexact_in_row = 0;
 		for (size_t c = 0; c < columns.size(); c++)
 		{
 			const int x = columns[c];
@@ -637,6 +654,12 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 			float penalty = 0;
 			if (!row_whole)
 			{
+				if (row_bounded && *best_penalty != -1 && !(best_p->y + height > p2.y) &&
+					(double)sums[c] * hopeless_share > (double)*best_penalty)
+				{
+					// rated in list order, the sum would pass the best by its last window and be given up there
+					continue;
+				}
 			}
 			else if (in->only_free)
 			{
@@ -651,36 +674,66 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 					}
 				}
 			}
-			else if (!in->use_percent && sums[c] < 16777216 && !(*best_penalty != -1 && best_p->y + height > p2.y))
+			else if (!in->use_percent && !(*best_penalty != -1 && best_p->y + height > p2.y))
 			{
-				exact = true;
-				penalty = (float)sums[c];
-				penalty += in->strut_weight * in->strut_score(x, y, x2, y2, False);
+				if (sums[c] < 16777216)
+				{
+					exact = true;
+					penalty = (float)sums[c];
+					penalty += in->strut_weight * in->strut_score(x, y, x2, y2, False);
+				}
+				else if (*best_penalty != -1 && (double)sums[c] * hopeless_share > (double)*best_penalty)
+				{
+					// Rated in list order, the sum would pass the best by its last window at the latest and be
+					// given up there without a trace: the candidate is passed over at once.
+					continue;
+				}
 			}
 			if (!exact)
 			{
-				if (!have_window_rows)
+				if (!have_row_windows)
 				{
-					window_rows.build(rows.size(), each_of(n), [&](uint32_t i, size_t *lo, size_t *hi) {
-						return between(rows, (int64_t)w[i].g.y - height, (int64_t)w[i].g.y + w[i].g.height, lo, hi);
-					});
-					have_window_rows = true;
+					// the windows whose rectangle meets the row's band
+					row_windows.clear();
+					for (uint32_t i = 0; i < n; i++)
+					{
+						if ((int64_t)w[i].g.y - height < y && y < (int64_t)w[i].g.y + w[i].g.height)
+						{
+							row_windows.push_back(i);
+						}
+					}
+					have_row_windows = true;
 				}
-				if (!have_window_columns)
+				if (++unexact_in_row <= 8)
 				{
-					window_columns.build(columns.size(),
-						[&](auto f) {
-							for (const uint32_t *i = window_rows.begin(r); i != window_rows.end(r); i++)
-							{
-								f(*i);
-							}
-						},
-						[&](uint32_t i, size_t *lo, size_t *hi) {
-							return between(columns, (int64_t)w[i].g.x - width, (int64_t)w[i].g.x + w[i].g.width, lo, hi);
-						});
-					have_window_columns = true;
+					candidate_windows.clear();
+					for (uint32_t i : row_windows)
+					{
+						if ((int64_t)w[i].g.x - width < x && x < (int64_t)w[i].g.x + w[i].g.width)
+						{
+							candidate_windows.push_back(i);
+						}
+					}
+					penalty = s.rate(candidate_windows.data(), candidate_windows.data() + candidate_windows.size(), x, y);
 				}
-				penalty = s.rate(window_columns.begin(c), window_columns.end(c), x, y);
+				else
+				{
+					if (!have_window_columns)
+					{
+						window_columns.build(columns.size(),
+							[&](auto f) {
+								for (uint32_t i : row_windows)
+								{
+									f(i);
+								}
+							},
+							[&](uint32_t i, size_t *lo, size_t *hi) {
+								return between(columns, (int64_t)w[i].g.x - width, (int64_t)w[i].g.x + w[i].g.width, lo, hi);
+							});
+						have_window_columns = true;
+					}
+					penalty = s.rate(window_columns.begin(c), window_columns.end(c), x, y);
+				}
 			}
 			if (s.take(penalty, x, y))
 			{
