@@ -97,15 +97,15 @@ void do_relieve_rectangle_with_rotation(Display *dpy, Drawable d, int x, int y, 
 
 namespace {
 
-void add_segments(segment_batch *batch, GC gc, const std::vector<XSegment> &segments)
+// The lines of gc in the batch, a new entry at the end for a GC not seen before.
+std::vector<XSegment> &lines_of(segment_batch *batch, GC gc)
 {
   for (auto &entry : batch->by_gc) {
-    if (entry.first == gc) {
-      entry.second.insert(entry.second.end(), segments.begin(), segments.end());
-      return;
-    }
+    if (entry.first == gc)
+      return entry.second;
   }
-  batch->by_gc.emplace_back(gc, segments);
+  batch->by_gc.emplace_back(gc, std::vector<XSegment>());
+  return batch->by_gc.back().second;
 }
 
 } // namespace
@@ -132,22 +132,23 @@ void add_relief_rectangle(segment_batch *batch, int x, int y, int w, int h, GC R
     return;
   int a = use_alternate_shading ? 1 : 0;
 
-  std::vector<XSegment> left, right, top, bottom;
-  for (int i = 0; i < nv; i++) {
-    left.push_back(segment(x + i, y + i + a, x + i, y + h - i + a));
-    right.push_back(segment(x + w - i, y + h - i - a, x + w - i, y + i + 1 - a));
+  auto left = [&](int i) { return segment(x + i, y + i + a, x + i, y + h - i + a); };
+  auto right = [&](int i) { return segment(x + w - i, y + h - i - a, x + w - i, y + i + 1 - a); };
+  auto top = [&](int i) { return segment(x + w - i - a, y + i, x + i + 1 - a, y + i); };
+  auto bottom = [&](int i) { return segment(x + i + 1, y + h - i, x + w - i - 1 + a, y + h - i); };
+  // the lit lines are the lit side's, then the top's; the dark ones the bottom's, then the dark side's
+  {
+    std::vector<XSegment> &lit = lines_of(batch, ReliefGC);
+    for (int i = 0; i < nv; i++)
+      lit.push_back(rot == ROTATION_90 ? right(i) : left(i));
+    for (int i = 0; i < nh; i++)
+      lit.push_back(top(i));
   }
-  for (int i = 0; i < nh; i++) {
-    top.push_back(segment(x + w - i - a, y + i, x + i + 1 - a, y + i));
-    bottom.push_back(segment(x + i + 1, y + h - i, x + w - i - 1 + a, y + h - i));
-  }
-  const std::vector<XSegment> &lit_side = (rot == ROTATION_90) ? right : left;
-  const std::vector<XSegment> &dark_side = (rot == ROTATION_90) ? left : right;
-  std::vector<XSegment> lit(lit_side), dark(bottom);
-  lit.insert(lit.end(), top.begin(), top.end());
-  dark.insert(dark.end(), dark_side.begin(), dark_side.end());
-  add_segments(batch, ReliefGC, lit);
-  add_segments(batch, ShadowGC, dark);
+  std::vector<XSegment> &dark = lines_of(batch, ShadowGC);
+  for (int i = 0; i < nh; i++)
+    dark.push_back(bottom(i));
+  for (int i = 0; i < nv; i++)
+    dark.push_back(rot == ROTATION_90 ? left(i) : right(i));
 }
 
 void draw_segment_batch(Display *dpy, Drawable d, const segment_batch &batch)
