@@ -534,6 +534,36 @@ void get_common_decorations(common_decorations_type *cd, TarqWindow *t, window_p
 	}
 }
 
+namespace {
+
+// the frames of border_draw_put_off_frames, by frame window: a record gone meanwhile is no longer found
+std::vector<Window> put_off_frames;
+bool is_drawing_put_off_frames = false;
+
+} // namespace
+
+void border_draw_put_off_frames(void)
+{
+	if (put_off_frames.empty())
+	{
+		return;
+	}
+	std::vector<Window> frames;
+	frames.swap(put_off_frames);
+	is_drawing_put_off_frames = true;
+	for (Window frame : frames)
+	{
+		TarqWindow *fw;
+		if (XFindContext(dpy, frame, TarqContext, (XPointer *)&fw) == 0 && fw->wins.frame == frame &&
+			fw->is_first_draw_put_off)
+		{
+			border_draw_decorations(fw, PART_ALL, Scr.Hilite == fw, 1, CLEAR_ALL, nullptr, nullptr);
+			fw->is_first_draw_put_off = false;
+		}
+	}
+	is_drawing_put_off_frames = false;
+}
+
 void border_draw_decorations(TarqWindow *fw, window_parts draw_parts, int has_focus, int do_force,
 	clear_window_parts clear_parts, rectangle *old_g, rectangle *new_g)
 {
@@ -541,7 +571,8 @@ void border_draw_decorations(TarqWindow *fw, window_parts draw_parts, int has_fo
 	{
 		return;
 	}
-	if (fw->flags.was_never_drawn)
+	const bool is_first = fw->flags.was_never_drawn || fw->is_first_draw_put_off;
+	if (is_first)
 	{
 		fw->flags.was_never_drawn = 0;
 		draw_parts = PART_ALL;
@@ -573,6 +604,22 @@ void border_draw_decorations(TarqWindow *fw, window_parts draw_parts, int has_fo
 		DrawIconWindow(fw, True, True, True, False, nullptr);
 		return;
 	}
+	if (is_first && !is_drawing_put_off_frames && QLength(dpy) > 0 && is_dispatching_loop_event())
+	{
+		// more events wait, a focus change among them perhaps: the frame is drawn once they are handled
+		if (!fw->is_first_draw_put_off)
+		{
+			fw->is_first_draw_put_off = true;
+			put_off_frames.push_back(fw->wins.frame);
+			// a long burst still shows its frames drawn as it goes
+			if (put_off_frames.size() >= 64)
+			{
+				border_draw_put_off_frames();
+			}
+		}
+		return;
+	}
+	fw->is_first_draw_put_off = false;
 	int do_redraw_titlebar = (draw_parts & (PART_TITLE | PART_BUTTONS)) && fw->flags.has_title;
 	get_common_decorations(&cd, fw, draw_parts, has_focus, 0, do_redraw_titlebar);
 	int num = -1;

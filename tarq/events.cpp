@@ -19,6 +19,7 @@
 #include "tarqsys.h"
 
 #include "add_window.h"
+#include "borders.h"
 #include "builtin_defaults.h"
 #include "execcontext.h"
 #include "frame.h"
@@ -346,6 +347,7 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 	// The client lists marked since they were last written go out once the events read so far are handled.
 	if (QLength(dpy) == 0)
 	{
+		border_draw_put_off_frames();
 		flush_stacking_resync();
 		flush_client_lists();
 	}
@@ -453,6 +455,9 @@ int My_XNextEvent(Display *dpy, XEvent *event)
 	return 0;
 }
 
+// how many handlers run inside each other: 1 for an event of the main loop
+static int dispatch_depth = 0;
+
 void dispatch_event(XEvent *e)
 {
 	Window w = e->xany.window;
@@ -498,8 +503,20 @@ void dispatch_event(XEvent *e)
 	ecc.w.fw = fw;
 	evh_args_t ea;
 	ea.exc = exc_create_context(&ecc, ECC_TYPE | ECC_ETRIGGER | ECC_FW | ECC_W | ECC_WCONTEXT);
+	if (dispatch_depth > 0)
+	{
+		// a handler's own loop (a move, a menu) serves events until it ends: what waits is drawn now
+		border_draw_put_off_frames();
+	}
+	dispatch_depth++;
 	group->jump_table[e->type - group->base](&ea);
+	dispatch_depth--;
 	exc_destroy_context(ea.exc);
+}
+
+bool is_dispatching_loop_event(void)
+{
+	return dispatch_depth == 1;
 }
 
 static TarqWindow *window_record_of(Window w)

@@ -57,6 +57,8 @@ void wait_serving_modules(int max_ms = -1);
 bool modal_mask_event(long event_mask, XEvent *ev);
 // Dispatches one event through the handler groups.
 void dispatch_event(XEvent *e);
+// True while the handler of an event the main loop took runs, and no handler's own loop inside it.
+bool is_dispatching_loop_event(void);
 // The window-part context bit that event e refers to; t is the record the
 // caller found for the event window (or NULL).  *ret_fw (when given) gets the
 // record finally chosen, *w the X window finally chosen.

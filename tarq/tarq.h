@@ -329,6 +329,8 @@ typedef struct TarqWindow
 		unsigned parts_lit : 12;
 		unsigned parts_inverted : 12;
 	} decor_state;
+	// The first drawing of the decorations waits until the events read so far are handled.
+	bool is_first_draw_put_off;
 	// The win gravity the frame engine last gave its own sub-windows, by window: slot 0 the parent, 1 the
 	// title, 2 to 11 the title buttons. A frame change sets only those that differ.
 	struct

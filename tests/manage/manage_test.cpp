@@ -578,3 +578,47 @@ TEST_F(Managed, FramesManagedInABurstAreDrawnWhole)
   XDestroyImage(before);
   XDestroyImage(after);
 }
+
+// A burst of new windows that each take the focus as they come ends with every frame drawn in the state it ends
+// in: the focused window's frame in the highlight colours, every other one's in its own, none left half drawn.
+TEST_F(Managed, ABurstOfWindowsTakingTheFocusInTurnShowsOnlyTheLastFocused)
+{
+  WmProcess wm({"-f", config("Style * Title, BorderWidth 6, HandleWidth 6, Colorset 0, HilightColorset 1\n"
+                             "Style * ClickToFocus, GrabFocus\n"
+                             "Colorset 0 fg #ffff00, bg #2040a0\nColorset 1 fg #000000, bg #a04020\n")},
+               env());
+  ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+  std::vector<Window> clients;
+  for (int i = 0; i < 12; i++)
+    clients.push_back(make_client(d, 20 + 180 * (i % 4), 20 + 200 * (i / 4), 120, 60,
+                                  ("focusburst" + std::to_string(i)).c_str(), false));
+  for (Window w : clients)
+    XMapWindow(d, w);
+  XSync(d, False);
+  for (Window w : clients)
+    ASSERT_TRUE(wait_managed(d, w)) << wm.err();
+  ASSERT_TRUE(wmtest::wait_wm_served(d)) << wm.err();
+  Window focus;
+  int revert;
+  XGetInputFocus(d, &focus, &revert);
+  ASSERT_EQ(focus, clients.back()) << wm.err();
+  // the pixels of each frame in the normal and the highlight background
+  for (Window w : clients) {
+    Window frame = top_of(d, w);
+    Geo g = geometry_of(d, frame);
+    XImage *im = XGetImage(d, frame, 0, 0, (unsigned)g.w, (unsigned)g.h, AllPlanes, ZPixmap);
+    ASSERT_NE(im, nullptr);
+    int normal = 0, lit = 0;
+    for (int y = 0; y < g.h; y++)
+      for (int x = 0; x < g.w; x++) {
+        unsigned long p = XGetPixel(im, x, y) & 0xffffff;
+        normal += p == 0x2040a0;
+        lit += p == 0xa04020;
+      }
+    XDestroyImage(im);
+    // the border's inner background band alone holds more than a side's length of pixels
+    int shown = w == focus ? lit : normal;
+    EXPECT_GT(shown, 2 * (g.w + g.h)) << "frame of " << (w == focus ? "the focused" : "an unfocused") << " window";
+    EXPECT_EQ(w == focus ? normal : lit, 0) << "frame of " << (w == focus ? "the focused" : "an unfocused") << " window";
+  }
+}
