@@ -264,8 +264,9 @@ int __merge_cr_moveresize(const evh_args_t *ea, XConfigureRequestEvent *cre, Tar
 	args.cr_value_mask = geometry_bits;
 	for (;;)
 	{
-		// the counts of queued events answer at once for a window with nothing more queued
-		if (!may_hold_resizing_event(cre->window))
+		// the counts of queued events answer at once for a window with no request queued, new size hints or not:
+		// a burst of windows fills the queue that the search would walk to its end
+		if (!may_hold_resizing_request(cre->window))
 			break;
 		args.ret_does_match = False;
 		args.ret_type = 0;

@@ -308,9 +308,9 @@ void CoerceEnterNotifyOnCurrentWindow(void)
 	exc_destroy_context(ea.exc);
 }
 
-bool may_hold_resizing_event(Window w)
+bool may_hold_resizing_request(Window w)
 {
-	return tev_queued_count_of(dpy, ConfigureRequest, w) != 0 || tev_queued_count_of(dpy, PropertyNotify, w) != 0;
+	return tev_queued_count_of(dpy, ConfigureRequest, w) != 0;
 }
 
 void note_no_resizing_event(Window w)

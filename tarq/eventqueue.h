@@ -30,9 +30,9 @@ int flush_property_notify(Atom atom, Window w);
 void WaitForButtonsUp(Bool do_handle_expose);
 // Hands the EnterNotify handler a synthetic event for the window under the pointer.
 void CoerceEnterNotifyOnCurrentWindow(void);
-// False when no request of client window w that changes its geometry and no change of its size hints can be
-// queued, so that the search for one can be left out (O(1)).
-bool may_hold_resizing_event(Window w);
+// False when no request of client window w that changes its geometry can be queued, so that the search for one
+// can be left out (O(1)): a queued change of its size hints alone would end a merge of requests all the same.
+bool may_hold_resizing_request(Window w);
 // A search of the whole queue found none of those events of w.
 void note_no_resizing_event(Window w);
 // 1 when a PropertyNotify of WM_NORMAL_HINTS on fw's client is queued.
