@@ -162,11 +162,12 @@ void mark_below(TarqWindow *s, const TarqWindow *parent)
 	transient_index().keyed.insert(s);
 }
 
-// The window a subtree query is about, and the windows found outside its subtree.
+// The window a subtree question is about, and the stamps of the windows found in its subtree and out of it.
 struct SubtreeQuery
 {
 	TarqWindow *t = nullptr;
-	std::unordered_set<const TarqWindow *> outside;
+	unsigned int in = 0;
+	unsigned int out = 0;
 };
 
 SubtreeQuery &subtree_query()
@@ -279,6 +280,7 @@ void file_transient(TarqWindow *fw, bool do_refile_only)
 		note_stacking_change(fw);
 	}
 	unfile_transient(index, fw);
+	fw->transient_parent.window = nullptr;
 	index.filed[fw] = key;
 	if (key != None)
 	{
@@ -324,6 +326,13 @@ void note_stacking_change(const TarqWindow *fw)
 	{
 		epoch++;
 	}
+}
+
+bool is_filed_as_it_stands(const TarqWindow *fw)
+{
+	const TransientIndex &index = transient_index();
+	auto f = index.filed.find(const_cast<TarqWindow *>(fw));
+	return f != index.filed.end() && f->second == (fw->flags.is_transient ? fw->wins.transientfor : None);
 }
 
 bool is_named_as_transient_for(const TarqWindow *fw)
@@ -540,8 +549,40 @@ TarqWindow *get_transientfor_tarqwindow(TarqWindow *t)
 	{
 		return nullptr;
 	}
+	// A parent found while t is filed under the window it names holds until the index's generation moves:
+	// the parent's going, t's filing under another window and a new record for the window named all move it.
+	TransientIndex &index = transient_index();
+	auto &known = t->transient_parent;
+	if (known.window != nullptr && known.generation == index.generation && known.transientfor == t->wins.transientfor)
+	{
+		return known.window;
+	}
 	TarqWindow *s = managed_window_of_client(t->wins.transientfor);
-	return (s == t) ? nullptr : s;
+	s = (s == t) ? nullptr : s;
+	known.window = nullptr;
+	if (s != nullptr && is_filed_as_it_stands(t))
+	{
+		known = {s, t->wins.transientfor, index.generation};
+	}
+	return s;
+}
+
+unsigned int take_window_stamps(unsigned int n)
+{
+	static unsigned int next = 1;
+	if (next > UINT_MAX - n)
+	{
+		// after four thousand million stamps the numbers come round: no stamp of old may equal a new one
+		for (TarqWindow *w = Scr.TarqRoot.next; w != nullptr; w = w->next)
+		{
+			w->climb_stamp = 0;
+		}
+		Scr.TarqRoot.climb_stamp = 0;
+		next = 1;
+	}
+	unsigned int first = next;
+	next += n;
+	return first;
 }
 
 TarqWindow *get_transientfor_top_tarqwindow(TarqWindow *t)
@@ -637,12 +678,11 @@ void mark_transient_subtree(TarqWindow *t, int layer, int mark_mode, Bool do_ign
 
 void start_subtree_query(TarqWindow *t)
 {
-	prepare_marking(t->layer);
-	Scr.TarqRoot.scratch.i = 0;
-	set_mark(t);
 	SubtreeQuery &query = subtree_query();
 	query.t = t;
-	query.outside.clear();
+	query.in = take_window_stamps(2);
+	query.out = query.in + 1;
+	t->climb_stamp = query.in;
 }
 
 bool is_in_subtree_query(TarqWindow *s)
@@ -657,12 +697,12 @@ bool is_in_subtree_query(TarqWindow *s)
 	bool is_member = false;
 	while (path.size() <= guard)
 	{
-		if (u->flags.is_in_transient_subtree)
+		if (u->climb_stamp == query.in)
 		{
 			is_member = true;
 			break;
 		}
-		if (query.outside.count(u) != 0)
+		if (u->climb_stamp == query.out)
 		{
 			break;
 		}
@@ -679,17 +719,11 @@ bool is_in_subtree_query(TarqWindow *s)
 		}
 		u = parent;
 	}
-	if (!is_member)
+	for (TarqWindow *w : path)
 	{
-		query.outside.insert(path.begin(), path.end());
-		return false;
+		w->climb_stamp = is_member ? query.in : query.out;
 	}
-	// marked from the top down, so that each key grows by its parent's final key as in the marking
-	for (size_t i = path.size(); i-- > 0;)
-	{
-		mark_below(path[i], (i + 1 < path.size()) ? path[i + 1] : u);
-	}
-	return true;
+	return is_member;
 }
 
 int collect_transients_recursive(TarqWindow *t, TarqWindow *list_head, int layer, stack_mode_t mode,

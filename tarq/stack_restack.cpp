@@ -395,19 +395,9 @@ void raise_or_lower_work(TarqWindow *t, stack_mode_t mode, bool allow_recursion,
 	// on up the chain; each window then stacks itself unless its parent took its transients along. The climb is
 	// a loop, not a recursion, so that a chain of thousands of transients cannot overflow the stack, and a
 	// parent met again (a cycle) ends it.
-	// The windows met are stamped with the climb's number instead of kept in a set: a new window at the end of
-	// a chain of thousands climbs through all of them.
-	static unsigned int climb_number = 0;
-	if (++climb_number == 0)
-	{
-		// after four thousand million climbs the numbers come round: no stamp of old may equal a new one
-		for (TarqWindow *w = Scr.TarqRoot.next; w != nullptr; w = w->next)
-		{
-			w->climb_stamp = 0;
-		}
-		Scr.TarqRoot.climb_stamp = 0;
-		climb_number = 1;
-	}
+	// The windows met are stamped with the climb's number instead of kept in a set: a raise of a transient deep
+	// in a chain of thousands climbs through all of them.
+	unsigned int climb_number = take_window_stamps(1);
 	std::vector<TarqWindow *> climb = {t};
 	t->climb_stamp = climb_number;
 	for (;;)
@@ -840,7 +830,7 @@ Bool is_on_top_of_layer_ignore_rom(TarqWindow *fw)
 	}
 	bool with_transients = fw->flags.common.s.do_raise_transient;
 	// Only the windows above fw that overlap it are asked about: fw's subtree is not marked all over first.
-	// A marking prepared for a restack keeps the marks it has, so that one is marked in full.
+	// A marking prepared for a restack keeps the marks it has, so that one is marked as before.
 	bool is_asked = with_transients && !Scr.TarqRoot.scratch.i;
 	if (is_asked)
 	{

@@ -17,6 +17,7 @@
 #include "screen.h"
 #include "stack.h"
 #include "startup.h"
+#include "window_setup.h"
 
 namespace {
 
@@ -624,6 +625,50 @@ TEST(StackRing, OnTopOfLayerCountsTheSubtreeAbove)
 		{
 			XDeleteContext(dpy, r->wins.client, TarqContext);
 		}
+	}
+}
+
+// A transient named by transients of its own keeps the window it is transient for while the chain above it
+// ends, and loses it (the root instead) once that chain comes round to it, whether the climb meets it by the
+// client its transient names or by its frame.
+TEST(StackRing, ALoopThroughANamedTransientIsRefused)
+{
+	open_wm_display();
+	struct
+	{
+		const char *what;
+		bool is_loop;
+		bool is_by_frame;
+	} cases[] = {
+		{"a chain that ends", false, false},
+		{"a loop by the client", true, false},
+		{"a loop by the frame", true, true},
+	};
+	for (const auto &c : cases)
+	{
+		Ring ring;
+		TarqWindow *a = ring.add("A", 4, (Window)0x1a00, 0xa00);
+		TarqWindow *b = ring.add("B", 4, (Window)0x1b00, 0xb00);
+		TarqWindow *d = ring.add("D", 4, (Window)0x1d00, 0xd00);
+		XSaveContext(dpy, b->wins.frame, TarqContext, (XPointer)b);
+		make_transient(b, a);
+		make_transient(d, b);
+		ASSERT_EQ(validate_transientfor(b), 1) << c.what;
+		if (c.is_loop)
+		{
+			// A, the top of the chain, becomes a transient of D, which B's transient is
+			a->flags.is_transient = 1;
+			a->wins.transientfor = d->wins.client;
+			file_transient(a, true);
+			if (c.is_by_frame)
+			{
+				d->wins.transientfor = b->wins.frame;
+				file_transient(d, true);
+			}
+		}
+		EXPECT_EQ(validate_transientfor(b), c.is_loop ? 0 : 1) << c.what;
+		EXPECT_EQ(b->wins.transientfor, c.is_loop ? Scr.Root : a->wins.client) << c.what;
+		XDeleteContext(dpy, b->wins.frame, TarqContext);
 	}
 }
 
