@@ -232,6 +232,31 @@ TEST(StackRing, TransientParents)
 	EXPECT_EQ(get_transientfor_top_tarqwindow(tt), p);
 }
 
+// A transient's parent is the record that holds the client it names now: after that record went and another
+// took the client, and after the transient was filed under another window.
+TEST(StackRing, ATransientsParentFollowsItsChanges)
+{
+	open_wm_display();
+	Ring ring;
+	TarqWindow *p = ring.add("p", 4, None, 0x300);
+	TarqWindow *q = ring.add("q", 4, None, 0x301);
+	TarqWindow *t = ring.add("t", 4, None, 0x302);
+	make_transient(t, p);
+	ASSERT_EQ(get_transientfor_tarqwindow(t), p);
+	// p goes as tarq unmanages a window, and a new record manages its client
+	remove_window_from_stack_ring(p);
+	forget_transient(p);
+	XDeleteContext(dpy, p->wins.client, TarqContext);
+	note_context_change(p->wins.client);
+	TarqWindow *again = ring.add("p again", 4, None, 0x300);
+	note_context_change(again->wins.client);
+	EXPECT_EQ(get_transientfor_tarqwindow(t), again) << "a new record for the client";
+	t->wins.transientfor = q->wins.client;
+	file_transient(t, true);
+	EXPECT_EQ(get_transientfor_tarqwindow(t), q) << "filed under another window";
+	p->wins.client = None;
+}
+
 // A transient that stacks with its parent raises the parent with its transients and ends above its siblings;
 // lowered, it ends below them and above the parent; the layers around stay where they are, X follows the ring,
 // and an order that already stands costs no request.
