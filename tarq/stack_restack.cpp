@@ -190,12 +190,15 @@ bool is_climbing_transient(TarqWindow *t)
 }
 
 // What the raise of a new transient's chain found: the top its climb ended at, whether each window climbed
-// through takes its transients along, and the window whose transients stood as the raise leaves them.
+// through takes its transients along, and the window whose transients stood as the raise leaves them; with
+// the number of climbs and of standing subtrees met, since a report of anything but one of each says nothing.
 struct ClimbReport
 {
 	TarqWindow *top = nullptr;
 	bool do_all_follow = false;
 	TarqWindow *standing = nullptr;
+	int climbs = 0;
+	int standings = 0;
 };
 ClimbReport climb_report;
 
@@ -279,6 +282,7 @@ bool restack_window(TarqWindow *t, stack_mode_t mode, bool do_restack_transients
 		if (do_restack_transients)
 		{
 			climb_report.standing = t;
+			climb_report.standings++;
 			// The order stands; the modules still hear it, since a raise or lower packet went out.
 			TarqWindow *s = t->stack_next;
 			if (s == nullptr)
@@ -420,6 +424,7 @@ void raise_or_lower_work(TarqWindow *t, stack_mode_t mode, bool allow_recursion,
 	}
 	climb_report.top = climb.back();
 	climb_report.do_all_follow = true;
+	climb_report.climbs++;
 	stack_one(climb.back(), mode, false, is_client_request);
 	for (size_t i = climb.size() - 1; i-- > 0;)
 	{
@@ -438,8 +443,9 @@ void note_chain_end(TarqWindow *t, stack_mode_t mode, unsigned long before)
 {
 	chain_end = ChainEnd();
 	const ClimbReport &c = climb_report;
-	if (mode != SM_RAISE || stacking_epoch() != before || c.top == nullptr || c.top == t || c.standing != c.top ||
-		!c.do_all_follow || !t->flags.is_in_transient_subtree || !is_top_of_layer(t))
+	if (mode != SM_RAISE || stacking_epoch() != before || c.climbs != 1 || c.standings != 1 || c.top == nullptr ||
+		c.top == t || c.standing != c.top || !c.do_all_follow || !t->flags.is_in_transient_subtree ||
+		!is_top_of_layer(t))
 	{
 		return;
 	}
@@ -463,6 +469,9 @@ bool stack_new_chain_end(TarqWindow *t, stack_mode_t mode, bool is_client_reques
 	}
 	t->flags.is_scheduled_for_raise = 0;
 	TarqWindow *top = c.top;
+	// t is the end now, as of this epoch: whatever the rest of the raise changes ends the record
+	long long key = (long long)RAISE_KEY + c.key + 1;
+	c = {t, top, (int)std::min(key, (long long)INT_MAX), stacking_epoch()};
 	// the order stood: the run about the top is heard, as after a raise that moved nothing
 	Scr.TarqRoot.scratch.i = 0;
 	BroadcastRestack(top->stack_prev, top->stack_next);
@@ -470,8 +479,6 @@ bool stack_new_chain_end(TarqWindow *t, stack_mode_t mode, bool is_client_reques
 	{
 		finish_raise(top, false);
 	}
-	long long key = (long long)RAISE_KEY + c.key + 1;
-	c = {t, top, (int)std::min(key, (long long)INT_MAX), stacking_epoch()};
 	return true;
 }
 
