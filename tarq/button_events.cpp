@@ -288,7 +288,11 @@ void __handle_bpress_on_managed(const exec_context_t *exc)
 	}
 	// raised only after the bound command has run
 	if (f.do_raise && __handle_click_to_raise(exc))
+	{
+		// a raise that waits: a stacking of the window on the way cancels it
 		fw->flags.is_scheduled_for_raise = 1;
+		note_stacking_change(fw);
+	}
 	if (!f.do_forbid_function)
 	{
 		__handle_bpress_stroke();

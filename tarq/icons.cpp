@@ -109,6 +109,7 @@ void Iconify(TarqWindow *fw, initial_window_options_t *win_opts)
 		if (t != fw || fw->flags.is_iconified_by_parent)
 		{
 			t->flags.is_iconified = 1;
+			note_stacking_change(t);
 			t->flags.is_icon_unmapped = 1;
 			t->flags.is_iconified_by_parent = 1;
 			rectangle g;
@@ -165,6 +166,7 @@ void Iconify(TarqWindow *fw, initial_window_options_t *win_opts)
 	// The state was written before the first icon was made: name the icon title window now.
 	SetMapStateProp(fw, IconicState);
 	fw->flags.is_iconified = 1;
+	note_stacking_change(fw);
 	fw->flags.is_icon_unmapped = 0;
 	{
 		rectangle g;
@@ -302,6 +304,7 @@ void DeIconify(TarqWindow *fw)
 		}
 		SetMapStateProp(t, NormalState);
 		t->flags.is_iconified = 0;
+		note_stacking_change(t);
 		t->flags.is_icon_unmapped = 0;
 		t->flags.is_icon_entered = 0;
 		TarqWindow *old_hilite = Scr.Hilite;

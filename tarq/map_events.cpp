@@ -398,6 +398,10 @@ void HandleMapNotify(const evh_args_t *ea)
 	border_draw_decorations(fw, PART_ALL, fw == get_focus_window(), True, CLEAR_ALL, nullptr, nullptr);
 	MyXUngrabServer(dpy);
 	fw->flags.is_mapped = 1;
+	if (fw->flags.is_iconified)
+	{
+		note_stacking_change(fw);
+	}
 	fw->flags.is_iconified = 0;
 	fw->flags.is_icon_unmapped = 0;
 	if (fw->flags.do_iconify_after_map)

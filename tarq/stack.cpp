@@ -54,6 +54,8 @@ TransientIndex &transient_index()
 	return index;
 }
 
+unsigned long epoch = 1;
+
 void unfile_transient(TransientIndex &index, TarqWindow *fw)
 {
 	auto f = index.filed.find(fw);
@@ -150,6 +152,30 @@ bool mark_group_member(TarqWindow *s, Window group, TarqWindow *start, TarqWindo
 	return false;
 }
 
+// Marks s as a transient of its marked parent; its key grows by the parent's and one.
+void mark_below(TarqWindow *s, const TarqWindow *parent)
+{
+	set_mark(s);
+	// a key of a long chain holds at the int's bounds instead of wrapping round to the other end
+	long long key = (long long)s->scratch.i + parent->scratch.i + 1;
+	s->scratch.i = (int)std::clamp(key, (long long)INT_MIN, (long long)INT_MAX);
+	transient_index().keyed.insert(s);
+}
+
+// The window a subtree question is about, and the stamps of the windows found in its subtree and out of it.
+struct SubtreeQuery
+{
+	TarqWindow *t = nullptr;
+	unsigned int in = 0;
+	unsigned int out = 0;
+};
+
+SubtreeQuery &subtree_query()
+{
+	static SubtreeQuery query;
+	return query;
+}
+
 // The parent the marking follows from s: its transient parent when s is of the layer looked at.
 TarqWindow *marking_parent(TarqWindow *s)
 {
@@ -184,11 +210,7 @@ static bool mark_transient_subtree_test(TarqWindow *s, int mark_mode, Bool do_ig
 	if (s->flags.is_transient && parent != nullptr && parent->flags.is_in_transient_subtree &&
 		transients_follow(parent, mark_mode))
 	{
-		set_mark(s);
-		// a key of a long chain holds at the int's bounds instead of wrapping round to the other end
-		long long key = (long long)s->scratch.i + parent->scratch.i + 1;
-		s->scratch.i = (int)std::clamp(key, (long long)INT_MIN, (long long)INT_MAX);
-		transient_index().keyed.insert(s);
+		mark_below(s, parent);
 		return true;
 	}
 	if (group != None)
@@ -253,7 +275,12 @@ void file_transient(TarqWindow *fw, bool do_refile_only)
 	{
 		index.generation++;
 	}
+	if (was == index.filed.end() || was->second != key)
+	{
+		note_stacking_change(fw);
+	}
 	unfile_transient(index, fw);
+	fw->transient_parent.window = nullptr;
 	index.filed[fw] = key;
 	if (key != None)
 	{
@@ -268,6 +295,7 @@ void forget_transient(TarqWindow *fw)
 	{
 		index.generation++;
 	}
+	epoch++;
 	unfile_transient(index, fw);
 	index.filed.erase(fw);
 	index.marked.erase(fw);
@@ -282,7 +310,29 @@ void note_context_change(Window w)
 	if (index.by_parent.count(w) != 0)
 	{
 		index.generation++;
+		epoch++;
 	}
+}
+
+unsigned long stacking_epoch(void)
+{
+	return epoch;
+}
+
+void note_stacking_change(const TarqWindow *fw)
+{
+	// a window out of the ring moves no raise or lower; its linking counts when it comes
+	if (is_in_ring(fw))
+	{
+		epoch++;
+	}
+}
+
+bool is_filed_as_it_stands(const TarqWindow *fw)
+{
+	const TransientIndex &index = transient_index();
+	auto f = index.filed.find(const_cast<TarqWindow *>(fw));
+	return f != index.filed.end() && f->second == (fw->flags.is_transient ? fw->wins.transientfor : None);
 }
 
 bool is_named_as_transient_for(const TarqWindow *fw)
@@ -409,6 +459,7 @@ void remove_window_from_stack_ring(TarqWindow *t)
 	}
 	if (is_in_ring(t))
 	{
+		epoch++;
 		stacking_array_unlinked(t);
 		t->stack_prev->stack_next = t->stack_next;
 		t->stack_next->stack_prev = t->stack_prev;
@@ -429,6 +480,7 @@ void add_window_to_stack_ring_after(TarqWindow *t, TarqWindow *add_after_win)
 			name_of(t), (t == add_after_win) ? "after" : "before");
 		return;
 	}
+	epoch++;
 	t->stack_next = add_after_win->stack_next;
 	t->stack_prev = add_after_win;
 	add_after_win->stack_next->stack_prev = t;
@@ -444,6 +496,7 @@ void add_windowlist_to_stack_ring_after(TarqWindow *list_head, TarqWindow *add_a
 	{
 		return;
 	}
+	epoch++;
 	TarqWindow *below = add_after_win->stack_next;
 	add_after_win->stack_next = first;
 	first->stack_prev = add_after_win;
@@ -477,6 +530,10 @@ int get_layer(const TarqWindow *t)
 
 void set_layer(TarqWindow *t, int layer)
 {
+	if (t->layer != layer)
+	{
+		note_stacking_change(t);
+	}
 	t->layer = layer;
 }
 
@@ -492,8 +549,40 @@ TarqWindow *get_transientfor_tarqwindow(TarqWindow *t)
 	{
 		return nullptr;
 	}
+	// A parent found while t is filed under the window it names holds until the index's generation moves:
+	// the parent's going, t's filing under another window and a new record for the window named all move it.
+	TransientIndex &index = transient_index();
+	auto &known = t->transient_parent;
+	if (known.window != nullptr && known.generation == index.generation && known.transientfor == t->wins.transientfor)
+	{
+		return known.window;
+	}
 	TarqWindow *s = managed_window_of_client(t->wins.transientfor);
-	return (s == t) ? nullptr : s;
+	s = (s == t) ? nullptr : s;
+	known.window = nullptr;
+	if (s != nullptr && is_filed_as_it_stands(t))
+	{
+		known = {s, t->wins.transientfor, index.generation};
+	}
+	return s;
+}
+
+unsigned int take_window_stamps(unsigned int n)
+{
+	static unsigned int next = 1;
+	if (next > UINT_MAX - n)
+	{
+		// after four thousand million stamps the numbers come round: no stamp of old may equal a new one
+		for (TarqWindow *w = Scr.TarqRoot.next; w != nullptr; w = w->next)
+		{
+			w->climb_stamp = 0;
+		}
+		Scr.TarqRoot.climb_stamp = 0;
+		next = 1;
+	}
+	unsigned int first = next;
+	next += n;
+	return first;
 }
 
 TarqWindow *get_transientfor_top_tarqwindow(TarqWindow *t)
@@ -585,6 +674,56 @@ void mark_transient_subtree(TarqWindow *t, int layer, int mark_mode, Bool do_ign
 			}
 		}
 	} while (is_changed);
+}
+
+void start_subtree_query(TarqWindow *t)
+{
+	SubtreeQuery &query = subtree_query();
+	query.t = t;
+	query.in = take_window_stamps(2);
+	query.out = query.in + 1;
+	t->climb_stamp = query.in;
+}
+
+bool is_in_subtree_query(TarqWindow *s)
+{
+	SubtreeQuery &query = subtree_query();
+	int layer = query.t->layer;
+	// From s up through the parents to a window known to belong or not; those between share its answer. A
+	// climb longer than the windows filed goes round a loop that t is not in.
+	std::vector<TarqWindow *> path;
+	size_t guard = transient_index().filed.size() + 1;
+	TarqWindow *u = s;
+	bool is_member = false;
+	while (path.size() <= guard)
+	{
+		if (u->climb_stamp == query.in)
+		{
+			is_member = true;
+			break;
+		}
+		if (u->climb_stamp == query.out)
+		{
+			break;
+		}
+		path.push_back(u);
+		// what the marking asks of a transient found under a marked parent
+		if (!is_in_ring(u) || u->layer != layer || !u->flags.is_transient || u->flags.is_iconified)
+		{
+			break;
+		}
+		TarqWindow *parent = marking_parent(u);
+		if (parent == nullptr || !transients_follow(parent, SM_RAISE))
+		{
+			break;
+		}
+		u = parent;
+	}
+	for (TarqWindow *w : path)
+	{
+		w->climb_stamp = is_member ? query.in : query.out;
+	}
+	return is_member;
 }
 
 int collect_transients_recursive(TarqWindow *t, TarqWindow *list_head, int layer, stack_mode_t mode,

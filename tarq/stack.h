@@ -38,6 +38,9 @@ void set_layer(TarqWindow *t, int layer);
 void set_default_layer(TarqWindow *t, int layer);
 // The managed window t is transient for, or NULL.
 TarqWindow *get_transientfor_tarqwindow(TarqWindow *t);
+// The first of n stamp numbers for climb_stamp that no window holds (every stamp is cleared when the numbers
+// come round).
+unsigned int take_window_stamps(unsigned int n);
 // Files fw under the window its WM_TRANSIENT_FOR names, after that or its transient flag changed; with
 // do_refile_only, only a window filed already (a window that went is not filed again).
 void file_transient(TarqWindow *fw, bool do_refile_only);
@@ -45,6 +48,13 @@ void file_transient(TarqWindow *fw, bool do_refile_only);
 void forget_transient(TarqWindow *fw);
 // To be called when a window id is filed with or taken from the window records' context.
 void note_context_change(Window w);
+// The stacking epoch: a count of the changes that can move what a raise or lower of a window in the ring does
+// (its links, layers, transient relations, iconified states and stacking styles). A change to a window in the
+// ring calls note_stacking_change; the ring's own links and the transient index count theirs themselves.
+unsigned long stacking_epoch(void);
+void note_stacking_change(const TarqWindow *fw);
+// Whether fw is filed under the window its WM_TRANSIENT_FOR names now (or under none, as no transient).
+bool is_filed_as_it_stands(const TarqWindow *fw);
 // Whether a transient names fw's client or frame as the window it is transient for.
 bool is_named_as_transient_for(const TarqWindow *fw);
 // From t, the number of steps of the climb along the windows each WM_TRANSIENT_FOR names until one names no
@@ -64,6 +74,12 @@ int position_new_window_in_stack_ring(TarqWindow *t, Bool do_lower);
 // Marks t and its transient subtree (flags.is_in_transient_subtree); a negative layer means every layer.
 void mark_transient_subtree(TarqWindow *t, int layer, int mark_mode, Bool do_ignore_icons,
 	Bool use_window_group_hint);
+// What mark_transient_subtree(t, t's layer, SM_RAISE, True, False) would mark, asked one window at a time:
+// start_subtree_query takes t; is_in_subtree_query(s) tells whether s belongs to t's subtree, climbing from s
+// only as far as a window found in or out before (by climb_stamp; no marks are set). For a few questions
+// about a large subtree.
+void start_subtree_query(TarqWindow *t);
+bool is_in_subtree_query(TarqWindow *s);
 // Moves t's marked subtree (t itself only with do_include_target_window) to the end of the temporary ring
 // list_head; the number of windows moved with their visible icon windows.
 int collect_transients_recursive(TarqWindow *t, TarqWindow *list_head, int layer, stack_mode_t mode,

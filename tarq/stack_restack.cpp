@@ -1,4 +1,5 @@
 // Raise, lower and restack inside a layer: moving windows with their transients in the ring, one restack request per run in X, the raise, lower and restack packets, the on-top queries, the unusual client stack modes and the Raise, Lower, RaiseLower and RestackTransients commands.
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -35,6 +36,12 @@ const int RAISE_KEY = 200000;
 bool is_in_ring(const TarqWindow *t)
 {
 	return t->stack_next != nullptr && t->stack_prev != nullptr;
+}
+
+// Whether t is the topmost window of its layer.
+bool is_top_of_layer(const TarqWindow *t)
+{
+	return t->stack_prev == &Scr.TarqRoot || t->stack_prev->layer != t->layer;
 }
 
 bool has_shown_icon(const TarqWindow *t)
@@ -163,6 +170,8 @@ void sort_list_by_key(TarqWindow *list_head)
 
 void raise_or_lower_work(TarqWindow *t, stack_mode_t mode, bool allow_recursion, bool is_new_window,
 	bool is_client_request);
+void note_chain_end(TarqWindow *t, stack_mode_t mode, unsigned long before);
+bool stack_new_chain_end(TarqWindow *t, stack_mode_t mode, bool is_client_request);
 
 // t's transient parent when t climbs to it to stack with it: in the ring, not iconified, in t's layer.
 TarqWindow *climbable_parent(TarqWindow *t)
@@ -179,6 +188,32 @@ bool is_climbing_transient(TarqWindow *t)
 {
 	return !t->flags.is_iconified && t->flags.is_transient && t->flags.common.s.do_stack_transient_parent;
 }
+
+// What the raise of a new transient's chain found: the top its climb ended at, whether each window climbed
+// through takes its transients along, and the window whose transients stood as the raise leaves them; with
+// the number of climbs and of standing subtrees met, since a report of anything but one of each says nothing.
+struct ClimbReport
+{
+	TarqWindow *top = nullptr;
+	bool do_all_follow = false;
+	TarqWindow *standing = nullptr;
+	int climbs = 0;
+	int standings = 0;
+};
+ClimbReport climb_report;
+
+// The new transient last stacked at the end of its chain: it stood at the top of its layer, the chain from
+// its climb's top stood as a raise leaves it, and nothing in the ring has changed since that stacking epoch.
+// The next new transient of it is stacked from this without climbing the chain and looking it all over again.
+struct ChainEnd
+{
+	TarqWindow *window = nullptr;
+	TarqWindow *top = nullptr;
+	// the window's sort key in the chain's raise
+	int key = 0;
+	unsigned long epoch = 0;
+};
+ChainEnd chain_end;
 
 // Stacks the frames (and icons) of the ring run between r and s in X as the ring has them.
 void restack_run_in_x(TarqWindow *r, TarqWindow *s, int count, Bool do_lower)
@@ -246,6 +281,8 @@ bool restack_window(TarqWindow *t, stack_mode_t mode, bool do_restack_transients
 		Scr.TarqRoot.scratch.i = 0;
 		if (do_restack_transients)
 		{
+			climb_report.standing = t;
+			climb_report.standings++;
 			// The order stands; the modules still hear it, since a raise or lower packet went out.
 			TarqWindow *s = t->stack_next;
 			if (s == nullptr)
@@ -300,7 +337,13 @@ bool restack_window(TarqWindow *t, stack_mode_t mode, bool do_restack_transients
 		{
 			restack_run_in_x(r, s, count, mode == SM_LOWER);
 		}
-		raise_or_lower_work(t, mode, true, false, is_client_request);
+		if (!stack_new_chain_end(t, mode, is_client_request))
+		{
+			climb_report = ClimbReport();
+			unsigned long before = stacking_epoch();
+			raise_or_lower_work(t, mode, true, false, is_client_request);
+			note_chain_end(t, mode, before);
+		}
 		request_stacking_resync();
 		return t->stack_prev != &Scr.TarqRoot;
 	}
@@ -308,14 +351,9 @@ bool restack_window(TarqWindow *t, stack_mode_t mode, bool do_restack_transients
 	return false;
 }
 
-// Stacks t itself, after the climb to the parents it stacks with.
-void stack_one(TarqWindow *t, stack_mode_t mode, bool is_new_window, bool is_client_request)
+// What follows a raise of t in the ring: over the unmanaged windows, the pan frames, the exposures.
+void finish_raise(TarqWindow *t, bool is_new_window)
 {
-	bool do_move_transients = is_new_window ? false : must_move_transients(t, mode);
-	if (restack_window(t, mode, do_move_transients, is_new_window, is_client_request) || mode != SM_RAISE)
-	{
-		return;
-	}
 	if (Scr.bo.do_raise_over_unmanaged)
 	{
 		raise_over_unmanaged(t);
@@ -337,6 +375,17 @@ void stack_one(TarqWindow *t, stack_mode_t mode, bool is_new_window, bool is_cli
 	}
 }
 
+// Stacks t itself, after the climb to the parents it stacks with.
+void stack_one(TarqWindow *t, stack_mode_t mode, bool is_new_window, bool is_client_request)
+{
+	bool do_move_transients = is_new_window ? false : must_move_transients(t, mode);
+	if (restack_window(t, mode, do_move_transients, is_new_window, is_client_request) || mode != SM_RAISE)
+	{
+		return;
+	}
+	finish_raise(t, is_new_window);
+}
+
 void raise_or_lower_work(TarqWindow *t, stack_mode_t mode, bool allow_recursion, bool is_new_window,
 	bool is_client_request)
 {
@@ -350,19 +399,9 @@ void raise_or_lower_work(TarqWindow *t, stack_mode_t mode, bool allow_recursion,
 	// on up the chain; each window then stacks itself unless its parent took its transients along. The climb is
 	// a loop, not a recursion, so that a chain of thousands of transients cannot overflow the stack, and a
 	// parent met again (a cycle) ends it.
-	// The windows met are stamped with the climb's number instead of kept in a set: a new window at the end of
-	// a chain of thousands climbs through all of them.
-	static unsigned int climb_number = 0;
-	if (++climb_number == 0)
-	{
-		// after four thousand million climbs the numbers come round: no stamp of old may equal a new one
-		for (TarqWindow *w = Scr.TarqRoot.next; w != nullptr; w = w->next)
-		{
-			w->climb_stamp = 0;
-		}
-		Scr.TarqRoot.climb_stamp = 0;
-		climb_number = 1;
-	}
+	// The windows met are stamped with the climb's number instead of kept in a set: a raise of a transient deep
+	// in a chain of thousands climbs through all of them.
+	unsigned int climb_number = take_window_stamps(1);
 	std::vector<TarqWindow *> climb = {t};
 	t->climb_stamp = climb_number;
 	for (;;)
@@ -383,14 +422,64 @@ void raise_or_lower_work(TarqWindow *t, stack_mode_t mode, bool allow_recursion,
 			break;
 		}
 	}
+	climb_report.top = climb.back();
+	climb_report.do_all_follow = true;
+	climb_report.climbs++;
 	stack_one(climb.back(), mode, false, is_client_request);
 	for (size_t i = climb.size() - 1; i-- > 0;)
 	{
 		if (!is_restack_transients_needed(climb[i + 1], mode))
 		{
+			climb_report.do_all_follow = false;
 			stack_one(climb[i], mode, false, is_client_request);
 		}
 	}
+}
+
+// After a new transient t was raised with its chain from the epoch before: t is recorded as the chain's end
+// when the raise climbed to another window, found the chain standing as the raise leaves it, moved nothing
+// and had every window climbed through take its transients along.
+void note_chain_end(TarqWindow *t, stack_mode_t mode, unsigned long before)
+{
+	chain_end = ChainEnd();
+	const ClimbReport &c = climb_report;
+	if (mode != SM_RAISE || stacking_epoch() != before || c.climbs != 1 || c.standings != 1 || c.top == nullptr ||
+		c.top == t || c.standing != c.top || !c.do_all_follow || !t->flags.is_in_transient_subtree ||
+		!is_top_of_layer(t))
+	{
+		return;
+	}
+	chain_end = {t, c.top, t->scratch.i, before};
+}
+
+// A new transient t of the recorded chain end, linked at the top of the ring and moved to the top of its layer
+// directly above that end: the raise of the chain would climb the same way with t in front, find every window
+// standing as before and t, with the greatest key, on top, and move nothing. What that raise does besides is
+// done here, and t becomes the chain's end; 0 when the record does not hold.
+bool stack_new_chain_end(TarqWindow *t, stack_mode_t mode, bool is_client_request)
+{
+	ChainEnd &c = chain_end;
+	// the epoch counts three changes since: t linked at the top of the ring, unlinked and linked again
+	if (mode != SM_RAISE || c.window == nullptr || stacking_epoch() != c.epoch + 3 || t->stack_next != c.window ||
+		!is_top_of_layer(t) || climbable_parent(t) != c.window || !c.window->flags.common.s.do_raise_transient ||
+		is_named_as_transient_for(t))
+	{
+		c = ChainEnd();
+		return false;
+	}
+	t->flags.is_scheduled_for_raise = 0;
+	TarqWindow *top = c.top;
+	// t is the end now, as of this epoch: whatever the rest of the raise changes ends the record
+	long long key = (long long)RAISE_KEY + c.key + 1;
+	c = {t, top, (int)std::min(key, (long long)INT_MAX), stacking_epoch()};
+	// the order stood: the run about the top is heard, as after a raise that moved nothing
+	Scr.TarqRoot.scratch.i = 0;
+	BroadcastRestack(top->stack_prev, top->stack_next);
+	if (!is_client_request)
+	{
+		finish_raise(top, false);
+	}
+	return true;
 }
 
 void send_restack_packets(const std::vector<std::vector<unsigned long>> &packets)
@@ -747,7 +836,14 @@ Bool is_on_top_of_layer_ignore_rom(TarqWindow *fw)
 		return False;
 	}
 	bool with_transients = fw->flags.common.s.do_raise_transient;
-	if (with_transients)
+	// Only the windows above fw that overlap it are asked about: fw's subtree is not marked all over first.
+	// A marking prepared for a restack keeps the marks it has, so that one is marked as before.
+	bool is_asked = with_transients && !Scr.TarqRoot.scratch.i;
+	if (is_asked)
+	{
+		start_subtree_query(fw);
+	}
+	else if (with_transients)
 	{
 		mark_transient_subtree(fw, fw->layer, SM_RAISE, True, False);
 	}
@@ -762,7 +858,7 @@ Bool is_on_top_of_layer_ignore_rom(TarqWindow *fw)
 		{
 			continue;
 		}
-		if (with_transients && s->flags.is_in_transient_subtree)
+		if (with_transients && (is_asked ? is_in_subtree_query(s) : s->flags.is_in_transient_subtree))
 		{
 			continue;
 		}

@@ -475,8 +475,17 @@ typedef struct TarqWindow
 		void *p;
 		int i;
 	} scratch;
-	// The climb up a transient chain that last met this window (see raise_or_lower_work).
+	// The climb up a transient chain that last met this window (see raise_or_lower_work), or the subtree
+	// question that last found it in or out (see is_in_subtree_query).
 	unsigned int climb_stamp;
+	// The transient parent found last, for this WM_TRANSIENT_FOR and generation of the transient index
+	// (see get_transientfor_tarqwindow).
+	struct
+	{
+		TarqWindow *window;
+		Window transientfor;
+		unsigned long generation;
+	} transient_parent;
 } TarqWindow;
 
 // Options a window takes into management or iconification.

@@ -752,9 +752,15 @@ int check_transientfor(TarqWindow *fw)
 			return reject();
 		}
 		const int max_steps = 10000;
-		if (!is_named_as_transient_for(fw))
+		// No climb can come to fw: only the chain's length decides, and its climb is counted once. A climb
+		// that comes to fw goes on from fw to t and round again, which the count tells as a climb without end,
+		// once fw is found by its client and filed under t as it stands (the counts of the climbs through fw
+		// then follow its changes); so the chain above a window its own transients name is not walked again.
+		TarqWindow *found;
+		bool is_climbed_through = fw->flags.is_transient && is_filed_as_it_stands(fw) &&
+			XFindContext(dpy, FW_W(fw), TarqContext, (XPointer *)&found) == 0 && found == fw;
+		if (!is_named_as_transient_for(fw) || is_climbed_through)
 		{
-			// no climb can come to fw: only the chain's length decides, and its climb is counted once
 			return (transient_climb_steps(t, max_steps) < max_steps) ? 1 : reject();
 		}
 		// Walks up the chain of transients; a bound on the steps keeps loops elsewhere from hanging it.

@@ -28,6 +28,7 @@
 void setup_style_and_decor(TarqWindow *fw, window_style *pstyle, short *buttons)
 {
 	fw->flags.common = pstyle->flags.common;
+	note_stacking_change(fw);
 	focus_note_policy(fw);
 	fw->wShaped = 0;
 	if (TShapesSupported)

@@ -17,6 +17,7 @@
 #include "screen.h"
 #include "stack.h"
 #include "startup.h"
+#include "window_setup.h"
 
 namespace {
 
@@ -229,6 +230,31 @@ TEST(StackRing, TransientParents)
 	EXPECT_EQ(get_transientfor_top_tarqwindow(tt), t) << "the climb stops at a parent without the style";
 	t->flags.common.s.do_stack_transient_parent = 1;
 	EXPECT_EQ(get_transientfor_top_tarqwindow(tt), p);
+}
+
+// A transient's parent is the record that holds the client it names now: after that record went and another
+// took the client, and after the transient was filed under another window.
+TEST(StackRing, ATransientsParentFollowsItsChanges)
+{
+	open_wm_display();
+	Ring ring;
+	TarqWindow *p = ring.add("p", 4, None, 0x300);
+	TarqWindow *q = ring.add("q", 4, None, 0x301);
+	TarqWindow *t = ring.add("t", 4, None, 0x302);
+	make_transient(t, p);
+	ASSERT_EQ(get_transientfor_tarqwindow(t), p);
+	// p goes as tarq unmanages a window, and a new record manages its client
+	remove_window_from_stack_ring(p);
+	forget_transient(p);
+	XDeleteContext(dpy, p->wins.client, TarqContext);
+	note_context_change(p->wins.client);
+	TarqWindow *again = ring.add("p again", 4, None, 0x300);
+	note_context_change(again->wins.client);
+	EXPECT_EQ(get_transientfor_tarqwindow(t), again) << "a new record for the client";
+	t->wins.transientfor = q->wins.client;
+	file_transient(t, true);
+	EXPECT_EQ(get_transientfor_tarqwindow(t), q) << "filed under another window";
+	p->wins.client = None;
 }
 
 // A transient that stacks with its parent raises the parent with its transients and ends above its siblings;
@@ -471,6 +497,203 @@ TEST(StackRing, ACycleOfTransientsEndsTheClimb)
 		}
 		EXPECT_EQ(x_order(ring), Ring::order()) << step.what;
 		EXPECT_EQ(Ring::order().size(), std::string("A B O C").size()) << step.what;
+	}
+}
+
+// A chain of transients that stack with their parents, mapped one window after the other as tarq maps new
+// windows, ends with the deepest transient on top and raises and lowers as one. A new window at the chain's
+// end is stacked from what the window before it left, unless something changed since: a window linked into
+// the chain's run, or a transient of the chain's head iconified, makes its raise gather the chain again.
+TEST(StackRing, AChainMappedWindowByWindowStacksAsItsRaiseWould)
+{
+	open_wm_display();
+	std::deque<std::string> names;
+	int client = 0x20000;
+	struct Case
+	{
+		const char *what;
+		// done to the chain c0 .. c5 (with d, a transient of c0, between c1 and c0) before c6 is mapped
+		void (*change)(Ring &ring, const std::vector<TarqWindow *> &chain, TarqWindow *d, TarqWindow *x);
+		const char *want;
+	} cases[] = {
+		{"nothing", [](Ring &, const std::vector<TarqWindow *> &, TarqWindow *, TarqWindow *) {},
+			"c6 c5 c4 c3 c2 c1 d c0 X L"},
+		{"a window linked into the chain's run, as a client's restack below a sibling does",
+			[](Ring &, const std::vector<TarqWindow *> &chain, TarqWindow *, TarqWindow *x) {
+				remove_window_from_stack_ring(x);
+				add_window_to_stack_ring_after(x, chain[2]);
+			},
+			"c6 c5 c4 c3 c2 c1 d c0 X L"},
+		{"a transient of the chain's head iconified, as Iconify marks it",
+			[](Ring &, const std::vector<TarqWindow *> &, TarqWindow *d, TarqWindow *) {
+				d->flags.is_iconified = 1;
+				note_stacking_change(d);
+			},
+			"c6 c5 c4 c3 c2 c1 c0 d X L"},
+	};
+	for (const Case &c : cases)
+	{
+		Ring ring;
+		auto record = [&](const std::string &name, int layer) {
+			names.push_back(name);
+			Window f = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 10, 10, 0, 0, 0);
+			return ring.add(names.back().c_str(), layer, f, (Window)client++);
+		};
+		TarqWindow *x = record("X", 4);
+		record("L", 2);
+		ResyncXStackingOrder();
+		// a new window as tarq maps one: its transient parent filed, linked at the top of the ring, positioned
+		auto map_new = [&](const std::string &name, TarqWindow *parent) {
+			names.push_back(name);
+			Window f = XCreateSimpleWindow(dpy, Scr.Root, 0, 0, 10, 10, 0, 0, 0);
+			ring.records.push_back(std::make_unique<TarqWindow>());
+			TarqWindow *t = ring.records.back().get();
+			t->name.name = (char *)names.back().c_str();
+			t->layer = 4;
+			t->wins.frame = f;
+			t->wins.client = (Window)client++;
+			auto &st = t->flags.common.s;
+			st.do_raise_transient = st.do_lower_transient = st.do_stack_transient_parent = 1;
+			window_list_append(t);
+			XSaveContext(dpy, t->wins.client, TarqContext, (XPointer)t);
+			if (parent != nullptr)
+			{
+				t->flags.is_transient = 1;
+				t->wins.transientfor = parent->wins.client;
+			}
+			file_transient(t, false);
+			add_window_to_stack_ring_after(t, &Scr.TarqRoot);
+			XRaiseWindow(dpy, f);
+			EXPECT_EQ(position_new_window_in_stack_ring(t, False), 1) << name;
+			flush_stacking_resync();
+			return t;
+		};
+		std::vector<TarqWindow *> chain = {map_new("c0", nullptr)};
+		TarqWindow *d = map_new("d", chain[0]);
+		for (int i = 1; i < 6; i++)
+		{
+			chain.push_back(map_new("c" + std::to_string(i), chain.back()));
+		}
+		ASSERT_EQ(Ring::order(), "c5 c4 c3 c2 c1 d c0 X L") << c.what;
+		c.change(ring, chain, d, x);
+		chain.push_back(map_new("c6", chain.back()));
+		EXPECT_EQ(Ring::order(), c.want) << c.what;
+		EXPECT_EQ(x_order(ring), Ring::order()) << c.what;
+		EXPECT_EQ(array_order(ring), Ring::order()) << c.what;
+		if (c.change == cases[0].change)
+		{
+			// the chain raises and lowers as one, from any of its windows; lowered, c1 with its transients goes
+			// below its sibling d
+			LowerWindow(chain[6], False);
+			EXPECT_EQ(Ring::order(), "X d c6 c5 c4 c3 c2 c1 c0 L");
+			RaiseWindow(chain[3], False);
+			EXPECT_EQ(Ring::order(), "c6 c5 c4 c3 c2 c1 d c0 X L");
+			EXPECT_EQ(x_order(ring), Ring::order());
+		}
+		for (const auto &r : ring.records)
+		{
+			XDestroyWindow(dpy, r->wins.frame);
+		}
+		XSync(dpy, False);
+	}
+}
+
+// Whether a window is on top of its layer, asked with its transients raised along: the windows above it that
+// overlap it and belong to its subtree do not count, found through their parents however the subtree runs; an
+// iconified transient, or one under a parent that leaves its transients when raised, cuts the subtree there,
+// and a loop of transients above ends the search.
+TEST(StackRing, OnTopOfLayerCountsTheSubtreeAbove)
+{
+	open_wm_display();
+	struct
+	{
+		const char *what;
+		// U is T's transient, T is P's, V is U's; what is changed of them
+		void (*change)(TarqWindow *t, TarqWindow *u, TarqWindow *v);
+		bool want;
+	} cases[] = {
+		{"the subtree above", [](TarqWindow *, TarqWindow *, TarqWindow *) {}, true},
+		{"T iconified", [](TarqWindow *t, TarqWindow *, TarqWindow *) { t->flags.is_iconified = 1; }, false},
+		{"T leaves its transients", [](TarqWindow *t, TarqWindow *, TarqWindow *) {
+			 t->flags.common.s.do_raise_transient = 0;
+		 }, false},
+		{"U on another desk", [](TarqWindow *, TarqWindow *u, TarqWindow *) { u->Desk = 1; }, true},
+		{"U and V each other's transients", [](TarqWindow *, TarqWindow *u, TarqWindow *v) {
+			 u->wins.transientfor = v->wins.client;
+			 file_transient(u, true);
+		 }, false},
+	};
+	for (const auto &c : cases)
+	{
+		Ring ring;
+		TarqWindow *v = ring.add("V", 4, None, 0x903);
+		TarqWindow *u = ring.add("U", 4, None, 0x902);
+		TarqWindow *t = ring.add("T", 4, None, 0x901);
+		TarqWindow *p = ring.add("P", 4, None, 0x900);
+		make_transient(t, p);
+		make_transient(u, t);
+		make_transient(v, u);
+		for (TarqWindow *w : {p, t, u, v})
+		{
+			w->flags.common.s.do_raise_transient = 1;
+		}
+		// T lies off P: only U and V overlap it
+		p->g.frame = {100, 100, 300, 200};
+		t->g.frame = {800, 600, 50, 50};
+		u->g.frame = {150, 150, 50, 50};
+		v->g.frame = {200, 200, 50, 50};
+		c.change(t, u, v);
+		EXPECT_EQ(is_on_top_of_layer_ignore_rom(p), c.want) << c.what;
+		// the same answer twice: what one question found does not change the next
+		EXPECT_EQ(is_on_top_of_layer_ignore_rom(p), c.want) << c.what;
+		for (const auto &r : ring.records)
+		{
+			XDeleteContext(dpy, r->wins.client, TarqContext);
+		}
+	}
+}
+
+// A transient named by transients of its own keeps the window it is transient for while the chain above it
+// ends, and loses it (the root instead) once that chain comes round to it, whether the climb meets it by the
+// client its transient names or by its frame.
+TEST(StackRing, ALoopThroughANamedTransientIsRefused)
+{
+	open_wm_display();
+	struct
+	{
+		const char *what;
+		bool is_loop;
+		bool is_by_frame;
+	} cases[] = {
+		{"a chain that ends", false, false},
+		{"a loop by the client", true, false},
+		{"a loop by the frame", true, true},
+	};
+	for (const auto &c : cases)
+	{
+		Ring ring;
+		TarqWindow *a = ring.add("A", 4, (Window)0x1a00, 0xa00);
+		TarqWindow *b = ring.add("B", 4, (Window)0x1b00, 0xb00);
+		TarqWindow *d = ring.add("D", 4, (Window)0x1d00, 0xd00);
+		XSaveContext(dpy, b->wins.frame, TarqContext, (XPointer)b);
+		make_transient(b, a);
+		make_transient(d, b);
+		ASSERT_EQ(validate_transientfor(b), 1) << c.what;
+		if (c.is_loop)
+		{
+			// A, the top of the chain, becomes a transient of D, which B's transient is
+			a->flags.is_transient = 1;
+			a->wins.transientfor = d->wins.client;
+			file_transient(a, true);
+			if (c.is_by_frame)
+			{
+				d->wins.transientfor = b->wins.frame;
+				file_transient(d, true);
+			}
+		}
+		EXPECT_EQ(validate_transientfor(b), c.is_loop ? 0 : 1) << c.what;
+		EXPECT_EQ(b->wins.transientfor, c.is_loop ? Scr.Root : a->wins.client) << c.what;
+		XDeleteContext(dpy, b->wins.frame, TarqContext);
 	}
 }
 
