@@ -242,7 +242,7 @@ protected:
 										{"HOME", home.path}, {"DISPLAY", srv.display()}},
 			"", DESKTOP_PREFIX "/bin/tarq");
 		ASSERT_NE(watch.wait_manager(20000), (Window)None) << wm->err() << " exit " << wm->wait_exit(100);
-		ASSERT_TRUE(wmtest::wait_pointer_free(d, 20000)) << wm->err();
+		ASSERT_TRUE(wmtest::wait_startup_complete(d)) << wm->err();
 		XSelectInput(d, root(), StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
 		XSync(d, False);
 	}
