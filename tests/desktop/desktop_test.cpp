@@ -682,6 +682,9 @@ TEST_F(Desktop, AnIconifiedWindowGetsNoDesktopIcon)
 	{
 		ASSERT_NE(wait_class(cls), (Window)None) << cls << "\n" << wm->err();
 	}
+	// the clock goes into the button bar through the root (managed, given up, taken by the bar) after the bar
+	// shows: the windows of the root are counted once it is in and tarq has served its way there
+	ASSERT_NE(wait_class("XClock", wait_class("TarqButtons")), (Window)None) << wm->err();
 	Window c = client("A", 300, 200);
 	barrier();
 	auto shown = [&] {
