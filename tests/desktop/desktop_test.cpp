@@ -242,7 +242,7 @@ protected:
 										{"HOME", home.path}, {"DISPLAY", srv.display()}},
 			"", DESKTOP_PREFIX "/bin/tarq");
 		ASSERT_NE(watch.wait_manager(20000), (Window)None) << wm->err() << " exit " << wm->wait_exit(100);
-		ASSERT_TRUE(wmtest::wait_pointer_free(d, 20000)) << wm->err();
+		ASSERT_TRUE(wmtest::wait_startup_complete(d)) << wm->err();
 		XSelectInput(d, root(), StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
 		XSync(d, False);
 	}
@@ -682,6 +682,9 @@ TEST_F(Desktop, AnIconifiedWindowGetsNoDesktopIcon)
 	{
 		ASSERT_NE(wait_class(cls), (Window)None) << cls << "\n" << wm->err();
 	}
+	// the clock goes into the button bar through the root (managed, given up, taken by the bar) after the bar
+	// shows: the windows of the root are counted once it is in and tarq has served its way there
+	ASSERT_NE(wait_class("XClock", wait_class("TarqButtons")), (Window)None) << wm->err();
 	Window c = client("A", 300, 200);
 	barrier();
 	auto shown = [&] {

@@ -41,7 +41,9 @@ public:
     wm = std::make_unique<wmtest::WmProcess>(
         std::vector<std::string>{"-f", home.path + "/cfg"},
         std::map<std::string, std::string>{{"HOME", home.path}, {"PKTLOG_FD", "2"}, {"LC_ALL", "C.UTF-8"}});
-    started_ = watch.wait_manager() != None && wm->wait_stderr("[tarq][Echo]: started\n") && wm->wait_stderr("Log: started\n");
+    // the start function runs while the start-up grab still swallows the pointer's input
+    started_ = watch.wait_manager() != None && wm->wait_stderr("[tarq][Echo]: started\n") &&
+               wm->wait_stderr("Log: started\n") && wmtest::wait_startup_complete(d);
   }
   ~Session()
   {

@@ -1,6 +1,7 @@
 // Test helper: waits for the final state that proves a window manager's behaviour (a property's value, a managed window, the last packet about a window, everything sent served).
 #include "wm_waits.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -203,6 +204,12 @@ bool wait_wm_served(Display *d, int timeout_ms)
 	XDestroyWindow(d, requestor);
 	XSync(d, False);
 	return served;
+}
+
+bool wait_startup_complete(Display *d, int timeout_ms)
+{
+	long end = now_ms() + timeout_ms;
+	return wait_wm_served(d, timeout_ms) && wait_pointer_free(d, (int)std::max(0L, end - now_ms()));
 }
 
 std::vector<LoggedPacket> logged_packets(const std::string &text, const std::string &name)

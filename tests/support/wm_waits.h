@@ -49,6 +49,12 @@ bool wait_managed(Display *d, Window w, int timeout_ms = 30000);
 // twice, the second answer also comes after the events its earlier requests caused.
 bool wait_wm_served(Display *d, int timeout_ms = 30000);
 
+// Waits until the window manager that has announced itself on d's default screen has completed its start-up
+// and released the pointer it holds until then (input before that is swallowed by its grab). It announces
+// itself just before it takes that grab: it is first seen serving its loop, which it reaches after the grab,
+// and then the pointer is waited for.
+bool wait_startup_complete(Display *d, int timeout_ms = 30000);
+
 // One packet as a packet-logging module logged it ("<name>: pkt type=... size=... body=... text=...").
 struct LoggedPacket
 {

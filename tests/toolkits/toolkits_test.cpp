@@ -20,6 +20,7 @@
 
 #include "wm_process.h"
 #include "wm_session.h"
+#include "wm_waits.h"
 #include "x_tree.h"
 #include "xserver.h"
 
@@ -204,7 +205,7 @@ protected:
 			std::map<std::string, std::string>{{"HOME", home.path}, {"DISPLAY", srv.display()}}, "",
 			DESKTOP_PREFIX "/bin/tarq");
 		ASSERT_NE(watch.wait_manager(20000), (Window)None) << wm->err() << " exit " << wm->wait_exit(100);
-		ASSERT_TRUE(wmtest::wait_pointer_free(d, 20000)) << wm->err();
+		ASSERT_TRUE(wmtest::wait_startup_complete(d)) << wm->err();
 		// the desktop is complete once its four modules are managed
 		ASSERT_TRUE(until([&] { return module_frames().size() == 4; })) << wm->err();
 	}
