@@ -520,10 +520,25 @@ void DrawGradientPart(Display *dpy, GC gc, int type, int g_width, int g_height, 
     fprintf(stderr, "%cGradient couldn't get image\n", type);
     return;
   }
-  for (int j = 0; j < h; j++)
+  XImage *im = image->im;
+  if (type == 'H') {
+    // every row is the first one: it is computed once and copied
     for (int i = 0; i < w; i++)
-      XPutPixel(image->im, i, j,
-                xcs[GradientColorIndex(type, x + i, y + j, g_width, g_height, ncolors)].pixel);
+      XPutPixel(im, i, 0, xcs[GradientColorIndex(type, x + i, 0, g_width, g_height, ncolors)].pixel);
+    for (int j = 1; j < h; j++)
+      memcpy(im->data + (size_t)j * (size_t)im->bytes_per_line, im->data, (size_t)im->bytes_per_line);
+  } else if (type == 'V') {
+    // one colour per row
+    for (int j = 0; j < h; j++) {
+      Pixel p = xcs[GradientColorIndex(type, 0, y + j, g_width, g_height, ncolors)].pixel;
+      for (int i = 0; i < w; i++)
+        XPutPixel(im, i, j, p);
+    }
+  } else {
+    for (int j = 0; j < h; j++)
+      for (int i = 0; i < w; i++)
+        XPutPixel(im, i, j, xcs[GradientColorIndex(type, x + i, y + j, g_width, g_height, ncolors)].pixel);
+  }
   set_plain_copy(dpy, gc);
   TPutTImage(dpy, in_drawable, gc, image, 0, 0, x, y, w, h);
   TDestroyTImage(dpy, image);

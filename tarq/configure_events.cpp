@@ -343,7 +343,6 @@ int __handle_cr_on_client(int *ret_do_send, XConfigureRequestEvent *cre, const e
 	}
 	if (fw->flags.has_new_wm_normal_hints)
 	{
-		XSync(dpy, False);
 		GetWindowSizeHints(fw);
 		fw->flags.has_new_wm_normal_hints = 0;
 	}

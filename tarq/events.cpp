@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 
 #include "events.h"
+#include "signals.h"
 
 #include "Bindings.h"
 #include "TEvent.h"
@@ -259,7 +260,23 @@ void wait_serving_modules(int max_ms)
 	}
 }
 
-bool modal_mask_event(long event_mask, XEvent *ev)
+namespace
+{
+
+// Leaves every event queued; notes whether one is the DestroyNotify of the window arg points to.
+Bool note_destroy_of(Display *, XEvent *e, XPointer arg)
+{
+	Window *w = (Window *)arg;
+	if (e->type == DestroyNotify && e->xdestroywindow.window == w[0])
+	{
+		w[1] = w[0];
+	}
+	return False;
+}
+
+} // namespace
+
+bool modal_mask_event(long event_mask, XEvent *ev, Window watched)
 {
 	for (;;)
 	{
@@ -267,6 +284,17 @@ bool modal_mask_event(long event_mask, XEvent *ev)
 			return false;
 		if (TCheckMaskEvent(dpy, event_mask, ev))
 			return true;
+		if (watched != None)
+		{
+			Window found[2] = {watched, None};
+			XEvent unused;
+			XCheckIfEvent(dpy, &unused, note_destroy_of, (XPointer)found);
+			if (found[1] != None)
+			{
+				bad_window = watched;
+				return false;
+			}
+		}
 		// XPending flushes and takes in everything the connection holds; only when nothing new came is
 		// there anything to wait for, and the terminate signal breaks that wait
 		int queued = QLength(dpy);

@@ -632,7 +632,6 @@ void constrain_size(TarqWindow *fw, const XEvent *e, int *widthp, int *heightp, 
 	}
 	if (fw->flags.has_new_wm_normal_hints)
 	{
-		XSync(dpy, False);
 		GetWindowSizeHints(fw);
 		fw->flags.has_new_wm_normal_hints = 0;
 	}

@@ -468,10 +468,16 @@ void HandleUnmapNotify(const evh_args_t *ea)
 	int jx, jy;
 	bool remembered_map = false;
 	XEvent map_ev;
-	if (!TCheckTypedWindowEvent(dpy, window, DestroyNotify, &dummy) &&
-		XTranslateCoordinates(dpy, window, Scr.Root, 0, 0, &jx, &jy, &junk))
+	// The grab goes first and the question whether the window still exists synchronises it: one round trip
+	// answers both, and the events queued after it are all those the server sent before the grab.
+	MyXGrabServerUnsynced(dpy);
+	if (TCheckTypedWindowEvent(dpy, window, DestroyNotify, &dummy) ||
+		!XTranslateCoordinates(dpy, window, Scr.Root, 0, 0, &jx, &jy, &junk))
 	{
-		MyXGrabServer(dpy);
+		MyXUngrabServer(dpy);
+	}
+	else
+	{
 		SetMapStateProp(fw, WithdrawnState);
 		EWMH_RestoreInitialStates(fw, te->type);
 		if (TCheckTypedWindowEvent(dpy, window, ReparentNotify, &dummy))

@@ -284,9 +284,12 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 					{
 						break;
 					}
-					if (!modal_mask_event(move_mask | EnterWindowMask | LeaveWindowMask, &e))
+					if (!modal_mask_event(move_mask | EnterWindowMask | LeaveWindowMask, &e, FW_W(fw)))
 					{
-						abort_in_place();
+						if (bad_window != FW_W(fw))
+						{
+							abort_in_place();
+						}
 						break;
 					}
 				}

@@ -584,9 +584,9 @@ int __resize_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
 				break;
 			}
 		}
-		if ((rc == -1 || isTerminated) && !modal_mask_event(evmask | EnterWindowMask | LeaveWindowMask, &ev))
+		if ((rc == -1 || isTerminated) && !modal_mask_event(evmask | EnterWindowMask | LeaveWindowMask, &ev, FW_W(fw)))
 		{
-			// the program is to end: the window keeps its size as Escape would leave it
+			// the program is to end, or the window is gone: the window keeps its size as Escape would leave it
 			is_aborted = true;
 			do_send_cn = true;
 			is_finished = true;

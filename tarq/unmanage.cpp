@@ -213,7 +213,6 @@ void RestoreWithdrawnLocation(TarqWindow *fw, Bool is_restart_or_recapture, Wind
 	{
 		return;
 	}
-	XSync(dpy, False);
 	GetWindowSizeHints(fw);
 	fw->flags.has_new_wm_normal_hints = 0;
 	rectangle naked_g, unshaded_g;

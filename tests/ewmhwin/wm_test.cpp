@@ -1196,6 +1196,33 @@ TEST_F(EwmhWin, PointerMoveResizeRequestsWithoutAButtonEndAtOnce)
 	}
 }
 
+// A keyboard move or resize that a client asked for waits for the keys, but not for a window that is gone: when the
+// client destroys its window meanwhile, the operation ends, tarq lets the pointer go and frames the next window. It
+// waited for a key for ever, and no other window was framed and no module served meanwhile.
+TEST_F(EwmhWin, AKeyboardMoveResizeEndsWhenItsWindowGoes)
+{
+	start("OpaqueMoveSize -1\nStyle * ResizeOpaque\n");
+	XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask | SubstructureNotifyMask);
+	for (long dir : {9L, 10L})
+	{
+		Client &gone = own_window("gone " + std::to_string(dir), 100, 100, [](Window) {});
+		barrier();
+		// the maps of the window's frame are no longer in the queue: the next map on the root is tarq's own window
+		XSync(display, True);
+		send(gone.client, "_NET_WM_MOVERESIZE", {0, 0, dir, 1, 0});
+		Window shown = None;
+		XEvent ev;
+		ASSERT_TRUE(wmtest::wait_event(display, &ev, is_size_window_map, &shown, 10000)) << dir << "\n" << wm->err();
+		ASSERT_TRUE(wmtest::wait_pointer_grabbed_elsewhere(display)) << dir;
+		XDestroyWindow(display, gone.client);
+		XSync(display, False);
+		ASSERT_TRUE(wmtest::wait_event(display, &ev, is_unmap_of, &shown, 10000)) << dir << "\n" << wm->err();
+		barrier();
+		EXPECT_FALSE(wmtest::pointer_grabbed_elsewhere(display)) << dir;
+		expect_still_serving("after the window of a keyboard operation went, " + std::to_string(dir));
+	}
+}
+
 // Each window type folds its own options into the style: what the window publishes shows them (a desktop
 // window lies in layer 0, below the bottom layer).
 TEST_F(EwmhWin, WindowTypeTable)

@@ -164,7 +164,8 @@ TEST(GradientSize, NaturalSizePerType)
   });
 }
 
-// Every type draws its index rule at every pixel; a letter without one paints the first colour everywhere.
+// Every type draws its index rule at every pixel, whole and as a part of a larger gradient; a letter without one
+// paints the first colour everywhere.
 TEST(GradientDraw, EveryTypeFollowsItsRule)
 {
   with_library(Server::TrueColor24, [](Display *dpy) {
@@ -186,6 +187,15 @@ TEST(GradientDraw, EveryTypeFollowsItsRule)
           EXPECT_EQ(rgb_at(dpy, d, i, j), rgb_of(xcs[GradientColorIndex(t, i, j, w, h, n)]))
             << t << " at " << i << "," << j;
       XFreePixmap(dpy, d);
+      // a part of a larger gradient, drawn at its own place with the colours the whole one has there
+      const int gw = 40, gh = 30, px = 11, py = 7, pw = 9, ph = 6;
+      Pixmap part = XCreatePixmap(dpy, root, gw, gh, Pdepth);
+      DrawGradientPart(dpy, gc, t, gw, gh, n, xcs, part, px, py, pw, ph);
+      for (int j = py; j < py + ph; j++)
+        for (int i = px; i < px + pw; i++)
+          EXPECT_EQ(rgb_at(dpy, part, i, j), rgb_of(xcs[GradientColorIndex(t, i, j, gw, gh, n)]))
+            << t << " part at " << i << "," << j;
+      XFreePixmap(dpy, part);
     }
     free(xcs);
     XFreeGC(dpy, gc);

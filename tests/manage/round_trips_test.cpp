@@ -42,8 +42,8 @@ long waits_so_far(const std::string &path)
   return total;
 }
 
-// Maps a window with the usual hints of a client at x, y and returns once tarq has set it to the normal state.
-void map_client(Display *d, int xy)
+// Maps a window with the usual hints of a client at x, y and returns it once tarq has set it to the normal state.
+Window map_client(Display *d, int xy)
 {
   Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), xy, xy, 200, 120, 1, 0, 0);
   XStoreName(d, w, "counted");
@@ -66,6 +66,7 @@ void map_client(Display *d, int xy)
   XMapWindow(d, w);
   XSync(d, False);
   EXPECT_EQ(wmtest::wait_wm_state(d, w, NormalState), NormalState);
+  return w;
 }
 
 // The environment of a tarq whose waits are counted into the file counts.
@@ -233,4 +234,64 @@ TEST(RoundTrips, StartingUpToTheRootRedirectCostsAtMostTwentyTwo)
   long cost = waits_so_far(counts);
   ASSERT_GE(cost, 0) << "no counts in " << counts;
   EXPECT_LE(cost, 22);
+}
+
+// What a managed window's client asks costs tarq only the round trips that ask what it cannot know: a resize after
+// new size hints one, the hints (two when this was written: a synchronisation came first), a withdrawal three, the
+// window's existence, which also synchronises the grab it is given back under, its hints for its gravity and the
+// synchronisation before the grab ends (five when this was written).
+TEST(RoundTrips, ClientRequestsOfAManagedWindowCostOnlyWhatTarqCannotKnow)
+{
+  XServer srv{{"-screen", "0", "1024x768x24"}};
+  std::unique_ptr<Display, int (*)(Display *)> display(XOpenDisplay(srv.display().c_str()), XCloseDisplay);
+  Display *d = display.get();
+  ASSERT_NE(d, nullptr);
+  TempDir home;
+  std::string counts = home.path + "/counts";
+  std::unique_ptr<WmProcess> started = start_counted(d, home, counts);
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  WmProcess &wm = *started;
+  auto idle = [&]() { return manage_test::wait_wm_idle(d, wm); };
+  auto wait_width = [&](Window w, int width) {
+    XEvent ev;
+    do
+      XWindowEvent(d, w, StructureNotifyMask, &ev);
+    while (ev.type != ConfigureNotify || ev.xconfigure.width != width);
+  };
+  struct Request {
+    const char *what;
+    void (*send)(Display *, Window);
+    void (*wait)(Display *, Window, decltype(wait_width) &);
+    long most;
+  };
+  const Request requests[] = {
+    {"a resize after new size hints",
+     [](Display *d, Window w) {
+       XSizeHints sh = {};
+       sh.flags = PMinSize;
+       sh.min_width = sh.min_height = 10;
+       XSetWMNormalHints(d, w, &sh);
+       XResizeWindow(d, w, 250, 150);
+     },
+     [](Display *, Window w, decltype(wait_width) &width) { width(w, 250); }, 1},
+    {"a withdrawal",
+     [](Display *d, Window w) { XWithdrawWindow(d, w, DefaultScreen(d)); },
+     [](Display *d, Window w, decltype(wait_width) &) {
+       EXPECT_EQ(wmtest::wait_wm_state(d, w, WithdrawnState), WithdrawnState);
+     },
+     3},
+  };
+  int i = 0;
+  for (const Request &r : requests) {
+    Window w = map_client(d, 40 + 100 * i++);
+    ASSERT_TRUE(idle()) << wm.err();
+    long before = waits_so_far(counts);
+    ASSERT_GE(before, 0) << "no counts in " << counts;
+    r.send(d, w);
+    XSync(d, False);
+    r.wait(d, w, wait_width);
+    ASSERT_TRUE(idle()) << r.what << wm.err();
+    EXPECT_LE(waits_so_far(counts) - before, r.most) << r.what;
+  }
+  EXPECT_TRUE(wm.alive()) << wm.err();
 }
