@@ -118,7 +118,9 @@ void HandleMappingNotify(const evh_args_t *ea)
 
 void HandleSelectionRequest(const evh_args_t *ea)
 {
-	// the answer tells the asker that tarq has handled what came before: the client lists it owes go first
+	// the answer tells the asker that tarq has handled what came before: the frames whose first drawing waits
+	// and the client lists it owes go first
+	border_draw_put_off_frames();
 	flush_client_lists();
 	icccm2_handle_selection_request(ea->exc->x.etrigger);
 }
