@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <poll.h>
 #include <string.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -711,6 +713,87 @@ TEST_F(IconManModule, NothingIsDrawnBeforeTheWindowIsReparented)
 	settle_display(m, d);
 	EXPECT_EQ(at(190, 15), 0ul) << "drawn once reparented";
 	XCloseDisplay(d);
+}
+
+// The bytes a process has written so far (its X requests and its packets), from its /proc io.
+long written(pid_t pid)
+{
+	std::ifstream f("/proc/" + std::to_string(pid) + "/io");
+	std::string key;
+	long v;
+	while (f >> key >> v)
+		if (key == "wchar:")
+			return v;
+	return -1;
+}
+
+TEST_F(IconManModule, AColumnPastTheScreenDrawsWhatShowsAndWhatComesIntoView)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, column_config);
+	char name[16];
+	auto add = [&](int from, int to) {
+		for (int i = from; i < to; i++)
+		{
+			snprintf(name, sizeof name, "w%03d", i);
+			add_window(m, 0x1000 + (unsigned long)i, name, 10, 10);
+		}
+	};
+	add(0, 30);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 900}));
+	settle(m, wm);
+	// The top window goes: every button below it moves up a slot and is drawn again, those on the screen only.
+	auto cost_of_the_top_going = [&](int first, int height) {
+		long before = written(m.pid);
+		m.packet(M_DESTROY_WINDOW, {0x1000 + (unsigned long)first, 0, 0});
+		EXPECT_TRUE(wm.wait_geometry(man, {1080, 0, 200, height}));
+		settle(m, wm);
+		return written(m.pid) - before;
+	};
+	// the least of three: a change is drawn once or a few times, as the events come
+	auto least_cost = [&](int first, int height) {
+		long least = LONG_MAX;
+		for (int i = 0; i < 3; i++)
+			least = std::min(least, cost_of_the_top_going(first + i, height - 30 * i));
+		return least;
+	};
+	long all_shown = least_cost(0, 870);
+	add(30, 1000);
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 29910}));
+	settle(m, wm);
+	long past_the_screen = least_cost(3, 29880);
+	// 29 buttons drawn against 35 of 996 (at most a few times each)
+	EXPECT_LT(past_the_screen, 6 * all_shown);
+
+	// Moved up, the manager shows buttons never drawn before: the server exposes them, and they are drawn as an
+	// exposure of the whole part on the screen draws them.
+	XMoveWindow(wm.d, wm.frame_of[man], 1080, -3000);
+	settle(m, wm);
+	auto shown = [&] {
+		XImage *im = XGetImage(wm.d, man, 0, 3000, 200, 1024, AllPlanes, ZPixmap);
+		std::vector<unsigned long> v;
+		for (int y = 0; y < 1024; y++)
+			for (int x = 0; x < 200; x++)
+				v.push_back(XGetPixel(im, x, y) & 0xffffff);
+		XDestroyImage(im);
+		return v;
+	};
+	auto moved_in = shown();
+	EXPECT_GT(std::set<unsigned long>(moved_in.begin(), moved_in.end()).size(), 2u) << "buttons with their text";
+	XSetWindowAttributes a;
+	a.override_redirect = True;
+	Window cover = XCreateWindow(wm.d, DefaultRootWindow(wm.d), 1080, 0, 200, 1024, 0, CopyFromParent, InputOutput,
+		CopyFromParent, CWOverrideRedirect, &a);
+	XMapWindow(wm.d, cover);
+	XSync(wm.d, False);
+	XDestroyWindow(wm.d, cover);
+	settle(m, wm);
+	EXPECT_EQ(shown(), moved_in);
+	EXPECT_EQ(m.err(), "");
 }
 
 TEST_F(IconManModule, ClicksRunTheBindingsOfTheirButton)
