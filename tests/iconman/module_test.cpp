@@ -59,6 +59,7 @@ struct MiniWm
 {
 	Display *d = nullptr;
 	std::map<Window, Window> frame_of;
+	int configure_requests = 0;
 
 	MiniWm()
 	{
@@ -89,6 +90,7 @@ struct MiniWm
 		}
 		else if (ev.type == ConfigureRequest)
 		{
+			configure_requests++;
 			const XConfigureRequestEvent &c = ev.xconfigurerequest;
 			auto it = frame_of.find(c.window);
 			XWindowChanges ch = {};
@@ -793,6 +795,34 @@ TEST_F(IconManModule, AColumnPastTheScreenDrawsWhatShowsAndWhatComesIntoView)
 	XDestroyWindow(wm.d, cover);
 	settle(m, wm);
 	EXPECT_EQ(shown(), moved_in);
+	EXPECT_EQ(m.err(), "");
+}
+
+TEST_F(IconManModule, AManagerPastTheScreenIsResizedFourTimesASecondWhileWindowsKeepGoing)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, column_config);
+	for (int i = 0; i < 1000; i++)
+		add_window(m, 0x1000 + (unsigned long)i, "w" + std::to_string(1000 + i), 10, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 30000}));
+	settle(m, wm);
+	// A window goes every 10 ms for half a second and more: the stream of a burst that lasts, which a
+	// manager within the screen follows at every 20 ms.
+	int before = wm.configure_requests;
+	auto t0 = std::chrono::steady_clock::now();
+	for (int i = 0; i < 50; i++)
+	{
+		m.packet(M_DESTROY_WINDOW, {0x1000 + (unsigned long)i, 0, 0});
+		wm.serve_until([] { return true; });
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 28500}));
+	long ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+	EXPECT_LE(wm.configure_requests - before, ms / 250 + 2) << ms << " ms";
 	EXPECT_EQ(m.err(), "");
 }
 
