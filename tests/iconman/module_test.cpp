@@ -771,10 +771,17 @@ TEST_F(IconManModule, AColumnPastTheScreenDrawsWhatShowsAndWhatComesIntoView)
 	// 29 buttons drawn against 35 of 996 (at most a few times each)
 	EXPECT_LT(past_the_screen, 6 * all_shown);
 
-	// Moved up, the manager shows buttons never drawn before: the server exposes them, and they are drawn as an
-	// exposure of the whole part on the screen draws them.
+	// Moved up as a window manager moves it (the frame, then a ConfigureNotify sent to the window), the manager
+	// shows buttons never drawn before: the server exposes them, and they are drawn with no packet to ask for it.
 	XMoveWindow(wm.d, wm.frame_of[man], 1080, -3000);
-	settle(m, wm);
+	XConfigureEvent told = {};
+	told.type = ConfigureNotify;
+	told.event = told.window = man;
+	told.x = 1080;
+	told.y = -3000;
+	told.width = 200;
+	told.height = 29820;
+	XSendEvent(wm.d, man, False, StructureNotifyMask, (XEvent *)&told);
 	auto shown = [&] {
 		XImage *im = XGetImage(wm.d, man, 0, 3000, 200, 1024, AllPlanes, ZPixmap);
 		std::vector<unsigned long> v;
@@ -784,15 +791,12 @@ TEST_F(IconManModule, AColumnPastTheScreenDrawsWhatShowsAndWhatComesIntoView)
 		XDestroyImage(im);
 		return v;
 	};
-	auto moved_in = shown();
-	EXPECT_GT(std::set<unsigned long>(moved_in.begin(), moved_in.end()).size(), 2u) << "buttons with their text";
-	XSetWindowAttributes a;
-	a.override_redirect = True;
-	Window cover = XCreateWindow(wm.d, DefaultRootWindow(wm.d), 1080, 0, 200, 1024, 0, CopyFromParent, InputOutput,
-		CopyFromParent, CWOverrideRedirect, &a);
-	XMapWindow(wm.d, cover);
-	XSync(wm.d, False);
-	XDestroyWindow(wm.d, cover);
+	std::vector<unsigned long> moved_in;
+	EXPECT_TRUE(wm.serve_until([&] {
+		moved_in = shown();
+		return std::set<unsigned long>(moved_in.begin(), moved_in.end()).size() > 2;
+	})) << "buttons with their text";
+	// and they are all there: later draws change nothing
 	settle(m, wm);
 	EXPECT_EQ(shown(), moved_in);
 	EXPECT_EQ(m.err(), "");
