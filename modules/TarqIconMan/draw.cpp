@@ -2,6 +2,7 @@
 #include "iconman.h"
 
 #include <X11/extensions/shape.h>
+#include <algorithm>
 #include <stdlib.h>
 #include <string.h>
 
@@ -653,6 +654,28 @@ void draw_button(WinManager *man, int button, int force)
 	XFlush(theDisplay);
 }
 
+namespace {
+
+// The part of the manager's window that lies on the screen, in the window's coordinates; true when the window is
+// no larger than the screen and any of it may show. A manager of thousands of windows runs far past the screen's
+// edge: its buttons out there are not drawn (each draw of the burst that took the windows down drew them all),
+// and they keep their marks. Should the window move, the server exposes what comes into view, and that is drawn.
+bool shown_part(WinManager *man, XRectangle *shown)
+{
+	int sw = DisplayWidth(theDisplay, theScreen), sh = DisplayHeight(theDisplay, theScreen);
+	if (man->geometry.width <= sw && man->geometry.height <= sh)
+		return true;
+	int x, y;
+	Window child;
+	if (!XTranslateCoordinates(theDisplay, man->theWindow, theRoot, 0, 0, &x, &y, &child))
+		return true;
+	*shown = {(short)std::clamp(-x, -32768, 32767), (short)std::clamp(-y, -32768, 32767), (unsigned short)sw,
+		(unsigned short)sh};
+	return false;
+}
+
+} // namespace
+
 void draw_manager(WinManager *man)
 {
 	int force = 0, geometry = 0;
@@ -706,8 +729,15 @@ void draw_manager(WinManager *man)
 	}
 	else
 	{
+		XRectangle shown;
+		bool all_may_show = shown_part(man, &shown);
 		for (int i = 0; i < man->buttons.num_buttons; i++)
-			draw_button(man, i, force);
+		{
+			Button *b = man->buttons.buttons[i];
+			if (all_may_show || (b->x < shown.x + shown.width && shown.x < b->x + b->w &&
+									b->y < shown.y + shown.height && shown.y < b->y + b->h))
+				draw_button(man, i, force);
+		}
 	}
 	man->drawn_geometry = man->geometry;
 	XFlush(theDisplay);

@@ -593,7 +593,17 @@ void ReadTarqPipe(void)
 	}, xevent_loop);
 	if (!ok)
 		ShutMeDown(0);
-	// while tarq keeps sending, the managers are drawn at most every 20 ms (draw_put_off_managers)
+	// While tarq keeps sending, the managers are drawn at most every 20 ms (draw_put_off_managers), every 250 ms
+	// when one runs past the screen: a draw that changes the count resizes the window, and for each resize the
+	// server makes the saved contents of the window, of its frame and of the frame's inner window anew at their
+	// whole size (the window keeps its contents while mapped), which for thousands of windows is megabytes.
+	manager_draws.min_ms = 20;
+	for (int i = 0; i < globals.num_managers; i++)
+	{
+		const ManGeometry &g = globals.managers[i].geometry;
+		if (g.width > DisplayWidth(theDisplay, theScreen) || g.height > DisplayHeight(theDisplay, theScreen))
+			manager_draws.min_ms = 250;
+	}
 	if (pacer_ask(&manager_draws))
 		draw_changed_managers();
 }

@@ -299,7 +299,12 @@ void DrawButtonArray(ButtonArray *array, int all, XEvent *evp)
 	if (evp == nullptr && !ever_exposed)
 		return;
 	ever_exposed = 1;
+	// Buttons past the bar's window are not drawn: the last row runs on past its edge, and with thousands of
+	// windows a draw of every button cost the bar and the server a draw of thousands each time one went. They
+	// keep their marks and are drawn once they move into the window.
 	walk_layout(array, [&](Button *b, int off, int top) {
+		if (top >= win_height || array->x + off >= win_width)
+			return false;
 		if (b->needsupdate)
 			ButtonDraw(b, array->x + off, top, array->tw - pad, array->h, nullptr);
 		else if (all)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <poll.h>
 #include <string.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +59,7 @@ struct MiniWm
 {
 	Display *d = nullptr;
 	std::map<Window, Window> frame_of;
+	int configure_requests = 0;
 
 	MiniWm()
 	{
@@ -87,6 +90,7 @@ struct MiniWm
 		}
 		else if (ev.type == ConfigureRequest)
 		{
+			configure_requests++;
 			const XConfigureRequestEvent &c = ev.xconfigurerequest;
 			auto it = frame_of.find(c.window);
 			XWindowChanges ch = {};
@@ -711,6 +715,119 @@ TEST_F(IconManModule, NothingIsDrawnBeforeTheWindowIsReparented)
 	settle_display(m, d);
 	EXPECT_EQ(at(190, 15), 0ul) << "drawn once reparented";
 	XCloseDisplay(d);
+}
+
+// The bytes a process has written so far (its X requests and its packets), from its /proc io.
+long written(pid_t pid)
+{
+	std::ifstream f("/proc/" + std::to_string(pid) + "/io");
+	std::string key;
+	long v;
+	while (f >> key >> v)
+		if (key == "wchar:")
+			return v;
+	return -1;
+}
+
+TEST_F(IconManModule, AColumnPastTheScreenDrawsWhatShowsAndWhatComesIntoView)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, column_config);
+	char name[16];
+	auto add = [&](int from, int to) {
+		for (int i = from; i < to; i++)
+		{
+			snprintf(name, sizeof name, "w%03d", i);
+			add_window(m, 0x1000 + (unsigned long)i, name, 10, 10);
+		}
+	};
+	add(0, 30);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 900}));
+	settle(m, wm);
+	// The top window goes: every button below it moves up a slot and is drawn again, those on the screen only.
+	auto cost_of_the_top_going = [&](int first, int height) {
+		long before = written(m.pid);
+		m.packet(M_DESTROY_WINDOW, {0x1000 + (unsigned long)first, 0, 0});
+		EXPECT_TRUE(wm.wait_geometry(man, {1080, 0, 200, height}));
+		settle(m, wm);
+		return written(m.pid) - before;
+	};
+	// the least of three: a change is drawn once or a few times, as the events come
+	auto least_cost = [&](int first, int height) {
+		long least = LONG_MAX;
+		for (int i = 0; i < 3; i++)
+			least = std::min(least, cost_of_the_top_going(first + i, height - 30 * i));
+		return least;
+	};
+	long all_shown = least_cost(0, 870);
+	add(30, 1000);
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 29910}));
+	settle(m, wm);
+	long past_the_screen = least_cost(3, 29880);
+	// 29 buttons drawn against 35 of 996 (at most a few times each)
+	EXPECT_LT(past_the_screen, 6 * all_shown);
+
+	// Moved up as a window manager moves it (the frame, then a ConfigureNotify sent to the window), the manager
+	// shows buttons never drawn before: the server exposes them, and they are drawn with no packet to ask for it.
+	XMoveWindow(wm.d, wm.frame_of[man], 1080, -3000);
+	XConfigureEvent told = {};
+	told.type = ConfigureNotify;
+	told.event = told.window = man;
+	told.x = 1080;
+	told.y = -3000;
+	told.width = 200;
+	told.height = 29820;
+	XSendEvent(wm.d, man, False, StructureNotifyMask, (XEvent *)&told);
+	auto shown = [&] {
+		XImage *im = XGetImage(wm.d, man, 0, 3000, 200, 1024, AllPlanes, ZPixmap);
+		std::vector<unsigned long> v;
+		for (int y = 0; y < 1024; y++)
+			for (int x = 0; x < 200; x++)
+				v.push_back(XGetPixel(im, x, y) & 0xffffff);
+		XDestroyImage(im);
+		return v;
+	};
+	std::vector<unsigned long> moved_in;
+	EXPECT_TRUE(wm.serve_until([&] {
+		moved_in = shown();
+		return std::set<unsigned long>(moved_in.begin(), moved_in.end()).size() > 2;
+	})) << "buttons with their text";
+	// and they are all there: later draws change nothing
+	settle(m, wm);
+	EXPECT_EQ(shown(), moved_in);
+	EXPECT_EQ(m.err(), "");
+}
+
+TEST_F(IconManModule, AManagerPastTheScreenIsResizedFourTimesASecondWhileWindowsKeepGoing)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, column_config);
+	for (int i = 0; i < 1000; i++)
+		add_window(m, 0x1000 + (unsigned long)i, "w" + std::to_string(1000 + i), 10, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 30000}));
+	settle(m, wm);
+	// A window goes every 10 ms for half a second and more: the stream of a burst that lasts, which a
+	// manager within the screen follows at every 20 ms.
+	int before = wm.configure_requests;
+	auto t0 = std::chrono::steady_clock::now();
+	for (int i = 0; i < 50; i++)
+	{
+		m.packet(M_DESTROY_WINDOW, {0x1000 + (unsigned long)i, 0, 0});
+		wm.serve_until([] { return true; });
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 28500}));
+	long ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+	EXPECT_LE(wm.configure_requests - before, ms / 250 + 2) << ms << " ms";
+	EXPECT_EQ(m.err(), "");
 }
 
 TEST_F(IconManModule, ClicksRunTheBindingsOfTheirButton)

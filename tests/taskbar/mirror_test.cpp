@@ -395,6 +395,64 @@ TEST_F(InProcess, MiniIconsAreCentredOrCutFromTheTop)
 	EXPECT_TRUE(icon_ink(10, 30, 18));
 }
 
+// The requests a draw of the bar's buttons sends when every one of them is marked for it.
+unsigned long requests_of_a_draw()
+{
+	UpdateArray(&buttons, -1, -1, -1, -1, -1);
+	unsigned long before = XNextRequest(dpy);
+	DrawButtonArray(&buttons, 0, nullptr);
+	return XNextRequest(dpy) - before;
+}
+
+TEST_F(InProcess, ABurstOfDestroysDrawsOnlyWhatShowsAndEndsInTheWholeDraw)
+{
+	// 400 pixels of slots of 32: 13 buttons show, the other 987 run on past the window's edge.
+	win_width = 400;
+	win_height = 21;
+	InitArray(&buttons, 0, 0, 400, 21, 180);
+	auto add = [](int from, int to) {
+		for (int i = from; i < to; i++)
+		{
+			configure(0x100 + i, 0);
+			name(0x100 + i, ("w" + std::to_string(i)).c_str());
+		}
+	};
+	add(0, 13);
+	ASSERT_EQ(buttons.tw, 32);
+	// nothing is drawn before the bar's first exposure; the GC takes the font once
+	XExposeEvent whole = {};
+	whole.type = Expose;
+	whole.window = win;
+	whole.width = 400;
+	whole.height = 21;
+	DrawButtonArray(&buttons, 1, (XEvent *)&whole);
+	unsigned long shown = requests_of_a_draw();
+	add(13, 1000);
+	ASSERT_EQ(buttons.tw, 32);
+	EXPECT_EQ(requests_of_a_draw(), shown) << "buttons past the window are not drawn";
+
+	// Windows go in a burst, the bar drawn now and then as the packets come: the picture it ends with is the one
+	// a whole draw of the remaining buttons gives.
+	XClearWindow(dpy, win);
+	DrawButtonArray(&buttons, 1, nullptr);
+	for (int i = 0; i < 1000; i++)
+	{
+		if (i % 3 == 0 || (i > 5 && i < 9))
+			packet(M_DESTROY_WINDOW, {0x100 + (unsigned long)i, 0, 0});
+		if (i % 50 == 7)
+			DrawButtonArray(&buttons, 0, nullptr);
+	}
+	packet(M_DESTROY_WINDOW, {0x100 + 998, 0, 0});
+	DrawButtonArray(&buttons, 0, nullptr);
+	ASSERT_EQ(buttons.count, 1000 - 334 - 2 - 1);
+	auto burst = tarq_test::pixels24(dpy, win, 400, 21);
+	XClearWindow(dpy, win);
+	DrawButtonArray(&buttons, 1, nullptr);
+	EXPECT_EQ(tarq_test::pixels24(dpy, win, 400, 21), burst);
+	EXPECT_EQ(titles().substr(0, 12), "w1w2w4w5w10w");
+	win_width = win_height = 0;
+}
+
 TEST_F(InProcess, RootTransparentColorsetsMarkTheirButtons)
 {
 	configure(0xa, 0, {CWF_IS_ICONIFIED});
