@@ -2,6 +2,7 @@
 #include "iconman.h"
 
 #include <X11/extensions/shape.h>
+#include <algorithm>
 #include <stdlib.h>
 #include <string.h>
 
@@ -143,6 +144,9 @@ Button *button_prev(WinManager *man, Button *b)
 // ---------------------------------------------------------------------------
 // Geometry.
 
+// the largest side of the manager's window
+static constexpr int max_manager_side = 32767;
+
 ManGeometry *figure_geometry(WinManager *man)
 {
 	static ManGeometry g;
@@ -206,6 +210,11 @@ ManGeometry *figure_geometry(WinManager *man)
 	}
 	if (g.boxwidth < 1)
 		g.boxwidth = 1;
+	// A manager of thousands of windows would outgrow what a window can be: X sends a side in 16 bits, which
+	// wraps past 65535, and a window manager takes sizes past 32767 as broken hints. The window stops at the
+	// largest side; the buttons past it keep their places and are not shown.
+	g.height = std::min(g.height, max_manager_side);
+	g.width = std::min(g.width, max_manager_side);
 	return &g;
 }
 

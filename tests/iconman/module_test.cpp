@@ -802,6 +802,32 @@ TEST_F(IconManModule, AColumnPastTheScreenDrawsWhatShowsAndWhatComesIntoView)
 	EXPECT_EQ(m.err(), "");
 }
 
+// A manager of more windows than a window's side can hold stops at the largest side, in its size and in the
+// hints it writes, and grows back to its buttons' size when windows go.
+TEST_F(IconManModule, AManagerStopsAtTheLargestWindowSide)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, column_config);
+	for (int i = 0; i < 1200; i++)
+		add_window(m, 0x1000 + (unsigned long)i, "w" + std::to_string(1000 + i), 10, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	// 1200 buttons of 30 would be 36000 high
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 32767})) << m.err();
+	settle(m, wm);
+	XSizeHints hints = {};
+	long supplied = 0;
+	ASSERT_TRUE(XGetWMNormalHints(wm.d, man, &hints, &supplied));
+	EXPECT_EQ(hints.min_height, 32767);
+	EXPECT_EQ(hints.max_height, 32767);
+	for (int i = 0; i < 200; i++)
+		m.packet(M_DESTROY_WINDOW, {0x1000 + (unsigned long)i, 0, 0});
+	EXPECT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 30000})) << m.err();
+	EXPECT_EQ(m.err(), "");
+}
+
 TEST_F(IconManModule, AManagerPastTheScreenIsResizedFourTimesASecondWhileWindowsKeepGoing)
 {
 	MiniWm wm;
