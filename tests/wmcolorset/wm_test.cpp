@@ -195,7 +195,7 @@ TEST_F(WmColorsets, ARefusedNumberCountsAsNone)
 		SCOPED_TRACE(line);
 		home.write("script", line + "\nEcho ran\n");
 		start(line + "\nStyle XLogo Icon, IconBox 600 600 900 900\n"
-			"AddToMenu M \"Title\" Title\n+ \"One\" Nop\n+ \"Two\" Nop\nKey F5 A N Menu M\n"
+			"AddToMenu M \"A title far wider than its items\" Title\n+ \"One\" Nop\n+ \"Two\" Nop\nKey F5 A N Menu M\n"
 			"Key F6 A N All (XLogo) Iconify\nKey F7 A N All (XLogo) Focus\n"
 			"Module " PKTLOG_PATH " Log " +
 			home.path + "/script\n");
@@ -240,11 +240,18 @@ TEST_F(WmColorsets, ARefusedNumberCountsAsNone)
 			}
 			return false;
 		};
-		// the frame's border and title, and the menu, in the default colours
+		// the frame's border and title, and the menu, in the default colours. The points are off the text, whose
+		// place and size follow the font the locale chooses: left of the centred window title, and in the last
+		// item's row right of its short label, below the wide menu title.
+		Window root_return;
+		int menu_x, menu_y;
+		unsigned menu_w = 0, menu_h = 0, menu_bw, menu_depth;
+		ASSERT_TRUE(
+			XGetGeometry(display, menu, &root_return, &menu_x, &menu_y, &menu_w, &menu_h, &menu_bw, &menu_depth));
 		EXPECT_TRUE(becomes(frame, 2, 2, 0x939393));
-		EXPECT_TRUE(becomes(frame, 50, 10, 0x696969));
-		EXPECT_TRUE(becomes(menu, 5, 5, 0xbebebe));
-		EXPECT_TRUE(becomes(menu, 20, 40, 0xbebebe));
+		EXPECT_TRUE(becomes(frame, 20, 10, 0x696969));
+		EXPECT_TRUE(becomes(menu, menu_w / 2, menu_h - 8, 0xbebebe));
+		EXPECT_TRUE(becomes(menu, menu_w - 12, menu_h - 8, 0xbebebe));
 		// The menu closing under the pointer moves it onto the root, which takes the focus away; tarq sees that
 		// crossing before a key pressed once the menu is gone, not before one pressed while it still shows.
 		tarq_test::run_capture("xdotool key Escape");
@@ -255,7 +262,7 @@ TEST_F(WmColorsets, ARefusedNumberCountsAsNone)
 		tarq_test::run_capture("xdotool key F7");
 		// focused: the highlight colours
 		EXPECT_TRUE(becomes(frame, 2, 2, 0xffffff));
-		EXPECT_TRUE(becomes(frame, 50, 10, 0xbebebe));
+		EXPECT_TRUE(becomes(frame, 20, 10, 0xbebebe));
 		tarq_test::run_capture("xdotool key F6");
 		Window icon = next_mapped();
 		ASSERT_NE(icon, None) << wm->err();
