@@ -93,6 +93,22 @@ std::unique_ptr<WmProcess> start_counted(Display *d, const TempDir &home, const 
   return wm;
 }
 
+// A private server and a home whose tarq counts its round trips into the file counts.
+struct CountedSession
+{
+  XServer srv{{"-screen", "0", "1024x768x24"}};
+  std::unique_ptr<Display, int (*)(Display *)> display{XOpenDisplay(srv.display().c_str()), XCloseDisplay};
+  TempDir home;
+  std::string counts = home.path + "/counts";
+  std::unique_ptr<WmProcess> wm;
+
+  WmProcess &start()
+  {
+    wm = start_counted(display.get(), home, counts);
+    return *wm;
+  }
+};
+
 // A window of the test's own, made with the usual hints and mapped before any window manager runs.
 Window premapped_client(Display *d, int i)
 {
@@ -187,15 +203,12 @@ TEST(RoundTrips, CapturingAWindowAtStartCostsAtMostThree)
 // frame's set-up takes the client's place and bit gravity from what was read then.
 TEST(RoundTrips, ManagingOneWindowCostsAtMostEight)
 {
-  XServer srv{{"-screen", "0", "1024x768x24"}};
-  std::unique_ptr<Display, int (*)(Display *)> display(XOpenDisplay(srv.display().c_str()), XCloseDisplay);
-  Display *d = display.get();
+  CountedSession session;
+  Display *d = session.display.get();
   ASSERT_NE(d, nullptr);
-  TempDir home;
-  std::string counts = home.path + "/counts";
-  std::unique_ptr<WmProcess> started = start_counted(d, home, counts);
+  const std::string &counts = session.counts;
+  WmProcess &wm = session.start();
   ASSERT_FALSE(::testing::Test::HasFailure());
-  WmProcess &wm = *started;
 
   auto idle = [&]() { return manage_test::wait_wm_idle(d, wm); };
   // the first window also pays for what tarq asks once and then knows (atoms, colours): the second is counted
@@ -242,15 +255,12 @@ TEST(RoundTrips, StartingUpToTheRootRedirectCostsAtMostTwentyTwo)
 // synchronisation before the grab ends (five when this was written).
 TEST(RoundTrips, ClientRequestsOfAManagedWindowCostOnlyWhatTarqCannotKnow)
 {
-  XServer srv{{"-screen", "0", "1024x768x24"}};
-  std::unique_ptr<Display, int (*)(Display *)> display(XOpenDisplay(srv.display().c_str()), XCloseDisplay);
-  Display *d = display.get();
+  CountedSession session;
+  Display *d = session.display.get();
   ASSERT_NE(d, nullptr);
-  TempDir home;
-  std::string counts = home.path + "/counts";
-  std::unique_ptr<WmProcess> started = start_counted(d, home, counts);
+  const std::string &counts = session.counts;
+  WmProcess &wm = session.start();
   ASSERT_FALSE(::testing::Test::HasFailure());
-  WmProcess &wm = *started;
   auto idle = [&]() { return manage_test::wait_wm_idle(d, wm); };
   auto wait_width = [&](Window w, int width) {
     XEvent ev;

@@ -45,6 +45,16 @@ struct Ring
 		return t;
 	}
 
+	// Destroys the X frames the records were given.
+	void destroy_frames() const
+	{
+		for (const auto &r : records)
+		{
+			XDestroyWindow(dpy, r->wins.frame);
+		}
+		XSync(dpy, False);
+	}
+
 	Ring()
 	{
 		init_stack_and_layers();
@@ -344,11 +354,7 @@ TEST(StackRing, TransientsMoveWithTheirParent)
 	add_window_to_stack_ring_after(p, h);
 	EXPECT_EQ(Ring::order(), "H P O T1 T2 L");
 	EXPECT_EQ(array_order(ring), Ring::order());
-	for (const auto &r : ring.records)
-	{
-		XDestroyWindow(dpy, r->wins.frame);
-	}
-	XSync(dpy, False);
+	ring.destroy_frames();
 }
 
 // A chain of thousands of transients that stack with their parents moves as one: raising or lowering any of
@@ -366,11 +372,7 @@ TEST(StackRing, LongChainsAndManyTransientsMoveWithTheirParent)
 		return ring->add(names.back().c_str(), layer, f, (Window)client++);
 	};
 	auto drop_ring = [&]() {
-		for (const auto &r : ring->records)
-		{
-			XDestroyWindow(dpy, r->wins.frame);
-		}
-		XSync(dpy, False);
+		ring->destroy_frames();
 		ring.reset();
 	};
 	auto names_of = [](const std::vector<TarqWindow *> &v) {
@@ -590,11 +592,7 @@ TEST(StackRing, AChainMappedWindowByWindowStacksAsItsRaiseWould)
 			EXPECT_EQ(Ring::order(), "c6 c5 c4 c3 c2 c1 d c0 X L");
 			EXPECT_EQ(x_order(ring), Ring::order());
 		}
-		for (const auto &r : ring.records)
-		{
-			XDestroyWindow(dpy, r->wins.frame);
-		}
-		XSync(dpy, False);
+		ring.destroy_frames();
 	}
 }
 
