@@ -66,8 +66,12 @@ void TShmSafeCreateImage(Display *dpy, TImage *fim, Visual *visual, unsigned int
           XSync(dpy, False);
         }
         XSetErrorHandler(old_handler);
-        if (ok && TShmImagesSupported)
+        if (ok && TShmImagesSupported) {
+          // Both sides hold the segment now: marked for removal, it goes with the last detach, so a process
+          // killed while it holds the image leaves none behind.
+          shmctl(info->shmid, IPC_RMID, nullptr);
           return;
+        }
       }
     }
   }
@@ -91,8 +95,8 @@ static void release_shared_image(Display *dpy, TImage *fim)
   XShmDetach(dpy, (XShmSegmentInfo *)fim->shminfo);
   fim->im->data = nullptr;
   XDestroyImage(fim->im);
+  // the segment was marked for removal when it was made: it goes once the server has let go of it too
   shmdt(fim->shminfo->shmaddr);
-  shmctl(fim->shminfo->shmid, IPC_RMID, nullptr);
   free(fim->shminfo);
   fim->im = nullptr;
   fim->shminfo = nullptr;

@@ -12,9 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <sys/shm.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,25 +27,39 @@ using tarq_test::XServer;
 
 namespace {
 
-// System V segments created by this process that still exist.
-int own_segments()
+// The System V segments that name this process as their creator, by id.
+std::set<long> segments_of_this_pid()
 {
   std::ifstream in("/proc/sysvipc/shm");
   std::string line;
   std::getline(in, line);
-  int n = 0;
+  std::set<long> ids;
   while (std::getline(in, line)) {
     std::istringstream f(line);
     long key, shmid, perms, size, cpid;
     f >> key >> shmid >> perms >> size >> cpid;
     if (cpid == getpid())
-      n++;
+      ids.insert(shmid);
   }
+  return ids;
+}
+
+// Segments of a process that had this pid before: one killed before it removed a segment leaves it behind, and
+// pids come round again on a busy machine.
+std::set<long> earlier_segments;
+
+// System V segments created by this process that still exist.
+int own_segments()
+{
+  int n = 0;
+  for (long id : segments_of_this_pid())
+    n += earlier_segments.count(id) == 0;
   return n;
 }
 
 Display *start()
 {
+  earlier_segments = segments_of_this_pid();
   unsetenv("TARQ_VISUALID");
   unsetenv("TARQ_COLORTABLE_TYPE");
   unsetenv("TARQ_COLORLIMIT");
@@ -140,6 +157,40 @@ TEST(SharedImages, PlainImagesAtDepthEight)
 }
 
 int x_errors;
+
+// A process that ends while it holds a shared image, killed say, leaves no segment behind: the segment is marked
+// for removal as soon as the server holds it, so that it goes with the last detach.
+TEST(SharedImages, AProcessThatDiesHoldingAnImageLeavesNoSegment)
+{
+  XServer srv({"-screen", "0", "64x64x24"});
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Display *dpy = start();
+    TImage *img = TCreateTImage(dpy, Pvisual, Pdepth, ZPixmap, 40, 30);
+    // ends at once, as a killed process does: no image destroyed, no connection closed
+    _exit(img != nullptr && img->shminfo != nullptr ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no shared image was made";
+  // a segment the server may still hold shows as marked for removal (SHM_DEST in its mode) until it lets go
+  std::ifstream in("/proc/sysvipc/shm");
+  std::string line;
+  std::getline(in, line);
+  std::vector<long> left;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::string mode;
+    long key, shmid, size, cpid;
+    f >> key >> shmid >> mode >> size >> cpid;
+    if (cpid == child && (std::stol(mode, nullptr, 8) & SHM_DEST) == 0)
+      left.push_back(shmid);
+  }
+  for (long id : left)
+    shmctl((int)id, IPC_RMID, nullptr);
+  EXPECT_TRUE(left.empty()) << left.size() << " segments left by the dead process";
+}
 
 // A rectangle that reaches past the drawable's edge cannot be read: with or without shared memory the server
 // refuses it, no image comes back and no segment is left; shared memory stays on for the next read.
