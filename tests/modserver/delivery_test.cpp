@@ -181,7 +181,8 @@ TEST_F(ModServer, BlockedPipeDropsTheModuleOnceAfterTheTimeout)
 	double took = seconds_since(t0);
 	std::string err = testing::internal::GetCapturedStderr();
 	EXPECT_EQ(module_list_len(&module_list), 0);
-	EXPECT_GE(took, 1.0);
+	// the module clock counts whole milliseconds (see ModulesThatStopReadingHoldUpNobody)
+	EXPECT_GE(took, 1.0 - 0.001);
 	EXPECT_EQ(count_of(err, "Failed to write descriptor to '" + pktlog_path() +
 			" H':\n- select rc=0\n- terminate signal=N\n"),
 		1u)

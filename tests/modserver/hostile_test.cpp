@@ -66,7 +66,8 @@ TEST_F(ModServer, ModulesThatStopReadingHoldUpNobody)
 	EXPECT_TRUE(wm.wait_until([&] { return module_list_len(&module_list) == 1; }, 30000));
 	double took = seconds_since(t0);
 	std::string err = testing::internal::GetCapturedStderr();
-	EXPECT_GE(took, moduleTimeout);
+	// tarq's module clock counts whole milliseconds: a stall it measures may be short of the timeout by part of one
+	EXPECT_GE(took, moduleTimeout - 0.001);
 	EXPECT_LT(took, moduleTimeout + 5);
 	for (const char *name : stuck)
 	{
