@@ -370,6 +370,9 @@ TEST_F(WmHints, NamesInEveryEncoding)
 		size_t before = packets_of(m_window_name, l, 2).size();
 		set_utf8(l, "_NET_WM_NAME", c.name);
 		packets_of(m_window_name, l, (int)before + 1);
+		// the packet can be read before the server has taken the property change tarq sent with it
+		EXPECT_TRUE(wmtest::wait_property_text(display, l.client, "_NET_WM_VISIBLE_NAME", c.visible))
+			<< c.name << ": " << wmtest::property_of(display, l.client, "_NET_WM_VISIBLE_NAME").text;
 		Atom actual;
 		int format;
 		unsigned long n, after;
