@@ -542,11 +542,11 @@ bool is_drawing_put_off_frames = false;
 
 } // namespace
 
-void border_draw_put_off_frames(void)
+bool border_draw_put_off_frames(void)
 {
 	if (put_off_frames.empty())
 	{
-		return;
+		return false;
 	}
 	std::vector<Window> frames;
 	frames.swap(put_off_frames);
@@ -562,6 +562,7 @@ void border_draw_put_off_frames(void)
 		}
 	}
 	is_drawing_put_off_frames = false;
+	return true;
 }
 
 void border_draw_decorations(TarqWindow *fw, window_parts draw_parts, int has_focus, int do_force,

@@ -48,7 +48,8 @@ void border_draw_decorations(TarqWindow *fw, window_parts draw_parts, int has_fo
 	clear_window_parts clear_parts, rectangle *old_g, rectangle *new_g);
 // Draws the frames whose first drawing waited while more events were queued: a burst of new windows has each
 // drawn once, in the state it ends in, instead of focused as it comes and again when the next one takes the focus.
-void border_draw_put_off_frames(void);
+// True when there were any.
+bool border_draw_put_off_frames(void);
 // The parts whose faces show the root background and must be drawn again after a move.
 unsigned border_get_transparent_decorations_part(TarqWindow *fw);
 // Whether a frame of this size has decorations drawn only in part, so that moving it must draw them anew.

@@ -202,24 +202,41 @@ static unsigned int held_buttons(void)
 
 namespace {
 
-// The next event the wait for the buttons handles: one of the mask, or a window being mapped meanwhile (a module
-// started by the press shows its window before the release).
-bool take_button_wait_event(long evmask, XEvent *e)
+// The events the wait for the buttons handles: keys, buttons, motion, exposures when asked for, and a window being
+// mapped meanwhile (a module started by the press shows its window before the release).
+Bool is_button_wait_event(Display *, XEvent *e, XPointer arg)
 {
-	return TCheckMaskEvent(dpy, evmask, e) || TCheckTypedEvent(dpy, MapRequest, e);
+	switch (e->type)
+	{
+	case KeyPress:
+	case KeyRelease:
+	case ButtonPress:
+	case ButtonRelease:
+	case MotionNotify:
+	case MapRequest:
+		return True;
+	case Expose:
+		return *(Bool *)arg;
+	default:
+		return False;
+	}
+}
+
+// The next such event, in one search: when none is found, everything the server had sent was read and looked at
+// (the search flushes and reads), so a wait on the connection then cannot miss one that is already queued.
+bool take_button_wait_event(Bool do_handle_expose, XEvent *e)
+{
+	return TCheckIfEvent(dpy, e, is_button_wait_event, (XPointer)&do_handle_expose);
 }
 
 } // namespace
 
 void WaitForButtonsUp(Bool do_handle_expose)
 {
-	long evmask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask;
 	unsigned int buttons;
 	int use_wait_cursor = 0;
 	XEvent e;
 
-	if (do_handle_expose)
-		evmask |= ExposureMask;
 	buttons = held_buttons();
 	if (buttons == 0)
 		return;
@@ -229,14 +246,21 @@ void WaitForButtonsUp(Bool do_handle_expose)
 	while (buttons != 0 && !isTerminated)
 	{
 		XAllowEvents(dpy, SyncPointer, CurrentTime);
-		bool is_taken = take_button_wait_event(evmask, &e);
+		bool is_taken = take_button_wait_event(do_handle_expose, &e);
 		if (!is_taken)
 		{
 			buttons = held_buttons();
 			if (buttons == 0)
 				break;
-			// what came with the pointer's answer is taken before the wait, which would not see it
-			is_taken = take_button_wait_event(evmask, &e);
+			if (!use_wait_cursor)
+			{
+				GrabEm(CRS_WAIT, GRAB_NORMAL);
+				use_wait_cursor = 1;
+			}
+			// The pointer's answer and the grab's flush read what the server had sent into Xlib's queue, where
+			// the wait below would not see it: a release that came meanwhile is taken now, or the wait under
+			// the grab would sleep on with the pointer grabbed.
+			is_taken = take_button_wait_event(do_handle_expose, &e);
 		}
 		if (is_taken)
 		{
@@ -247,12 +271,6 @@ void WaitForButtonsUp(Bool do_handle_expose)
 				dispatch_event(&e);
 			continue;
 		}
-		if (!use_wait_cursor)
-		{
-			GrabEm(CRS_WAIT, GRAB_NORMAL);
-			use_wait_cursor = 1;
-		}
-		XFlush(dpy);
 		wait_serving_modules(is_grabbed ? -1 : 20);
 	}
 	UngrabEm(GRAB_NORMAL);

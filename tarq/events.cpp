@@ -295,6 +295,10 @@ bool modal_mask_event(long event_mask, XEvent *ev, Window watched)
 				return false;
 			}
 		}
+		// Nothing the loop takes is queued: the frames whose first drawing waited for the queue to empty are
+		// drawn now, not when the loop (a menu, a move) ends; their drawing may read events, so look again.
+		if (border_draw_put_off_frames())
+			continue;
 		// XPending flushes and takes in everything the connection holds; only when nothing new came is
 		// there anything to wait for, and the terminate signal breaks that wait
 		int queued = QLength(dpy);
