@@ -12,6 +12,7 @@
 #include "tarqsys.h"
 #include "safemalloc.h"
 
+#include "borders.h"
 #include "cursor.h"
 #include "events.h"
 #include "execcontext.h"
@@ -271,6 +272,10 @@ void WaitForButtonsUp(Bool do_handle_expose)
 				dispatch_event(&e);
 			continue;
 		}
+		// the frames whose first drawing waited for the queue to empty are drawn before the wait, not after the
+		// release; their drawing may read events, so look again
+		if (border_draw_put_off_frames())
+			continue;
 		wait_serving_modules(is_grabbed ? -1 : 20);
 	}
 	UngrabEm(GRAB_NORMAL);

@@ -21,6 +21,7 @@
 
 #include "cursor.h"
 #include "eventqueue.h"
+#include "borders.h"
 #include "events.h"
 #include "expand.h"
 #include "functions.h"
@@ -905,6 +906,8 @@ namespace {
 
 void mloop_init(mloop *ml)
 {
+	// the menu serves its own events until it ends: new frames whose first drawing waits are drawn now
+	border_draw_put_off_frames();
 	memset(&ml->in, 0, sizeof(ml->in));
 	MIF.do_force_reposition = 1;
 	memset(&ml->med, 0, sizeof(ml->med));
