@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,20 +28,29 @@ using tarq_test::XServer;
 
 namespace {
 
-// The System V segments that name this process as their creator, by id.
-std::set<long> segments_of_this_pid()
+// The System V segments that name pid as their creator: id and mode.
+std::map<long, long> segments_created_by(pid_t pid)
 {
   std::ifstream in("/proc/sysvipc/shm");
   std::string line;
   std::getline(in, line);
-  std::set<long> ids;
+  std::map<long, long> segments;
   while (std::getline(in, line)) {
     std::istringstream f(line);
-    long key, shmid, perms, size, cpid;
-    f >> key >> shmid >> perms >> size >> cpid;
-    if (cpid == getpid())
-      ids.insert(shmid);
+    std::string mode;
+    long key, shmid, size, cpid;
+    f >> key >> shmid >> mode >> size >> cpid;
+    if (cpid == pid)
+      segments[shmid] = std::stol(mode, nullptr, 8);
   }
+  return segments;
+}
+
+std::set<long> segments_of_this_pid()
+{
+  std::set<long> ids;
+  for (const auto &[id, mode] : segments_created_by(getpid()))
+    ids.insert(id);
   return ids;
 }
 
@@ -175,18 +185,10 @@ TEST(SharedImages, AProcessThatDiesHoldingAnImageLeavesNoSegment)
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no shared image was made";
   // a segment the server may still hold shows as marked for removal (SHM_DEST in its mode) until it lets go
-  std::ifstream in("/proc/sysvipc/shm");
-  std::string line;
-  std::getline(in, line);
   std::vector<long> left;
-  while (std::getline(in, line)) {
-    std::istringstream f(line);
-    std::string mode;
-    long key, shmid, size, cpid;
-    f >> key >> shmid >> mode >> size >> cpid;
-    if (cpid == child && (std::stol(mode, nullptr, 8) & SHM_DEST) == 0)
-      left.push_back(shmid);
-  }
+  for (const auto &[id, mode] : segments_created_by(child))
+    if ((mode & SHM_DEST) == 0)
+      left.push_back(id);
   for (long id : left)
     shmctl((int)id, IPC_RMID, nullptr);
   EXPECT_TRUE(left.empty()) << left.size() << " segments left by the dead process";
