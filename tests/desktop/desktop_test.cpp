@@ -290,14 +290,18 @@ protected:
 	// The classes of the system configuration's modules, the task bar first.
 	static constexpr const char *modules[] = {"TarqTaskBar", "TarqPager", "TarqButtons", "TarqIconMan"};
 
-	// Adds the frames of those modules to frames, in that order, once each module's window is there.
+	// Adds the frames of those modules to frames, in that order, once each module's window is framed and shows:
+	// a window found before tarq has framed it would stand for its frame.
 	void wait_module_frames(std::vector<Window> &frames)
 	{
 		for (const char *cls : modules)
 		{
 			Window m = wait_class(cls);
 			ASSERT_NE(m, (Window)None) << cls << "\n" << wm->err();
-			frames.push_back(wmtest::top_of(d, m));
+			Window frame = None;
+			ASSERT_TRUE(wait_until([&] { return (frame = wmtest::top_of(d, m)) != m && viewable(d, m); }))
+				<< cls << "\n" << wm->err();
+			frames.push_back(frame);
 		}
 	}
 
