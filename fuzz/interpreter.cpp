@@ -29,8 +29,14 @@
 // them (see CMakeLists.txt), so that the command table calls these instead: they start a
 // program or a module, read a file, end or restart the window manager, make the connection
 // synchronous, or wait for a window, the pointer or a menu choice.
+// Each stub also names the wrapped handler's __real_ symbol: the linker resolves it only when
+// --wrap names a function that exists, so a renamed handler or a changed signature (which
+// changes the C++ name and leaves the wrap silently unused) fails the link instead.
 #define STUB(mangled)                                                                               \
-  extern "C" void __wrap_##mangled(cond_rc_t *, const exec_context_t *, char *) {}
+  extern "C" void __real_##mangled(cond_rc_t *, const exec_context_t *, char *);                  \
+  extern "C" void __wrap_##mangled(cond_rc_t *, const exec_context_t *, char *) {}                \
+  [[gnu::used]] static void (*const real_##mangled)(cond_rc_t *, const exec_context_t *, char *) = \
+    __real_##mangled;
 STUB(_Z8CMD_ExecP9cond_rc_tPK14exec_context_tPc)
 STUB(_Z16CMD_ExecUseShellP9cond_rc_tPK14exec_context_tPc)
 STUB(_Z10CMD_ModuleP9cond_rc_tPK14exec_context_tPc)
@@ -56,10 +62,13 @@ STUB(_Z18CMD_GnomeShowDesksP9cond_rc_tPK14exec_context_tPc)
 
 // The wait for the user in a drag of the viewport, a fake click and the like: it ends as when the
 // program is to end, which every such loop takes as its end.
-extern "C" bool __wrap__Z16modal_mask_eventlP7_XEvent(long, XEvent *)
+extern "C" bool __real__Z16modal_mask_eventlP7_XEventm(long, XEvent *, Window);
+extern "C" bool __wrap__Z16modal_mask_eventlP7_XEventm(long, XEvent *, Window)
 {
   return false;
 }
+[[gnu::used]] static bool (*const real_modal_mask_event)(long, XEvent *, Window) =
+  __real__Z16modal_mask_eventlP7_XEventm;
 
 namespace fuzz_support {
 
