@@ -111,3 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   }
   return 0;
 }
+
+// Allocation stacks are unwound in full, through the image libraries that have no frame pointers,
+// so that the leak suppressions can name the library function an allocation was made under.
+extern "C" const char *__asan_default_options()
+{
+  return "fast_unwind_on_malloc=0";
+}
