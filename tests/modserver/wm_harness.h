@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,6 +92,15 @@ public:
 	int log_rd = -1;
 	int log_wr = -1;
 	std::string tmpdir;
+
+	// The module scripts' folder goes with the test binary.
+	~Wm()
+	{
+		std::error_code ec;
+		if (!tmpdir.empty())
+			std::filesystem::remove_all(tmpdir, ec);
+	}
+
 	// Log lines "<name>: <text>" in arrival order.
 	std::vector<std::string> lines;
 	std::string partial;
