@@ -78,7 +78,8 @@ int on_x_error(Display *d, XErrorEvent *event)
 
 void free_record(TarqWindow *fw, window_style *style)
 {
-  ewmh_ForgetStruts(fw);
+  // as a destroyed window is forgotten: its struts, and the desktop window it may have become
+  EWMH_DestroyWindow(fw);
   forget_window_names(fw);
   forget_transient(fw);
   destroy_mini_icon(fw);
