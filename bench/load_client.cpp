@@ -1,13 +1,14 @@
 // Load client for the window manager benchmark: maps many ICCCM windows and times how fast the manager keeps up.
 //
-// Usage: tarq-load-client [-n N] [--wm-pid PID] [--placed] [--quick] [--chain] | --startup FILE
+// Usage: tarq-load-client [-n N] [--wm-pid PID] [--placed] [--quick] [--chain] [--pause] | --startup FILE
 // Prints one "<figure> <value>" line per measured figure (milliseconds, microseconds, kilobytes), and "fault <text>"
 // lines for anything the window manager did not do (a frame without title or buttons, a request never answered).
 // --placed maps windows without a position of their own, for the manager's placement to place, once the manager
 // is idle after its start; --quick measures
 // only mapping and taking down (no title check, no move, resize or name storms), and the time the server then
 // takes to answer the walk up the tree from every framed client; --chain makes each window of the burst a
-// transient of the one before.
+// transient of the one before; --pause prints "pause" before and after the single maps and waits each time for a
+// line on standard input (a profiler of the manager can be switched on for the single maps only).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -35,6 +36,7 @@ long wm_pid;
 bool wm_gone;
 bool placed; // windows carry no position hints
 bool chain;  // each window of the burst is a transient of the one before
+bool pause_singles; // the single maps wait for a line on standard input before and after
 
 // True while the window manager process runs (a zombie has ended).
 bool wm_alive()
@@ -357,8 +359,10 @@ int main(int argc, char **argv)
       quick = true;
     else if (!strcmp(argv[i], "--chain"))
       chain = true;
+    else if (!strcmp(argv[i], "--pause"))
+      pause_singles = true;
     else {
-      fprintf(stderr, "usage: %s [-n N] [--wm-pid PID] [--placed] [--quick] [--chain]\n", argv[0]);
+      fprintf(stderr, "usage: %s [-n N] [--wm-pid PID] [--placed] [--quick] [--chain] [--pause]\n", argv[0]);
       return 2;
     }
   }
@@ -425,6 +429,16 @@ int main(int argc, char **argv)
   // one window at a time with N managed, and the manager's CPU time for each
   std::vector<double> lat;
   wait_idle(wm_pid);
+  auto hold = [] {
+    if (!pause_singles)
+      return;
+    printf("pause\n");
+    fflush(stdout);
+    char line[64];
+    if (!fgets(line, sizeof line, stdin))
+      return;
+  };
+  hold();
   long long cpu0 = cpu_ns(wm_pid);
   chain = false;
   for (int i = 0; i < 20; i++) {
@@ -440,6 +454,7 @@ int main(int argc, char **argv)
     lat.push_back(ms_since(t1));
   }
   long long cpu1 = cpu_ns(wm_pid);
+  hold();
   std::sort(lat.begin(), lat.end());
   printf("map_latency_ms %.2f\n", (lat[9] + lat[10]) / 2);
   if (cpu0 >= 0 && cpu1 >= 0)
