@@ -342,9 +342,13 @@ overlap_window describe_other(const pl_arg_t *arg, TarqWindow *other)
 		!other->flags.common.s.do_ewmh_ignore_strut_hints &&
 		(other->dyn_strut.left > 0 || other->dyn_strut.right > 0 || other->dyn_strut.top > 0 ||
 			other->dyn_strut.bottom > 0);
-	size_borders b;
-	get_window_borders(other, &b);
-	o.border_height = b.total_size.height;
+	// The border height serves only a window taller than the page, whose search may end on the window just rated.
+	if (arg->place_g.height > arg->page_p2.y - arg->page_p1.y)
+	{
+		size_borders b;
+		get_window_borders(other, &b);
+		o.border_height = b.total_size.height;
+	}
 	return o;
 }
 

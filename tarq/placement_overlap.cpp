@@ -244,15 +244,26 @@ template <size_t N> struct key_ids
 		keys.clear();
 		mask = 63;
 	}
+	static bool same(const std::array<int, N> &a, const std::array<int, N> &b)
+	{
+		for (size_t j = 0; j < N; j++)
+		{
+			if (a[j] != b[j])
+			{
+				return false;
+			}
+		}
+		return true;
+	}
 	size_t slot(const std::array<int, N> &k) const
 	{
-		uint64_t h = 1469598103934665603ull;
+		uint64_t h = 0;
 		for (int v : k)
 		{
-			h = (h ^ (uint32_t)v) * 1099511628211ull;
+			h = (h + (uint32_t)v) * 0x9e3779b97f4a7c15ull;
 		}
-		size_t at = (size_t)(h ^ (h >> 29)) & mask;
-		while (slots[at] != -1 && keys[(size_t)slots[at]] != k)
+		size_t at = (size_t)(h >> 32) & mask;
+		while (slots[at] != -1 && !same(keys[(size_t)slots[at]], k))
 		{
 			at = (at + 1) & mask;
 		}
@@ -528,6 +539,9 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 		return !(rated_groups[i].factor >= 0 && std::isfinite(rated_groups[i].factor));
 	};
 	size_t unbounded_in_band = 0;
+	// The band's groups without a whole weight (a lower layer's windows, few as a rule): a candidate that meets
+	// none of them is rated exactly by the whole-pixel sums even where the row holds some.
+	std::vector<uint32_t> odd_in_band;
 	for (size_t r = 0; r < rows.size(); r++)
 	{
 		const int y = rows[r];
@@ -574,7 +588,11 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 				}
 				else if (e.is_near)
 				{
-					unwhole_in_band -= group_whole(e.group) ? 0 : 1;
+					if (!group_whole(e.group))
+					{
+						unwhole_in_band--;
+						odd_in_band.erase(std::find(odd_in_band.begin(), odd_in_band.end(), e.group));
+					}
 					unbounded_in_band -= group_unbounded(e.group) ? 1 : 0;
 				}
 			}
@@ -585,7 +603,11 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 				const rectangle &g = rated_groups[*i].g;
 				entering.push_back({g.x, *i, true});
 				entering.push_back({(int64_t)g.x + g.width, *i, false});
-				unwhole_in_band += group_whole(*i) ? 0 : 1;
+				if (!group_whole(*i))
+				{
+					unwhole_in_band++;
+					odd_in_band.push_back(*i);
+				}
 				unbounded_in_band += group_unbounded(*i) ? 1 : 0;
 			}
 			std::sort(entering.begin(), entering.end(), [](const side &a, const side &b) { return a.at < b.at; });
@@ -595,17 +617,20 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 			sides.swap(merged);
 		}
 		bool row_whole = whole_area && (in->only_free || !in->use_percent) && unwhole_in_band == 0;
-		// A row with fractional weights (windows of a lower layer) still has a floor under each rating when no
-		// weight is negative: the pixels weighted by the whole parts of the weights.
-		bool row_bounded = !row_whole && whole_area && !in->only_free && !in->use_percent && unbounded_in_band == 0;
-		if (row_whole || row_bounded)
+		// MinOverlap by areas sums each candidate's whole-pixel ratings along the row whatever the weights: the
+		// groups of whole weights at their weight, those of fractional ones (windows of a lower layer) at its whole
+		// part, a floor under their ratings, and those of negative or no number at none. A candidate that meets
+		// only whole weights has its exact rating there, one that meets no negative one a floor under it.
+		bool row_sums = whole_area && !in->only_free && !in->use_percent;
+		if (row_whole || row_sums)
 		{
 			events.resize(sides.size());
 			for (size_t k = 0; k < sides.size(); k++)
 			{
 				const rated_group &rg = rated_groups[sides[k].group];
 				int64_t weight = in->only_free ? 1
-					: row_whole                 ? (int64_t)rg.factor
+					: rg.is_whole               ? (int64_t)rg.factor
+					: group_unbounded(sides[k].group) ? 0
 												: (int64_t)std::min(rg.factor, 1024.0f);
 				int64_t oh = (int64_t)std::min(rg.g.y + rg.g.height, y + height) - std::max(rg.g.y, y);
 				int64_t v = rg.count * oh * weight;
@@ -652,18 +677,24 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 			const int y2 = y + height;
 			bool exact = false;
 			float penalty = 0;
-			if (!row_whole)
+			// the fractional and the negative weights among the groups the candidate meets
+			bool meets_odd = false;
+			bool meets_unbounded = false;
+			if (row_sums)
 			{
-				if (row_bounded && *best_penalty != -1 && !(best_p->y + height > p2.y) &&
-					(double)sums[c] * hopeless_share > (double)*best_penalty)
+				for (uint32_t i : odd_in_band)
 				{
-					// rated in list order, the sum would pass the best by its last window and be given up there
-					continue;
+					const rectangle &g = rated_groups[i].g;
+					if (g.x < x2 && x < (int64_t)g.x + g.width)
+					{
+						meets_odd = true;
+						meets_unbounded = meets_unbounded || group_unbounded(i);
+					}
 				}
 			}
-			else if (in->only_free)
+			if (in->only_free)
 			{
-				if (*best_penalty == -1)
+				if (row_whole && *best_penalty == -1)
 				{
 					exact = true;
 					penalty = (sums[c] > 0) ? -1 : 0;
@@ -674,15 +705,22 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 					}
 				}
 			}
-			else if (!in->use_percent && !(*best_penalty != -1 && best_p->y + height > p2.y))
+			else if (row_sums && !(*best_penalty != -1 && best_p->y + height > p2.y))
 			{
-				if (sums[c] < 16777216)
+				if (!meets_odd && sums[c] < 16777216 && *best_penalty != -1 && in->strut_weight >= 0 &&
+					(float)sums[c] >= *best_penalty)
+				{
+					// the reserved edges only add to a rating that is already no better than the best
+					continue;
+				}
+				if (!meets_odd && sums[c] < 16777216)
 				{
 					exact = true;
 					penalty = (float)sums[c];
 					penalty += in->strut_weight * in->strut_score(x, y, x2, y2, False);
 				}
-				else if (*best_penalty != -1 && (double)sums[c] * hopeless_share > (double)*best_penalty)
+				else if (!meets_unbounded && *best_penalty != -1 &&
+					(double)sums[c] * hopeless_share > (double)*best_penalty)
 				{
 					// Rated in list order, the sum would pass the best by its last window at the latest and be
 					// given up there without a trace: the candidate is passed over at once.

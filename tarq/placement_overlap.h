@@ -18,7 +18,7 @@ struct overlap_window
 	float factor;         // the weight of one overlapped pixel (or percent) before the cover bonus
 	int cover_p75, cover_p85, cover_p95, cover_p99; // the bonuses at 75, 85, 95 and 99 % cover
 	bool adds_strut;      // a window reserving a dynamic strut adds the placed window's strut weight
-	int border_height;    // the window's total border height
+	int border_height;    // the window's total border height (needed only when the placed window is taller than the page)
 };
 
 // The placed window and its page as the overlap search sees them.
