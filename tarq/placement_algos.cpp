@@ -12,6 +12,7 @@
 #include "placement_overlap.h"
 #include "cursor.h"
 #include "ewmh.h"
+#include "ewmh_atoms.h"
 #include "geometry.h"
 #include "misc.h"
 #include "safemalloc.h"
@@ -396,7 +397,28 @@ void overlap_placement(pl_ret_t *ret, pl_arg_t *arg, bool only_free)
 	overlap_search_input in = describe_placed(arg);
 	in.only_free = only_free;
 	arg->scratch = nullptr;
-	overlap_search(&in, others.data(), others.size(), &ret->best_p, &ret->best_penalty);
+	// The next MinOverlap placement starts from what this one found, while the reserved edges stay as they are.
+	static overlap_memory memory;
+	std::vector<int> outside = {ewmhc.BaseStrut.left, ewmhc.BaseStrut.right, ewmhc.BaseStrut.top,
+		ewmhc.BaseStrut.bottom, Scr.MyDisplayWidth, Scr.MyDisplayHeight};
+	if (Scr.Desktops != nullptr)
+	{
+		const desktop_working_area_t &wa = Scr.Desktops->ewmh_working_area;
+		outside.insert(outside.end(), {wa.x, wa.y, wa.width, wa.height});
+	}
+	if (outside != memory.outside)
+	{
+		memory.forget();
+		memory.outside = outside;
+	}
+	if (only_free)
+	{
+		overlap_search(&in, others.data(), others.size(), &ret->best_p, &ret->best_penalty);
+	}
+	else
+	{
+		overlap_search(&in, &others, &ret->best_p, &ret->best_penalty, &memory);
+	}
 	arg->place_g.x = ret->best_p.x;
 	arg->place_g.y = ret->best_p.y;
 }

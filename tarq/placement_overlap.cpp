@@ -12,6 +12,7 @@
 
 #include "placement_overlap.h"
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string.h>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -297,6 +299,101 @@ template <size_t N> struct key_ids
 	}
 };
 
+bool same_input(const overlap_search_input &a, const overlap_search_input &b)
+{
+	return a.width == b.width && a.height == b.height && a.page_p1.x == b.page_p1.x && a.page_p1.y == b.page_p1.y &&
+		a.page_p2.x == b.page_p2.x && a.page_p2.y == b.page_p2.y && a.work_area.x == b.work_area.x &&
+		a.work_area.y == b.work_area.y && a.work_area.width == b.work_area.width &&
+		a.work_area.height == b.work_area.height && a.use_percent == b.use_percent && a.only_free == b.only_free &&
+		memcmp(&a.strut_weight, &b.strut_weight, sizeof(float)) == 0 && a.strut_score == b.strut_score;
+}
+
+// Two records alike but for where their rectangles start and end down the page.
+bool same_across(const overlap_window &a, const overlap_window &b)
+{
+	return a.g.x == b.g.x && a.g.width == b.g.width && a.edge_g.x == b.edge_g.x && a.edge_g.width == b.edge_g.width &&
+		a.sx == b.sx && a.sy == b.sy && a.has_edges == b.has_edges && a.is_icon == b.is_icon &&
+		memcmp(&a.factor, &b.factor, sizeof(float)) == 0 && a.cover_p75 == b.cover_p75 &&
+		a.cover_p85 == b.cover_p85 && a.cover_p95 == b.cover_p95 && a.cover_p99 == b.cover_p99 &&
+		a.adds_strut == b.adds_strut;
+}
+
+bool same_window(const overlap_window &a, const overlap_window &b)
+{
+	// the rectangles and shifts, then the covers, each a run of ints without padding
+	static_assert(offsetof(overlap_window, sy) == offsetof(overlap_window, g) + 9 * sizeof(int));
+	static_assert(offsetof(overlap_window, cover_p99) == offsetof(overlap_window, cover_p75) + 3 * sizeof(int));
+	return memcmp(&a.g, &b.g, 10 * sizeof(int)) == 0 && memcmp(&a.cover_p75, &b.cover_p75, 4 * sizeof(int)) == 0 &&
+		memcmp(&a.factor, &b.factor, sizeof(float)) == 0 && a.has_edges == b.has_edges && a.is_icon == b.is_icon &&
+		a.adds_strut == b.adds_strut;
+}
+
+// The rows whose band a change of the window list touches, as spans: a row y is touched when first < y < second.
+// False when there are too many to be worth it.
+bool changed_rows(const std::vector<overlap_window> &before, const overlap_window *w, size_t n, int height,
+	std::vector<std::pair<int64_t, int64_t>> *spans)
+{
+	// a stretch of rows down the page from top to bottom, as the band test of a rectangle sees it
+	auto span = [&](int64_t top, int64_t bottom) { spans->push_back({top - height, bottom}); };
+	auto whole = [&](const overlap_window &o) {
+		span(o.g.y, (int64_t)o.g.y + o.g.height);
+		if (o.has_edges)
+		{
+			span((int64_t)o.edge_g.y - o.sy, (int64_t)o.edge_g.y - o.sy + o.edge_g.height);
+		}
+	};
+	// an edge moved from a to b: the rows whose band reaches between them
+	auto moved = [&](int64_t a, int64_t b) {
+		if (a != b)
+		{
+			span(std::min(a, b), std::max(a, b));
+		}
+	};
+	size_t i = 0;
+	size_t j = 0;
+	while (i < before.size() || j < n)
+	{
+		if (spans->size() > 64)
+		{
+			return false;
+		}
+		if (i < before.size() && j < n && same_window(before[i], w[j]))
+		{
+			i++;
+			j++;
+		}
+		else if (j < n && (i == before.size() || (j + 1 < n && same_window(before[i], w[j + 1]))))
+		{
+			// a window came in
+			whole(w[j++]);
+		}
+		else if (i < before.size() && (j == n || (i + 1 < before.size() && same_window(before[i + 1], w[j]))))
+		{
+			// a window went
+			whole(before[i++]);
+		}
+		else if (same_across(before[i], w[j]))
+		{
+			// a window grew or moved up or down
+			const overlap_window &a = before[i++];
+			const overlap_window &b = w[j++];
+			moved(a.g.y, b.g.y);
+			moved((int64_t)a.g.y + a.g.height, (int64_t)b.g.y + b.g.height);
+			if (a.has_edges)
+			{
+				moved((int64_t)a.edge_g.y - a.sy, (int64_t)b.edge_g.y - b.sy);
+				moved((int64_t)a.edge_g.y - a.sy + a.edge_g.height, (int64_t)b.edge_g.y - b.sy + b.edge_g.height);
+			}
+		}
+		else
+		{
+			whole(before[i++]);
+			whole(w[j++]);
+		}
+	}
+	return spans->size() <= 64;
+}
+
 } // namespace
 
 float overlap_term(const overlap_search_input *in, const overlap_window *o, int x, int y)
@@ -346,8 +443,11 @@ float overlap_term(const overlap_search_input *in, const overlap_window *o, int 
 	return anew * factor;
 }
 
-void overlap_search(const overlap_search_input *in, const overlap_window *w, size_t n, position *best_p,
-	float *best_penalty)
+namespace {
+
+// The search; a memory that is kept takes the records from *hand_over when given (no copy), else copies them.
+void search_rows(const overlap_search_input *in, const overlap_window *w, size_t n, position *best_p,
+	float *best_penalty, overlap_memory *memory, std::vector<overlap_window> *hand_over)
 {
 	const int width = in->width;
 	const int height = in->height;
@@ -477,10 +577,24 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 			}
 		};
 	};
-	buckets edge_rows;
-	edge_rows.build(rows.size(), each_of(edge_groups.size()), [&](uint32_t i, size_t *lo, size_t *hi) {
-		return between(rows, edge_groups[i].top - height, edge_groups[i].bottom, lo, hi);
+	// The rows each edge group's rectangle meets and the groups by the first of them: a row's groups are those of
+	// the row before that still meet it and those whose first row has come, taken in at the next row looked at.
+	std::vector<size_t> edge_lo(edge_groups.size(), SIZE_MAX);
+	std::vector<size_t> edge_hi(edge_groups.size(), 0);
+	for (size_t i = 0; i < edge_groups.size(); i++)
+	{
+		if (!between(rows, edge_groups[i].top - height, edge_groups[i].bottom, &edge_lo[i], &edge_hi[i]))
+		{
+			edge_lo[i] = SIZE_MAX;
+		}
+	}
+	buckets edge_enter_rows;
+	edge_enter_rows.build(rows.size(), each_of(edge_groups.size()), [&](uint32_t i, size_t *lo, size_t *hi) {
+		*lo = *hi = edge_lo[i];
+		return edge_lo[i] != SIZE_MAX;
 	});
+	std::vector<uint32_t> edge_active;
+	size_t edge_swept = 0;
 
 	// The windows of a row, and of each of its columns, one by one in list order, made only for a candidate whose
 	// rating the groups cannot give exactly: the row's windows are picked from the list at the row's first such
@@ -542,20 +656,98 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 	// The band's groups without a whole weight (a lower layer's windows, few as a rule): a candidate that meets
 	// none of them is rated exactly by the whole-pixel sums even where the row holds some.
 	std::vector<uint32_t> odd_in_band;
+	size_t rated_swept = 0;
+
+	// The memory serves MinOverlap by areas whose weights are none below zero: a rating then grows window by
+	// window, and a candidate is given up exactly when its rating passes the best. A row whose band no window
+	// changed since the last search has the same candidates and ratings, and the floor found then under them.
+	bool remember = memory != nullptr && !in->only_free && !in->use_percent && whole_area &&
+		height <= p2.y - p1.y && in->strut_weight >= 0 && std::isfinite(in->strut_weight);
+	for (size_t i = 0; remember && i < rated_groups.size(); i++)
+	{
+		remember = rated_groups[i].factor >= 0 && std::isfinite(rated_groups[i].factor);
+	}
+	std::vector<std::pair<int64_t, int64_t>> changed;
+	const bool recall = remember && memory->valid && same_input(memory->in, *in) &&
+		changed_rows(memory->windows, w, n, height, &changed);
+	size_t recalled = 0;
+	std::vector<std::pair<int, float>> floors;
+	auto keep = [&]() {
+		if (memory == nullptr)
+		{
+			return;
+		}
+		if (!remember)
+		{
+			memory->forget();
+			return;
+		}
+		memory->valid = true;
+		memory->in = *in;
+		if (hand_over != nullptr)
+		{
+			memory->windows.swap(*hand_over);
+		}
+		else
+		{
+			memory->windows.assign(w, w + n);
+		}
+		memory->row_floors.swap(floors);
+	};
 	for (size_t r = 0; r < rows.size(); r++)
 	{
 		const int y = rows[r];
+		if (recall)
+		{
+			const std::vector<std::pair<int, float>> &known = memory->row_floors;
+			while (recalled < known.size() && known[recalled].first < y)
+			{
+				recalled++;
+			}
+			bool clean = recalled < known.size() && known[recalled].first == y;
+			for (size_t k = 0; clean && k < changed.size(); k++)
+			{
+				clean = !(changed[k].first < y && y < changed[k].second);
+			}
+			if (clean && *best_penalty != -1 && (double)known[recalled].second + 0.0001 >= (double)*best_penalty)
+			{
+				// no candidate of the row can be better than the best by enough to be taken
+				floors.push_back(known[recalled]);
+				continue;
+			}
+		}
+		// the lowest of the row's ratings, or of the bests that its candidates were given up against
+		float row_floor = std::numeric_limits<float>::infinity();
 		// The columns: the page's left edge, then every coordinate right of it that leaves room for the window.
 		columns.assign(1, p1.x);
 		if (y + height <= p2.y)
 		{
 			std::fill(marks.begin(), marks.end(), 0);
 			auto mark = [&](int32_t id) { marks[(size_t)id / 64] |= uint64_t{1} << ((size_t)id % 64); };
-			for (const uint32_t *i = edge_rows.begin(r); i != edge_rows.end(r); i++)
+			size_t kept = 0;
+			for (uint32_t i : edge_active)
+			{
+				if (edge_hi[i] >= r)
+				{
+					edge_active[kept++] = i;
+				}
+			}
+			edge_active.resize(kept);
+			for (; edge_swept <= r; edge_swept++)
+			{
+				for (const uint32_t *i = edge_enter_rows.begin(edge_swept); i != edge_enter_rows.end(edge_swept); i++)
+				{
+					if (edge_hi[*i] >= r)
+					{
+						edge_active.push_back(*i);
+					}
+				}
+			}
+			for (uint32_t i : edge_active)
 			{
 				for (size_t k = 0; k < per_window; k++)
 				{
-					mark(offers[*i * per_window + k]);
+					mark(offers[i * per_window + k]);
 				}
 			}
 			for (int32_t id : page_offers)
@@ -598,17 +790,25 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 			}
 			sides.resize(kept);
 			entering.clear();
-			for (const uint32_t *i = enter_rows.begin(r); i != enter_rows.end(r); i++)
+			for (; rated_swept <= r; rated_swept++)
 			{
-				const rectangle &g = rated_groups[*i].g;
-				entering.push_back({g.x, *i, true});
-				entering.push_back({(int64_t)g.x + g.width, *i, false});
-				if (!group_whole(*i))
+				for (const uint32_t *i = enter_rows.begin(rated_swept); i != enter_rows.end(rated_swept); i++)
 				{
-					unwhole_in_band++;
-					odd_in_band.push_back(*i);
+					if (group_hi[*i] < r)
+					{
+						// met only rows passed over
+						continue;
+					}
+					const rectangle &g = rated_groups[*i].g;
+					entering.push_back({g.x, *i, true});
+					entering.push_back({(int64_t)g.x + g.width, *i, false});
+					if (!group_whole(*i))
+					{
+						unwhole_in_band++;
+						odd_in_band.push_back(*i);
+					}
+					unbounded_in_band += group_unbounded(*i) ? 1 : 0;
 				}
-				unbounded_in_band += group_unbounded(*i) ? 1 : 0;
 			}
 			std::sort(entering.begin(), entering.end(), [](const side &a, const side &b) { return a.at < b.at; });
 			merged.resize(sides.size() + entering.size());
@@ -711,6 +911,7 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 					(float)sums[c] >= *best_penalty)
 				{
 					// the reserved edges only add to a rating that is already no better than the best
+					row_floor = std::min(row_floor, *best_penalty);
 					continue;
 				}
 				if (!meets_odd && sums[c] < 16777216)
@@ -724,6 +925,7 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 				{
 					// Rated in list order, the sum would pass the best by its last window at the latest and be
 					// given up there without a trace: the candidate is passed over at once.
+					row_floor = std::min(row_floor, *best_penalty);
 					continue;
 				}
 			}
@@ -773,10 +975,28 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 					penalty = s.rate(window_columns.begin(c), window_columns.end(c), x, y);
 				}
 			}
+			row_floor = std::min(row_floor, penalty);
 			if (s.take(penalty, x, y))
 			{
+				keep();
 				return;
 			}
 		}
+		floors.push_back({y, row_floor});
 	}
+	keep();
+}
+
+} // namespace
+
+void overlap_search(const overlap_search_input *in, const overlap_window *w, size_t n, position *best_p,
+	float *best_penalty, overlap_memory *memory)
+{
+	search_rows(in, w, n, best_p, best_penalty, memory, nullptr);
+}
+
+void overlap_search(const overlap_search_input *in, std::vector<overlap_window> *records, position *best_p,
+	float *best_penalty, overlap_memory *memory)
+{
+	search_rows(in, records->data(), records->size(), best_p, best_penalty, memory, records);
 }

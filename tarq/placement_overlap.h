@@ -3,6 +3,9 @@
 
 #include <stddef.h>
 
+#include <utility>
+#include <vector>
+
 #include <X11/Xlib.h>
 
 #include "gravity.h"
@@ -37,8 +40,33 @@ struct overlap_search_input
 // The rating of one overlapped window for the candidate whose top left corner is (x, y).
 float overlap_term(const overlap_search_input *in, const overlap_window *o, int x, int y);
 
+// What one search leaves for the next on the same page and for the same size: the windows it weighed and, for each
+// row it knew in full, a floor under the ratings of the row's candidates. A row whose band no changed window meets
+// has the same candidates and ratings the next time, so a row whose floor is no better than the best so far is
+// passed over without a look at its windows.
+struct overlap_memory
+{
+	bool valid = false;
+	overlap_search_input in{};
+	std::vector<overlap_window> windows;
+	std::vector<std::pair<int, float>> row_floors; // by row, ascending
+	// Set by the caller: what else the ratings depend on (the reserved edges); a change clears the memory.
+	std::vector<int> outside;
+
+	void forget()
+	{
+		valid = false;
+		windows.clear();
+		row_floors.clear();
+	}
+};
+
 // Searches the candidates row by row from the page's top left corner, as the step-by-step search does, and keeps the
 // first of the lowest ratings; windows are rated in their list order. *best_p and *best_penalty hold the best so far
-// on entry (a penalty of -1: none).
+// on entry (a penalty of -1: none). A memory, when given, is read and updated: the results are those of a search
+// without one.
 void overlap_search(const overlap_search_input *in, const overlap_window *w, size_t n, position *best_p,
-	float *best_penalty);
+	float *best_penalty, overlap_memory *memory = nullptr);
+// The same over *records, which a kept memory takes over: *records is left with stale ones, to be cleared.
+void overlap_search(const overlap_search_input *in, std::vector<overlap_window> *records, position *best_p,
+	float *best_penalty, overlap_memory *memory);

@@ -1,6 +1,7 @@
 // The swept overlap search against the step-by-step one over random desks: the same places, ratings and failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -322,4 +323,96 @@ TEST_F(Desks, LargeSumsRoundAsInListOrder)
 		EXPECT_EQ(got.p.y, want.p.y);
 		EXPECT_EQ(memcmp(&got.penalty, &want.penalty, sizeof(float)), 0) << got.penalty << " vs " << want.penalty;
 	}
+}
+
+// Placements one after another on a desk that changes between them, as the sweep meets them when it starts from
+// what the placement before found: windows placed where the search put them, moved, grown, gone, put on another
+// layer, and the reserved edges changed. Each place is held to the step-by-step search's.
+TEST_F(Desks, PlacementsInTurnOnAChangingDeskPlaceAsTheStepSearch)
+{
+	enum change
+	{
+		place_it,
+		move_down,
+		grow,
+		drop,
+		relayer,
+		edges,
+		none
+	};
+	const change changes[] = {place_it, place_it, move_down, place_it, grow, none, drop, place_it, relayer,
+		place_it, edges, place_it};
+	const int picked[] = {0, 1, 5, 6, 7, 8, 9, 10};
+	int moved = 0;
+	int placed_differently = 0;
+	for (int li : picked)
+	{
+		const layout &l = layouts[li];
+		for (unsigned seed = 1; seed <= 150; seed++)
+		{
+			Random r{std::mt19937(seed * 104729u + (unsigned)li * 17u)};
+			make(l, r);
+			for (change c : changes)
+			{
+				outcome want = run(&step_minoverlap_algo);
+				outcome got = run(&minoverlap_placement_algo);
+				if (want.rc != 0 || want.p.x != arg.page_p1.x || want.p.y != arg.page_p1.y)
+					moved++;
+				if (got.rc != want.rc || got.p.x != want.p.x || got.p.y != want.p.y ||
+					memcmp(&got.penalty, &want.penalty, sizeof(float)) != 0)
+				{
+					if (placed_differently++ < 3)
+						ADD_FAILURE() << l.what << ", seed " << seed << ", change " << (int)c << ", "
+									  << windows.size() << " windows: step search at " << want.p.x << ","
+									  << want.p.y << " penalty " << want.penalty << "; sweep at " << got.p.x
+									  << "," << got.p.y << " penalty " << got.penalty;
+				}
+				TarqWindow *some = windows.empty() ? nullptr : windows[(size_t)r.in(0, (int)windows.size() - 1)];
+				switch (c)
+				{
+				case place_it: {
+					TarqWindow *t = new TarqWindow(placed);
+					t->g.frame.x = want.p.x;
+					t->g.frame.y = want.p.y;
+					t->next = Scr.TarqRoot.next;
+					Scr.TarqRoot.next = t;
+					windows.push_back(t);
+					break;
+				}
+				case move_down:
+					if (some)
+						some->g.frame.y += r.in(-40, 40);
+					break;
+				case grow:
+					if (some)
+						some->g.frame.height += r.in(1, 300);
+					break;
+				case drop:
+					if (some)
+					{
+						TarqWindow **at = &Scr.TarqRoot.next;
+						while (*at != some)
+							at = &(*at)->next;
+						*at = some->next;
+						if (Scr.EwmhDesktop == some)
+							Scr.EwmhDesktop = nullptr;
+						windows.erase(std::find(windows.begin(), windows.end(), some));
+						delete some;
+					}
+					break;
+				case relayer:
+					if (some)
+						some->layer = (some->layer == 4) ? 2 : 4;
+					break;
+				case edges:
+					ewmhc.BaseStrut.top = r.in(0, 300);
+					break;
+				case none:
+					break;
+				}
+			}
+		}
+	}
+	EXPECT_EQ(placed_differently, 0);
+	EXPECT_GT(moved, 500);
 }
