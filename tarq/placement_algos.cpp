@@ -287,9 +287,9 @@ pl_penalty_t __pl_manual_get_pos_simple(position *ret_p, pl_ret_t *ret, const pl
 namespace {
 
 // The overlap search's record of another window; the weights come from the scratch tables when they are set.
-overlap_window describe_other(const pl_arg_t *arg, TarqWindow *other)
+void describe_other(const pl_arg_t *arg, TarqWindow *other, overlap_window *out)
 {
-	overlap_window o;
+	overlap_window &o = *out;
 	memset(&o, 0, sizeof(o));
 	bool sticky_pages = sticky_across_pages(other);
 	if (!get_visible_window_or_icon_geometry(other, &o.g))
@@ -315,15 +315,16 @@ overlap_window describe_other(const pl_arg_t *arg, TarqWindow *other)
 	}
 	const pl_penalty_struct *pp = penalty_table(arg, other);
 	const pl_percent_penalty_struct *ppp = percent_table(arg, other);
+	const int by_layer = compare_window_layers(other, arg->place_fw);
 	if (other->flags.is_iconified)
 	{
 		o.factor = pp->icon;
 	}
-	else if (compare_window_layers(other, arg->place_fw) > 0)
+	else if (by_layer > 0)
 	{
 		o.factor = pp->ontop;
 	}
-	else if (compare_window_layers(other, arg->place_fw) < 0)
+	else if (by_layer < 0)
 	{
 		o.factor = pp->below;
 	}
@@ -350,7 +351,6 @@ overlap_window describe_other(const pl_arg_t *arg, TarqWindow *other)
 		get_window_borders(other, &b);
 		o.border_height = b.total_size.height;
 	}
-	return o;
 }
 
 overlap_search_input describe_placed(const pl_arg_t *arg)
@@ -391,7 +391,8 @@ void overlap_placement(pl_ret_t *ret, pl_arg_t *arg, bool only_free)
 	{
 		if (counts_for_overlap(other, arg->place_fw))
 		{
-			others.push_back(describe_other(arg, other));
+			others.emplace_back();
+			describe_other(arg, other, &others.back());
 		}
 	}
 	overlap_search_input in = describe_placed(arg);
@@ -437,7 +438,8 @@ void __pl_smart_search(pl_ret_t *ret, pl_arg_t *arg)
 
 pl_penalty_t __pl_minoverlap_get_avoidance_penalty(const pl_arg_t *arg, TarqWindow *other_fw, const rectangle *other_g)
 {
-	overlap_window o = describe_other(arg, other_fw);
+	overlap_window o;
+	describe_other(arg, other_fw, &o);
 	o.g = *other_g;
 	overlap_search_input in = describe_placed(arg);
 	return overlap_term(&in, &o, arg->place_g.x, arg->place_g.y);

@@ -248,23 +248,23 @@ template <size_t N> struct key_ids
 	}
 	static bool same(const std::array<int, N> &a, const std::array<int, N> &b)
 	{
-		for (size_t j = 0; j < N; j++)
-		{
-			if (a[j] != b[j])
-			{
-				return false;
-			}
-		}
-		return true;
+		return memcmp(a.data(), b.data(), N * sizeof(int)) == 0;
 	}
 	size_t slot(const std::array<int, N> &k) const
 	{
+		// pairs of ints to one word each, mixed by one multiply per pair
 		uint64_t h = 0;
-		for (int v : k)
+		for (size_t j = 0; j < N; j += 2)
 		{
-			h = (h + (uint32_t)v) * 0x9e3779b97f4a7c15ull;
+			uint64_t v = (uint32_t)k[j];
+			if (j + 1 < N)
+			{
+				v |= (uint64_t)(uint32_t)k[j + 1] << 32;
+			}
+			h = (h ^ v) * 0x9e3779b97f4a7c15ull;
 		}
-		size_t at = (size_t)(h >> 32) & mask;
+		h ^= h >> 29;
+		size_t at = (size_t)(h >> 20) & mask;
 		while (slots[at] != -1 && !same(keys[(size_t)slots[at]], k))
 		{
 			at = (at + 1) & mask;
