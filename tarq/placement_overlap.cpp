@@ -652,7 +652,6 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 	auto group_unbounded = [&](uint32_t i) {
 		return !(rated_groups[i].factor >= 0 && std::isfinite(rated_groups[i].factor));
 	};
-	size_t unbounded_in_band = 0;
 	// The band's groups without a whole weight (a lower layer's windows, few as a rule): a candidate that meets
 	// none of them is rated exactly by the whole-pixel sums even where the row holds some.
 	std::vector<uint32_t> odd_in_band;
@@ -785,7 +784,6 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 						unwhole_in_band--;
 						odd_in_band.erase(std::find(odd_in_band.begin(), odd_in_band.end(), e.group));
 					}
-					unbounded_in_band -= group_unbounded(e.group) ? 1 : 0;
 				}
 			}
 			sides.resize(kept);
@@ -807,7 +805,6 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 						unwhole_in_band++;
 						odd_in_band.push_back(*i);
 					}
-					unbounded_in_band += group_unbounded(*i) ? 1 : 0;
 				}
 			}
 			std::sort(entering.begin(), entering.end(), [](const side &a, const side &b) { return a.at < b.at; });
