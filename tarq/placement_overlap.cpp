@@ -3,12 +3,13 @@
 // The candidates are the coordinates the step-by-step search visits: every row is a y taken from the edges of all
 // windows, every column an x taken from the edges of the windows in the row's band. Instead of asking every window
 // for the next coordinate and rating every window for every candidate, the search takes each coordinate once
-// (windows piled on each other share theirs) and groups the windows by rectangle and weight. When every weight in a
-// row's band is whole, a rating is a whole number of weighted pixels: the row's candidates are rated from the
-// integral of the weighted pixels along the row, exact while the sum stays below 2^24, where floats add whole
+// (windows piled on each other share theirs) and groups the windows by rectangle and weight. When every weight a
+// candidate meets is whole, its rating is a whole number of weighted pixels: the row's candidates are rated from
+// the integral of the weighted pixels along the row, exact while the sum stays below 2^24, where floats add whole
 // numbers without rounding in any order. Any other candidate (percentages, fractional weights, larger sums) is
 // rated over its own windows in the order of the window list, so that its sum in floats and the point where a
-// hopeless sum is given up are those of a rating over the whole list.
+// hopeless sum is given up are those of a rating over the whole list. A memory carried from one MinOverlap
+// placement to the next passes over the rows that the windows changed since cannot have made better than the best.
 
 #include "placement_overlap.h"
 
