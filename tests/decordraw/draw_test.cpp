@@ -946,4 +946,44 @@ TEST_F(DecorDraw, AFrameLargerThanTheScreenIsDrawnOnlyWhereItShows)
 	EXPECT_EQ(visible_decor_pixels(f), expected);
 }
 
+// A frame drawn only where it shows, then resized so that parts of an unchanged size come onto the screen (the far
+// side and its corners, a title that a resize from the top brings down), shows them drawn as a frame drawn whole
+// at the new size shows them.
+TEST_F(DecorDraw, AResizeOfAFrameDrawnInPartDrawsWhatComesOntoTheScreen)
+{
+	EXPECT_EQ(run(CMD_TitleStyle, "HGradient 16 red blue"), "");
+	const int W = Scr.MyDisplayWidth, H = Scr.MyDisplayHeight;
+	Framed f(100, 100, "resized");
+	struct Case
+	{
+		const char *name;
+		rectangle from, to;
+	} cases[] = {
+		{"narrower", {50, 40, W + 400, 300}, {50, 40, W - 300, 300}},
+		{"lower", {50, 40, 400, H + 400}, {50, 40, 400, H - 300}},
+		{"down from the top", {50, -100, 400, H + 400}, {50, 40, 400, H + 260}},
+		{"in from the left", {-W - 300, 40, 2 * W + 400, 300}, {50, 40, W + 50, 300}},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		frame_force_setup_window(f.fw, c.to.x, c.to.y, c.to.width, c.to.height, False);
+		f.draw(0);
+		const std::vector<unsigned long> expected = visible_decor_pixels(f);
+		ASSERT_GT(expected.size(), 0u);
+		frame_force_setup_window(f.fw, c.from.x, c.from.y, c.from.width, c.from.height, False);
+		f.draw(0);
+		frame_setup_window(f.fw, c.to.x, c.to.y, c.to.width, c.to.height, False);
+		XSync(dpy, False);
+		const std::vector<unsigned long> shown = visible_decor_pixels(f);
+		ASSERT_EQ(shown.size(), expected.size());
+		size_t differ = 0;
+		for (size_t i = 0; i < shown.size(); i++)
+		{
+			differ += shown[i] != expected[i];
+		}
+		EXPECT_EQ(differ, 0u) << "of " << shown.size() << " pixels";
+	}
+}
+
 } // namespace
