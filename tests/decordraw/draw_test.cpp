@@ -35,6 +35,7 @@
 #include "functable.h"
 #include "geometry.h"
 #include "misc.h"
+#include "move_resize.h"
 #include "screen.h"
 
 namespace {
@@ -984,6 +985,32 @@ TEST_F(DecorDraw, AResizeOfAFrameDrawnInPartDrawsWhatComesOntoTheScreen)
 		}
 		EXPECT_EQ(differ, 0u) << "of " << shown.size() << " pixels";
 	}
+}
+
+// A frame larger than the screen that slides in steps shows at its end the parts the slide brought onto the
+// screen drawn, as the same frame drawn whole at that place shows them.
+TEST_F(DecorDraw, ASlideOfAFrameDrawnInPartDrawsWhatComesOntoTheScreen)
+{
+	EXPECT_EQ(run(CMD_TitleStyle, "HGradient 16 red blue"), "");
+	const int W = Scr.MyDisplayWidth, H = Scr.MyDisplayHeight;
+	Framed f(100, 100, "slid");
+	// the functions the window's hints allow: all
+	f.fw->functions = ~0;
+	Scr.MyDisplayWidth = Scr.MyDisplayHeight = 40000;
+	frame_force_setup_window(f.fw, -5000, 30, 32767, 32767, False);
+	f.draw(0);
+	Scr.MyDisplayWidth = W;
+	Scr.MyDisplayHeight = H;
+	const std::vector<unsigned long> expected = visible_decor_pixels(f);
+	ASSERT_GT(expected.size(), 0u);
+	frame_force_setup_window(f.fw, 50, 40, 32767, 32767, False);
+	f.draw(0);
+	// as AnimatedMove does: the slide, then the frame set to where it ended
+	AnimatedMoveTarqWindow(f.fw, f.fw->wins.frame, -1, -1, -5000, 30, False, 0, nullptr);
+	ASSERT_EQ(f.fw->g.frame.x, -5000) << "the frame did not slide";
+	frame_setup_window(f.fw, -5000, 30, 32767, 32767, True);
+	XSync(dpy, False);
+	EXPECT_TRUE(visible_decor_pixels(f) == expected) << "the parts the slide brought onto the screen";
 }
 
 } // namespace
