@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "ColorUtils.h"
 #include "tarqsys.h"
@@ -157,25 +158,16 @@ bool xpm_number(const char *text, size_t n, size_t &at, unsigned long long limit
   return true;
 }
 
-// Whether the values of an XPM file (width, height, colours, chars per pixel) ask for no more text than
-// the file holds: every colour names its chars-per-pixel characters and every pixel as many. libXpm
-// allocates for the values before it reads what they announce, so a file of a hundred bytes could ask it
-// for gigabytes. The values are found as libXpm finds them: from the #define lines of the oldest form, as
-// the first string after the header's words (past the comments that start after them) of the C and Lisp
-// forms, or as the line after the header of the plain form. A file whose values are not found so (a compressed file, text
-// that libXpm refuses too) is left to libXpm.
-bool xpm_fits_its_file(const char *path)
+// What the text of an XPM file says of its values (width, height, colours, chars per pixel): that they ask for
+// no more text than the file holds (every colour names its chars-per-pixel characters and every pixel as many),
+// that they ask for more, that they are not found, or that the text given ends before they do.
+enum class XpmValues { fit, too_large, not_found, past_the_text };
+
+// The values are found as libXpm finds them: from the #define lines of the oldest form, as the first string
+// after the header's words (past the comments that start after them) of the C and Lisp forms, or as the line
+// after the header of the plain form. head holds the first n bytes of a file of size bytes.
+XpmValues check_xpm_values(const char *head, size_t n, unsigned long long size)
 {
-  struct stat st;
-  if (stat(path, &st) != 0)
-    return true;
-  FILE *f = fopen(path, "rb");
-  if (f == nullptr)
-    return true;
-  char head[4096];
-  const size_t n = fread(head, 1, sizeof(head), f);
-  fclose(f);
-  const unsigned long long size = (unsigned long long)st.st_size;
   unsigned long long v[4] = {0, 0, 0, 0};
   size_t at = 0;
   std::string_view first = xpm_word(head, n, at);
@@ -196,6 +188,9 @@ bool xpm_fits_its_file(const char *path)
           v[i] = value;
       }
     }
+    // a later #define may still come, or a number go on
+    if (n < size)
+      return XpmValues::past_the_text;
   } else {
     std::string_view second = xpm_word(head, n, at);
     enum { C, LISP, LINES } kind;
@@ -208,7 +203,7 @@ bool xpm_fits_its_file(const char *path)
       if (kind != LINES)
         at = type_at;
     } else
-      return true;
+      return at >= n && n < size ? XpmValues::past_the_text : XpmValues::not_found;
     if (kind == LINES) {
       // the rest of the header line is skipped; the next line that is no comment holds the values
       while (at < n && head[at] != '\n')
@@ -224,13 +219,13 @@ bool xpm_fits_its_file(const char *path)
     } else {
       for (;; at++) {
         if (at >= n)
-          return true;
+          return XpmValues::past_the_text;
         if (head[at] == '"')
           break;
         if (kind == C && head[at] == '/' && at + 1 < n && head[at + 1] == '*') {
           const char *end = (const char *)memmem(head + at + 2, n - at - 2, "*/", 2);
           if (end == nullptr)
-            return true;
+            return XpmValues::past_the_text;
           at = (size_t)(end - head) + 1;
         } else if (kind == LISP && head[at] == ';') {
           while (at < n && head[at] != '\n')
@@ -241,14 +236,51 @@ bool xpm_fits_its_file(const char *path)
     }
     for (unsigned long long &value : v)
       if (!xpm_number(head, n, at, size, value))
-        return true;
+        return at >= n ? XpmValues::past_the_text : XpmValues::not_found;
+    // the last number may go on past the text
+    if (at >= n && n < size)
+      return XpmValues::past_the_text;
   }
   const unsigned long long w = v[0], h = v[1], ncolors = v[2], cpp = v[3];
   if (w > size || h > size || ncolors > size || cpp > size)
-    return false;
+    return XpmValues::too_large;
   if (cpp == 0)
+    return XpmValues::fit;
+  return ncolors <= size / cpp && w <= size / cpp && (h == 0 || w * cpp <= size / h) ? XpmValues::fit
+                                                                                       : XpmValues::too_large;
+}
+
+// The first up to limit bytes of path.
+std::vector<char> file_start(const char *path, size_t limit)
+{
+  std::vector<char> text;
+  FILE *f = fopen(path, "rb");
+  if (f == nullptr)
+    return text;
+  text.resize(limit);
+  text.resize(fread(text.data(), 1, limit, f));
+  fclose(f);
+  return text;
+}
+
+// Whether the values of an XPM file ask for no more text than the file holds. libXpm allocates for the values
+// before it reads what they announce, so a file of a hundred bytes could ask it for gigabytes. The values
+// mostly stand in the first block of the file; where a long comment or header puts them further on, the whole
+// file is looked at. A file whose values are not found (a compressed file, text that libXpm refuses too) is
+// left to libXpm.
+bool xpm_fits_its_file(const char *path)
+{
+  struct stat st;
+  if (stat(path, &st) != 0 || st.st_size < 0)
     return true;
-  return ncolors <= size / cpp && w <= size / cpp && (h == 0 || w * cpp <= size / h);
+  const unsigned long long size = (unsigned long long)st.st_size;
+  std::vector<char> head = file_start(path, 4096);
+  XpmValues found = check_xpm_values(head.data(), head.size(), size);
+  if (found == XpmValues::past_the_text && head.size() < size) {
+    head = file_start(path, (size_t)size);
+    found = check_xpm_values(head.data(), head.size(), size);
+  }
+  return found != XpmValues::too_large;
 }
 
 } // namespace

@@ -934,8 +934,12 @@ void frame_move_resize_step(TarqWindow *fw, mr_args_internal *mra)
 		int has_focus = mra->w_with_focus != None;
 		if (!mra->flags.is_shading || !mra->flags.is_lazy_shading)
 		{
-			border_draw_decorations(fw, PART_ALL, has_focus, mra->flags.do_force, CLEAR_ALL, &mra->current_g,
-				&mra->next_g);
+			// A frame larger than the screen has only its part inside the screen drawn: a change of size brings
+			// other parts of the ones whose size stays onto the screen, and they are drawn too.
+			const bool is_in_part = border_is_drawn_in_part(mra->current_g.width, mra->current_g.height) ||
+				border_is_drawn_in_part(mra->next_g.width, mra->next_g.height);
+			border_draw_decorations(fw, PART_ALL, has_focus, mra->flags.do_force || is_in_part, CLEAR_ALL,
+				&mra->current_g, &mra->next_g);
 		}
 		else if (mra->current_step == 1)
 		{

@@ -119,7 +119,13 @@ void AnimatedMoveAnyWindow(TarqWindow *fw, Window w, int startX, int startY, int
 		if (currentX != lastX || currentY != lastY)
 		{
 			XMoveWindow(dpy, w, currentX, currentY);
-			if (draw_parts != 0)
+			if (is_frame && border_is_drawn_in_part(fw->g.frame.width, fw->g.frame.height))
+			{
+				// only the part inside the screen is drawn, and the step brings other parts in
+				rectangle g = {currentX, currentY, fw->g.frame.width, fw->g.frame.height};
+				border_draw_decorations(fw, PART_ALL, fw == get_focus_window(), True, CLEAR_ALL, nullptr, &g);
+			}
+			else if (draw_parts != 0)
 			{
 				border_draw_decorations(fw, (window_parts)draw_parts, fw == get_focus_window(), True,
 					CLEAR_ALL, nullptr, nullptr);

@@ -535,7 +535,12 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 			if (is_aborted && m.opaque)
 			{
 				XMoveWindow(dpy, move_w, x_bak, y_bak);
-				if (draw_parts != 0)
+				if (!fw->flags.is_iconified && border_is_drawn_in_part(fw->g.frame.width, fw->g.frame.height))
+				{
+					// only the part inside the screen was drawn, at the place the move had come to
+					border_draw_decorations(fw, PART_ALL, focus_is_focused(fw), True, CLEAR_ALL, nullptr, nullptr);
+				}
+				else if (draw_parts != 0)
 				{
 					border_draw_decorations(fw, (window_parts)draw_parts, focus_is_focused(fw), True,
 						CLEAR_ALL, nullptr, nullptr);

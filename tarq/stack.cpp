@@ -712,7 +712,9 @@ bool is_in_subtree_query(TarqWindow *s)
 		{
 			break;
 		}
-		TarqWindow *parent = marking_parent(u);
+		// the parent as a marking of t's layer takes it: u is a transient of that layer, whatever layer the
+		// last marking looked at
+		TarqWindow *parent = get_transientfor_tarqwindow(u);
 		if (parent == nullptr || !transients_follow(parent, SM_RAISE))
 		{
 			break;

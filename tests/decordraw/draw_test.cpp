@@ -35,6 +35,7 @@
 #include "functable.h"
 #include "geometry.h"
 #include "misc.h"
+#include "move_resize.h"
 #include "screen.h"
 
 namespace {
@@ -944,6 +945,72 @@ TEST_F(DecorDraw, AFrameLargerThanTheScreenIsDrawnOnlyWhereItShows)
 	frame_setup_window(f.fw, -5000, 30, 32767, 32767, False);
 	XSync(dpy, False);
 	EXPECT_EQ(visible_decor_pixels(f), expected);
+}
+
+// A frame drawn only where it shows, then resized so that parts of an unchanged size come onto the screen (the far
+// side and its corners, a title that a resize from the top brings down), shows them drawn as a frame drawn whole
+// at the new size shows them.
+TEST_F(DecorDraw, AResizeOfAFrameDrawnInPartDrawsWhatComesOntoTheScreen)
+{
+	EXPECT_EQ(run(CMD_TitleStyle, "HGradient 16 red blue"), "");
+	const int W = Scr.MyDisplayWidth, H = Scr.MyDisplayHeight;
+	Framed f(100, 100, "resized");
+	struct Case
+	{
+		const char *name;
+		rectangle from, to;
+	} cases[] = {
+		{"narrower", {50, 40, W + 400, 300}, {50, 40, W - 300, 300}},
+		{"lower", {50, 40, 400, H + 400}, {50, 40, 400, H - 300}},
+		{"down from the top", {50, -100, 400, H + 400}, {50, 40, 400, H + 260}},
+		{"in from the left", {-W - 300, 40, 2 * W + 400, 300}, {50, 40, W + 50, 300}},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		frame_force_setup_window(f.fw, c.to.x, c.to.y, c.to.width, c.to.height, False);
+		f.draw(0);
+		const std::vector<unsigned long> expected = visible_decor_pixels(f);
+		ASSERT_GT(expected.size(), 0u);
+		frame_force_setup_window(f.fw, c.from.x, c.from.y, c.from.width, c.from.height, False);
+		f.draw(0);
+		frame_setup_window(f.fw, c.to.x, c.to.y, c.to.width, c.to.height, False);
+		XSync(dpy, False);
+		const std::vector<unsigned long> shown = visible_decor_pixels(f);
+		ASSERT_EQ(shown.size(), expected.size());
+		size_t differ = 0;
+		for (size_t i = 0; i < shown.size(); i++)
+		{
+			differ += shown[i] != expected[i];
+		}
+		EXPECT_EQ(differ, 0u) << "of " << shown.size() << " pixels";
+	}
+}
+
+// A frame larger than the screen that slides in steps shows at its end the parts the slide brought onto the
+// screen drawn, as the same frame drawn whole at that place shows them.
+TEST_F(DecorDraw, ASlideOfAFrameDrawnInPartDrawsWhatComesOntoTheScreen)
+{
+	EXPECT_EQ(run(CMD_TitleStyle, "HGradient 16 red blue"), "");
+	const int W = Scr.MyDisplayWidth, H = Scr.MyDisplayHeight;
+	Framed f(100, 100, "slid");
+	// the functions the window's hints allow: all
+	f.fw->functions = ~0;
+	Scr.MyDisplayWidth = Scr.MyDisplayHeight = 40000;
+	frame_force_setup_window(f.fw, -5000, 30, 32767, 32767, False);
+	f.draw(0);
+	Scr.MyDisplayWidth = W;
+	Scr.MyDisplayHeight = H;
+	const std::vector<unsigned long> expected = visible_decor_pixels(f);
+	ASSERT_GT(expected.size(), 0u);
+	frame_force_setup_window(f.fw, 50, 40, 32767, 32767, False);
+	f.draw(0);
+	// as AnimatedMove does: the slide, then the frame set to where it ended
+	AnimatedMoveTarqWindow(f.fw, f.fw->wins.frame, -1, -1, -5000, 30, False, 0, nullptr);
+	ASSERT_EQ(f.fw->g.frame.x, -5000) << "the frame did not slide";
+	frame_setup_window(f.fw, -5000, 30, 32767, 32767, True);
+	XSync(dpy, False);
+	EXPECT_TRUE(visible_decor_pixels(f) == expected) << "the parts the slide brought onto the screen";
 }
 
 } // namespace

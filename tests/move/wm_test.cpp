@@ -17,11 +17,13 @@
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
 #include "../cmdserver/cmd_helpers.h"
 #include "test_files.h"
 #include "wm_session.h"
+#include "x_tree.h"
 
 using wmtest::Client;
 using wmtest::hex;
@@ -719,6 +721,53 @@ TEST_F(WmMove, ClientDestroyedDuringDrag)
 	EXPECT_GE(wait_seen(0, [this](const XEvent &e) { return e.type == DestroyNotify && e.xdestroywindow.window == frame; }),
 		0)
 		<< "the window is forgotten";
+}
+
+// Escape during a drag of a frame larger than the screen puts the frame back drawn as it was drawn there before
+// the drag: the drag draws it where the pointer takes it, and only the part on the screen is drawn.
+TEST_F(WmMove, EscapePutsAFrameLargerThanTheScreenBackAsItWasDrawn)
+{
+	start(std::string(drag_config) + "TitleStyle HGradient 16 red blue\nHideGeometryWindow move\n");
+	Client &a = own_window("A", -200, 100, [&](Window w) { XResizeWindow(display, w, 4000, 160); });
+	client = a.client;
+	frame = a.frame;
+	Point start_at = root_position(display, frame);
+	watch();
+	auto screen = [&] {
+		XImage *im = XGetImage(display, DefaultRootWindow(display), 0, 0, 1280, 1024, AllPlanes, ZPixmap);
+		std::vector<unsigned long> v;
+		for (int y = 0; y < 1024; y++)
+		{
+			for (int x = 0; x < 1280; x++)
+			{
+				v.push_back(XGetPixel(im, x, y));
+			}
+		}
+		XDestroyImage(im);
+		return v;
+	};
+	// the frame as it is drawn with the pointer on its title, before the press
+	point_at(600, start_at.y + 10);
+	run({});
+	const std::vector<unsigned long> before = screen();
+	ASSERT_GE(begin_move(600, start_at.y + 10, "mousedown 1"), 0);
+	// to the right: the drawn part ends nearer the frame's left edge than it must where the frame was
+	xdo("mousemove 900 " + std::to_string(start_at.y + 10));
+	ASSERT_TRUE(tarq_test::round_trips_until(display, [&] { return root_position(display, frame).x != start_at.x; },
+		10000))
+		<< "the frame follows the pointer";
+	xdo("key Escape mouseup 1");
+	run({});
+	Point f = root_position(display, frame);
+	EXPECT_EQ(f.x, start_at.x) << "Escape puts the frame back";
+	EXPECT_EQ(f.y, start_at.y);
+	const std::vector<unsigned long> after = screen();
+	size_t differ = 0;
+	for (size_t i = 0; i < before.size(); i++)
+	{
+		differ += before[i] != after[i];
+	}
+	EXPECT_EQ(differ, 0u) << "pixels of the frame put back differ from the frame before the drag";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,6 +21,31 @@
 using namespace pictures_test;
 
 namespace {
+
+// The sanitizers' allocation hooks, present only in a sanitized build.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, size_t),
+                                                         void (*)(const volatile void *)) __attribute__((weak));
+
+std::atomic<size_t> largest_allocation{0};
+
+void note_allocation(const volatile void *, size_t size)
+{
+  size_t seen = largest_allocation.load();
+  while (size > seen && !largest_allocation.compare_exchange_weak(seen, size)) {
+  }
+}
+
+void note_free(const volatile void *) {}
+
+// The largest single allocation fn makes, or SIZE_MAX where the build has no allocation hooks.
+template <typename F> size_t largest_allocation_of(F fn)
+{
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks != nullptr &&
+                             __sanitizer_install_malloc_and_free_hooks(note_allocation, note_free) != 0;
+  largest_allocation = 0;
+  fn();
+  return hooked ? largest_allocation.load() : SIZE_MAX;
+}
 
 // ARGB data of a file through the loader table, or an empty vector.
 std::vector<uint32_t> argb_of(Display *dpy, const std::string &path, int *w, int *h)
@@ -231,6 +257,37 @@ TEST(Loaders, HugeSizesAreRefused)
                                              &alpha, nullptr, nullptr, nullptr, attrs()),
               0);
     EXPECT_EQ(pm, (Pixmap)None);
+  });
+}
+
+// The values of an XPM are checked against the file's size wherever they stand, also past a header longer than
+// the first block read: libXpm allocates for them before it finds that the pixels are not there.
+TEST(Loaders, XpmValuesAfterALongCommentAreChecked)
+{
+  with_library(Server::Render24, [](Display *dpy) {
+    TempDir dir;
+    // the comment's length puts the values past the first 4096 bytes, or the first 4096 bytes' end within them
+    for (auto [values, comment] : {std::pair<const char *, size_t>{"30000 30000 1 1", 6000},
+                                   {"3 2 3 2684354551", 6000}, {"3 2 3 2684354551", 4048}}) {
+      std::string path = dir.file("late.xpm");
+      write_text(path, "/* XPM */\nstatic char *x[] = {\n/* " + std::string(comment, '-') + " */\n\"" + values +
+                           "\",\n\"  c None\",\n\". c #ff0000\",\n\" .\",\n\". \"};\n");
+      uint32_t *data = nullptr;
+      int w, h;
+      int rc = 1;
+      size_t largest = largest_allocation_of([&] { rc = PImageLoadXpm(dpy, path.data(), &data, &w, &h); });
+      EXPECT_EQ(rc, 0) << values;
+      EXPECT_EQ(data, nullptr);
+      if (largest != SIZE_MAX) {
+        EXPECT_LT(largest, (size_t)1 << 24) << values << " after " << comment;
+      }
+    }
+    // the same long comment before values that fit: the image loads
+    std::string path = dir.file("fine.xpm");
+    write_text(path, "/* XPM */\nstatic char *x[] = {\n/* " + std::string(6000, '-') +
+                         " */\n\"2 1 2 1\",\n\"  c None\",\n\". c #ff0000\",\n\" .\"};\n");
+    int w = 0, h = 0;
+    EXPECT_EQ(argb_of(dpy, path, &w, &h), (std::vector<uint32_t>{0x00000000, 0xffff0000}));
   });
 }
 

@@ -502,4 +502,26 @@ TEST_F(WmStacking, AChainOfTransientsMappedAtOnceEndsInOrder)
 	EXPECT_TRUE(tarq_test::round_trips_until(display, last_ring_heard, 10000)) << wm->err();
 }
 
+// RaiseLower lowers a window whose only windows above it in its layer are its own raised transients, whatever
+// layer the stacking last looked at: a raise in another layer just before must not make the transient count as
+// a stranger and turn the lower into a raise.
+TEST_F(WmStacking, RaiseLowerCountsTheTransientsAboveAfterARaiseInAnotherLayer)
+{
+	start("Style * CascadePlacement, RaiseTransient, LowerTransient\n");
+	Client &a = xlogo(100, 100, "A");
+	Client &c = xlogo(150, 150, "C");
+	Client &b = xlogo(600, 400, "B");
+	Window parent = a.client;
+	Client &t = own_window("T", 120, 120, [&](Window w) { XSetTransientForHint(display, w, parent); });
+	// B's transient makes B's raise look at B's layer for the windows that go with it
+	Window b_client = b.client;
+	own_window("BT", 650, 450, [&](Window w) { XSetTransientForHint(display, w, b_client); });
+	run({"A: Raise", "B: Layer 0 6", "B: Raise", "A: RaiseLower"});
+	std::vector<Window> order = stacking(display);
+	EXPECT_GT(index_of(order, c.frame), index_of(order, a.frame)) << "A was not lowered";
+	EXPECT_GT(index_of(order, c.frame), index_of(order, t.frame)) << "A's transient was not lowered";
+	EXPECT_GT(index_of(order, b.frame), index_of(order, c.frame));
+	EXPECT_EQ(count_of(wm->err(), "vsrc:"), 0) << wm->err();
+}
+
 } // namespace
