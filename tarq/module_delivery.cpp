@@ -7,9 +7,11 @@
 #include <strings.h>
 #include <sys/select.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <vector>
@@ -386,6 +388,35 @@ void DeleteMessageQueueBuff(tmodule *module)
 
 namespace {
 
+// The most packets one write hands to the pipe (a pipe holds 64 kB, a window's packets are a few hundred bytes).
+const int WRITE_PARTS = 256;
+
+// n bytes of the queue's front went into the pipe: the packets written whole leave the queue, a packet written in
+// part keeps how far it went.
+void take_written(tmodule *module, ssize_t n)
+{
+	void *obj;
+	while (tqueue_get_first(&module->xpipeQueue, &obj))
+	{
+		mqueue_object_type *entry = (mqueue_object_type *)obj;
+		if (entry->done < entry->size)
+		{
+			if (n == 0)
+			{
+				return;
+			}
+			ssize_t take = std::min<ssize_t>(n, entry->size - entry->done);
+			entry->done += (int)take;
+			n -= take;
+			if (entry->done < entry->size)
+			{
+				return;
+			}
+		}
+		DeleteMessageQueueBuff(module);
+	}
+}
+
 // Writes the module's queued packets as far as the pipe takes them.  Only a synchronous
 // exchange may wait for the pipe (at most moduleTimeout seconds); everything else leaves the
 // rest queued for the event loop, which writes it when the pipe drains.
@@ -405,16 +436,29 @@ void flush_queue(tmodule *module, bool may_wait)
 	}
 	while (tqueue_get_first(&module->xpipeQueue, &obj))
 	{
-		mqueue_object_type *entry = (mqueue_object_type *)obj;
-		char *bytes = (char *)entry->data;
-		while (entry->done < entry->size)
+		// The packets waiting go out in one system call as far as the pipe takes them: a burst of windows queues
+		// dozens for every module between two writes, and one write each cost tarq a system call per packet.
+		iovec parts[WRITE_PARTS];
+		int count = 0;
+		for (tqueue_record *rec = module->xpipeQueue.first; rec != nullptr && count < WRITE_PARTS; rec = rec->next)
 		{
-			ssize_t n = write(module->xwritePipe, bytes + entry->done, (size_t)(entry->size - entry->done));
+			mqueue_object_type *entry = (mqueue_object_type *)rec->object;
+			if (rec->is_scheduled_for_deletion || entry->done >= entry->size)
+			{
+				continue;
+			}
+			parts[count].iov_base = (char *)entry->data + entry->done;
+			parts[count].iov_len = (size_t)(entry->size - entry->done);
+			count++;
+		}
+		while (count > 0)
+		{
+			ssize_t n = writev(module->xwritePipe, parts, count);
 			if (n >= 0)
 			{
-				entry->done += (int)n;
 				module->xqueueProgressMs = stall_clock_ms();
-				continue;
+				take_written(module, n);
+				break;
 			}
 			if (errno == EINTR)
 			{
@@ -459,7 +503,11 @@ void flush_queue(tmodule *module, bool may_wait)
 			}
 			return;
 		}
-		DeleteMessageQueueBuff(module);
+		if (count == 0)
+		{
+			// only packets written whole or replaced are left
+			DeleteMessageQueueBuff(module);
+		}
 	}
 }
 

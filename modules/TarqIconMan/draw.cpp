@@ -651,7 +651,9 @@ void draw_button(WinManager *man, int button, int force)
 	d->w = b->w;
 	d->h = b->h;
 	d->ew = d->eh = 0;
-	XFlush(theDisplay);
+	// No flush of its own: a draw of the manager draws every button that shows, and a flush each cost the module
+	// and the server a system call per button; what draws goes out at the end of the draw or of the event loop,
+	// and the main loop flushes before it waits.
 }
 
 namespace {

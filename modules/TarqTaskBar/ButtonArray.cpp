@@ -199,11 +199,11 @@ void ArrangeButtonArray(ButtonArray *array)
 	}
 }
 
-void AddButton(ButtonArray *array, const char *title, const TarqPicture *p, int state, int count, int iconified)
+int AddButton(ButtonArray *array, const char *title, const TarqPicture *p, int state, int count, int iconified)
 {
 	Button *b = ButtonNew(title, p, state, count);
 	if (b == nullptr)
-		return;
+		return 0;
 	if (iconified)
 		b->iconified = 1;
 	Button **pp = &array->head;
@@ -211,7 +211,9 @@ void AddButton(ButtonArray *array, const char *title, const TarqPicture *p, int 
 		pp = &(*pp)->next;
 	*pp = b;
 	array->count++;
+	int tw = array->tw;
 	ArrangeButtonArray(array);
+	return array->tw != tw;
 }
 
 Button *find_n(ButtonArray *array, int n)

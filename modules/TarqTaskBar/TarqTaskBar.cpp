@@ -770,6 +770,16 @@ bool bar_frame(const unsigned long *body)
 	return changed;
 }
 
+// The redraw a new button asks for: the whole bar when the other buttons moved with it, else the marked buttons
+// alone (the new one is drawn where the bar showed its background; with a thousand windows, every new window
+// drew every button that shows).
+void added_button(int moved_others, int *redraw)
+{
+	int need = moved_others ? 1 : 0;
+	if (need > *redraw)
+		*redraw = need;
+}
+
 void configure_packet(const unsigned long *body, int *redraw)
 {
 	const uint32_t *fl = cwp_flags(body);
@@ -845,8 +855,8 @@ void configure_packet(const unsigned long *body, int *redraw)
 		}
 		else if (add && find_n(&buttons, n) == nullptr && item->name)
 		{
-			AddButton(&buttons, item->name, &item->p, 0, n, (int)ItemFlag(item, CWF_IS_ICONIFIED));
-			*redraw = 1;
+			added_button(AddButton(&buttons, item->name, &item->p, 0, n, (int)ItemFlag(item, CWF_IS_ICONIFIED)),
+				redraw);
 		}
 	}
 	Item *now = item_of(id);
@@ -1144,8 +1154,9 @@ void name_packet(unsigned long type, unsigned long *body, int, int *redraw)
 	}
 	Item *item = item_of((long)body[0]);
 	if (item_passes_first_name(item))
-		AddButton(&buttons, text, nullptr, 0, n, (int)ItemFlag(item, CWF_IS_ICONIFIED));
-	*redraw = 1;
+		added_button(AddButton(&buttons, text, nullptr, 0, n, (int)ItemFlag(item, CWF_IS_ICONIFIED)), redraw);
+	else
+		*redraw = 1;
 }
 
 void window_packet(unsigned long, unsigned long *body, int, int *redraw)

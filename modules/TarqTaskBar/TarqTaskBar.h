@@ -92,7 +92,9 @@ void ButtonDelete(Button *ptr);
 char *ButtonName(Button *button);
 void InitArray(ButtonArray *array, int x, int y, int w, int h, int tw);
 void UpdateArray(ButtonArray *array, int x, int y, int w, int h, int tw);
-void AddButton(ButtonArray *array, const char *title, const TarqPicture *p, int state, int count, int iconified);
+// Appends a button, marked for drawing; 1 when the slots of the buttons already there changed with it (all of them
+// are marked then), 0 when only the new one needs drawing.
+int AddButton(ButtonArray *array, const char *title, const TarqPicture *p, int state, int count, int iconified);
 void ArrangeButtonArray(ButtonArray *array);
 int UpdateButton(ButtonArray *array, int butnum, const char *title, int state);
 int UpdateButtonPicture(ButtonArray *array, int butnum, const TarqPicture *p);

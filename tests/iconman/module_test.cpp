@@ -802,6 +802,53 @@ TEST_F(IconManModule, AColumnPastTheScreenDrawsWhatShowsAndWhatComesIntoView)
 	EXPECT_EQ(m.err(), "");
 }
 
+// The write system calls a process has made so far, from its /proc io.
+long write_calls(pid_t pid)
+{
+	std::ifstream f("/proc/" + std::to_string(pid) + "/io");
+	std::string key;
+	long v;
+	while (f >> key >> v)
+		if (key == "syscw:")
+			return v;
+	return -1;
+}
+
+// A draw of the manager sends its buttons' requests together: a flush per button made the module and the server
+// pay a system call for each button drawn.
+TEST_F(IconManModule, ADrawOfEveryButtonWritesToTheServerOnlyAFewTimes)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, column_config);
+	char name[16];
+	for (int i = 0; i < 30; i++)
+	{
+		snprintf(name, sizeof name, "w%03d", i);
+		add_window(m, 0x1000 + (unsigned long)i, name, 10, 10);
+	}
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 900}));
+	settle(m, wm);
+	// the top window goes: the 29 buttons below it move up a slot and are drawn again; the least of three, as a
+	// change may be drawn a few times while the events come
+	long least = LONG_MAX;
+	for (int i = 0; i < 3; i++)
+	{
+		long before = write_calls(m.pid);
+		ASSERT_GE(before, 0);
+		m.packet(M_DESTROY_WINDOW, {0x1000 + (unsigned long)i, 0, 0});
+		EXPECT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 870 - 30 * i}));
+		settle(m, wm);
+		least = std::min(least, write_calls(m.pid) - before);
+	}
+	// the draw, the resize, and the round trip and answer of the settling; one write a button made over 29
+	EXPECT_LE(least, 12);
+	EXPECT_EQ(m.err(), "");
+}
+
 // A manager of more windows than a window's side can hold stops at the largest side, in its size and in the
 // hints it writes, and grows back to its buttons' size when windows go.
 TEST_F(IconManModule, AManagerStopsAtTheLargestWindowSide)

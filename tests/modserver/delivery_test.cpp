@@ -573,3 +573,54 @@ TEST_F(ModServer, QueuedWindowStateGivesWayToALaterOne)
 		}
 	}
 }
+
+namespace {
+
+// The write system calls this process has made.
+long write_calls()
+{
+	FILE *f = fopen("/proc/self/io", "r");
+	long n = -1;
+	char key[32];
+	long value;
+	while (f != nullptr && fscanf(f, "%31s %ld", key, &value) == 2)
+	{
+		if (strcmp(key, "syscw:") == 0)
+		{
+			n = value;
+		}
+	}
+	if (f != nullptr)
+	{
+		fclose(f);
+	}
+	return n;
+}
+
+} // namespace
+
+TEST_F(ModServer, QueuedPacketsGoOutTogetherWholeAndInOrder)
+{
+	tmodule *m = wm.start("Q");
+	// more than the pipe holds, of many sizes, so that writes end inside packets
+	const int N = 400;
+	auto text = [](int i) { return std::to_string(i) + std::string((size_t)(i * 37 % 700), (char)('a' + i % 26)); };
+	for (int i = 0; i < N; i++)
+	{
+		SendName(m, M_STRING, 0, 0, 0, text(i).c_str());
+	}
+	long before = write_calls();
+	ASSERT_GE(before, 0);
+	FlushMessageQueue(m);
+	// one write takes as many packets as the pipe holds (a write per packet made over a hundred before the
+	// pipe was full)
+	EXPECT_LE(write_calls() - before, 8);
+	ASSERT_TRUE(wm.wait_until([&] { return wm.packets_of("Q", M_STRING).size() >= (size_t)N; }));
+	std::vector<Packet> got = wm.packets_of("Q", M_STRING);
+	ASSERT_EQ(got.size(), (size_t)N);
+	for (int i = 0; i < N; i++)
+	{
+		ASSERT_EQ(got[(size_t)i].text(), text(i)) << i;
+	}
+	EXPECT_EQ(m->xqueueBytes, 0);
+}

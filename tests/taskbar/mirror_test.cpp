@@ -453,6 +453,63 @@ TEST_F(InProcess, ABurstOfDestroysDrawsOnlyWhatShowsAndEndsInTheWholeDraw)
 	win_width = win_height = 0;
 }
 
+TEST_F(InProcess, ANewButtonDrawsOnlyItselfOnceTheSlotsStopShrinking)
+{
+	// slots of 160 / count pixels down to 32, the fifth button on; 13 slots show in the 400 pixels of the window
+	win_width = 400;
+	win_height = 21;
+	InitArray(&buttons, 0, 0, 160, 21, 180);
+	XExposeEvent whole = {};
+	whole.type = Expose;
+	whole.window = win;
+	whole.width = 400;
+	whole.height = 21;
+	DrawButtonArray(&buttons, 1, (XEvent *)&whole);
+	int i = 0;
+	// the requests of one new window's packets, drawn at once as they come
+	auto add = [&i] {
+		unsigned long before = XNextRequest(dpy);
+		configure(0x100 + i, 0);
+		name(0x100 + i, ("w" + std::to_string(i)).c_str());
+		i++;
+		return XNextRequest(dpy) - before;
+	};
+	for (; i < 5;)
+	{
+		add();
+	}
+	ASSERT_EQ(buttons.tw, 32);
+	// a new button that shows costs the draw of that button alone
+	while (i < 13)
+	{
+		unsigned long cost = add();
+		Button *last = buttons.head;
+		while (last->next != nullptr)
+		{
+			last = last->next;
+		}
+		last->needsupdate = 1;
+		unsigned long before = XNextRequest(dpy);
+		DrawButtonArray(&buttons, 0, nullptr);
+		EXPECT_EQ(cost, XNextRequest(dpy) - before) << "button " << i;
+	}
+	// and nothing past the window's edge
+	unsigned long past = 0;
+	while (i < 200)
+	{
+		past += add();
+	}
+	EXPECT_EQ(past, 0u);
+	ASSERT_EQ(buttons.tw, 32);
+	ASSERT_EQ(buttons.count, 200);
+	// the bar shows what a whole draw of it shows
+	auto drawn = tarq_test::pixels24(dpy, win, 400, 21);
+	XClearWindow(dpy, win);
+	DrawButtonArray(&buttons, 1, nullptr);
+	EXPECT_EQ(tarq_test::pixels24(dpy, win, 400, 21), drawn);
+	win_width = win_height = 0;
+}
+
 TEST_F(InProcess, RootTransparentColorsetsMarkTheirButtons)
 {
 	configure(0xa, 0, {CWF_IS_ICONIFIED});
