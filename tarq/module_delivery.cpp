@@ -7,9 +7,11 @@
 #include <strings.h>
 #include <sys/select.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <vector>
@@ -386,6 +388,9 @@ void DeleteMessageQueueBuff(tmodule *module)
 
 namespace {
 
+// Packets handed to one write at most (well below the system's bound of a write's pieces).
+const int PACKETS_PER_WRITE = 64;
+
 // Writes the module's queued packets as far as the pipe takes them.  Only a synchronous
 // exchange may wait for the pipe (at most moduleTimeout seconds); everything else leaves the
 // rest queued for the event loop, which writes it when the pipe drains.
@@ -405,61 +410,82 @@ void flush_queue(tmodule *module, bool may_wait)
 	}
 	while (tqueue_get_first(&module->xpipeQueue, &obj))
 	{
-		mqueue_object_type *entry = (mqueue_object_type *)obj;
-		char *bytes = (char *)entry->data;
-		while (entry->done < entry->size)
+		// the packets that wait go out together, as many as one write takes: the module reads the same bytes,
+		// and a burst of packets costs a system call per write instead of one per packet
+		struct iovec iov[PACKETS_PER_WRITE];
+		mqueue_object_type *entries[PACKETS_PER_WRITE];
+		int count = 0;
+		for (tqueue_record *rec = module->xpipeQueue.first; rec != nullptr && count < PACKETS_PER_WRITE;
+			 rec = rec->next)
 		{
-			ssize_t n = write(module->xwritePipe, bytes + entry->done, (size_t)(entry->size - entry->done));
-			if (n >= 0)
-			{
-				entry->done += (int)n;
-				module->xqueueProgressMs = stall_clock_ms();
-				continue;
-			}
-			if (errno == EINTR)
+			if (rec->is_scheduled_for_deletion)
 			{
 				continue;
 			}
-			if (errno == EAGAIN || errno == EWOULDBLOCK)
+			mqueue_object_type *entry = (mqueue_object_type *)rec->object;
+			iov[count].iov_base = (char *)entry->data + entry->done;
+			iov[count].iov_len = (size_t)(entry->size - entry->done);
+			entries[count++] = entry;
+		}
+		ssize_t n = writev(module->xwritePipe, iov, count);
+		if (n >= 0)
+		{
+			module->xqueueProgressMs = stall_clock_ms();
+			for (int i = 0; i < count; i++)
 			{
-				if (!may_wait)
+				int take = (int)std::min<ssize_t>(n, entries[i]->size - entries[i]->done);
+				entries[i]->done += take;
+				n -= take;
+				if (entries[i]->done < entries[i]->size)
 				{
-					return;
+					break;
 				}
-				bool is_ready;
-				int rc = wait_for_fd(module->xwritePipe, true, &is_ready);
-				if (isTerminated)
-				{
-					return;
-				}
-				if (rc > 0)
-				{
-					continue;
-				}
-				// Dropped before logging: the error broadcast must not queue
-				// to (and wait for) this same module again.
-				module_kill(module);
-				tarq_msg(ERR, "FlushMessageQueue",
-					"Failed to write descriptor to '%s':\n- select rc=%d\n- terminate signal=%c\n",
-					get_pipe_name(module), rc, isTerminated ? 'Y' : 'N');
-				return;
-			}
-			// Any other error (EPIPE: the module has ended or closed its end) stops only the writing. What the
-			// module sent before it went is still in its read pipe: the preprocessors send their Read and the
-			// removal of their file just before they exit, and these must run. Its end of file drops it.
-			close(module->xwritePipe);
-			module->xwritePipe = -1;
-			while (tqueue_get_first(&module->xpipeQueue, &obj))
-			{
 				DeleteMessageQueueBuff(module);
 			}
-			if (module->xreadPipe < 0)
+			continue;
+		}
+		if (errno == EINTR)
+		{
+			continue;
+		}
+		if (errno == EAGAIN || errno == EWOULDBLOCK)
+		{
+			if (!may_wait)
 			{
-				module_kill(module);
+				return;
 			}
+			bool is_ready;
+			int rc = wait_for_fd(module->xwritePipe, true, &is_ready);
+			if (isTerminated)
+			{
+				return;
+			}
+			if (rc > 0)
+			{
+				continue;
+			}
+			// Dropped before logging: the error broadcast must not queue
+			// to (and wait for) this same module again.
+			module_kill(module);
+			tarq_msg(ERR, "FlushMessageQueue",
+				"Failed to write descriptor to '%s':\n- select rc=%d\n- terminate signal=%c\n",
+				get_pipe_name(module), rc, isTerminated ? 'Y' : 'N');
 			return;
 		}
-		DeleteMessageQueueBuff(module);
+		// Any other error (EPIPE: the module has ended or closed its end) stops only the writing. What the
+		// module sent before it went is still in its read pipe: the preprocessors send their Read and the
+		// removal of their file just before they exit, and these must run. Its end of file drops it.
+		close(module->xwritePipe);
+		module->xwritePipe = -1;
+		while (tqueue_get_first(&module->xpipeQueue, &obj))
+		{
+			DeleteMessageQueueBuff(module);
+		}
+		if (module->xreadPipe < 0)
+		{
+			module_kill(module);
+		}
+		return;
 	}
 }
 

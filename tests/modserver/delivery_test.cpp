@@ -5,6 +5,8 @@
 #include "events.h"
 
 #include <chrono>
+#include <fstream>
+#include <string>
 
 #include <X11/Xatom.h>
 
@@ -28,6 +30,22 @@ struct Watchdog
 		isTerminated = 0;
 	}
 };
+
+// The write system calls this process has made so far (-1 when the count cannot be read).
+long writes_made()
+{
+	std::ifstream io("/proc/self/io");
+	std::string key;
+	long value;
+	while (io >> key >> value)
+	{
+		if (key == "syscw:")
+		{
+			return value;
+		}
+	}
+	return -1;
+}
 
 } // namespace
 
@@ -571,5 +589,35 @@ TEST_F(ModServer, QueuedWindowStateGivesWayToALaterOne)
 			EXPECT_EQ(got[i].body[2], want.win[2]);
 			EXPECT_EQ(got[i].body[3], want.mark);
 		}
+	}
+}
+
+// Packets queued for a module go out together, as many in one write as it takes (64 at most), with every byte as
+// it was queued and in order: a burst of a hundred packets costs one write to the pipe more than a single packet
+// does (what else a flush writes, the X requests held before the packets, is the same for both).
+TEST_F(ModServer, QueuedPacketsGoOutTogetherInOrder)
+{
+	tmodule *m = wm.start("W");
+	long writes[2];
+	const int counts[2] = {1, 100};
+	for (int round = 0; round < 2; round++)
+	{
+		long before = writes_made();
+		ASSERT_GE(before, 0);
+		for (int i = 0; i < counts[round]; i++)
+		{
+			SendPacket(m, M_NEW_DESK, 1, (unsigned long)i);
+		}
+		FlushMessageQueue(m);
+		writes[round] = writes_made() - before;
+		EXPECT_EQ(tqueue_get_length(&m->xpipeQueue), 0u);
+	}
+	EXPECT_LE(writes[1] - writes[0], 1) << writes[0] << " writes for one packet, " << writes[1] << " for 100";
+	ASSERT_TRUE(wm.wait_until([&] { return wm.packets_of("W", M_NEW_DESK).size() == 101u; }));
+	std::vector<Packet> got = wm.packets_of("W", M_NEW_DESK);
+	EXPECT_EQ(got[0].body, std::vector<unsigned long>{0});
+	for (int i = 0; i < 100; i++)
+	{
+		EXPECT_EQ(got[(size_t)i + 1].body, std::vector<unsigned long>{(unsigned long)i}) << i;
 	}
 }
