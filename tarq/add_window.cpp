@@ -555,8 +555,20 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 	{
 		EWMH_fullscreen(fw);
 	}
-	// A client that destroys its window from here on is unmanaged by its DestroyNotify: what is sent for the
-	// window meanwhile fails with errors the handler takes for a window gone, so no round trip asks whether it
-	// is still there.
+	{
+		Window root;
+		int x, y;
+		unsigned int width, height, bw, depth;
+		if (XGetGeometry(dpy, w, &root, &x, &y, &width, &height, &bw, &depth) == 0)
+		{
+			if (ret_initial_map_command != nullptr && *ret_initial_map_command != nullptr)
+			{
+				free((char *)*ret_initial_map_command);
+				*ret_initial_map_command = nullptr;
+			}
+			destroy_window(fw);
+			return nullptr;
+		}
+	}
 	return fw;
 }

@@ -197,13 +197,12 @@ TEST(RoundTrips, CapturingAWindowAtStartCostsAtMostThree)
   EXPECT_LE(many - few, 3 * 10) << few << " with 2 windows, " << many << " with 12";
 }
 
-// Mapping a window with the usual hints (name, class, size hints, WM_HINTS, protocols) costs tarq one round trip
-// from the MapRequest until it is idle again (six when this was first counted, where there were 46, then three):
-// its properties and shape are read in one batch with its attributes, the grab is synchronised by that read, the
-// frame's set-up takes the client's place and bit gravity from what was read then, the atoms it names are known
-// after the first window, and no question after the grab asks whether the window is still there (its
-// DestroyNotify says so).
-TEST(RoundTrips, ManagingOneWindowCostsOneRoundTrip)
+// Mapping a window with the usual hints (name, class, size hints, WM_HINTS, protocols) costs tarq at most two
+// round trips from the MapRequest until it is idle again (six when this was first counted, where there were 46,
+// then three): its properties and shape are read in one batch with its attributes, the grab is synchronised by
+// that read, the frame's set-up takes the client's place and bit gravity from what was read then, and the atoms
+// it names are known after the first window; the other asks whether the client's window is still there.
+TEST(RoundTrips, ManagingOneWindowCostsAtMostTwo)
 {
   CountedSession session;
   Display *d = session.display.get();
@@ -223,7 +222,7 @@ TEST(RoundTrips, ManagingOneWindowCostsOneRoundTrip)
     ASSERT_TRUE(idle()) << wm.err();
     cost[i] = waits_so_far(counts) - before;
   }
-  EXPECT_LE(cost[1], 1) << "the first window cost " << cost[0];
+  EXPECT_LE(cost[1], 2) << "the first window cost " << cost[0];
   EXPECT_TRUE(wm.alive());
 }
 
