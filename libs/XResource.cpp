@@ -4,8 +4,10 @@
 #include "PropertyBatch.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <ctype.h>
+#include <stdint.h>
 #include <string.h>
 #include <string>
 
@@ -34,6 +36,20 @@ bool is_white(char c)
   return isspace((unsigned char)c) != 0;
 }
 
+// The atom of the screen's resources, kept with the connection (its contexts go when it closes): Xlib's own atom
+// cache drops a name when another of the same hash comes, and asking again cost a round trip at every merge.
+Atom screen_resources_atom(Display *dpy)
+{
+  static const XContext context = XUniqueContext();
+  XPointer data = NULL;
+  if (XFindContext(dpy, DefaultRootWindow(dpy), context, &data) == 0)
+    return (Atom)(uintptr_t)data;
+  Atom a = XInternAtom(dpy, "SCREEN_RESOURCES", False);
+  if (a != None)
+    XSaveContext(dpy, DefaultRootWindow(dpy), context, (XPointer)(uintptr_t)a);
+  return a;
+}
+
 } // namespace
 
 void MergeXResources(Display *dpy, XrmDatabase *pdb, Bool override)
@@ -44,9 +60,8 @@ void MergeXResources(Display *dpy, XrmDatabase *pdb, Bool override)
   // the screen's resources as XScreenResourceString reads them; the atom is made once and then known, so that
   // a missing one costs no question to the server at each merge, and a batch of properties may hold the value
   unsigned long nitems = 0;
-  unsigned char *screen_resources = TGetCheckedProperty(
-      dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "SCREEN_RESOURCES", False), XA_STRING, 8, 1, 100000000L, false,
-      &nitems);
+  unsigned char *screen_resources = TGetCheckedProperty(dpy, DefaultRootWindow(dpy), screen_resources_atom(dpy),
+                                                        XA_STRING, 8, 1, 100000000L, false, &nitems);
   if (screen_resources != NULL) {
     DoMergeString((const char *)screen_resources, pdb, override);
     XFree(screen_resources);

@@ -598,6 +598,8 @@ void border_draw_decorations(TarqWindow *fw, window_parts draw_parts, int has_fo
 	}
 	if (fw->Desk != Scr.CurrentDesk)
 	{
+		// what changed meanwhile is drawn when the desk shows again: its map draws what is not known drawn
+		border_undraw_decorations(fw);
 		return;
 	}
 	if (fw->flags.is_iconified)

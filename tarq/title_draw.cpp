@@ -866,26 +866,37 @@ titlebar_descr saved_td;
 
 // The width of a title text of n bytes and, in *ret_bytes, how many of its bytes can show in a title of the given
 // length. A client can give a name of megabytes, and measuring and drawing it whole on every draw cost more than
-// the rest of the frame: the text is cut after as many characters as the title has pixels (and a margin), when
-// that prefix already reaches past the title's end by more than a line of the font. A longer prefix is never
-// narrower, so such a text is too wide either way, and what follows the prefix starts beyond the title.
+// the rest of the frame: the text is cut after the first prefix that reaches past the title's end by more than a
+// line of the font. A longer prefix is never narrower, so such a text is too wide either way, and what follows
+// the prefix starts beyond the title. The prefixes tried grow twice as long each time, up to as many characters
+// as the title has pixels (and a margin): a title of 32767 pixels measures and draws a few thousand characters of
+// a long name instead of all of those.
 int title_text_width(TlocaleFont *font, char *name, int n, int title_length, int *ret_bytes)
 {
-	int reach = title_length + font->height;
-	int chars = reach + 16;
+	const int reach = title_length + font->height;
+	const int chars = reach + 16;
 	int b = 0;
-	for (int c = 0; c < chars && b < n; c++)
+	int c = 0;
+	for (int want = std::min(chars, 64);; want = std::min(chars, 2 * want))
 	{
-		int nb = TlocaleStringNumberOfBytes(font, name + b);
-		b += nb > 0 ? nb : 1;
-	}
-	if (b < n)
-	{
+		for (; c < want && b < n; c++)
+		{
+			int nb = TlocaleStringNumberOfBytes(font, name + b);
+			b += nb > 0 ? nb : 1;
+		}
+		if (b >= n)
+		{
+			break;
+		}
 		int w = TlocaleTextWidth(font, name, b);
 		if (w > reach)
 		{
 			*ret_bytes = b;
 			return w;
+		}
+		if (want == chars)
+		{
+			break;
 		}
 	}
 	*ret_bytes = n;

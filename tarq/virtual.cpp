@@ -70,10 +70,11 @@ struct quiet_structure
 	{
 		XSelectInput(dpy, w, mask & ~StructureNotifyMask);
 	}
+	// the selection goes out with the next flush: a desk switch ends with the flush of its grab's release, and
+	// the requests reach the server in the order they were made all the same
 	~quiet_structure()
 	{
 		XSelectInput(dpy, w, mask);
-		XFlush(dpy);
 	}
 };
 
@@ -93,8 +94,8 @@ void unmap_window(TarqWindow *t)
 	}
 	else
 	{
+		// the parts keep their drawn backgrounds: the map on the desk's return draws only what changed meanwhile
 		XUnmapWindow(dpy, t->wins.frame);
-		border_undraw_decorations(t);
 		if (!Scr.bo.do_enable_ewmh_iconic_state_workaround)
 		{
 			SetMapStateProp(t, IconicState);

@@ -361,8 +361,8 @@ TEST_F(DecorDraw, TextLengthAndOffset)
 	f.fw->visible_name = (char *)"xlogo";
 }
 
-// A name of tens of kilobytes is measured and drawn only as far as it can show, and the title looks as it does
-// for any name too long for it.
+// A name of tens of kilobytes is measured and drawn only as far as it can show (a prefix not much longer than
+// the title), and the title looks as it does for any name too long for it.
 TEST_F(DecorDraw, AHugeNameIsCutWhereItLeavesTheTitle)
 {
 	EXPECT_EQ(run(CMD_TitleStyle, "-- Flat"), "");
@@ -383,6 +383,8 @@ TEST_F(DecorDraw, AHugeNameIsCutWhereItLeavesTheTitle)
 		{
 			EXPECT_LT(td.text_bytes, 2 * L);
 			EXPECT_GT(td.text_bytes * w_x, L);
+			// the prefix drawn reaches at most about twice as far as the title and a line of the font
+			EXPECT_LE(td.text_bytes * w_x, 2 * (L + font->height) + w_x);
 		}
 		else
 		{

@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "pixels.h"
 #include "test_files.h"
 #include "wm_session.h"
 
@@ -268,6 +269,48 @@ TEST_F(WmDesks, FocusComesBackWithTheDeskByThePolicy)
 		run({"Nop"});
 		EXPECT_EQ(focus() == a.client, c.a_focused);
 	}
+}
+
+// A desk shown again maps its frames as they were drawn: nothing of them is made anew (tarq allocates no
+// resource for them, so that the frame of the next window has the id it would have had after no switch), and
+// what changed while the desk was hidden is drawn on its return: a window whose style was changed meanwhile shows
+// the frame of a window that had the style from the start.
+TEST_F(WmDesks, ADeskShownAgainKeepsItsDrawnFramesAndDrawsWhatChangedMeanwhile)
+{
+	// the pointer stays away from every window (it waits at 600, 500): none has the focus, so that a switch
+	// changes how none of them is drawn
+	start("Style * SloppyFocus\n");
+	Client &a = xlogo(100, 100, "A");
+	Client &b = xlogo(800, 100, "B");
+	// the ids tarq takes between two new windows, with a command line between that switches nothing
+	Client &c1 = xlogo(100, 700, "C1");
+	run({"GotoDesk 0 0", "GotoDesk 0 0"});
+	Client &c2 = xlogo(800, 700, "C2");
+	const long without_switch = (long)c2.frame - (long)c1.frame;
+	run({"GotoDesk 0 1", "GotoDesk 0 0"});
+	ASSERT_EQ(map_state(a.frame), IsViewable);
+	Client &c3 = xlogo(450, 700, "C3");
+	for (const Client *c : {&a, &b, &c1, &c2, &c3})
+	{
+		EXPECT_NE(focus(), c->client) << c->title;
+	}
+	EXPECT_EQ((long)c3.frame - (long)c2.frame, without_switch) << "ids taken by the switch there and back";
+
+	XWindowAttributes fa;
+	ASSERT_TRUE(XGetWindowAttributes(display, a.frame, &fa));
+	// the border and the title bar above the client
+	const int rows = 25;
+	const std::vector<unsigned long> before = tarq_test::pixels24(display, a.frame, fa.width, rows);
+	run({"GotoDesk 0 1"});
+	ASSERT_EQ(map_state(a.frame), IsUnmapped);
+	run({"Style A BackColor red", "UpdateStyles"});
+	run({"GotoDesk 0 0"});
+	ASSERT_EQ(map_state(a.frame), IsViewable);
+	Client &same = xlogo(900, 300, "A");
+	ASSERT_TRUE(wmtest::wait_wm_served(display));
+	const std::vector<unsigned long> after = tarq_test::pixels24(display, a.frame, fa.width, rows);
+	EXPECT_NE(after, before);
+	EXPECT_EQ(after, tarq_test::pixels24(display, same.frame, fa.width, rows));
 }
 
 // GotoPage moves every window by the opposite amount and announces the page; the page grammar, GotoPage prev and

@@ -197,11 +197,12 @@ TEST(RoundTrips, CapturingAWindowAtStartCostsAtMostThree)
   EXPECT_LE(many - few, 3 * 10) << few << " with 2 windows, " << many << " with 12";
 }
 
-// Mapping a window with the usual hints (name, class, size hints, WM_HINTS, protocols) costs tarq at most eight
-// round trips from the MapRequest until it is idle again (six when this was written, where there were 46): its
-// properties and shape are read in one batch with its attributes, the grab is synchronised by that read, and the
-// frame's set-up takes the client's place and bit gravity from what was read then.
-TEST(RoundTrips, ManagingOneWindowCostsAtMostEight)
+// Mapping a window with the usual hints (name, class, size hints, WM_HINTS, protocols) costs tarq at most two
+// round trips from the MapRequest until it is idle again (six when this was first counted, where there were 46,
+// then three): its properties and shape are read in one batch with its attributes, the grab is synchronised by
+// that read, the frame's set-up takes the client's place and bit gravity from what was read then, and the atoms
+// it names are known after the first window; the other asks whether the client's window is still there.
+TEST(RoundTrips, ManagingOneWindowCostsAtMostTwo)
 {
   CountedSession session;
   Display *d = session.display.get();
@@ -221,7 +222,7 @@ TEST(RoundTrips, ManagingOneWindowCostsAtMostEight)
     ASSERT_TRUE(idle()) << wm.err();
     cost[i] = waits_so_far(counts) - before;
   }
-  EXPECT_LE(cost[1], 8) << "the first window cost " << cost[0];
+  EXPECT_LE(cost[1], 2) << "the first window cost " << cost[0];
   EXPECT_TRUE(wm.alive());
 }
 
