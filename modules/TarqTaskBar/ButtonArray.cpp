@@ -32,10 +32,11 @@ void copy_picture(TarqPicture *dst, const TarqPicture *src)
 	dst->depth = src->depth;
 }
 
+// Every button is to be drawn again: one mark of the array instead of one a button, which with thousands of buttons
+// made every removal a walk over all of them.
 void mark_all(ButtonArray *array)
 {
-	for (Button *b = array->head; b; b = b->next)
-		b->needsupdate = 1;
+	array->marks++;
 }
 
 // Walks the buttons in row layout; fn(button, x, row top) returns true to stop.
@@ -153,10 +154,17 @@ char *ButtonName(Button *button)
 	return button ? button->title : nullptr;
 }
 
+bool ButtonNeedsUpdate(const ButtonArray *array, const Button *b)
+{
+	return b->needsupdate || b->marks_seen != array->marks;
+}
+
 void InitArray(ButtonArray *array, int x, int y, int w, int h, int tw)
 {
 	array->count = 0;
 	array->head = array->tail = nullptr;
+	array->marks = 0;
+	array->by_number.clear();
 	array->x = x;
 	array->y = y;
 	array->w = w;
@@ -206,10 +214,13 @@ int AddButton(ButtonArray *array, const char *title, const TarqPicture *p, int s
 		return 0;
 	if (iconified)
 		b->iconified = 1;
-	Button **pp = &array->head;
-	while (*pp)
-		pp = &(*pp)->next;
-	*pp = b;
+	b->prev = array->tail;
+	if (array->tail)
+		array->tail->next = b;
+	else
+		array->head = b;
+	array->tail = b;
+	index_add(array->by_number, count, b);
 	array->count++;
 	int tw = array->tw;
 	ArrangeButtonArray(array);
@@ -220,10 +231,7 @@ Button *find_n(ButtonArray *array, int n)
 {
 	if (n < 0)
 		return nullptr;
-	for (Button *b = array->head; b; b = b->next)
-		if (b->count == n)
-			return b;
-	return nullptr;
+	return index_first(array->by_number, n);
 }
 
 int UpdateButton(ButtonArray *array, int butnum, const char *title, int state)
@@ -249,21 +257,23 @@ int UpdateButtonPicture(ButtonArray *array, int butnum, const TarqPicture *p)
 
 void RemoveButton(ButtonArray *array, int butnum)
 {
-	if (butnum < 0)
+	Button *b = find_n(array, butnum);
+	if (b == nullptr)
 		return;
-	for (Button **pp = &array->head; *pp; pp = &(*pp)->next)
-	{
-		if ((*pp)->count != butnum)
-			continue;
-		Button *b = *pp;
-		*pp = b->next;
-		ButtonDelete(b);
-		if (array->count > 0)
-			array->count--;
-		mark_all(array);
-		ArrangeButtonArray(array);
-		return;
-	}
+	if (b->prev)
+		b->prev->next = b->next;
+	else
+		array->head = b->next;
+	if (b->next)
+		b->next->prev = b->prev;
+	else
+		array->tail = b->prev;
+	index_remove(array->by_number, butnum, b);
+	ButtonDelete(b);
+	if (array->count > 0)
+		array->count--;
+	mark_all(array);
+	ArrangeButtonArray(array);
 }
 
 void FreeAllButtons(ButtonArray *array)
@@ -275,7 +285,8 @@ void FreeAllButtons(ButtonArray *array)
 		ButtonDelete(b);
 		b = next;
 	}
-	array->head = nullptr;
+	array->head = array->tail = nullptr;
+	array->by_number.clear();
 	array->count = 0;
 }
 
@@ -303,12 +314,19 @@ void DrawButtonArray(ButtonArray *array, int all, XEvent *evp)
 	ever_exposed = 1;
 	// Buttons past the bar's window are not drawn: the last row runs on past its edge, and with thousands of
 	// windows a draw of every button cost the bar and the server a draw of thousands each time one went. They
-	// keep their marks and are drawn once they move into the window.
+	// keep their marks and are drawn once they move into the window. The walk ends with the first button below
+	// the window or past its edge in the last row, which runs on: every later one is further out.
+	int last_row_top = array->y + ((NRows > 1 ? NRows : 1) - 1) * (RowHeight + 2);
 	walk_layout(array, [&](Button *b, int off, int top) {
-		if (top >= win_height || array->x + off >= win_width)
-			return false;
-		if (b->needsupdate)
+		if (top >= win_height)
+			return true;
+		if (array->x + off >= win_width)
+			return top == last_row_top;
+		if (ButtonNeedsUpdate(array, b))
+		{
 			ButtonDraw(b, array->x + off, top, array->tw - pad, array->h, nullptr);
+			b->marks_seen = array->marks;
+		}
 		else if (all)
 			ButtonDraw(b, array->x + off, top, array->tw - pad, array->h, evp);
 		return false;

@@ -1,4 +1,4 @@
-// Task bar item list: one item per window, in creation order, looked up from the head.
+// Task bar item list: one item per window, in creation order, looked up by window and by number through its indexes.
 #include <stdlib.h>
 #include <string.h>
 
@@ -9,18 +9,13 @@ namespace {
 
 Item *by_id(List *list, long id)
 {
-	for (Item *t = list->head; t; t = t->next)
-		if (t->id == id)
-			return t;
-	return nullptr;
+	return index_first(list->by_id, id);
 }
 
+// The oldest item holding number i.
 Item *by_number(List *list, int i)
 {
-	for (Item *t = list->head; t; t = t->next)
-		if (t->count == i)
-			return t;
-	return nullptr;
+	return index_first(list->by_number, i);
 }
 
 void copy_picture(TarqPicture *dst, const TarqPicture *src)
@@ -50,6 +45,8 @@ void InitList(List *list)
 {
 	list->head = list->tail = nullptr;
 	list->count = 0;
+	list->by_id.clear();
+	list->by_number.clear();
 }
 
 void AddItem(List *list, long id, const uint32_t *flags, long Desk, int count)
@@ -59,18 +56,26 @@ void AddItem(List *list, long id, const uint32_t *flags, long Desk, int count)
 	memcpy(t->flags, flags, sizeof(t->flags));
 	t->Desk = Desk;
 	t->count = count;
+	t->prev = list->tail;
 	if (list->tail)
 		list->tail->next = t;
 	else
 		list->head = t;
 	list->tail = t;
 	list->count++;
+	index_add(list->by_id, id, t);
+	index_add(list->by_number, count, t);
 }
 
 int FindItem(List *list, long id)
 {
 	Item *t = by_id(list, id);
 	return t ? t->count : -1;
+}
+
+Item *ItemOfWindow(List *list, long id)
+{
+	return by_id(list, id);
 }
 
 int UpdateItemName(List *list, long id, const char *string)
@@ -127,23 +132,23 @@ void UpdateItemPicture(List *list, int i, const TarqPicture *p)
 
 int DeleteItem(List *list, long id)
 {
-	Item *prev = nullptr;
-	for (Item *t = list->head; t; prev = t, t = t->next)
-	{
-		if (t->id != id)
-			continue;
-		if (prev)
-			prev->next = t->next;
-		else
-			list->head = t->next;
-		if (list->tail == t)
-			list->tail = prev;
-		int n = t->count;
-		FreeItem(t);
-		list->count--;
-		return n;
-	}
-	return -1;
+	Item *t = by_id(list, id);
+	if (t == nullptr)
+		return -1;
+	if (t->prev)
+		t->prev->next = t->next;
+	else
+		list->head = t->next;
+	if (t->next)
+		t->next->prev = t->prev;
+	else
+		list->tail = t->prev;
+	index_remove(list->by_id, id, t);
+	index_remove(list->by_number, t->count, t);
+	int n = t->count;
+	FreeItem(t);
+	list->count--;
+	return n;
 }
 
 void FreeItem(Item *ptr)

@@ -664,10 +664,7 @@ bool item_passes_first_name(Item *item)
 
 Item *item_of(long id)
 {
-	for (Item *t = windows.head; t; t = t->next)
-		if (t->id == id)
-			return t;
-	return nullptr;
+	return ItemOfWindow(&windows, id);
 }
 
 // The next free item number: numbers still held by an item are skipped after the counter wrapped.
@@ -678,10 +675,7 @@ int next_item_number(void)
 		int n = Count++;
 		if (Count > 10000)
 			Count = 0;
-		bool used = false;
-		for (Item *t = windows.head; t && !used; t = t->next)
-			used = t->count == n;
-		if (!used)
+		if (windows.by_number.find(n) == windows.by_number.end())
 			return n;
 	}
 	return Count;

@@ -5,6 +5,8 @@
 #include <stdint.h>
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 #include <X11/Xlib.h>
 
 #include "Colorset.h"
@@ -13,6 +15,41 @@
 #include "Tlocale.h"
 #include "gravity.h"
 #include "vpacket.h"
+
+// ---------------------------------------------------------------------------
+// An index of records by a key: the records holding each key, in the order they were added.
+
+template <typename K, typename T> using RecordIndex = std::unordered_map<K, std::vector<T *>>;
+
+template <typename K, typename T> void index_add(RecordIndex<K, T> &index, K key, T *record)
+{
+	index[key].push_back(record);
+}
+
+// The first record added under the key that is still there, null when none is.
+template <typename K, typename T> T *index_first(const RecordIndex<K, T> &index, K key)
+{
+	auto it = index.find(key);
+	return it == index.end() ? nullptr : it->second.front();
+}
+
+template <typename K, typename T> void index_remove(RecordIndex<K, T> &index, K key, T *record)
+{
+	auto it = index.find(key);
+	if (it == index.end())
+		return;
+	std::vector<T *> &holders = it->second;
+	for (size_t k = 0; k < holders.size(); k++)
+	{
+		if (holders[k] == record)
+		{
+			holders.erase(holders.begin() + (long)k);
+			break;
+		}
+	}
+	if (holders.empty())
+		index.erase(it);
+}
 
 // ---------------------------------------------------------------------------
 // Item list: one item per window the bar knows, in creation order.
@@ -26,19 +63,24 @@ typedef struct item
 	rectangle win_g;       // frame geometry last reported
 	int count;             // item number, also the button's number
 	TarqPicture p;         // mini icon (pixmaps owned by the window manager)
-	struct item *next;
+	struct item *next, *prev;
 } Item;
 
 typedef struct
 {
 	Item *head, *tail;
 	int count;
+	// Lookups without a walk: the item of each window, and the items holding each number, oldest first.
+	RecordIndex<long, Item> by_id;
+	RecordIndex<int, Item> by_number;
 } List;
 
 void InitList(List *list);
 // Appends an item; flags are the 48 flag bytes of a configure packet body.
 void AddItem(List *list, long id, const uint32_t *flags, long Desk, int count);
 int FindItem(List *list, long id);
+// The item of a window, null when the list has none.
+Item *ItemOfWindow(List *list, long id);
 int UpdateItemName(List *list, long id, const char *string);
 int UpdateItemIconifiedFlag(List *list, long id, int iconified);
 // body: a configure packet body (client window in word 0).
@@ -74,8 +116,9 @@ typedef struct button
 	int truncate;
 	int count;       // item number; 0 for start and launch buttons
 	int iconified;
-	struct button *next;
+	struct button *next, *prev;
 	TarqPicture p;
+	unsigned marks_seen; // the array's marks when the button was last drawn for them
 } Button;
 
 typedef struct
@@ -84,6 +127,10 @@ typedef struct
 	Button *head, *tail;
 	int x, y, w, h;
 	int tw;          // slot width: button width plus the gap
+	// Bumped to mark every button for redrawing at once; a button drawn since has seen it.
+	unsigned marks;
+	// The buttons of each number, in array order.
+	RecordIndex<int, Button> by_number;
 } ButtonArray;
 
 Button *ButtonNew(const char *title, const TarqPicture *p, int state, int count);
@@ -101,6 +148,8 @@ int UpdateButtonPicture(ButtonArray *array, int butnum, const TarqPicture *p);
 void RemoveButton(ButtonArray *array, int butnum);
 Button *find_n(ButtonArray *array, int n);
 void FreeAllButtons(ButtonArray *array);
+// True when the button waits to be drawn: marked itself or by a mark of the whole array since its last draw.
+bool ButtonNeedsUpdate(const ButtonArray *array, const Button *b);
 void RadioButton(ButtonArray *array, int butnum, int state);
 void DrawButtonArray(ButtonArray *array, int all, XEvent *evp);
 void ButtonDraw(Button *button, int x, int y, int w, int h, XEvent *evp);

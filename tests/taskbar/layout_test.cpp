@@ -3,6 +3,10 @@
 
 #include <string.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "TarqTaskBar.h"
 
 namespace {
@@ -125,12 +129,15 @@ TEST_F(ArrayFixture, RadioStatesRemovalAndMarks)
 		EXPECT_EQ(b->state, 0);
 
 	for (Button *b = a.head; b; b = b->next)
+	{
 		b->needsupdate = 0;
+		b->marks_seen = a.marks;
+	}
 	RemoveButton(&a, 0);
 	EXPECT_EQ(a.count, 2);
 	EXPECT_EQ(a.tw, 180);
 	for (Button *b = a.head; b; b = b->next)
-		EXPECT_EQ(b->needsupdate, 1) << "remaining buttons are redrawn in their new places";
+		EXPECT_TRUE(ButtonNeedsUpdate(&a, b)) << "remaining buttons are redrawn in their new places";
 	RemoveButton(&a, 42);
 	EXPECT_EQ(a.count, 2);
 	EXPECT_EQ(UpdateButton(&a, 42, "x", 1), -1);
@@ -199,6 +206,118 @@ TEST(ItemList, IconStickinessCountsOnlyWhenIconified)
 	EXPECT_EQ(GetItemPicture(&l, 0)->picture, 0u);
 	EXPECT_EQ(GetItemPicture(&l, 0)->width, 0u);
 	FreeList(&l);
+}
+
+// Items and buttons come and go in a random order, with numbers held twice as after the counter wrapped: every lookup
+// by window and by number answers as a walk of the list in its order would, and the order itself is kept.
+TEST(ItemList, LookupsAnswerAsTheListInItsOrderThroughAdditionsAndRemovals)
+{
+	struct Model
+	{
+		long id;
+		int number;
+	};
+	List l;
+	InitList(&l);
+	ButtonArray a;
+	InitArray(&a, 0, 0, 1280, 21, 180);
+	std::vector<Model> items;                       // in creation order
+	std::vector<std::pair<int, std::string>> shown; // buttons: number and title, in array order
+	unsigned seed = 12345;
+	auto next = [&seed](unsigned n) {
+		seed = seed * 1103515245u + 12345u;
+		return (seed >> 16) % n;
+	};
+	long next_id = 0x400000;
+	for (int step = 0; step < 4000; step++)
+	{
+		unsigned op = next(10);
+		if (op < 5 || items.empty())
+		{
+			// numbers from a small range, so that some are held by two items and two buttons at once
+			int number = (int)next(300);
+			long id = next_id++;
+			AddItem(&l, id, no_flags, 0, number);
+			items.push_back({id, number});
+			std::string title = "t" + std::to_string(step);
+			AddButton(&a, title.c_str(), nullptr, 0, number, 0);
+			shown.push_back({number, title});
+		}
+		else if (op < 8)
+		{
+			size_t k = next((unsigned)items.size());
+			Model gone = items[k];
+			items.erase(items.begin() + (long)k);
+			ASSERT_EQ(DeleteItem(&l, gone.id), gone.number) << "step " << step;
+			RemoveButton(&a, gone.number);
+			for (size_t j = 0; j < shown.size(); j++)
+				if (shown[j].first == gone.number)
+				{
+					shown.erase(shown.begin() + (long)j);
+					break;
+				}
+		}
+		else
+		{
+			// a window gone already, or never there
+			EXPECT_EQ(DeleteItem(&l, 0x100 + (long)next(50)), -1);
+			EXPECT_EQ(FindItem(&l, next_id + 5), -1);
+		}
+		ASSERT_EQ(ItemCount(&l), (int)items.size());
+		ASSERT_EQ(a.count, (int)shown.size());
+		for (int probe = 0; probe < 3 && !items.empty(); probe++)
+		{
+			const Model &m = items[next((unsigned)items.size())];
+			ASSERT_EQ(FindItem(&l, m.id), m.number) << "step " << step;
+			long oldest = -1;
+			for (const Model &o : items)
+				if (o.number == m.number)
+				{
+					oldest = o.id;
+					break;
+				}
+			ASSERT_EQ(ItemID(&l, m.number), oldest) << "step " << step;
+			const char *first = nullptr;
+			for (auto &b : shown)
+				if (b.first == m.number)
+				{
+					first = b.second.c_str();
+					break;
+				}
+			Button *b = find_n(&a, m.number);
+			ASSERT_EQ(b == nullptr, first == nullptr) << "step " << step;
+			if (b)
+			{
+				ASSERT_STREQ(b->title, first) << "step " << step;
+			}
+		}
+	}
+	// the lists run both ways in the model's order, and their ends are right
+	size_t k = 0;
+	for (Item *t = l.head; t; t = t->next, k++)
+	{
+		ASSERT_LT(k, items.size());
+		EXPECT_EQ(t->id, items[k].id);
+		EXPECT_EQ(t->prev ? t->prev->next : l.head, t);
+	}
+	EXPECT_EQ(k, items.size());
+	EXPECT_EQ(l.tail ? l.tail->id : -1, items.empty() ? -1 : items.back().id);
+	k = 0;
+	for (Button *b = a.head; b; b = b->next, k++)
+	{
+		ASSERT_LT(k, shown.size());
+		EXPECT_EQ(b->title, shown[k].second);
+		EXPECT_EQ(b->prev ? b->prev->next : a.head, b);
+	}
+	EXPECT_EQ(k, shown.size());
+	// a button added now goes after the last one
+	AddButton(&a, "last", nullptr, 0, 7777, 0);
+	EXPECT_STREQ(a.tail->title, "last");
+	EXPECT_EQ(find_n(&a, 7777), a.tail);
+	FreeList(&l);
+	FreeAllButtons(&a);
+	EXPECT_EQ(find_n(&a, 7777), nullptr);
+	EXPECT_EQ(FindItem(&l, items.empty() ? 0 : items[0].id), -1);
 }
 
 // A window configuration packet body for a client window.
