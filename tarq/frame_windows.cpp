@@ -466,7 +466,6 @@ void destroy_auxiliary_windows(TarqWindow *fw, Bool destroy_frame_and_parent)
 	{
 		destroy_resize_handle_windows(fw, True);
 	}
-	XFlush(dpy);
 }
 
 void setup_frame_attributes(TarqWindow *fw, window_style *pstyle)

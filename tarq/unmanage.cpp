@@ -137,8 +137,10 @@ void destroy_window(TarqWindow *fw)
 		Scr.TWScheduledForDestroy = tlist_append_obj(Scr.TWScheduledForDestroy, fw);
 		return;
 	}
+	// The requests go out with the next packets to the modules, which the server takes first, or when the event
+	// loop has handled what it read: a flush for each window that went made a burst of thousands of windows
+	// going thousands of writes for tarq and as many wake-ups for the server.
 	XUnmapWindow(dpy, FW_W_FRAME(fw));
-	XFlush(dpy);
 	if (!fw->flags.is_scheduled_for_destroy)
 	{
 		fw->flags.is_scheduled_for_destroy = 1;
@@ -185,7 +187,6 @@ void destroy_window(TarqWindow *fw)
 	{
 		free(fw);
 	}
-	XFlush(dpy);
 }
 
 void destroy_scheduled_windows(void)
