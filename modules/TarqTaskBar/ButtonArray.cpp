@@ -260,14 +260,7 @@ void RemoveButton(ButtonArray *array, int butnum)
 	Button *b = find_n(array, butnum);
 	if (b == nullptr)
 		return;
-	if (b->prev)
-		b->prev->next = b->next;
-	else
-		array->head = b->next;
-	if (b->next)
-		b->next->prev = b->prev;
-	else
-		array->tail = b->prev;
+	list_unlink(array->head, array->tail, b);
 	index_remove(array->by_number, butnum, b);
 	ButtonDelete(b);
 	if (array->count > 0)

@@ -135,14 +135,7 @@ int DeleteItem(List *list, long id)
 	Item *t = by_id(list, id);
 	if (t == nullptr)
 		return -1;
-	if (t->prev)
-		t->prev->next = t->next;
-	else
-		list->head = t->next;
-	if (t->next)
-		t->next->prev = t->prev;
-	else
-		list->tail = t->prev;
+	list_unlink(list->head, list->tail, t);
 	index_remove(list->by_id, id, t);
 	index_remove(list->by_number, t->count, t);
 	int n = t->count;

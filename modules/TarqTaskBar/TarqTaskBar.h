@@ -51,6 +51,19 @@ template <typename K, typename T> void index_remove(RecordIndex<K, T> &index, K 
 		index.erase(it);
 }
 
+// Takes a record out of a list linked both ways through its prev and next, held by its head and tail.
+template <typename T> void list_unlink(T *&head, T *&tail, T *record)
+{
+	if (record->prev)
+		record->prev->next = record->next;
+	else
+		head = record->next;
+	if (record->next)
+		record->next->prev = record->prev;
+	else
+		tail = record->prev;
+}
+
 // ---------------------------------------------------------------------------
 // Item list: one item per window the bar knows, in creation order.
 
