@@ -459,23 +459,42 @@ TEST_F(Desktop, FullScreenWindowStacksAboveEveryModule)
 		XSendEvent(d, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
 		XSync(d, False);
 	};
-	// the stacking order of the root's children, bottom first, as positions of the frames
-	auto position = [&](Window w) {
-		std::vector<Window> order = children_of(d, root());
-		return (int)(std::find(order.begin(), order.end(), w) - order.begin());
+	// The stacking order of the root's children, bottom first, as positions of the frames: every comparison
+	// reads one snapshot, and the wait is for the order that proves the behaviour (a restack of tarq's may
+	// still be on its way when the geometry has come).
+	std::vector<Window> order;
+	auto position = [&](Window w) { return (int)(std::find(order.begin(), order.end(), w) - order.begin()); };
+	auto above_every_module = [&] {
+		order = children_of(d, root());
+		for (Window m : module_frames)
+		{
+			if (position(frame) <= position(m) || position(m) == (int)order.size())
+			{
+				return false;
+			}
+		}
+		return position(frame) < (int)order.size();
+	};
+	auto stacking = [&] {
+		std::string text;
+		for (size_t i = 0; i < module_frames.size(); i++)
+		{
+			text += std::string(modules[i]) + " at " + std::to_string(position(module_frames[i])) + ", ";
+		}
+		return text + "the window at " + std::to_string(position(frame)) + " of " + std::to_string(order.size());
 	};
 	request(1);
 	EXPECT_TRUE(wait_until([&] { return geometry(d, c) == (Geo{0, 0, 1024, 768}); })) << geometry(d, c);
 	barrier();
-	for (size_t i = 0; i < module_frames.size(); i++)
-	{
-		EXPECT_GT(position(frame), position(module_frames[i])) << modules[i];
-	}
+	EXPECT_TRUE(wait_until(above_every_module)) << stacking();
 	request(0);
 	EXPECT_TRUE(wait_until([&] { return geometry(d, c).w == 300; })) << geometry(d, c);
 	barrier();
 	// the task bar is the module that stays on top of ordinary windows
-	EXPECT_LT(position(frame), position(module_frames[0])) << modules[0];
+	EXPECT_TRUE(wait_until([&] {
+		order = children_of(d, root());
+		return position(frame) < position(module_frames[0]) && position(module_frames[0]) < (int)order.size();
+	})) << stacking();
 	EXPECT_EQ(wm->err(), "");
 }
 
