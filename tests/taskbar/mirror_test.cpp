@@ -404,6 +404,17 @@ unsigned long requests_of_a_draw()
 	return XNextRequest(dpy) - before;
 }
 
+// The draw the bar's first exposure makes: the whole 400 × 21 window exposed.
+void draw_at_exposure_of_the_whole_bar()
+{
+	XExposeEvent whole = {};
+	whole.type = Expose;
+	whole.window = win;
+	whole.width = 400;
+	whole.height = 21;
+	DrawButtonArray(&buttons, 1, (XEvent *)&whole);
+}
+
 TEST_F(InProcess, ABurstOfDestroysDrawsOnlyWhatShowsAndEndsInTheWholeDraw)
 {
 	// 400 pixels of slots of 32: 13 buttons show, the other 987 run on past the window's edge.
@@ -420,12 +431,7 @@ TEST_F(InProcess, ABurstOfDestroysDrawsOnlyWhatShowsAndEndsInTheWholeDraw)
 	add(0, 13);
 	ASSERT_EQ(buttons.tw, 32);
 	// nothing is drawn before the bar's first exposure; the GC takes the font once
-	XExposeEvent whole = {};
-	whole.type = Expose;
-	whole.window = win;
-	whole.width = 400;
-	whole.height = 21;
-	DrawButtonArray(&buttons, 1, (XEvent *)&whole);
+	draw_at_exposure_of_the_whole_bar();
 	unsigned long shown = requests_of_a_draw();
 	add(13, 1000);
 	ASSERT_EQ(buttons.tw, 32);
@@ -459,12 +465,7 @@ TEST_F(InProcess, ANewButtonDrawsOnlyItselfOnceTheSlotsStopShrinking)
 	win_width = 400;
 	win_height = 21;
 	InitArray(&buttons, 0, 0, 160, 21, 180);
-	XExposeEvent whole = {};
-	whole.type = Expose;
-	whole.window = win;
-	whole.width = 400;
-	whole.height = 21;
-	DrawButtonArray(&buttons, 1, (XEvent *)&whole);
+	draw_at_exposure_of_the_whole_bar();
 	int i = 0;
 	// the requests of one new window's packets, drawn at once as they come
 	auto add = [&i] {
