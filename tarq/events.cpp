@@ -284,6 +284,9 @@ bool modal_mask_event(long event_mask, XEvent *ev, Window watched)
 			return false;
 		if (TCheckMaskEvent(dpy, event_mask, ev))
 			return true;
+		// the queue holds nothing the loop takes; the look for the watched window's end below reads in what
+		// the connection holds, and whatever it reads must be looked at before any wait
+		int queued = QLength(dpy);
 		if (watched != None)
 		{
 			Window found[2] = {watched, None};
@@ -294,6 +297,8 @@ bool modal_mask_event(long event_mask, XEvent *ev, Window watched)
 				bad_window = watched;
 				return false;
 			}
+			if (QLength(dpy) > queued)
+				continue;
 		}
 		// Nothing the loop takes is queued: the frames whose first drawing waited for the queue to empty are
 		// drawn now, not when the loop (a menu, a move) ends; their drawing may read events, so look again.
@@ -301,7 +306,7 @@ bool modal_mask_event(long event_mask, XEvent *ev, Window watched)
 			continue;
 		// XPending flushes and takes in everything the connection holds; only when nothing new came is
 		// there anything to wait for, and the terminate signal breaks that wait
-		int queued = QLength(dpy);
+		queued = QLength(dpy);
 		if (XPending(dpy) > queued)
 			continue;
 		int fd = ConnectionNumber(dpy);
