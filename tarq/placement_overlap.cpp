@@ -9,7 +9,9 @@
 // numbers without rounding in any order. Any other candidate (percentages, fractional weights, larger sums) is
 // rated over its own windows in the order of the window list, so that its sum in floats and the point where a
 // hopeless sum is given up are those of a rating over the whole list. A memory carried from one MinOverlap
-// placement to the next passes over the rows that the windows changed since cannot have made better than the best.
+// placement to the next passes over the rows that the windows changed since cannot have made better than the best,
+// and keeps the groups as counted keys that the windows gone and come since bring up to date, so that the set-up of a
+// search takes each distinct rectangle once instead of every window.
 
 #include "placement_overlap.h"
 
@@ -234,71 +236,119 @@ template <class Out> void offer_edges(Out out, int start, int base, int length, 
 	}
 }
 
-// Ids of distinct keys of a few ints (windows piled on each other share their rectangles).
-template <size_t N> struct key_ids
+// Counts of distinct keys of a few ints (windows piled on each other share their rectangles).
+template <size_t N> bool same_key(const std::array<int, N> &a, const std::array<int, N> &b)
 {
-	std::vector<std::array<int, N>> keys;
-	std::vector<int32_t> slots;
-	size_t mask = 0;
+	return memcmp(a.data(), b.data(), N * sizeof(int)) == 0;
+}
 
-	void reset()
+template <size_t N> size_t key_slot(const std::vector<std::array<int, N>> &keys, const std::vector<int32_t> &slots,
+	size_t mask, const std::array<int, N> &k)
+{
+	// pairs of ints to one word each, mixed by one multiply per pair
+	uint64_t h = 0;
+	for (size_t j = 0; j < N; j += 2)
 	{
+		uint64_t v = (uint32_t)k[j];
+		if (j + 1 < N)
+		{
+			v |= (uint64_t)(uint32_t)k[j + 1] << 32;
+		}
+		h = (h ^ v) * 0x9e3779b97f4a7c15ull;
+	}
+	h ^= h >> 29;
+	size_t at = (size_t)(h >> 20) & mask;
+	while (slots[at] != -1 && !same_key(keys[(size_t)slots[at]], k))
+	{
+		at = (at + 1) & mask;
+	}
+	return at;
+}
+
+} // namespace
+
+template <size_t N> void counted_keys<N>::reset()
+{
+	slots.assign(64, -1);
+	keys.clear();
+	counts.clear();
+	mask = 63;
+	live = 0;
+}
+
+template <size_t N> void counted_keys<N>::add(const std::array<int, N> &k, int64_t delta)
+{
+	size_t at = key_slot(keys, slots, mask, k);
+	if (slots[at] != -1)
+	{
+		int64_t &c = counts[(size_t)slots[at]];
+		live -= (c > 0) ? 1 : 0;
+		c += delta;
+		live += (c > 0) ? 1 : 0;
+		return;
+	}
+	if (keys.size() >= 2 * live + 64)
+	{
+		// Keys no window has any longer fill the table: it is made anew of those some window has.
+		std::vector<std::array<int, N>> old_keys;
+		std::vector<int64_t> old_counts;
+		old_keys.swap(keys);
+		old_counts.swap(counts);
 		slots.assign(64, -1);
-		keys.clear();
 		mask = 63;
-	}
-	static bool same(const std::array<int, N> &a, const std::array<int, N> &b)
-	{
-		return memcmp(a.data(), b.data(), N * sizeof(int)) == 0;
-	}
-	size_t slot(const std::array<int, N> &k) const
-	{
-		// pairs of ints to one word each, mixed by one multiply per pair
-		uint64_t h = 0;
-		for (size_t j = 0; j < N; j += 2)
+		live = 0;
+		for (size_t j = 0; j < old_keys.size(); j++)
 		{
-			uint64_t v = (uint32_t)k[j];
-			if (j + 1 < N)
+			if (old_counts[j] > 0)
 			{
-				v |= (uint64_t)(uint32_t)k[j + 1] << 32;
-			}
-			h = (h ^ v) * 0x9e3779b97f4a7c15ull;
-		}
-		h ^= h >> 29;
-		size_t at = (size_t)(h >> 20) & mask;
-		while (slots[at] != -1 && !same(keys[(size_t)slots[at]], k))
-		{
-			at = (at + 1) & mask;
-		}
-		return at;
-	}
-	// The key's id, and whether it is new.
-	int32_t insert(const std::array<int, N> &k, bool *is_new)
-	{
-		size_t at = slot(k);
-		*is_new = slots[at] == -1;
-		if (!*is_new)
-		{
-			return slots[at];
-		}
-		int32_t id = (int32_t)keys.size();
-		keys.push_back(k);
-		if (2 * keys.size() > slots.size())
-		{
-			slots.assign(slots.size() * 2, -1);
-			mask = slots.size() - 1;
-			for (size_t j = 0; j < keys.size(); j++)
-			{
-				slots[slot(keys[j])] = (int32_t)j;
+				add(old_keys[j], old_counts[j]);
 			}
 		}
-		else
-		{
-			slots[at] = id;
-		}
-		return id;
+		at = key_slot(keys, slots, mask, k);
 	}
-};
+	keys.push_back(k);
+	counts.push_back(delta);
+	live += (delta > 0) ? 1 : 0;
+	if (2 * keys.size() > slots.size())
+	{
+		slots.assign(slots.size() * 2, -1);
+		mask = slots.size() - 1;
+		for (size_t j = 0; j < keys.size(); j++)
+		{
+			slots[key_slot(keys, slots, mask, keys[j])] = (int32_t)j;
+		}
+	}
+	else
+	{
+		slots[at] = (int32_t)(keys.size() - 1);
+	}
+}
+
+namespace {
+
+// Counts a window's keys in or out (delta 1 or -1).
+void count_window(overlap_keys *t, const overlap_search_input *in, const overlap_window &o, int64_t delta)
+{
+	if (o.has_edges)
+	{
+		int top = o.edge_g.y - o.sy;
+		t->rows.add({top, o.edge_g.height}, delta);
+		// frames give columns only while they meet the page across
+		if (o.is_icon || (in->page_p1.x < o.edge_g.x + o.edge_g.width - o.sx && o.edge_g.x - o.sx < in->page_p2.x))
+		{
+			t->edges.add({o.edge_g.x - o.sx + (o.is_icon ? in->page_p1.x : 0), o.edge_g.width, top, o.edge_g.height},
+				delta);
+		}
+	}
+	float factor = o.factor;
+	if (o.adds_strut && factor >= 1)
+	{
+		factor += in->strut_weight;
+	}
+	int bits;
+	memcpy(&bits, &factor, sizeof(bits));
+	t->rated.add({o.g.x, o.g.y, o.g.width, o.g.height, bits}, delta);
+}
 
 bool same_input(const overlap_search_input &a, const overlap_search_input &b)
 {
@@ -329,19 +379,32 @@ bool same_window(const overlap_window &a, const overlap_window &b)
 		a.adds_strut == b.adds_strut;
 }
 
-// The rows whose band a change of the window list touches, as spans: a row y is touched when first < y < second.
-// False when there are too many to be worth it.
+// The rows whose band a change of the window list touches, as spans: a row y is touched when first < y < second;
+// each window gone is counted out of *keys and each new one in. False when the spans are too many to be worth it.
 bool changed_rows(const std::vector<overlap_window> &before, const overlap_window *w, size_t n, int height,
-	std::vector<std::pair<int64_t, int64_t>> *spans)
+	std::vector<std::pair<int64_t, int64_t>> *spans, overlap_keys *keys, const overlap_search_input *in)
 {
 	// a stretch of rows down the page from top to bottom, as the band test of a rectangle sees it
-	auto span = [&](int64_t top, int64_t bottom) { spans->push_back({top - height, bottom}); };
+	auto span = [&](int64_t top, int64_t bottom) {
+		if (spans->size() <= 64)
+		{
+			spans->push_back({top - height, bottom});
+		}
+	};
 	auto whole = [&](const overlap_window &o) {
 		span(o.g.y, (int64_t)o.g.y + o.g.height);
 		if (o.has_edges)
 		{
 			span((int64_t)o.edge_g.y - o.sy, (int64_t)o.edge_g.y - o.sy + o.edge_g.height);
 		}
+	};
+	auto gone = [&](const overlap_window &o) {
+		whole(o);
+		count_window(keys, in, o, -1);
+	};
+	auto came = [&](const overlap_window &o) {
+		whole(o);
+		count_window(keys, in, o, 1);
 	};
 	// an edge moved from a to b: the rows whose band reaches between them
 	auto moved = [&](int64_t a, int64_t b) {
@@ -354,10 +417,6 @@ bool changed_rows(const std::vector<overlap_window> &before, const overlap_windo
 	size_t j = 0;
 	while (i < before.size() || j < n)
 	{
-		if (spans->size() > 64)
-		{
-			return false;
-		}
 		if (i < before.size() && j < n && same_window(before[i], w[j]))
 		{
 			i++;
@@ -366,12 +425,12 @@ bool changed_rows(const std::vector<overlap_window> &before, const overlap_windo
 		else if (j < n && (i == before.size() || (j + 1 < n && same_window(before[i], w[j + 1]))))
 		{
 			// a window came in
-			whole(w[j++]);
+			came(w[j++]);
 		}
 		else if (i < before.size() && (j == n || (i + 1 < before.size() && same_window(before[i + 1], w[j]))))
 		{
 			// a window went
-			whole(before[i++]);
+			gone(before[i++]);
 		}
 		else if (same_across(before[i], w[j]))
 		{
@@ -385,11 +444,13 @@ bool changed_rows(const std::vector<overlap_window> &before, const overlap_windo
 				moved((int64_t)a.edge_g.y - a.sy, (int64_t)b.edge_g.y - b.sy);
 				moved((int64_t)a.edge_g.y - a.sy + a.edge_g.height, (int64_t)b.edge_g.y - b.sy + b.edge_g.height);
 			}
+			count_window(keys, in, a, -1);
+			count_window(keys, in, b, 1);
 		}
 		else
 		{
-			whole(before[i++]);
-			whole(w[j++]);
+			gone(before[i++]);
+			came(w[j++]);
 		}
 	}
 	return spans->size() <= 64;
@@ -458,6 +519,25 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 	const size_t per_window = in->use_percent ? 12 : 2;
 	search s = {in, w, best_p, best_penalty};
 
+	// The windows' keys: those the memory keeps, brought up to date by the changes since its search, or counted anew.
+	// The same rows, edges and rated rectangles come out either way.
+	overlap_keys fresh;
+	overlap_keys *keys = (memory != nullptr) ? &memory->keys : &fresh;
+	std::vector<std::pair<int64_t, int64_t>> changed;
+	bool changes_known = false;
+	if (memory != nullptr && memory->valid && same_input(memory->in, *in))
+	{
+		changes_known = changed_rows(memory->windows, w, n, height, &changed, keys, in);
+	}
+	else
+	{
+		keys->reset();
+		for (size_t i = 0; i < n; i++)
+		{
+			count_window(keys, in, w[i], 1);
+		}
+	}
+
 	// The rows visited: the page's top edge, then every coordinate below it (the edges of every window with
 	// coordinates, the work area's and the page's) that leaves room for the window. A window taller than the page
 	// is rated at the page's corner only.
@@ -465,11 +545,12 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 	{
 		distinct_values ys;
 		ys.reset();
-		for (size_t i = 0; i < n; i++)
+		const counted_keys<2> &rk = keys->rows;
+		for (size_t k = 0; k < rk.keys.size(); k++)
 		{
-			if (w[i].has_edges)
+			if (rk.counts[k] > 0)
 			{
-				offer_edges([&](int v) { ys.insert(v); }, start, w[i].edge_g.y - w[i].sy, w[i].edge_g.height, height);
+				offer_edges([&](int v) { ys.insert(v); }, start, rk.keys[k][0], rk.keys[k][1], height);
 			}
 		}
 		ys.insert(p1.y + in->work_area.y);
@@ -501,24 +582,14 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 	distinct_values xs;
 	xs.reset();
 	{
-		key_ids<4> ids;
-		ids.reset();
-		for (uint32_t i = 0; i < n; i++)
+		const counted_keys<4> &ek = keys->edges;
+		for (size_t k = 0; k < ek.keys.size(); k++)
 		{
-			const overlap_window &o = w[i];
-			if (!o.has_edges ||
-				!(o.is_icon || (p1.x < o.edge_g.x + o.edge_g.width - o.sx && o.edge_g.x - o.sx < p2.x)))
+			if (ek.counts[k] > 0)
 			{
-				continue;
-			}
-			int base = o.edge_g.x - o.sx + (o.is_icon ? p1.x : 0);
-			int top = o.edge_g.y - o.sy;
-			bool is_new;
-			ids.insert({base, o.edge_g.width, top, o.edge_g.height}, &is_new);
-			if (is_new)
-			{
-				edge_groups.push_back({top, (int64_t)top + o.edge_g.height});
-				offer_edges([&](int v) { offers.push_back(xs.insert(v)); }, start, base, o.edge_g.width, width);
+				const std::array<int, 4> &e = ek.keys[k];
+				edge_groups.push_back({e[2], (int64_t)e[2] + e[3]});
+				offer_edges([&](int v) { offers.push_back(xs.insert(v)); }, start, e[0], e[1], width);
 			}
 		}
 	}
@@ -546,26 +617,17 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 	};
 	std::vector<rated_group> rated_groups;
 	{
-		key_ids<5> ids;
-		ids.reset();
-		for (uint32_t i = 0; i < n; i++)
+		const counted_keys<5> &gk = keys->rated;
+		for (size_t k = 0; k < gk.keys.size(); k++)
 		{
-			const overlap_window &o = w[i];
-			float factor = o.factor;
-			if (o.adds_strut && factor >= 1)
+			if (gk.counts[k] > 0)
 			{
-				factor += in->strut_weight;
-			}
-			int bits;
-			memcpy(&bits, &factor, sizeof(bits));
-			bool is_new;
-			int32_t id = ids.insert({o.g.x, o.g.y, o.g.width, o.g.height, bits}, &is_new);
-			if (is_new)
-			{
+				const std::array<int, 5> &g = gk.keys[k];
+				float factor;
+				memcpy(&factor, &g[4], sizeof(factor));
 				bool whole = std::isfinite(factor) && factor >= 0 && factor < 16777216.0f && factor == std::floor(factor);
-				rated_groups.push_back({o.g, factor, 0, whole});
+				rated_groups.push_back({{g[0], g[1], g[2], g[3]}, factor, gk.counts[k], whole});
 			}
-			rated_groups[(size_t)id].count++;
 		}
 	}
 
@@ -667,9 +729,7 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 	{
 		remember = rated_groups[i].factor >= 0 && std::isfinite(rated_groups[i].factor);
 	}
-	std::vector<std::pair<int64_t, int64_t>> changed;
-	const bool recall = remember && memory->valid && same_input(memory->in, *in) &&
-		changed_rows(memory->windows, w, n, height, &changed);
+	const bool recall = remember && changes_known;
 	size_t recalled = 0;
 	std::vector<std::pair<int, float>> floors;
 	auto keep = [&]() {
@@ -998,3 +1058,7 @@ void overlap_search(const overlap_search_input *in, std::vector<overlap_window> 
 {
 	search_rows(in, records->data(), records->size(), best_p, best_penalty, memory, records);
 }
+
+template struct counted_keys<2>;
+template struct counted_keys<4>;
+template struct counted_keys<5>;

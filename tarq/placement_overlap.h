@@ -2,7 +2,9 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,37 @@ struct overlap_search_input
 // The rating of one overlapped window for the candidate whose top left corner is (x, y).
 float overlap_term(const overlap_search_input *in, const overlap_window *o, int x, int y);
 
+// Distinct keys of a few ints, each with the number of windows that have it. A key whose count falls to zero keeps
+// its place until the table is made anew.
+template <size_t N> struct counted_keys
+{
+	std::vector<std::array<int, N>> keys;
+	std::vector<int64_t> counts;
+	std::vector<int32_t> slots;
+	size_t mask = 0;
+	size_t live = 0;
+
+	void reset();
+	void add(const std::array<int, N> &key, int64_t delta);
+};
+
+// The windows' keys as the search reads them: their rows ({top, height} of the edges), their edges that give columns
+// ({left, width, top, height}) and their rated rectangles with the weight's bits ({x, y, width, height, weight}).
+// The search's set-up then takes each distinct key once, however many windows share it.
+struct overlap_keys
+{
+	counted_keys<2> rows;
+	counted_keys<4> edges;
+	counted_keys<5> rated;
+
+	void reset()
+	{
+		rows.reset();
+		edges.reset();
+		rated.reset();
+	}
+};
+
 // What one search leaves for the next on the same page and for the same size: the windows it weighed and, for each
 // row it knew in full, a floor under the ratings of the row's candidates. A row whose band no changed window meets
 // has the same candidates and ratings the next time, so a row whose floor is no better than the best so far is
@@ -50,6 +83,8 @@ struct overlap_memory
 	overlap_search_input in{};
 	std::vector<overlap_window> windows;
 	std::vector<std::pair<int, float>> row_floors; // by row, ascending
+	// The keys of windows, kept up to date by the changes found between windows and the next search's records.
+	overlap_keys keys;
 	// Set by the caller: what else the ratings depend on (the reserved edges); a change clears the memory.
 	std::vector<int> outside;
 
@@ -58,6 +93,7 @@ struct overlap_memory
 		valid = false;
 		windows.clear();
 		row_floors.clear();
+		keys.reset();
 	}
 };
 

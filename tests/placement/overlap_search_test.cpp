@@ -209,6 +209,65 @@ struct Desks : ::testing::Test
 		arg.flags.use_ewmh_dynamic_working_areapercent = l.struts && r.chance(50);
 	}
 
+	// The changes a desk goes through between two placements.
+	enum change
+	{
+		place_it,
+		move_down,
+		grow,
+		drop,
+		relayer,
+		edges,
+		none
+	};
+	// Makes the change to the desk; place_it puts a copy of the placed window at spot.
+	void apply(change c, Random &r, position spot)
+	{
+		TarqWindow *some = windows.empty() ? nullptr : windows[(size_t)r.in(0, (int)windows.size() - 1)];
+		switch (c)
+		{
+		case place_it: {
+			TarqWindow *t = new TarqWindow(placed);
+			t->g.frame.x = spot.x;
+			t->g.frame.y = spot.y;
+			t->next = Scr.TarqRoot.next;
+			Scr.TarqRoot.next = t;
+			windows.push_back(t);
+			break;
+		}
+		case move_down:
+			if (some)
+				some->g.frame.y += r.in(-40, 40);
+			break;
+		case grow:
+			if (some)
+				some->g.frame.height += r.in(1, 300);
+			break;
+		case drop:
+			if (some)
+			{
+				TarqWindow **at = &Scr.TarqRoot.next;
+				while (*at != some)
+					at = &(*at)->next;
+				*at = some->next;
+				if (Scr.EwmhDesktop == some)
+					Scr.EwmhDesktop = nullptr;
+				windows.erase(std::find(windows.begin(), windows.end(), some));
+				delete some;
+			}
+			break;
+		case relayer:
+			if (some)
+				some->layer = (some->layer == 4) ? 2 : 4;
+			break;
+		case edges:
+			ewmhc.BaseStrut.top = r.in(0, 300);
+			break;
+		case none:
+			break;
+		}
+	}
+
 	struct outcome
 	{
 		int rc;
@@ -330,16 +389,6 @@ TEST_F(Desks, LargeSumsRoundAsInListOrder)
 // layer, and the reserved edges changed. Each place is held to the step-by-step search's.
 TEST_F(Desks, PlacementsInTurnOnAChangingDeskPlaceAsTheStepSearch)
 {
-	enum change
-	{
-		place_it,
-		move_down,
-		grow,
-		drop,
-		relayer,
-		edges,
-		none
-	};
 	const change changes[] = {place_it, place_it, move_down, place_it, grow, none, drop, place_it, relayer,
 		place_it, edges, place_it};
 	const int picked[] = {0, 1, 5, 6, 7, 8, 9, 10};
@@ -367,52 +416,48 @@ TEST_F(Desks, PlacementsInTurnOnAChangingDeskPlaceAsTheStepSearch)
 									  << want.p.y << " penalty " << want.penalty << "; sweep at " << got.p.x
 									  << "," << got.p.y << " penalty " << got.penalty;
 				}
-				TarqWindow *some = windows.empty() ? nullptr : windows[(size_t)r.in(0, (int)windows.size() - 1)];
-				switch (c)
-				{
-				case place_it: {
-					TarqWindow *t = new TarqWindow(placed);
-					t->g.frame.x = want.p.x;
-					t->g.frame.y = want.p.y;
-					t->next = Scr.TarqRoot.next;
-					Scr.TarqRoot.next = t;
-					windows.push_back(t);
-					break;
-				}
-				case move_down:
-					if (some)
-						some->g.frame.y += r.in(-40, 40);
-					break;
-				case grow:
-					if (some)
-						some->g.frame.height += r.in(1, 300);
-					break;
-				case drop:
-					if (some)
-					{
-						TarqWindow **at = &Scr.TarqRoot.next;
-						while (*at != some)
-							at = &(*at)->next;
-						*at = some->next;
-						if (Scr.EwmhDesktop == some)
-							Scr.EwmhDesktop = nullptr;
-						windows.erase(std::find(windows.begin(), windows.end(), some));
-						delete some;
-					}
-					break;
-				case relayer:
-					if (some)
-						some->layer = (some->layer == 4) ? 2 : 4;
-					break;
-				case edges:
-					ewmhc.BaseStrut.top = r.in(0, 300);
-					break;
-				case none:
-					break;
-				}
+				apply(c, r, want.p);
 			}
 		}
 	}
 	EXPECT_EQ(placed_differently, 0);
 	EXPECT_GT(moved, 500);
+}
+
+// A long run of changes on one desk, most of them moves, compared placement by placement: the rectangles that no
+// window has any longer pile up in what the sweep keeps from one placement to the next, until it sheds them.
+TEST_F(Desks, ManyChangesInTurnPlaceAsTheStepSearch)
+{
+	const change kinds[] = {place_it, move_down, move_down, move_down, grow, drop, relayer};
+	const int picked[] = {0, 1, 10};
+	int moved = 0;
+	int placed_differently = 0;
+	for (int li : picked)
+	{
+		for (unsigned seed = 1; seed <= 6; seed++)
+		{
+			Random r{std::mt19937(seed * 15485863u + (unsigned)li * 31u)};
+			make(layouts[li], r);
+			for (int step = 0; step < 300; step++)
+			{
+				outcome want = run(&step_minoverlap_algo);
+				outcome got = run(&minoverlap_placement_algo);
+				if (want.rc != 0 || want.p.x != arg.page_p1.x || want.p.y != arg.page_p1.y)
+					moved++;
+				if (got.rc != want.rc || got.p.x != want.p.x || got.p.y != want.p.y ||
+					memcmp(&got.penalty, &want.penalty, sizeof(float)) != 0)
+				{
+					if (placed_differently++ < 3)
+						ADD_FAILURE() << layouts[li].what << ", seed " << seed << ", step " << step << ", "
+									  << windows.size() << " windows: step search at " << want.p.x << ","
+									  << want.p.y << " penalty " << want.penalty << "; sweep at " << got.p.x
+									  << "," << got.p.y << " penalty " << got.penalty;
+				}
+				// a desk that ran empty is given windows again
+				apply(windows.size() < 5 ? place_it : kinds[r.in(0, 6)], r, want.p);
+			}
+		}
+	}
+	EXPECT_EQ(placed_differently, 0);
+	EXPECT_GT(moved, 1000);
 }
