@@ -71,11 +71,6 @@ const pl_penalty_struct *penalty_table(const pl_arg_t *arg, const TarqWindow *fw
 	return (arg->scratch != nullptr && arg->scratch->pp != nullptr) ? arg->scratch->pp : &fw->pl_penalty;
 }
 
-const pl_percent_penalty_struct *percent_table(const pl_arg_t *arg, const TarqWindow *fw)
-{
-	return (arg->scratch != nullptr && arg->scratch->ppp != nullptr) ? arg->scratch->ppp : &fw->pl_percent_penalty;
-}
-
 } // namespace
 
 int placement_loop(pl_ret_t *ret, pl_arg_t *arg)
@@ -286,72 +281,93 @@ pl_penalty_t __pl_manual_get_pos_simple(position *ret_p, pl_ret_t *ret, const pl
 
 namespace {
 
-// The overlap search's record of another window; the weights come from the scratch tables when they are set.
-void describe_other(const pl_arg_t *arg, TarqWindow *other, overlap_window *out)
+// The overlap search's records of the other windows for one placement: what is the same for every window is read
+// once; the weights come from the scratch tables when they are set.
+struct describer
 {
-	overlap_window &o = *out;
-	memset(&o, 0, sizeof(o));
-	bool sticky_pages = sticky_across_pages(other);
-	if (!get_visible_window_or_icon_geometry(other, &o.g))
+	const pl_arg_t *arg;
+	const pl_penalty_struct *pp;          // the scratch tables, or null: each window's own
+	const pl_percent_penalty_struct *ppp;
+	int placed_layer;
+	bool use_dynamic_struts;
+	bool is_tall;                         // the placed window is taller than the page
+
+	explicit describer(const pl_arg_t *a)
+		: arg(a), pp((a->scratch != nullptr) ? a->scratch->pp : nullptr),
+		  ppp((a->scratch != nullptr) ? a->scratch->ppp : nullptr), placed_layer(a->place_fw->layer),
+		  use_dynamic_struts(a->flags.use_ewmh_dynamic_working_areapercent),
+		  is_tall(a->place_g.height > a->page_p2.y - a->page_p1.y)
 	{
-		o.g = {0, 0, 0, 0};
 	}
-	if (sticky_pages)
+
+	void operator()(TarqWindow *other, overlap_window *out) const
 	{
-		o.g.x -= arg->pdelta_p.x;
-		o.g.y -= arg->pdelta_p.y;
-		o.sx = arg->pdelta_p.x;
-		o.sy = arg->pdelta_p.y;
+		overlap_window &o = *out;
+		memset(&o, 0, sizeof(o));
+		const bool iconified = other->flags.is_iconified;
+		bool sticky_pages = sticky_across_pages(other);
+		if (!iconified)
+		{
+			o.g = other->g.frame;
+			o.edge_g = other->g.frame;
+			o.has_edges = true;
+		}
+		else
+		{
+			if (!get_visible_icon_geometry(other, &o.g))
+			{
+				o.g = {0, 0, 0, 0};
+			}
+			o.has_edges = get_visible_icon_geometry(other, &o.edge_g);
+			o.is_icon = true;
+		}
+		if (sticky_pages)
+		{
+			o.g.x -= arg->pdelta_p.x;
+			o.g.y -= arg->pdelta_p.y;
+			o.sx = arg->pdelta_p.x;
+			o.sy = arg->pdelta_p.y;
+		}
+		const pl_penalty_struct *p = (pp != nullptr) ? pp : &other->pl_penalty;
+		const pl_percent_penalty_struct *pc = (ppp != nullptr) ? ppp : &other->pl_percent_penalty;
+		const int by_layer = other->layer - placed_layer;
+		if (iconified)
+		{
+			o.factor = p->icon;
+		}
+		else if (by_layer > 0)
+		{
+			o.factor = p->ontop;
+		}
+		else if (by_layer < 0)
+		{
+			o.factor = p->below;
+		}
+		else if (sticky_pages || sticky_across_desks(other))
+		{
+			o.factor = p->sticky;
+		}
+		else
+		{
+			o.factor = p->normal;
+		}
+		o.cover_p75 = pc->p75;
+		o.cover_p85 = pc->p85;
+		o.cover_p95 = pc->p95;
+		o.cover_p99 = pc->p99;
+		o.adds_strut = use_dynamic_struts && !other->flags.common.s.do_ewmh_ignore_strut_hints &&
+			(other->dyn_strut.left > 0 || other->dyn_strut.right > 0 || other->dyn_strut.top > 0 ||
+				other->dyn_strut.bottom > 0);
+		// The border height serves only a window taller than the page, whose search may end on the window just
+		// rated.
+		if (is_tall)
+		{
+			size_borders b;
+			get_window_borders(other, &b);
+			o.border_height = b.total_size.height;
+		}
 	}
-	o.is_icon = other->flags.is_iconified;
-	if (o.is_icon)
-	{
-		o.has_edges = get_visible_icon_geometry(other, &o.edge_g);
-	}
-	else
-	{
-		o.edge_g = other->g.frame;
-		o.has_edges = true;
-	}
-	const pl_penalty_struct *pp = penalty_table(arg, other);
-	const pl_percent_penalty_struct *ppp = percent_table(arg, other);
-	const int by_layer = compare_window_layers(other, arg->place_fw);
-	if (other->flags.is_iconified)
-	{
-		o.factor = pp->icon;
-	}
-	else if (by_layer > 0)
-	{
-		o.factor = pp->ontop;
-	}
-	else if (by_layer < 0)
-	{
-		o.factor = pp->below;
-	}
-	else if (sticky_pages || sticky_across_desks(other))
-	{
-		o.factor = pp->sticky;
-	}
-	else
-	{
-		o.factor = pp->normal;
-	}
-	o.cover_p75 = ppp->p75;
-	o.cover_p85 = ppp->p85;
-	o.cover_p95 = ppp->p95;
-	o.cover_p99 = ppp->p99;
-	o.adds_strut = arg->flags.use_ewmh_dynamic_working_areapercent &&
-		!other->flags.common.s.do_ewmh_ignore_strut_hints &&
-		(other->dyn_strut.left > 0 || other->dyn_strut.right > 0 || other->dyn_strut.top > 0 ||
-			other->dyn_strut.bottom > 0);
-	// The border height serves only a window taller than the page, whose search may end on the window just rated.
-	if (arg->place_g.height > arg->page_p2.y - arg->page_p1.y)
-	{
-		size_borders b;
-		get_window_borders(other, &b);
-		o.border_height = b.total_size.height;
-	}
-}
+};
 
 overlap_search_input describe_placed(const pl_arg_t *arg)
 {
@@ -387,12 +403,13 @@ void overlap_placement(pl_ret_t *ret, pl_arg_t *arg, bool only_free)
 	arg->scratch = &scratch;
 	static std::vector<overlap_window> others;
 	others.clear();
+	const describer describe(arg);
 	for (TarqWindow *other = Scr.TarqRoot.next; other != nullptr; other = other->next)
 	{
 		if (counts_for_overlap(other, arg->place_fw))
 		{
 			others.emplace_back();
-			describe_other(arg, other, &others.back());
+			describe(other, &others.back());
 		}
 	}
 	overlap_search_input in = describe_placed(arg);
@@ -439,7 +456,8 @@ void __pl_smart_search(pl_ret_t *ret, pl_arg_t *arg)
 pl_penalty_t __pl_minoverlap_get_avoidance_penalty(const pl_arg_t *arg, TarqWindow *other_fw, const rectangle *other_g)
 {
 	overlap_window o;
-	describe_other(arg, other_fw, &o);
+	const describer describe(arg);
+	describe(other_fw, &o);
 	o.g = *other_g;
 	overlap_search_input in = describe_placed(arg);
 	return overlap_term(&in, &o, arg->place_g.x, arg->place_g.y);
