@@ -168,10 +168,11 @@ struct search
 	position *best_p;
 	float *best_penalty;
 
-	// The rating of the candidate at (x, y); Smart allows only a rating of zero and refuses the others.
-	float rate(const uint32_t *first, const uint32_t *last, int x, int y) const
+	// The rating of the candidate at (x, y) over the windows next() gives in list order (null after the last);
+	// Smart allows only a rating of zero and refuses the others.
+	template <class Next> float rate(Next next, int x, int y) const
 	{
-		float penalty = rate_overlaps(first, last, x, y);
+		float penalty = rate_overlaps(next, x, y);
 		if (in->only_free)
 		{
 			return (penalty == 0) ? 0 : -1;
@@ -180,20 +181,20 @@ struct search
 	}
 
 	// The rating of the candidate at (x, y) over the windows it meets, as the rating over the whole window list.
-	float rate_overlaps(const uint32_t *first, const uint32_t *last, int x, int y) const
+	// The windows after one where the rating is given up are not asked for.
+	template <class Next> float rate_overlaps(Next next, int x, int y) const
 	{
 		float penalty = 0;
-		for (const uint32_t *i = first; i != last; i++)
+		for (const overlap_window *o = next(); o != nullptr; o = next())
 		{
-			const overlap_window &o = w[*i];
-			penalty += overlap_term(in, &o, x, y);
+			penalty += overlap_term(in, o, x, y);
 			if (penalty > *best_penalty && *best_penalty != -1)
 			{
 				// This candidate cannot win. A best position hanging below the page is pulled up by the
 				// window just rated and taken at once.
 				if (best_p->y + in->height > in->page_p2.y)
 				{
-					best_p->y = in->page_p2.y - in->height - o.border_height;
+					best_p->y = in->page_p2.y - in->height - o->border_height;
 					*best_penalty = 0;
 					return 0;
 				}
@@ -208,6 +209,14 @@ struct search
 		penalty += in->strut_weight *
 			in->strut_score(x, y, x + in->width, y + in->height, in->use_percent ? True : False);
 		return penalty;
+	}
+
+	// The windows of the indices first .. last, for rate().
+	auto listed(const uint32_t *first, const uint32_t *last) const
+	{
+		return [this, first, last]() mutable -> const overlap_window * {
+			return (first != last) ? &w[*first++] : nullptr;
+		};
 	}
 
 	// Takes the candidate when it is better by more than a rounding error; true when the search ends here.
@@ -659,13 +668,12 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 	std::vector<uint32_t> edge_active;
 	size_t edge_swept = 0;
 
-	// The windows of a row, and of each of its columns, one by one in list order, made only for a candidate whose
-	// rating the groups cannot give exactly: the row's windows are picked from the list at the row's first such
-	// candidate; its first few such candidates pick theirs from the row's, the rest from the row's columns.
+	// The windows of a row, and of each of its columns, one by one in list order, for a candidate whose rating the
+	// groups cannot give exactly: the row's first few such candidates pick theirs from the list as their rating
+	// goes; at the next, the row's windows are picked from the list and those of each of its columns from them.
 	std::vector<uint32_t> row_windows;
 	bool have_row_windows = false;
 	size_t unexact_in_row = 0;
-	std::vector<uint32_t> candidate_windows;
 	buckets window_columns;
 	bool have_window_columns = false;
 
@@ -989,33 +997,44 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 			}
 			if (!exact)
 			{
-				if (!have_row_windows)
-				{
-					// the windows whose rectangle meets the row's band
-					row_windows.clear();
-					for (uint32_t i = 0; i < n; i++)
-					{
-						if ((int64_t)w[i].g.y - height < y && y < (int64_t)w[i].g.y + w[i].g.height)
-						{
-							row_windows.push_back(i);
-						}
-					}
-					have_row_windows = true;
-				}
+				// the windows whose rectangle meets the row's band, and among them those meeting the candidate
+				auto in_band = [&](const overlap_window &o) {
+					return (int64_t)o.g.y - height < y && y < (int64_t)o.g.y + o.g.height;
+				};
+				auto in_column = [&](const overlap_window &o) {
+					return (int64_t)o.g.x - width < x && x < (int64_t)o.g.x + o.g.width;
+				};
 				if (++unexact_in_row <= 8)
 				{
-					candidate_windows.clear();
-					for (uint32_t i : row_windows)
-					{
-						if ((int64_t)w[i].g.x - width < x && x < (int64_t)w[i].g.x + w[i].g.width)
-						{
-							candidate_windows.push_back(i);
-						}
-					}
-					penalty = s.rate(candidate_windows.data(), candidate_windows.data() + candidate_windows.size(), x, y);
+					// picked from the list as the rating goes, which a hopeless sum ends early
+					size_t k = 0;
+					penalty = s.rate(
+						[&]() -> const overlap_window * {
+							for (; k < n; k++)
+							{
+								if (in_band(w[k]) && in_column(w[k]))
+								{
+									return &w[k++];
+								}
+							}
+							return nullptr;
+						},
+						x, y);
 				}
 				else
 				{
+					if (!have_row_windows)
+					{
+						row_windows.clear();
+						for (uint32_t i = 0; i < n; i++)
+						{
+							if (in_band(w[i]))
+							{
+								row_windows.push_back(i);
+							}
+						}
+						have_row_windows = true;
+					}
 					if (!have_window_columns)
 					{
 						window_columns.build(columns.size(),
@@ -1030,7 +1049,7 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 							});
 						have_window_columns = true;
 					}
-					penalty = s.rate(window_columns.begin(c), window_columns.end(c), x, y);
+					penalty = s.rate(s.listed(window_columns.begin(c), window_columns.end(c)), x, y);
 				}
 			}
 			row_floor = std::min(row_floor, penalty);
