@@ -23,6 +23,14 @@ void publish_list(published_list *pl, Window w, Atom property, Atom type, const 
 			(int)(items.size() - old));
 		pl->items.insert(pl->items.end(), items.begin() + (long)old, items.end());
 	}
+	else if (pl->is_known && items.size() > old &&
+		std::equal(pl->items.begin(), pl->items.end(), items.begin() + (long)(items.size() - old)))
+	{
+		// a window that takes the focus comes first in the window list
+		XChangeProperty(dpy, w, property, type, 32, PropModePrepend, (const unsigned char *)items.data(),
+			(int)(items.size() - old));
+		pl->items.insert(pl->items.begin(), items.begin(), items.begin() + (long)(items.size() - old));
+	}
 	else
 	{
 		XChangeProperty(dpy, w, property, type, 32, PropModeReplace, (const unsigned char *)items.data(),
@@ -232,14 +240,14 @@ const std::vector<long> &window_list_unskipped_clients(size_t *unchanged)
 	if (is_unskipped_stale)
 	{
 		is_unskipped_stale = false;
-		unskipped.clear();
+		unskipped.resize(skipped.size());
+		size_t kept = 0;
 		for (size_t i = 0; i < skipped.size(); i++)
 		{
-			if (skipped[i] == 0)
-			{
-				unskipped.push_back(window_list.clients[i]);
-			}
+			unskipped[kept] = window_list.clients[i];
+			kept += (skipped[i] == 0) ? 1 : 0;
 		}
+		unskipped.resize(kept);
 		unskipped_unchanged = 0;
 	}
 	*unchanged = unskipped_unchanged;

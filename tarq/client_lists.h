@@ -15,7 +15,7 @@ struct published_list
 };
 
 // Writes items to the property of w: nothing when it holds them already, an append when they only add to its
-// end, else the whole list. The first unchanged items of items are known to equal what was last written
+// end, a prepend when they only add to its start, else the whole list. The first unchanged items of items are known to equal what was last written
 // (everything when only appends happened since): an append then costs what it adds, not the whole list.
 void publish_list(published_list *pl, Window w, Atom property, Atom type, const std::vector<long> &items,
 	size_t unchanged = 0);

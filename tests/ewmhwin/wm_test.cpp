@@ -1549,6 +1549,10 @@ TEST_F(EwmhWin, ClientListsFollowEveryChange)
 				{K::Command, "B: Raise"}, {K::Command, "C: Layer 0 2"}, {K::Map, "D"}, {K::Command, "T: Lower"},
 				{K::Command, "A: Layer 0 4"}},
 			{"A", "B", "C", "T", "D"}, {"C", "A", "T", "B", "D"}, {"A", "B", "T", "D"}},
+		{"windows that take the focus when mapped come first in the window list",
+			{{K::Map, "A"}, {K::Map, "B"}, {K::Command, "Style * GrabFocus"}, {K::Map, "D"}, {K::Map, "E"},
+				{K::Command, "Style * GrabFocusOff"}},
+			{"E", "D", "A", "B"}, {"A", "B", "D", "E"}, {"E", "D", "A", "B"}},
 		// last: the styles stay for the cases after
 		{"WindowListSkip set and taken back by styles",
 			{{K::Map, "A"}, {K::Map, "B"}, {K::Command, "Style B WindowListSkip"}, {K::Map, "C"},
