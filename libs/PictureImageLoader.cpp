@@ -144,11 +144,12 @@ std::string_view xpm_word(const char *text, size_t n, size_t &at)
   return std::string_view(text + from, at - from);
 }
 
-// Reads a decimal number at text[at]; past the limit every value is refused alike, so the digits stop
-// counting there. False when no digit stands there.
+// Reads a decimal number at text[at], after any blanks: libXpm takes a line's end or another blank between the
+// values as it takes a space. Past the limit every value is refused alike, so the digits stop counting there.
+// False when no digit stands there.
 bool xpm_number(const char *text, size_t n, size_t &at, unsigned long long limit, unsigned long long &value)
 {
-  while (at < n && (text[at] == ' ' || text[at] == '\t'))
+  while (at < n && isspace((unsigned char)text[at]))
     at++;
   if (at >= n || text[at] < '0' || text[at] > '9')
     return false;

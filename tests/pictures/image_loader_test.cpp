@@ -292,6 +292,35 @@ TEST(Loaders, XpmValuesAfterALongCommentAreChecked)
   });
 }
 
+// libXpm takes any blank between the values, a line's end among them: the check reads them alike, and values
+// that ask for more than the file holds are refused whatever blanks part them.
+TEST(Loaders, XpmValuesPartedByAnyBlankAreChecked)
+{
+  with_library(Server::Render24, [](Display *dpy) {
+    TempDir dir;
+    for (const char *values : {"30000\n30000 1 1", "30000 30000\r\n1 1", "2 2\f100000000 1", "3 2 3\v2684354551",
+                               "\n 30000 30000 1 1"}) {
+      std::string path = dir.file("parted.xpm");
+      write_text(path, std::string("/* XPM */\nstatic char *x[] = {\n\"") + values +
+                           "\",\n\"  c None\",\n\". c #ff0000\",\n\" .\",\n\". \"};\n");
+      uint32_t *data = nullptr;
+      int w, h;
+      int rc = 1;
+      size_t largest = largest_allocation_of([&] { rc = PImageLoadXpm(dpy, path.data(), &data, &w, &h); });
+      EXPECT_EQ(rc, 0) << values;
+      EXPECT_EQ(data, nullptr);
+      if (largest != SIZE_MAX) {
+        EXPECT_LT(largest, (size_t)1 << 24) << values;
+      }
+    }
+    // values that fit, parted by a line's end: the image loads
+    std::string path = dir.file("fine.xpm");
+    write_text(path, "/* XPM */\nstatic char *x[] = {\n\"2 1\n2 1\",\n\"  c None\",\n\". c #ff0000\",\n\" .\"};\n");
+    int w = 0, h = 0;
+    EXPECT_EQ(argb_of(dpy, path, &w, &h), (std::vector<uint32_t>{0x00000000, 0xffff0000}));
+  });
+}
+
 // The check of an XPM's values reads no more than the start of a huge file, which it would otherwise hold in
 // memory whole: a file of the oldest form (and an X bitmap, which looks like one) is looked at past its first
 // block. The values of the oldest form are its first lines, so a picture of that form larger than what is read
