@@ -6,6 +6,7 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -143,11 +144,12 @@ std::string_view xpm_word(const char *text, size_t n, size_t &at)
   return std::string_view(text + from, at - from);
 }
 
-// Reads a decimal number at text[at]; past the limit every value is refused alike, so the digits stop
-// counting there. False when no digit stands there.
+// Reads a decimal number at text[at], after any blanks: libXpm takes a line's end or another blank between the
+// values as it takes a space. Past the limit every value is refused alike, so the digits stop counting there.
+// False when no digit stands there.
 bool xpm_number(const char *text, size_t n, size_t &at, unsigned long long limit, unsigned long long &value)
 {
-  while (at < n && (text[at] == ' ' || text[at] == '\t'))
+  while (at < n && isspace((unsigned char)text[at]))
     at++;
   if (at >= n || text[at] < '0' || text[at] > '9')
     return false;
@@ -162,6 +164,10 @@ bool xpm_number(const char *text, size_t n, size_t &at, unsigned long long limit
 // no more text than the file holds (every colour names its chars-per-pixel characters and every pixel as many),
 // that they ask for more, that they are not found, or that the text given ends before they do.
 enum class XpmValues { fit, too_large, not_found, past_the_text };
+
+// The most of a file the check reads. Every picture's values stand far before it; a file of gigabytes is not read
+// into memory whole.
+const size_t XPM_CHECK_MOST = (size_t)1 << 20;
 
 // The values are found as libXpm finds them: from the #define lines of the oldest form, as the first string
 // after the header's words (past the comments that start after them) of the C and Lisp forms, or as the line
@@ -188,8 +194,9 @@ XpmValues check_xpm_values(const char *head, size_t n, unsigned long long size)
           v[i] = value;
       }
     }
-    // a later #define may still come, or a number go on
-    if (n < size)
+    // a later #define may still come, or a number go on; libXpm reads the values from the first lines, so at the
+    // most the check reads, those found are taken
+    if (n < size && n < XPM_CHECK_MOST)
       return XpmValues::past_the_text;
   } else {
     std::string_view second = xpm_word(head, n, at);
@@ -265,9 +272,9 @@ std::vector<char> file_start(const char *path, size_t limit)
 
 // Whether the values of an XPM file ask for no more text than the file holds. libXpm allocates for the values
 // before it reads what they announce, so a file of a hundred bytes could ask it for gigabytes. The values
-// mostly stand in the first block of the file; where a long comment or header puts them further on, the whole
-// file is looked at. A file whose values are not found (a compressed file, text that libXpm refuses too) is
-// left to libXpm.
+// mostly stand in the first block of the file; where a long comment or header puts them further on, the file is
+// looked at up to the most the check reads, and values that do not end within that are refused. A file whose
+// values are not found (a compressed file, text that libXpm refuses too) is left to libXpm.
 bool xpm_fits_its_file(const char *path)
 {
   struct stat st;
@@ -277,8 +284,10 @@ bool xpm_fits_its_file(const char *path)
   std::vector<char> head = file_start(path, 4096);
   XpmValues found = check_xpm_values(head.data(), head.size(), size);
   if (found == XpmValues::past_the_text && head.size() < size) {
-    head = file_start(path, (size_t)size);
+    head = file_start(path, (size_t)std::min<unsigned long long>(size, XPM_CHECK_MOST));
     found = check_xpm_values(head.data(), head.size(), size);
+    if (found == XpmValues::past_the_text && head.size() < size)
+      return false;
   }
   return found != XpmValues::too_large;
 }

@@ -8,6 +8,7 @@
 #include <X11/xpm.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -288,6 +289,92 @@ TEST(Loaders, XpmValuesAfterALongCommentAreChecked)
                          " */\n\"2 1 2 1\",\n\"  c None\",\n\". c #ff0000\",\n\" .\"};\n");
     int w = 0, h = 0;
     EXPECT_EQ(argb_of(dpy, path, &w, &h), (std::vector<uint32_t>{0x00000000, 0xffff0000}));
+  });
+}
+
+// libXpm takes any blank between the values, a line's end among them: the check reads them alike, and values
+// that ask for more than the file holds are refused whatever blanks part them.
+TEST(Loaders, XpmValuesPartedByAnyBlankAreChecked)
+{
+  with_library(Server::Render24, [](Display *dpy) {
+    TempDir dir;
+    for (const char *values : {"30000\n30000 1 1", "30000 30000\r\n1 1", "2 2\f100000000 1", "3 2 3\v2684354551",
+                               "\n 30000 30000 1 1"}) {
+      std::string path = dir.file("parted.xpm");
+      write_text(path, std::string("/* XPM */\nstatic char *x[] = {\n\"") + values +
+                           "\",\n\"  c None\",\n\". c #ff0000\",\n\" .\",\n\". \"};\n");
+      uint32_t *data = nullptr;
+      int w, h;
+      int rc = 1;
+      size_t largest = largest_allocation_of([&] { rc = PImageLoadXpm(dpy, path.data(), &data, &w, &h); });
+      EXPECT_EQ(rc, 0) << values;
+      EXPECT_EQ(data, nullptr);
+      if (largest != SIZE_MAX) {
+        EXPECT_LT(largest, (size_t)1 << 24) << values;
+      }
+    }
+    // values that fit, parted by a line's end: the image loads
+    std::string path = dir.file("fine.xpm");
+    write_text(path, "/* XPM */\nstatic char *x[] = {\n\"2 1\n2 1\",\n\"  c None\",\n\". c #ff0000\",\n\" .\"};\n");
+    int w = 0, h = 0;
+    EXPECT_EQ(argb_of(dpy, path, &w, &h), (std::vector<uint32_t>{0x00000000, 0xffff0000}));
+  });
+}
+
+// The check of an XPM's values reads no more than the start of a huge file, which it would otherwise hold in
+// memory whole: a file of the oldest form (and an X bitmap, which looks like one) is looked at past its first
+// block. The values of the oldest form are its first lines, so a picture of that form larger than what is read
+// still loads; values that a comment longer than any header puts out of sight are refused.
+TEST(Loaders, TheXpmCheckReadsOnlyTheStartOfAHugeFile)
+{
+  with_library(Server::Render24, [](Display *dpy) {
+    TempDir dir;
+    // 64 MiB of zeros after the text, without taking the room on the disk
+    auto huge = [&](const std::string &name, const std::string &text) {
+      std::string path = dir.file(name);
+      write_text(path, text);
+      EXPECT_EQ(truncate(path.c_str(), (off_t)64 << 20), 0);
+      return path;
+    };
+    struct Case {
+      const char *what;
+      std::string path;
+    } cases[] = {
+        {"an X bitmap", huge("bits.xbm", "#define f_width 8\n#define f_height 1\nstatic char f_bits[] = {0x01};\n")},
+        {"values past a comment that runs on",
+         huge("late.xpm", "/* XPM */\nstatic char *x[] = {\n/* " + std::string(6000, '-') + "\n")},
+    };
+    for (const Case &c : cases) {
+      uint32_t *data = nullptr;
+      int w, h;
+      int rc = 1;
+      size_t largest = largest_allocation_of([&] { rc = PImageLoadXpm(dpy, (char *)c.path.c_str(), &data, &w, &h); });
+      EXPECT_EQ(rc, 0) << c.what;
+      EXPECT_EQ(data, nullptr) << c.what;
+      if (largest != SIZE_MAX) {
+        EXPECT_LT(largest, (size_t)1 << 24) << c.what;
+      }
+    }
+    // a picture of the oldest form larger than the start that is read
+    std::string xpm1 = "#define p_format 1\n#define p_width 1100\n#define p_height 1000\n#define p_ncolors 2\n"
+                       "#define p_chars_per_pixel 1\nstatic char *p_colors[] = {\n\".\", \"#ff0000\",\n\"o\", \"None\"\n};\n"
+                       "static char *p_pixels[] = {\n";
+    for (int y = 0; y < 1000; y++) {
+      xpm1 += "\"o" + std::string(1099, '.') + (y + 1 < 1000 ? "\",\n" : "\"\n");
+    }
+    xpm1 += "};\n";
+    ASSERT_GT(xpm1.size(), (size_t)1 << 20);
+    std::string path = dir.file("big1.xpm");
+    write_text(path, xpm1);
+    uint32_t *data = nullptr;
+    int w = 0, h = 0;
+    ASSERT_EQ(PImageLoadXpm(dpy, path.data(), &data, &w, &h), 1);
+    EXPECT_EQ(w, 1100);
+    EXPECT_EQ(h, 1000);
+    EXPECT_EQ(data[0], 0x00000000u);
+    EXPECT_EQ(data[1], 0xffff0000u);
+    EXPECT_EQ(data[1100 * 1000 - 1], 0xffff0000u);
+    free(data);
   });
 }
 
