@@ -36,7 +36,7 @@ typedef struct pager_window
 	int icon_view_x, icon_view_y, icon_view_width, icon_view_height;
 	Window PagerView;
 	Window IconView;
-	struct pager_window *next;
+	struct pager_window *next, *prev;
 } PagerWindow;
 
 // The balloon of a desk: its font and height.

@@ -91,7 +91,8 @@ void AddNewWindow(PagerWindow *t)
 			{
 				XMoveResizeWindow(dpy, t->PagerView, -32768, -32768, 1, 1);
 			}
-			XMapRaised(dpy, t->PagerView);
+			// made just now, it is above its siblings already: a raise would only cost the server a restack
+			XMapWindow(dpy, t->PagerView);
 		}
 	}
 	CalcGeom(t, icon_w, icon_h, &x, &y, &w, &h);
@@ -124,7 +125,7 @@ void AddNewWindow(PagerWindow *t)
 		{
 			XMoveResizeWindow(dpy, t->IconView, -32768, -32768, 1, 1);
 		}
-		XMapRaised(dpy, t->IconView);
+		XMapWindow(dpy, t->IconView);
 		t->myflags.is_mapped = 1;
 	}
 	Hilight(t, 0);

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include <unordered_map>
 #include <vector>
 
 #include "ColorUtils.h"
@@ -49,16 +50,15 @@ unsigned body_u16(const unsigned long *body, int off)
 	return v;
 }
 
+// The list's last record and the record of each client window: a window coming or going in a burst of thousands
+// is found and linked without a walk of the list.
+PagerWindow *last_window;
+std::unordered_map<Window, PagerWindow *> window_index;
+
 PagerWindow *find_window(Window w)
 {
-	for (PagerWindow *t = Start; t != NULL; t = t->next)
-	{
-		if (t->w == w)
-		{
-			return t;
-		}
-	}
-	return NULL;
+	auto it = window_index.find(w);
+	return it == window_index.end() ? NULL : it->second;
 }
 
 void replace_string(char **s, const char *text)
@@ -138,20 +138,26 @@ void handle_config_win_package(PagerWindow *t, const unsigned long *cfg)
 
 void list_add(const unsigned long *body)
 {
-	PagerWindow **prev = &Start;
-	for (; *prev != NULL; prev = &(*prev)->next)
+	if (find_window(body[0]) != NULL)
 	{
-		if ((*prev)->w == body[0])
-		{
-			return;
-		}
+		return;
 	}
 	PagerWindow *t = (PagerWindow *)calloc(1, sizeof(PagerWindow));
 	if (t == NULL)
 	{
 		return;
 	}
-	*prev = t;
+	t->prev = last_window;
+	if (last_window != NULL)
+	{
+		last_window->next = t;
+	}
+	else
+	{
+		Start = t;
+	}
+	last_window = t;
+	window_index[body[0]] = t;
 	handle_config_win_package(t, body);
 	AddNewWindow(t);
 }
@@ -178,17 +184,28 @@ void list_configure(const unsigned long *body)
 
 void list_destroy(const unsigned long *body)
 {
-	PagerWindow **prev = &Start;
-	while (*prev != NULL && (*prev)->w != body[0])
-	{
-		prev = &(*prev)->next;
-	}
-	PagerWindow *t = *prev;
+	PagerWindow *t = find_window(body[0]);
 	if (t == NULL)
 	{
 		return;
 	}
-	*prev = t->next;
+	window_index.erase(body[0]);
+	if (t->prev != NULL)
+	{
+		t->prev->next = t->next;
+	}
+	else
+	{
+		Start = t->next;
+	}
+	if (t->next != NULL)
+	{
+		t->next->prev = t->prev;
+	}
+	else
+	{
+		last_window = t->prev;
+	}
 	if (t->PagerView != None)
 	{
 		XDestroyWindow(dpy, t->PagerView);
@@ -607,20 +624,41 @@ void list_end(void)
 	{
 		return;
 	}
+	// The records shown by each frame or icon window, in the list's order, so that the root's children are matched
+	// in one pass instead of a walk of the list for each.
+	std::unordered_map<Window, std::vector<PagerWindow *>> shown_by;
+	for (PagerWindow *t = Start; t != NULL; t = t->next)
+	{
+		const Window keys[] = {t->frame, t->icon_w, t->icon_pixmap_w};
+		for (Window k : keys)
+		{
+			if (k == None)
+			{
+				continue;
+			}
+			std::vector<PagerWindow *> &v = shown_by[k];
+			if (v.empty() || v.back() != t)
+			{
+				v.push_back(t);
+			}
+		}
+	}
 	for (unsigned i = 0; i < n; i++)
 	{
-		for (PagerWindow *t = Start; t != NULL; t = t->next)
+		auto it = shown_by.find(children[i]);
+		if (it == shown_by.end())
 		{
-			if (t->frame == children[i] || t->icon_w == children[i] || t->icon_pixmap_w == children[i])
+			continue;
+		}
+		for (PagerWindow *t : it->second)
+		{
+			if (t->PagerView != None)
 			{
-				if (t->PagerView != None)
-				{
-					XRaiseWindow(dpy, t->PagerView);
-				}
-				if (t->IconView != None)
-				{
-					XRaiseWindow(dpy, t->IconView);
-				}
+				XRaiseWindow(dpy, t->PagerView);
+			}
+			if (t->IconView != None)
+			{
+				XRaiseWindow(dpy, t->IconView);
 			}
 		}
 	}
