@@ -81,6 +81,7 @@ void AddNewWindow(PagerWindow *t)
 	else
 	{
 		t->PagerView = new_mini(Desks[i].w, x, y, w, h, t->back);
+		view_made(t, t->PagerView);
 		if (wcs >= 0)
 		{
 			cs_background(t->PagerView, w, h, wcs);
@@ -106,6 +107,7 @@ void AddNewWindow(PagerWindow *t)
 		x = y = -32768;
 	}
 	t->IconView = new_mini(icon_win, x, y, w, h, t->back);
+	view_made(t, t->IconView);
 	if (wcs >= 0)
 	{
 		cs_background(t->IconView, w, h, wcs);
@@ -137,11 +139,7 @@ void ChangeDeskForWindow(PagerWindow *t, long newdesk)
 	if (t->PagerView == None)
 	{
 		t->desk = (int)newdesk;
-		if (t->IconView != None)
-		{
-			XDestroyWindow(dpy, t->IconView);
-			t->IconView = None;
-		}
+		destroy_view(&t->IconView);
 		AddNewWindow(t);
 		return;
 	}
@@ -155,8 +153,7 @@ void ChangeDeskForWindow(PagerWindow *t, long newdesk)
 	int cs = mini_colorset(t);
 	if (i < 0 || i >= ndesks)
 	{
-		XDestroyWindow(dpy, t->PagerView);
-		t->PagerView = None;
+		destroy_view(&t->PagerView);
 	}
 	else
 	{
@@ -241,11 +238,7 @@ void MoveResizePagerView(PagerWindow *t, int do_force_redraw)
 	}
 	else if (t->desk >= desk1 && t->desk <= desk2)
 	{
-		if (t->IconView != None)
-		{
-			XDestroyWindow(dpy, t->IconView);
-			t->IconView = None;
-		}
+		destroy_view(&t->IconView);
 		AddNewWindow(t);
 		return;
 	}

@@ -61,6 +61,9 @@ PagerWindow *find_window(Window w)
 	return it == window_index.end() ? NULL : it->second;
 }
 
+// The record of each miniature window, for the events on them.
+std::unordered_map<Window, PagerWindow *> view_index;
+
 void replace_string(char **s, const char *text)
 {
 	free(*s);
@@ -206,14 +209,8 @@ void list_destroy(const unsigned long *body)
 	{
 		last_window = t->prev;
 	}
-	if (t->PagerView != None)
-	{
-		XDestroyWindow(dpy, t->PagerView);
-	}
-	if (t->IconView != None)
-	{
-		XDestroyWindow(dpy, t->IconView);
-	}
+	destroy_view(&t->PagerView);
+	destroy_view(&t->IconView);
 	if (FocusWin == t)
 	{
 		FocusWin = NULL;
@@ -225,6 +222,43 @@ void list_destroy(const unsigned long *body)
 	free(t->window_label);
 	free(t);
 }
+
+} // namespace
+
+PagerWindow *window_of_view(Window view, int *is_icon_view)
+{
+	auto it = view_index.find(view);
+	if (view == None || it == view_index.end())
+	{
+		return NULL;
+	}
+	if (is_icon_view != NULL)
+	{
+		*is_icon_view = it->second->IconView == view;
+	}
+	return it->second;
+}
+
+void view_made(PagerWindow *t, Window view)
+{
+	if (view != None)
+	{
+		view_index[view] = t;
+	}
+}
+
+void destroy_view(Window *view)
+{
+	if (*view == None)
+	{
+		return;
+	}
+	view_index.erase(*view);
+	XDestroyWindow(dpy, *view);
+	*view = None;
+}
+
+namespace {
 
 void list_focus(const unsigned long *body)
 {

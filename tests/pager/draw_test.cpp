@@ -514,6 +514,44 @@ TEST_F(PagerDraw, ABurstOfWindowsLeavesTheMiniaturesInTheirOrderAndPlaces)
 	EXPECT_EQ(m.end(), 0);
 }
 
+// The pointer entering a miniature focuses its window, also when the miniature was made again for a window that
+// went to a desk not shown and came back, and among windows gone.
+TEST_F(PagerDraw, EnteringAMiniatureFocusesItsWindowAfterItsMiniatureWasMadeAgain)
+{
+	fakewm::Module m(pager_path, {"0", "3"}, dir + "/err");
+	V lines = bottom_right;
+	lines.push_back("*TarqPagerSloppyFocus");
+	Window p = start(m, lines);
+	ASSERT_NE(p, None);
+	m.packet(M_NEW_DESK, {0});
+	m.packet(M_ADD_WINDOW, window_body(0x400001, 0, 0, 0, 200, 200));
+	m.packet(M_ADD_WINDOW, window_body(0x500001, 0, 0, 512, 200, 200));
+	m.packet(M_ADD_WINDOW, window_body(0x600001, 0, 640, 512, 200, 200));
+	m.packet(M_CONFIGURE_WINDOW, window_body(0x400001, 9, 0, 0, 200, 200));
+	m.packet(M_DESTROY_WINDOW, {0x500001, 0x500002, 0});
+	m.packet(M_CONFIGURE_WINDOW, window_body(0x400001, 0, 0, 0, 200, 200));
+	ASSERT_TRUE(wait_for([&] { return minis(desk(p, 0)) == V{"7x7+20+16", "7x7+0+0"}; })) << minis(desk(p, 0)).size();
+	struct Case
+	{
+		const char *what;
+		int x, y; // in the pager window
+		unsigned long window;
+	} cases[] = {
+		{"the window whose miniature was made again", 3, 3, 0x400001},
+		{"a window beside one gone", 23, 19, 0x600001},
+	};
+	for (const Case &c : cases)
+	{
+		xdotool("mousemove 0 0");
+		xdotool("mousemove --window " + std::to_string(p) + " " + std::to_string(c.x) + " " + std::to_string(c.y));
+		fakewm::Frame f;
+		ASSERT_TRUE(m.next(&f)) << c.what;
+		EXPECT_EQ(f.text, "Silent FlipFocus NoWarp") << c.what;
+		EXPECT_EQ(f.window, c.window) << c.what;
+	}
+	EXPECT_EQ(m.end(), 0);
+}
+
 TEST_F(PagerDraw, DropWithoutRoomForThePagesMovesNothing)
 {
 	fakewm::Module m(pager_path, {"0", "3"}, dir + "/err");
