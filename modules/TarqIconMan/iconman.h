@@ -234,6 +234,11 @@ typedef struct WinManager
 	long sizehints_flags;
 	// The window's WM_NORMAL_HINTS as the module last wrote them.
 	XSizeHints size_hints;
+	// The size last asked of the window manager; its answer, the size the first configure after the request told
+	// (-1 until it came); and the size the last configure told. A size asked again while the window still has
+	// the answer's size would be answered the same: a manager held below its size (by the largest frame the
+	// window manager makes) asked for it at every answer, for ever.
+	int asked_width, asked_height, answer_width, answer_height, told_width, told_height;
 	int gravity, fontheight, fontwidth, win_title, win_border;
 	unsigned char cursor_in_window, window_up, can_draw;
 	int dirty_flags;

@@ -634,6 +634,13 @@ static void configure_event(WinManager *man, XEvent *event)
 			moved = 1;
 	}
 	XConfigureEvent *ce = &event->xconfigure;
+	man->told_width = ce->width;
+	man->told_height = ce->height;
+	if (man->answer_width < 0)
+	{
+		man->answer_width = ce->width;
+		man->answer_height = ce->height;
+	}
 	int dcs = man->colorsets[DEFAULT];
 	int size_differs = ce->width != man->geometry.width || ce->height != man->geometry.height;
 	if ((size_differs || (moved && colorset_is_transparent(dcs))) && !colorset_is_pure_parent_relative(dcs))

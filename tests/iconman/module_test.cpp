@@ -60,6 +60,8 @@ struct MiniWm
 	Display *d = nullptr;
 	std::map<Window, Window> frame_of;
 	int configure_requests = 0;
+	// the tallest window it lets a frame hold (0: any), as a window manager whose frames have a largest size
+	int max_height = 0;
 
 	MiniWm()
 	{
@@ -97,7 +99,7 @@ struct MiniWm
 			ch.x = c.x;
 			ch.y = c.y;
 			ch.width = c.width;
-			ch.height = c.height;
+			ch.height = max_height > 0 ? std::min(c.height, max_height) : c.height;
 			unsigned int mask = (unsigned)c.value_mask & (CWX | CWY | CWWidth | CWHeight);
 			if (it == frame_of.end())
 			{
@@ -106,6 +108,18 @@ struct MiniWm
 			}
 			XConfigureWindow(d, it->second, mask, &ch);
 			XConfigureWindow(d, c.window, mask & (CWWidth | CWHeight), &ch);
+			if (ch.height != c.height)
+			{
+				// the request is not granted as asked: the client is told where its window stands
+				XConfigureEvent told = {};
+				told.type = ConfigureNotify;
+				told.event = told.window = c.window;
+				told.x = c.x;
+				told.y = c.y;
+				told.width = c.width;
+				told.height = ch.height;
+				XSendEvent(d, c.window, False, StructureNotifyMask, (XEvent *)&told);
+			}
 		}
 	}
 	// Serves events until pred holds (checked after each round trip), at most timeout_ms.
@@ -869,6 +883,33 @@ TEST_F(IconManModule, AManagerStopsAtTheLargestWindowSide)
 	ASSERT_TRUE(XGetWMNormalHints(wm.d, man, &hints, &supplied));
 	EXPECT_EQ(hints.min_height, 32767);
 	EXPECT_EQ(hints.max_height, 32767);
+	for (int i = 0; i < 200; i++)
+		m.packet(M_DESTROY_WINDOW, {0x1000 + (unsigned long)i, 0, 0});
+	EXPECT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 30000})) << m.err();
+	EXPECT_EQ(m.err(), "");
+}
+
+// A window manager that holds the manager below the size it asks for (its frames reach the largest side, the
+// window inside them does not) is asked once: asked again at each answer, the manager and the window manager
+// kept each other busy for ever.
+TEST_F(IconManModule, AManagerHeldBelowItsSizeAsksForItOnce)
+{
+	MiniWm wm;
+	wm.max_height = 32765;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, column_config);
+	for (int i = 0; i < 1200; i++)
+		add_window(m, 0x1000 + (unsigned long)i, "w" + std::to_string(1000 + i), 10, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 32765})) << m.err();
+	settle(m, wm);
+	int asked = wm.configure_requests;
+	settle(m, wm);
+	settle(m, wm);
+	EXPECT_EQ(wm.configure_requests, asked);
+	// windows going still shrink it, to the size of its buttons
 	for (int i = 0; i < 200; i++)
 		m.packet(M_DESTROY_WINDOW, {0x1000 + (unsigned long)i, 0, 0});
 	EXPECT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 30000})) << m.err();
