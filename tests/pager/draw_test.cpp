@@ -518,6 +518,8 @@ TEST_F(PagerDraw, ABurstOfWindowsLeavesTheMiniaturesInTheirOrderAndPlaces)
 // went to a desk not shown and came back, and among windows gone.
 TEST_F(PagerDraw, EnteringAMiniatureFocusesItsWindowAfterItsMiniatureWasMadeAgain)
 {
+	// the pointer away from where the pager comes, so that only the moves below enter its miniatures
+	xdotool("mousemove 0 0");
 	fakewm::Module m(pager_path, {"0", "3"}, dir + "/err");
 	V lines = bottom_right;
 	lines.push_back("*TarqPagerSloppyFocus");
@@ -549,6 +551,7 @@ TEST_F(PagerDraw, EnteringAMiniatureFocusesItsWindowAfterItsMiniatureWasMadeAgai
 		EXPECT_EQ(f.text, "Silent FlipFocus NoWarp") << c.what;
 		EXPECT_EQ(f.window, c.window) << c.what;
 	}
+	xdotool("mousemove 0 0");
 	EXPECT_EQ(m.end(), 0);
 }
 
