@@ -590,40 +590,42 @@ void draw_button(WinManager *man, int button, int force)
 	}
 	DrawnState *d = &b->drawn_state;
 	int flags = d->dirty_flags;
-	int redraw = force || (flags & REDRAW_BUTTON);
+	// An exposure alone draws the exposed part; anything else that changed the button draws all of it (an
+	// exposure and a change drawn together, as in a paced draw, would leave the rest of it as it was).
+	int whole = force;
 	if (flags & GEOMETRY_CHANGED)
 	{
 		ManGeometry *g = &man->geometry, *dg = &man->drawn_geometry;
 		if (b->w != d->w || b->h != d->h || b->x - g->gravity_x != d->x - dg->gravity_x ||
 			b->y - g->gravity_y != d->y - dg->gravity_y)
-			redraw = 1;
+			whole = 1;
 	}
 	if (flags & STATE_CHANGED)
 	{
 		d->state = win->state;
-		redraw = 1;
+		whole = 1;
 	}
 	if (flags & PICTURE_CHANGED)
 	{
 		d->pic = win->pic;
-		redraw = 1;
+		whole = 1;
 	}
 	if ((flags & ICON_CHANGED) && d->iconified != win->iconified)
 	{
 		d->iconified = win->iconified;
-		redraw = 1;
+		whole = 1;
 	}
 	if (flags & STRING_CHANGED)
 	{
 		copy_string(&d->display_string, win->display_string);
-		redraw = 1;
+		whole = 1;
 	}
-	if (redraw)
+	if (whole || (flags & REDRAW_BUTTON))
 	{
 		ButtonGeometry g;
 		get_button_geometry(man, b, &g);
 		XRectangle bounding;
-		if (d->ew > 0 && d->eh > 0)
+		if (!whole && d->ew > 0 && d->eh > 0)
 			bounding = {(short)d->ex, (short)d->ey, (unsigned short)d->ew, (unsigned short)d->eh};
 		else
 			bounding = {(short)b->x, (short)b->y, (unsigned short)b->w, (unsigned short)b->h};
@@ -685,6 +687,11 @@ void draw_manager(WinManager *man)
 	// Nothing is drawn before the window manager has reparented the window: it may still move it.
 	if (!man->window_up || !man->can_draw)
 		return;
+	if (man->exposed.width > 0)
+	{
+		man_exposed(man, man->exposed);
+		man->exposed = {0, 0, 0, 0};
+	}
 	int redraw_all = man->dirty_flags & REDRAW_MANAGER;
 	if (!man->flags.is_shaded && man->flags.needs_resize_after_unshade)
 	{
@@ -757,10 +764,26 @@ void force_manager_redraw(WinManager *man)
 	draw_manager(man);
 }
 
-void man_exposed(WinManager *man, XEvent *event)
+void note_exposure(WinManager *man, const rectangle &ex)
+{
+	if (ex.width <= 0 || ex.height <= 0)
+		return;
+	rectangle &e = man->exposed;
+	if (e.width <= 0)
+	{
+		e = ex;
+		return;
+	}
+	int x2 = std::max(e.x + e.width, ex.x + ex.width), y2 = std::max(e.y + e.height, ex.y + ex.height);
+	e.x = std::min(e.x, ex.x);
+	e.y = std::min(e.y, ex.y);
+	e.width = x2 - e.x;
+	e.height = y2 - e.y;
+}
+
+void man_exposed(WinManager *man, const rectangle &ex)
 {
 	int cs = man->colorsets[DEFAULT];
-	rectangle ex = {event->xexpose.x, event->xexpose.y, event->xexpose.width, event->xexpose.height};
 
 	if (cs >= 0 && colorset_get(cs)->pixmap == ParentRelative)
 		clear_empty_region(man);
@@ -778,11 +801,26 @@ void man_exposed(WinManager *man, XEvent *event)
 		if (tarqrect_do_rectangles_intersect(&box, &ex) &&
 			trect_get_intersection(box.x, box.y, box.width, box.height, ex.x, ex.y, ex.width, ex.height, &inter))
 		{
-			b->drawn_state.ex = inter.x;
-			b->drawn_state.ey = inter.y;
-			b->drawn_state.ew = inter.width;
-			b->drawn_state.eh = inter.height;
-			b->drawn_state.dirty_flags |= REDRAW_BUTTON;
+			DrawnState *d = &b->drawn_state;
+			if (!(d->dirty_flags & REDRAW_BUTTON))
+			{
+				d->ex = inter.x;
+				d->ey = inter.y;
+				d->ew = inter.width;
+				d->eh = inter.height;
+			}
+			else if (d->ew > 0 && d->eh > 0)
+			{
+				// exposed again before it was drawn: both parts are drawn
+				int x2 = std::max(d->ex + d->ew, inter.x + inter.width);
+				int y2 = std::max(d->ey + d->eh, inter.y + inter.height);
+				d->ex = std::min(d->ex, (int)inter.x);
+				d->ey = std::min(d->ey, (int)inter.y);
+				d->ew = x2 - d->ex;
+				d->eh = y2 - d->ey;
+			}
+			// else the whole button is to be drawn already
+			d->dirty_flags |= REDRAW_BUTTON;
 		}
 	}
 }

@@ -234,6 +234,11 @@ typedef struct WinManager
 	long sizehints_flags;
 	// The window's WM_NORMAL_HINTS as the module last wrote them.
 	XSizeHints size_hints;
+	// The size last asked of the window manager; its answer, the size the first configure after the request told
+	// (-1 until it came); and the size the last configure told. A size asked again while the window still has
+	// the answer's size would be answered the same: a manager held below its size (by the largest frame the
+	// window manager makes) asked for it at every answer, for ever.
+	int asked_width, asked_height, answer_width, answer_height, told_width, told_height;
 	int gravity, fontheight, fontwidth, win_title, win_border;
 	unsigned char cursor_in_window, window_up, can_draw;
 	int dirty_flags;
@@ -243,6 +248,9 @@ typedef struct WinManager
 	ShapeState shape, drawn_shape;
 	ButtonArray buttons;
 	int we_are_drawing;
+	// The bounds of what the server exposed since the window was last drawn (width 0: nothing); the next draw of
+	// the manager draws the buttons under it.
+	rectangle exposed;
 	int configures_expected;
 	int swallowed;
 	Window swallower_win;
@@ -352,6 +360,8 @@ void ReadTarqPipe(void);
 // The pacing of the managers' drawing after packets, and the draw it put off, once it is due.
 extern draw_pacer manager_draws;
 void draw_put_off_managers(void);
+// True while the packets of a burst are taken in or a put-off draw of theirs waits: a draw of the managers comes.
+bool manager_draw_coming(void);
 // body_words: the words of the body (a de-iconify of three words carries no icon rectangle).
 void ProcessMessage(unsigned long type, unsigned long *body, int body_words = TARQ_MAX_BODY_SIZE);
 int drawing(WinManager *man);
@@ -591,7 +601,11 @@ void draw_button(WinManager *man, int button, int force);
 void draw_empty_manager(WinManager *man);
 void clear_empty_region(WinManager *man);
 int draw_transparent_buttons(WinManager *man, int only_moved);
-void man_exposed(WinManager *man, XEvent *event);
+// Marks the buttons under the exposed rectangle ex (window coordinates) for drawing, within it.
+void man_exposed(WinManager *man, const rectangle &ex);
+// Notes an exposed rectangle of the manager's window: it is drawn at once, or with the paced draw when packets of
+// a burst are being taken in or a put-off draw of theirs waits.
+void note_exposure(WinManager *man, const rectangle &ex);
 // The iconify animation command for a window whose button moved to or from its icon state (empty: none).
 std::string anim_command_text(WinManager *man, WinData *win, int iconified, int abs_x, int abs_y, int w, int h,
 	const rectangle *ref);

@@ -306,6 +306,12 @@ void resize_window(WinManager *man)
 	int w = man->geometry.width, h = man->geometry.height;
 	int dir = man->geometry.dir;
 
+	if (w == man->asked_width && h == man->asked_height && man->answer_width >= 0 &&
+		man->answer_width == man->told_width && man->answer_height == man->told_height)
+		return;
+	man->asked_width = w;
+	man->asked_height = h;
+	man->answer_width = man->answer_height = -1;
 	fix_manager_size(man, w, h);
 	if ((dir & GROW_DOWN) && (dir & GROW_RIGHT))
 	{

@@ -563,11 +563,16 @@ void draw_changed_managers(void)
 	check_managers_consistency();
 	for (int i = 0; i < globals.num_managers; i++)
 	{
-		if (drawing(&globals.managers[i]))
-			draw_manager(&globals.managers[i]);
+		// an exposure put off until this draw is drawn even while the manager holds its redraws
+		WinManager *man = &globals.managers[i];
+		if (drawing(man) || man->exposed.width > 0)
+			draw_manager(man);
 	}
 	check_managers_consistency();
 }
+
+// Packets of a burst are being taken in: the draw of what they change comes after them.
+bool taking_packets;
 
 } // namespace
 
@@ -582,6 +587,7 @@ void ReadTarqPipe(void)
 	// The packets of a burst (a thousand windows mapped at once) are taken in before the managers are drawn:
 	// drawn after each one, every button of a growing manager is drawn again for every new window. X events are
 	// served between the packets as before.
+	taking_packets = true;
 	bool ok = ReadTarqPacketBurst(tarq_fd[1], 50, [](TarqPacket *packet) {
 		// the unlock a waited-for packet answers with says that what came before it is shown
 		if (packet->type == M_ICONIFY || packet->type == M_DEICONIFY)
@@ -591,6 +597,7 @@ void ReadTarqPipe(void)
 		}
 		take_packet(packet->type, packet->body, (int)packet->size - TARQ_PACKET_HEADER_SIZE);
 	}, xevent_loop);
+	taking_packets = false;
 	if (!ok)
 		ShutMeDown(0);
 	// While tarq keeps sending, the managers are drawn at most every 20 ms (draw_put_off_managers), every 250 ms
@@ -606,6 +613,11 @@ void ReadTarqPipe(void)
 	}
 	if (pacer_ask(&manager_draws))
 		draw_changed_managers();
+}
+
+bool manager_draw_coming(void)
+{
+	return taking_packets || pacer_wait_ms(&manager_draws) >= 0;
 }
 
 void draw_put_off_managers(void)

@@ -634,6 +634,13 @@ static void configure_event(WinManager *man, XEvent *event)
 			moved = 1;
 	}
 	XConfigureEvent *ce = &event->xconfigure;
+	man->told_width = ce->width;
+	man->told_height = ce->height;
+	if (man->answer_width < 0)
+	{
+		man->answer_width = ce->width;
+		man->answer_height = ce->height;
+	}
 	int dcs = man->colorsets[DEFAULT];
 	int size_differs = ce->width != man->geometry.width || ce->height != man->geometry.height;
 	if ((size_differs || (moved && colorset_is_transparent(dcs))) && !colorset_is_pure_parent_relative(dcs))
@@ -687,7 +694,6 @@ static void configure_event(WinManager *man, XEvent *event)
 
 void xevent_loop(void)
 {
-	static int ex = 10000, ey = 10000, ex2 = 0, ey2 = 0;
 	XEvent event;
 
 	while (TPending(theDisplay))
@@ -751,27 +757,16 @@ void xevent_loop(void)
 			{
 				event = more;
 				XExposeEvent *e = &event.xexpose;
-				if (e->x < ex)
-					ex = e->x;
-				if (e->y < ey)
-					ey = e->y;
-				if (e->x + e->width > ex2)
-					ex2 = e->x + e->width;
-				if (e->y + e->height > ey2)
-					ey2 = e->y + e->height;
+				note_exposure(man, {e->x, e->y, e->width, e->height});
 			} while (TCheckTypedWindowEvent(theDisplay, man->theWindow, Expose, &more));
 			if (event.xexpose.count == 0)
 			{
-				event.xexpose.x = ex;
-				event.xexpose.y = ey;
-				event.xexpose.width = ex2 - ex;
-				event.xexpose.height = ey2 - ey;
-				man_exposed(man, &event);
-				draw_manager(man);
+				// During a burst what the server exposes (the window grows with each paced draw) is drawn with
+				// the next paced draw: drawn now, every exposure would draw the burst's changes unpaced.
+				if (!manager_draw_coming())
+					draw_manager(man);
 				if (globals.transient)
 					grab_pointer(man);
-				ex = ey = 10000;
-				ex2 = ey2 = 0;
 			}
 			break;
 		}

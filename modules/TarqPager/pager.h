@@ -36,7 +36,7 @@ typedef struct pager_window
 	int icon_view_x, icon_view_y, icon_view_width, icon_view_height;
 	Window PagerView;
 	Window IconView;
-	struct pager_window *next;
+	struct pager_window *next, *prev;
 } PagerWindow;
 
 // The balloon of a desk: its font and height.
@@ -160,6 +160,13 @@ void initialize_pager(void);
 // Events and scrolling.
 void DispatchEvent(XEvent *ev);
 void HandleScrollDone(void);
+
+// Miniature windows by X window: the record a desk or icon-window miniature shows (null for none and for None),
+// is_icon_view (when given) set to whether it is the icon window's; a view made is noted, one destroyed forgotten.
+PagerWindow *window_of_view(Window view, int *is_icon_view);
+void view_made(PagerWindow *t, Window view);
+// Destroys the miniature *view (None leaves it) and sets it to None.
+void destroy_view(Window *view);
 
 // Drawing, miniatures and balloons.
 void AddNewWindow(PagerWindow *t);

@@ -178,18 +178,10 @@ void flip_focus(const PagerWindow *t)
 void MoveWindow(XEvent *Event)
 {
 	Window sub = Event->xbutton.subwindow;
-	PagerWindow *t = Start;
-	while (t != NULL && t->PagerView != sub)
+	int is_icon_view = 0;
+	PagerWindow *t = window_of_view(sub, &is_icon_view);
+	if (t == NULL || is_icon_view)
 	{
-		t = t->next;
-	}
-	if (t == NULL)
-	{
-		t = Start;
-		while (t != NULL && t->IconView != sub)
-		{
-			t = t->next;
-		}
 		if (t != NULL)
 		{
 			IconMoveWindow(Event, t);
@@ -227,8 +219,7 @@ void MoveWindow(XEvent *Event)
 		}
 		else
 		{
-			XDestroyWindow(dpy, t->PagerView);
-			t->PagerView = None;
+			destroy_view(&t->PagerView);
 		}
 		hand_over();
 		if (t->desk != cur)

@@ -171,20 +171,8 @@ void HandleEnterNotify(XEvent *Event)
 	{
 		return;
 	}
-	PagerWindow *t = Start;
 	int is_icon_view = 0;
-	for (; t != NULL; t = t->next)
-	{
-		if (t->PagerView == Event->xcrossing.window)
-		{
-			break;
-		}
-		if (t->IconView == Event->xcrossing.window)
-		{
-			is_icon_view = 1;
-			break;
-		}
-	}
+	PagerWindow *t = window_of_view(Event->xcrossing.window, &is_icon_view);
 	if (t == NULL)
 	{
 		return;
@@ -220,20 +208,19 @@ void HandleExpose(XEvent *Event)
 	{
 		DrawIconGrid(0);
 	}
-	for (PagerWindow *t = Start; t != NULL; t = t->next)
+	int is_icon_view = 0;
+	PagerWindow *t = window_of_view(ew, &is_icon_view);
+	if (t != NULL && !is_icon_view)
 	{
-		if (t->PagerView == ew)
-		{
-			LabelWindow(t);
-			PictureWindow(t);
-			BorderWindow(t);
-		}
-		else if (t->IconView == ew)
-		{
-			LabelIconWindow(t);
-			PictureIconWindow(t);
-			BorderIconWindow(t);
-		}
+		LabelWindow(t);
+		PictureWindow(t);
+		BorderWindow(t);
+	}
+	else if (t != NULL)
+	{
+		LabelIconWindow(t);
+		PictureIconWindow(t);
+		BorderIconWindow(t);
 	}
 	discard_events(Expose, ew, NULL);
 }

@@ -81,6 +81,7 @@ void AddNewWindow(PagerWindow *t)
 	else
 	{
 		t->PagerView = new_mini(Desks[i].w, x, y, w, h, t->back);
+		view_made(t, t->PagerView);
 		if (wcs >= 0)
 		{
 			cs_background(t->PagerView, w, h, wcs);
@@ -91,7 +92,8 @@ void AddNewWindow(PagerWindow *t)
 			{
 				XMoveResizeWindow(dpy, t->PagerView, -32768, -32768, 1, 1);
 			}
-			XMapRaised(dpy, t->PagerView);
+			// made just now, it is above its siblings already: a raise would only cost the server a restack
+			XMapWindow(dpy, t->PagerView);
 		}
 	}
 	CalcGeom(t, icon_w, icon_h, &x, &y, &w, &h);
@@ -105,6 +107,7 @@ void AddNewWindow(PagerWindow *t)
 		x = y = -32768;
 	}
 	t->IconView = new_mini(icon_win, x, y, w, h, t->back);
+	view_made(t, t->IconView);
 	if (wcs >= 0)
 	{
 		cs_background(t->IconView, w, h, wcs);
@@ -124,7 +127,7 @@ void AddNewWindow(PagerWindow *t)
 		{
 			XMoveResizeWindow(dpy, t->IconView, -32768, -32768, 1, 1);
 		}
-		XMapRaised(dpy, t->IconView);
+		XMapWindow(dpy, t->IconView);
 		t->myflags.is_mapped = 1;
 	}
 	Hilight(t, 0);
@@ -136,11 +139,7 @@ void ChangeDeskForWindow(PagerWindow *t, long newdesk)
 	if (t->PagerView == None)
 	{
 		t->desk = (int)newdesk;
-		if (t->IconView != None)
-		{
-			XDestroyWindow(dpy, t->IconView);
-			t->IconView = None;
-		}
+		destroy_view(&t->IconView);
 		AddNewWindow(t);
 		return;
 	}
@@ -154,8 +153,7 @@ void ChangeDeskForWindow(PagerWindow *t, long newdesk)
 	int cs = mini_colorset(t);
 	if (i < 0 || i >= ndesks)
 	{
-		XDestroyWindow(dpy, t->PagerView);
-		t->PagerView = None;
+		destroy_view(&t->PagerView);
 	}
 	else
 	{
@@ -240,11 +238,7 @@ void MoveResizePagerView(PagerWindow *t, int do_force_redraw)
 	}
 	else if (t->desk >= desk1 && t->desk <= desk2)
 	{
-		if (t->IconView != None)
-		{
-			XDestroyWindow(dpy, t->IconView);
-			t->IconView = None;
-		}
+		destroy_view(&t->IconView);
 		AddNewWindow(t);
 		return;
 	}

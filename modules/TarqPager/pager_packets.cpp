@@ -5,6 +5,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include <unordered_map>
 #include <vector>
 
 #include "ColorUtils.h"
@@ -49,17 +50,19 @@ unsigned body_u16(const unsigned long *body, int off)
 	return v;
 }
 
+// The list's last record and the record of each client window: a window coming or going in a burst of thousands
+// is found and linked without a walk of the list.
+PagerWindow *last_window;
+std::unordered_map<Window, PagerWindow *> window_index;
+
 PagerWindow *find_window(Window w)
 {
-	for (PagerWindow *t = Start; t != NULL; t = t->next)
-	{
-		if (t->w == w)
-		{
-			return t;
-		}
-	}
-	return NULL;
+	auto it = window_index.find(w);
+	return it == window_index.end() ? NULL : it->second;
 }
+
+// The record of each miniature window, for the events on them.
+std::unordered_map<Window, PagerWindow *> view_index;
 
 void replace_string(char **s, const char *text)
 {
@@ -138,20 +141,26 @@ void handle_config_win_package(PagerWindow *t, const unsigned long *cfg)
 
 void list_add(const unsigned long *body)
 {
-	PagerWindow **prev = &Start;
-	for (; *prev != NULL; prev = &(*prev)->next)
+	if (find_window(body[0]) != NULL)
 	{
-		if ((*prev)->w == body[0])
-		{
-			return;
-		}
+		return;
 	}
 	PagerWindow *t = (PagerWindow *)calloc(1, sizeof(PagerWindow));
 	if (t == NULL)
 	{
 		return;
 	}
-	*prev = t;
+	t->prev = last_window;
+	if (last_window != NULL)
+	{
+		last_window->next = t;
+	}
+	else
+	{
+		Start = t;
+	}
+	last_window = t;
+	window_index[body[0]] = t;
 	handle_config_win_package(t, body);
 	AddNewWindow(t);
 }
@@ -178,25 +187,30 @@ void list_configure(const unsigned long *body)
 
 void list_destroy(const unsigned long *body)
 {
-	PagerWindow **prev = &Start;
-	while (*prev != NULL && (*prev)->w != body[0])
-	{
-		prev = &(*prev)->next;
-	}
-	PagerWindow *t = *prev;
+	PagerWindow *t = find_window(body[0]);
 	if (t == NULL)
 	{
 		return;
 	}
-	*prev = t->next;
-	if (t->PagerView != None)
+	window_index.erase(body[0]);
+	if (t->prev != NULL)
 	{
-		XDestroyWindow(dpy, t->PagerView);
+		t->prev->next = t->next;
 	}
-	if (t->IconView != None)
+	else
 	{
-		XDestroyWindow(dpy, t->IconView);
+		Start = t->next;
 	}
+	if (t->next != NULL)
+	{
+		t->next->prev = t->prev;
+	}
+	else
+	{
+		last_window = t->prev;
+	}
+	destroy_view(&t->PagerView);
+	destroy_view(&t->IconView);
 	if (FocusWin == t)
 	{
 		FocusWin = NULL;
@@ -208,6 +222,43 @@ void list_destroy(const unsigned long *body)
 	free(t->window_label);
 	free(t);
 }
+
+} // namespace
+
+PagerWindow *window_of_view(Window view, int *is_icon_view)
+{
+	auto it = view_index.find(view);
+	if (view == None || it == view_index.end())
+	{
+		return NULL;
+	}
+	if (is_icon_view != NULL)
+	{
+		*is_icon_view = it->second->IconView == view;
+	}
+	return it->second;
+}
+
+void view_made(PagerWindow *t, Window view)
+{
+	if (view != None)
+	{
+		view_index[view] = t;
+	}
+}
+
+void destroy_view(Window *view)
+{
+	if (*view == None)
+	{
+		return;
+	}
+	view_index.erase(*view);
+	XDestroyWindow(dpy, *view);
+	*view = None;
+}
+
+namespace {
 
 void list_focus(const unsigned long *body)
 {
@@ -607,20 +658,41 @@ void list_end(void)
 	{
 		return;
 	}
+	// The records shown by each frame or icon window, in the list's order, so that the root's children are matched
+	// in one pass instead of a walk of the list for each.
+	std::unordered_map<Window, std::vector<PagerWindow *>> shown_by;
+	for (PagerWindow *t = Start; t != NULL; t = t->next)
+	{
+		const Window keys[] = {t->frame, t->icon_w, t->icon_pixmap_w};
+		for (Window k : keys)
+		{
+			if (k == None)
+			{
+				continue;
+			}
+			std::vector<PagerWindow *> &v = shown_by[k];
+			if (v.empty() || v.back() != t)
+			{
+				v.push_back(t);
+			}
+		}
+	}
 	for (unsigned i = 0; i < n; i++)
 	{
-		for (PagerWindow *t = Start; t != NULL; t = t->next)
+		auto it = shown_by.find(children[i]);
+		if (it == shown_by.end())
 		{
-			if (t->frame == children[i] || t->icon_w == children[i] || t->icon_pixmap_w == children[i])
+			continue;
+		}
+		for (PagerWindow *t : it->second)
+		{
+			if (t->PagerView != None)
 			{
-				if (t->PagerView != None)
-				{
-					XRaiseWindow(dpy, t->PagerView);
-				}
-				if (t->IconView != None)
-				{
-					XRaiseWindow(dpy, t->IconView);
-				}
+				XRaiseWindow(dpy, t->PagerView);
+			}
+			if (t->IconView != None)
+			{
+				XRaiseWindow(dpy, t->IconView);
 			}
 		}
 	}

@@ -214,12 +214,7 @@ int AddButton(ButtonArray *array, const char *title, const TarqPicture *p, int s
 		return 0;
 	if (iconified)
 		b->iconified = 1;
-	b->prev = array->tail;
-	if (array->tail)
-		array->tail->next = b;
-	else
-		array->head = b;
-	array->tail = b;
+	list_append(array->head, array->tail, b);
 	index_add(array->by_number, count, b);
 	array->count++;
 	int tw = array->tw;

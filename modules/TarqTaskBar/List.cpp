@@ -56,12 +56,7 @@ void AddItem(List *list, long id, const uint32_t *flags, long Desk, int count)
 	memcpy(t->flags, flags, sizeof(t->flags));
 	t->Desk = Desk;
 	t->count = count;
-	t->prev = list->tail;
-	if (list->tail)
-		list->tail->next = t;
-	else
-		list->head = t;
-	list->tail = t;
+	list_append(list->head, list->tail, t);
 	list->count++;
 	index_add(list->by_id, id, t);
 	index_add(list->by_number, count, t);

@@ -51,6 +51,18 @@ template <typename K, typename T> void index_remove(RecordIndex<K, T> &index, K 
 		index.erase(it);
 }
 
+// Puts a record at the tail of a list linked both ways through its prev and next, held by its head and tail.
+template <typename T> void list_append(T *&head, T *&tail, T *record)
+{
+	record->next = nullptr;
+	record->prev = tail;
+	if (tail)
+		tail->next = record;
+	else
+		head = record;
+	tail = record;
+}
+
 // Takes a record out of a list linked both ways through its prev and next, held by its head and tail.
 template <typename T> void list_unlink(T *&head, T *&tail, T *record)
 {

@@ -60,6 +60,8 @@ struct MiniWm
 	Display *d = nullptr;
 	std::map<Window, Window> frame_of;
 	int configure_requests = 0;
+	// the tallest window it lets a frame hold (0: any), as a window manager whose frames have a largest size
+	int max_height = 0;
 
 	MiniWm()
 	{
@@ -97,7 +99,7 @@ struct MiniWm
 			ch.x = c.x;
 			ch.y = c.y;
 			ch.width = c.width;
-			ch.height = c.height;
+			ch.height = max_height > 0 ? std::min(c.height, max_height) : c.height;
 			unsigned int mask = (unsigned)c.value_mask & (CWX | CWY | CWWidth | CWHeight);
 			if (it == frame_of.end())
 			{
@@ -106,6 +108,18 @@ struct MiniWm
 			}
 			XConfigureWindow(d, it->second, mask, &ch);
 			XConfigureWindow(d, c.window, mask & (CWWidth | CWHeight), &ch);
+			if (ch.height != c.height)
+			{
+				// the request is not granted as asked: the client is told where its window stands
+				XConfigureEvent told = {};
+				told.type = ConfigureNotify;
+				told.event = told.window = c.window;
+				told.x = c.x;
+				told.y = c.y;
+				told.width = c.width;
+				told.height = ch.height;
+				XSendEvent(d, c.window, False, StructureNotifyMask, (XEvent *)&told);
+			}
 		}
 	}
 	// Serves events until pred holds (checked after each round trip), at most timeout_ms.
@@ -875,6 +889,33 @@ TEST_F(IconManModule, AManagerStopsAtTheLargestWindowSide)
 	EXPECT_EQ(m.err(), "");
 }
 
+// A window manager that holds the manager below the size it asks for (its frames reach the largest side, the
+// window inside them does not) is asked once: asked again at each answer, the manager and the window manager
+// kept each other busy for ever.
+TEST_F(IconManModule, AManagerHeldBelowItsSizeAsksForItOnce)
+{
+	MiniWm wm;
+	wm.max_height = 32765;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, column_config);
+	for (int i = 0; i < 1200; i++)
+		add_window(m, 0x1000 + (unsigned long)i, "w" + std::to_string(1000 + i), 10, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 32765})) << m.err();
+	settle(m, wm);
+	int asked = wm.configure_requests;
+	settle(m, wm);
+	settle(m, wm);
+	EXPECT_EQ(wm.configure_requests, asked);
+	// windows going still shrink it, to the size of its buttons
+	for (int i = 0; i < 200; i++)
+		m.packet(M_DESTROY_WINDOW, {0x1000 + (unsigned long)i, 0, 0});
+	EXPECT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 30000})) << m.err();
+	EXPECT_EQ(m.err(), "");
+}
+
 TEST_F(IconManModule, AManagerPastTheScreenIsResizedFourTimesASecondWhileWindowsKeepGoing)
 {
 	MiniWm wm;
@@ -900,6 +941,68 @@ TEST_F(IconManModule, AManagerPastTheScreenIsResizedFourTimesASecondWhileWindows
 	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 28500}));
 	long ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
 	EXPECT_LE(wm.configure_requests - before, ms / 250 + 2) << ms << " ms";
+	EXPECT_EQ(m.err(), "");
+}
+
+// The bytes a process has read so far, from its /proc io.
+long read_bytes(pid_t pid)
+{
+	std::ifstream f("/proc/" + std::to_string(pid) + "/io");
+	std::string key;
+	long v;
+	while (f >> key >> v)
+		if (key == "rchar:")
+			return v;
+	return -1;
+}
+
+// While packets come faster than the manager draws, what the server exposes is drawn with the paced draw: a
+// button both changed and exposed is drawn whole, and a window cleared in the middle of a burst shows at the end
+// what it shows when it is cleared with nothing going on.
+TEST_F(IconManModule, ExposuresDuringABurstAreDrawnWithThePacedDraw)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, column_config);
+	// 60 buttons of 30 run past the screen: the manager draws at most four times a second while packets come
+	for (int i = 0; i < 60; i++)
+		add_window(m, 0x1000 + (unsigned long)i, "w" + std::to_string(1000 + i), 10, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 1800}));
+	settle(m, wm);
+	auto at = [&](int x, int y) { return tarq_test::pixel_at(wm.d, man, x, y) & 0xffffff; };
+	const unsigned long gray = 0xbebebe, black = 0;
+	ASSERT_EQ(at(190, 45), gray);
+
+	// The settling's answer was a draw: a focus change now is put off, and the left half of its button is
+	// exposed before the draw comes.
+	long before = read_bytes(m.pid);
+	m.packet(M_FOCUS_CHANGE, {0x1001, 0, 0});
+	ASSERT_TRUE(wm.serve_until([&] { return read_bytes(m.pid) >= before + 7 * 8 && waits_in_select(m.pid); }));
+	XClearArea(wm.d, man, 0, 30, 100, 30, True);
+	XFlush(wm.d);
+	EXPECT_TRUE(wm.serve_until([&] { return at(95, 45) == black && at(190, 45) == black; }))
+		<< std::hex << at(95, 45) << " " << at(190, 45);
+
+	// The top windows go one by one while the whole window is cleared now and then.
+	for (int i = 0; i < 20; i++)
+	{
+		m.packet(M_DESTROY_WINDOW, {0x1000 + (unsigned long)i, 0, 0});
+		if (i % 5 == 2)
+		{
+			XClearArea(wm.d, man, 0, 0, 0, 0, True);
+			XFlush(wm.d);
+		}
+	}
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 1200}));
+	settle(m, wm);
+	std::vector<unsigned long> after_burst = tarq_test::pixels24(wm.d, man, 200, 1024);
+	EXPECT_GT(std::set<unsigned long>(after_burst.begin(), after_burst.end()).size(), 2u) << "buttons with text";
+	XClearArea(wm.d, man, 0, 0, 0, 0, True);
+	XFlush(wm.d);
+	EXPECT_TRUE(wm.serve_until([&] { return tarq_test::pixels24(wm.d, man, 200, 1024) == after_burst; }));
 	EXPECT_EQ(m.err(), "");
 }
 

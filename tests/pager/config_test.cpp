@@ -268,6 +268,72 @@ TEST(PagerRecords, WindowPackets)
 				   "nofocus none 40,50 60x70 d2;");
 }
 
+// Windows come and go in a random order, as in a burst: the list runs both ways in the order they came, a
+// configure reaches the record of its window, a second add of a window updates it as a configure does instead of
+// making a second record, and a window added after the last one went goes last.
+TEST(PagerRecords, BurstsKeepTheListInTheOrderTheWindowsCame)
+{
+	tarq_test::default_display();
+	std::string got = configured(0, 2, false, {}, [] {
+		std::vector<Window> model;
+		unsigned seed = 777;
+		auto next = [&seed](unsigned n) {
+			seed = seed * 1103515245u + 12345u;
+			return (seed >> 16) % n;
+		};
+		Window next_w = 0x400000;
+		for (int step = 0; step < 3000; step++)
+		{
+			unsigned op = next(10);
+			if (op < 6 || model.empty())
+			{
+				Window w = next_w++;
+				feed(M_ADD_WINDOW, config_body(w, 0, step, 0, 10, 10));
+				model.push_back(w);
+			}
+			else if (op < 9)
+			{
+				size_t k = op == 8 ? model.size() - 1 : next((unsigned)model.size());
+				feed(M_DESTROY_WINDOW, {model[k], model[k] + 1, 0});
+				model.erase(model.begin() + (long)k);
+			}
+			else
+			{
+				Window w = model[next((unsigned)model.size())];
+				feed(M_CONFIGURE_WINDOW, config_body(w, 1, step, 5, 20, 20));
+				if (rect(w) != std::to_string(step) + ",5 20x20 d1")
+					return "configure at step " + std::to_string(step) + " reached " + rect(w);
+				feed(M_ADD_WINDOW, config_body(w, 2, step, 0, 1, 1));
+				if (rect(w) != std::to_string(step) + ",0 1x1 d2")
+					return "a second add at step " + std::to_string(step) + " reached " + rect(w);
+			}
+			feed(M_DESTROY_WINDOW, {0x999, 0x99a, 0}); // unknown windows are ignored
+		}
+		std::string s;
+		size_t k = 0;
+		PagerWindow *last = nullptr;
+		for (PagerWindow *t = Start; t != nullptr; last = t, t = t->next, k++)
+		{
+			if (k >= model.size() || t->w != model[k] || t->prev != last)
+				return "record " + std::to_string(k) + " out of order";
+		}
+		if (k != model.size() || model.size() < 500)
+			return std::to_string(k) + " records for " + std::to_string(model.size()) + " windows";
+		feed(M_DESTROY_WINDOW, {model.back(), model.back() + 1, 0});
+		feed(M_ADD_WINDOW, config_body(0x900000, 0, 1, 2, 3, 4));
+		last = nullptr;
+		for (PagerWindow *t = Start; t != nullptr; t = t->next)
+			last = t;
+		s += rect(0x900000) + " " + (last && last->w == 0x900000 ? "last" : "not last") + ";";
+		while (Start != nullptr)
+			feed(M_DESTROY_WINDOW, {Start->w, Start->w + 1, 0});
+		feed(M_ADD_WINDOW, config_body(0x910000, 0, 0, 0, 5, 5));
+		s += std::string(Start && Start->w == 0x910000 && Start->next == nullptr ? "alone" : "not alone");
+		return s;
+	});
+	EXPECT_EQ(got, "1,2 3x4 d0 last;alone");
+}
+
 TEST(PagerRecords, DeskAndViewportPackets)
 {
 	tarq_test::default_display();

@@ -472,6 +472,89 @@ TEST_F(PagerDraw, MiniaturesStackAsTheWindows)
 	EXPECT_EQ(m.end(), 0);
 }
 
+// The miniature of a frame on the one page of a 1280x1024 desk shown 41x33.
+std::string mini_geometry(int x, int y, int width, int height)
+{
+	int px, py, pw, ph;
+	pager_calc_axis(0, x, width, 1280, 1280, 41, 3, &px, &pw);
+	pager_calc_axis(0, y, height, 1024, 1024, 33, 3, &py, &ph);
+	return std::to_string(pw) + "x" + std::to_string(ph) + "+" + std::to_string(px) + "+" + std::to_string(py);
+}
+
+// A burst of windows, some of them gone again before the pager is drawn: the desk shows the miniatures of those
+// left, bottom first in the order the windows came, each where its window is, and one added after the last went
+// goes on top.
+TEST_F(PagerDraw, ABurstOfWindowsLeavesTheMiniaturesInTheirOrderAndPlaces)
+{
+	fakewm::Module m(pager_path, {"0", "3"}, dir + "/err");
+	Window p = start(m, bottom_right);
+	ASSERT_NE(p, None);
+	m.packet(M_NEW_DESK, {0});
+	V want;
+	// 64-pixel steps are two pixels of the 41x33 desk view: every window of the 20 x 10 grid has a place of its own
+	for (int i = 0; i < 200; i++)
+	{
+		Window w = 0x400000 + 0x10 * (Window)i;
+		m.packet(M_ADD_WINDOW, window_body(w, 0, (i % 20) * 64, (i / 20) * 64, 64, 64));
+		if (i % 3 == 1)
+			m.packet(M_DESTROY_WINDOW, {w, w + 1, 0});
+	}
+	m.packet(M_ADD_WINDOW, window_body(0x900000, 0, 640, 512, 128, 128));
+	ASSERT_TRUE(wait_for([&] { return minis(desk(p, 0)).size() == 134; })) << minis(desk(p, 0)).size();
+	V got = minis(desk(p, 0));
+	std::vector<std::string> expect;
+	for (int i = 0; i < 200; i++)
+	{
+		if (i % 3 == 1)
+			continue;
+		expect.push_back(mini_geometry((i % 20) * 64, (i / 20) * 64, 64, 64));
+	}
+	expect.push_back(mini_geometry(640, 512, 128, 128));
+	EXPECT_EQ(got, expect);
+	EXPECT_EQ(m.end(), 0);
+}
+
+// The pointer entering a miniature focuses its window, also when the miniature was made again for a window that
+// went to a desk not shown and came back, and among windows gone.
+TEST_F(PagerDraw, EnteringAMiniatureFocusesItsWindowAfterItsMiniatureWasMadeAgain)
+{
+	// the pointer away from where the pager comes, so that only the moves below enter its miniatures
+	xdotool("mousemove 0 0");
+	fakewm::Module m(pager_path, {"0", "3"}, dir + "/err");
+	V lines = bottom_right;
+	lines.push_back("*TarqPagerSloppyFocus");
+	Window p = start(m, lines);
+	ASSERT_NE(p, None);
+	m.packet(M_NEW_DESK, {0});
+	m.packet(M_ADD_WINDOW, window_body(0x400001, 0, 0, 0, 200, 200));
+	m.packet(M_ADD_WINDOW, window_body(0x500001, 0, 0, 512, 200, 200));
+	m.packet(M_ADD_WINDOW, window_body(0x600001, 0, 640, 512, 200, 200));
+	m.packet(M_CONFIGURE_WINDOW, window_body(0x400001, 9, 0, 0, 200, 200));
+	m.packet(M_DESTROY_WINDOW, {0x500001, 0x500002, 0});
+	m.packet(M_CONFIGURE_WINDOW, window_body(0x400001, 0, 0, 0, 200, 200));
+	ASSERT_TRUE(wait_for([&] { return minis(desk(p, 0)) == V{"7x7+20+16", "7x7+0+0"}; })) << minis(desk(p, 0)).size();
+	struct Case
+	{
+		const char *what;
+		int x, y; // in the pager window
+		unsigned long window;
+	} cases[] = {
+		{"the window whose miniature was made again", 3, 3, 0x400001},
+		{"a window beside one gone", 23, 19, 0x600001},
+	};
+	for (const Case &c : cases)
+	{
+		xdotool("mousemove 0 0");
+		xdotool("mousemove --window " + std::to_string(p) + " " + std::to_string(c.x) + " " + std::to_string(c.y));
+		fakewm::Frame f;
+		ASSERT_TRUE(m.next(&f)) << c.what;
+		EXPECT_EQ(f.text, "Silent FlipFocus NoWarp") << c.what;
+		EXPECT_EQ(f.window, c.window) << c.what;
+	}
+	xdotool("mousemove 0 0");
+	EXPECT_EQ(m.end(), 0);
+}
+
 TEST_F(PagerDraw, DropWithoutRoomForThePagesMovesNothing)
 {
 	fakewm::Module m(pager_path, {"0", "3"}, dir + "/err");
