@@ -731,16 +731,22 @@ TEST_F(IconManModule, NothingIsDrawnBeforeTheWindowIsReparented)
 	XCloseDisplay(d);
 }
 
-// The bytes a process has written so far (its X requests and its packets), from its /proc io.
-long written(pid_t pid)
+// One count of a process's /proc io ("wchar:" the bytes written so far, its X requests and its packets;
+// "rchar:" the bytes read).
+long io_count(pid_t pid, const std::string &which)
 {
 	std::ifstream f("/proc/" + std::to_string(pid) + "/io");
 	std::string key;
 	long v;
 	while (f >> key >> v)
-		if (key == "wchar:")
+		if (key == which)
 			return v;
 	return -1;
+}
+
+long written(pid_t pid)
+{
+	return io_count(pid, "wchar:");
 }
 
 TEST_F(IconManModule, AColumnPastTheScreenDrawsWhatShowsAndWhatComesIntoView)
@@ -944,16 +950,9 @@ TEST_F(IconManModule, AManagerPastTheScreenIsResizedFourTimesASecondWhileWindows
 	EXPECT_EQ(m.err(), "");
 }
 
-// The bytes a process has read so far, from its /proc io.
 long read_bytes(pid_t pid)
 {
-	std::ifstream f("/proc/" + std::to_string(pid) + "/io");
-	std::string key;
-	long v;
-	while (f >> key >> v)
-		if (key == "rchar:")
-			return v;
-	return -1;
+	return io_count(pid, "rchar:");
 }
 
 // While packets come faster than the manager draws, what the server exposes is drawn with the paced draw: a

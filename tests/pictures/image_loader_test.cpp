@@ -48,6 +48,21 @@ template <typename F> size_t largest_allocation_of(F fn)
   return hooked ? largest_allocation.load() : SIZE_MAX;
 }
 
+// The XPM loader refuses the file at path without allocating for what its values ask (what names the case).
+void expect_xpm_refused_unallocated(Display *dpy, const std::string &path, const std::string &what)
+{
+  uint32_t *data = nullptr;
+  int w, h;
+  int rc = 1;
+  std::string p = path;
+  size_t largest = largest_allocation_of([&] { rc = PImageLoadXpm(dpy, p.data(), &data, &w, &h); });
+  EXPECT_EQ(rc, 0) << what;
+  EXPECT_EQ(data, nullptr) << what;
+  if (largest != SIZE_MAX) {
+    EXPECT_LT(largest, (size_t)1 << 24) << what;
+  }
+}
+
 // ARGB data of a file through the loader table, or an empty vector.
 std::vector<uint32_t> argb_of(Display *dpy, const std::string &path, int *w, int *h)
 {
@@ -273,15 +288,7 @@ TEST(Loaders, XpmValuesAfterALongCommentAreChecked)
       std::string path = dir.file("late.xpm");
       write_text(path, "/* XPM */\nstatic char *x[] = {\n/* " + std::string(comment, '-') + " */\n\"" + values +
                            "\",\n\"  c None\",\n\". c #ff0000\",\n\" .\",\n\". \"};\n");
-      uint32_t *data = nullptr;
-      int w, h;
-      int rc = 1;
-      size_t largest = largest_allocation_of([&] { rc = PImageLoadXpm(dpy, path.data(), &data, &w, &h); });
-      EXPECT_EQ(rc, 0) << values;
-      EXPECT_EQ(data, nullptr);
-      if (largest != SIZE_MAX) {
-        EXPECT_LT(largest, (size_t)1 << 24) << values << " after " << comment;
-      }
+      expect_xpm_refused_unallocated(dpy, path, std::string(values) + " after " + std::to_string(comment));
     }
     // the same long comment before values that fit: the image loads
     std::string path = dir.file("fine.xpm");
@@ -303,15 +310,7 @@ TEST(Loaders, XpmValuesPartedByAnyBlankAreChecked)
       std::string path = dir.file("parted.xpm");
       write_text(path, std::string("/* XPM */\nstatic char *x[] = {\n\"") + values +
                            "\",\n\"  c None\",\n\". c #ff0000\",\n\" .\",\n\". \"};\n");
-      uint32_t *data = nullptr;
-      int w, h;
-      int rc = 1;
-      size_t largest = largest_allocation_of([&] { rc = PImageLoadXpm(dpy, path.data(), &data, &w, &h); });
-      EXPECT_EQ(rc, 0) << values;
-      EXPECT_EQ(data, nullptr);
-      if (largest != SIZE_MAX) {
-        EXPECT_LT(largest, (size_t)1 << 24) << values;
-      }
+      expect_xpm_refused_unallocated(dpy, path, values);
     }
     // values that fit, parted by a line's end: the image loads
     std::string path = dir.file("fine.xpm");
@@ -345,15 +344,7 @@ TEST(Loaders, TheXpmCheckReadsOnlyTheStartOfAHugeFile)
          huge("late.xpm", "/* XPM */\nstatic char *x[] = {\n/* " + std::string(6000, '-') + "\n")},
     };
     for (const Case &c : cases) {
-      uint32_t *data = nullptr;
-      int w, h;
-      int rc = 1;
-      size_t largest = largest_allocation_of([&] { rc = PImageLoadXpm(dpy, (char *)c.path.c_str(), &data, &w, &h); });
-      EXPECT_EQ(rc, 0) << c.what;
-      EXPECT_EQ(data, nullptr) << c.what;
-      if (largest != SIZE_MAX) {
-        EXPECT_LT(largest, (size_t)1 << 24) << c.what;
-      }
+      expect_xpm_refused_unallocated(dpy, c.path, c.what);
     }
     // a picture of the oldest form larger than the start that is read
     std::string xpm1 = "#define p_format 1\n#define p_width 1100\n#define p_height 1000\n#define p_ncolors 2\n"

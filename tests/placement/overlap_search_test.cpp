@@ -283,6 +283,26 @@ struct Desks : ::testing::Test
 		int rc = placement_loop(&ret, &a);
 		return {rc, ret.best_p, ret.best_penalty};
 	}
+
+	// Places the window with the step search and with the sweep and returns the step search's spot; counts in moved
+	// the placements the step search took off the page's corner, in placed_differently those where the two
+	// disagree (the first three told as failures, where names the case).
+	position compare_searches(const std::string &where, int &moved, int &placed_differently)
+	{
+		outcome want = run(&step_minoverlap_algo);
+		outcome got = run(&minoverlap_placement_algo);
+		if (want.rc != 0 || want.p.x != arg.page_p1.x || want.p.y != arg.page_p1.y)
+			moved++;
+		if (got.rc != want.rc || got.p.x != want.p.x || got.p.y != want.p.y ||
+			memcmp(&got.penalty, &want.penalty, sizeof(float)) != 0)
+		{
+			if (placed_differently++ < 3)
+				ADD_FAILURE() << where << ", " << windows.size() << " windows: step search at " << want.p.x << ","
+							  << want.p.y << " penalty " << want.penalty << "; sweep at " << got.p.x << ","
+							  << got.p.y << " penalty " << got.penalty;
+		}
+		return want.p;
+	}
 };
 } // namespace
 
@@ -403,20 +423,10 @@ TEST_F(Desks, PlacementsInTurnOnAChangingDeskPlaceAsTheStepSearch)
 			make(l, r);
 			for (change c : changes)
 			{
-				outcome want = run(&step_minoverlap_algo);
-				outcome got = run(&minoverlap_placement_algo);
-				if (want.rc != 0 || want.p.x != arg.page_p1.x || want.p.y != arg.page_p1.y)
-					moved++;
-				if (got.rc != want.rc || got.p.x != want.p.x || got.p.y != want.p.y ||
-					memcmp(&got.penalty, &want.penalty, sizeof(float)) != 0)
-				{
-					if (placed_differently++ < 3)
-						ADD_FAILURE() << l.what << ", seed " << seed << ", change " << (int)c << ", "
-									  << windows.size() << " windows: step search at " << want.p.x << ","
-									  << want.p.y << " penalty " << want.penalty << "; sweep at " << got.p.x
-									  << "," << got.p.y << " penalty " << got.penalty;
-				}
-				apply(c, r, want.p);
+				std::string where = std::string(l.what) + ", seed " + std::to_string(seed) + ", change " +
+					std::to_string((int)c);
+				position spot = compare_searches(where, moved, placed_differently);
+				apply(c, r, spot);
 			}
 		}
 	}
@@ -440,21 +450,11 @@ TEST_F(Desks, ManyChangesInTurnPlaceAsTheStepSearch)
 			make(layouts[li], r);
 			for (int step = 0; step < 300; step++)
 			{
-				outcome want = run(&step_minoverlap_algo);
-				outcome got = run(&minoverlap_placement_algo);
-				if (want.rc != 0 || want.p.x != arg.page_p1.x || want.p.y != arg.page_p1.y)
-					moved++;
-				if (got.rc != want.rc || got.p.x != want.p.x || got.p.y != want.p.y ||
-					memcmp(&got.penalty, &want.penalty, sizeof(float)) != 0)
-				{
-					if (placed_differently++ < 3)
-						ADD_FAILURE() << layouts[li].what << ", seed " << seed << ", step " << step << ", "
-									  << windows.size() << " windows: step search at " << want.p.x << ","
-									  << want.p.y << " penalty " << want.penalty << "; sweep at " << got.p.x
-									  << "," << got.p.y << " penalty " << got.penalty;
-				}
+				std::string where = std::string(layouts[li].what) + ", seed " + std::to_string(seed) + ", step " +
+					std::to_string(step);
+				position spot = compare_searches(where, moved, placed_differently);
 				// a desk that ran empty is given windows again
-				apply(windows.size() < 5 ? place_it : kinds[r.in(0, 6)], r, want.p);
+				apply(windows.size() < 5 ? place_it : kinds[r.in(0, 6)], r, spot);
 			}
 		}
 	}
