@@ -1,4 +1,4 @@
-// Doubly linked list of object pointers; the list does not own its objects.
+// Doubly linked lists: of object pointers (the list does not own its objects), and of records linked through their own prev and next.
 #pragma once
 
 typedef struct _tlist {
@@ -17,3 +17,28 @@ tlist *tlist_insert_obj(tlist *list, void *object, int position);
 tlist *tlist_remove_obj(tlist *list, void *object);
 // Frees every node (not the objects); returns NULL.
 tlist *tlist_free_list(tlist *list);
+
+// Puts a record at the tail of a list linked both ways through its prev and next, held by its head and tail.
+template <typename T> void list_append(T *&head, T *&tail, T *record)
+{
+	record->next = nullptr;
+	record->prev = tail;
+	if (tail)
+		tail->next = record;
+	else
+		head = record;
+	tail = record;
+}
+
+// Takes a record out of a list linked both ways through its prev and next, held by its head and tail.
+template <typename T> void list_unlink(T *&head, T *&tail, T *record)
+{
+	if (record->prev)
+		record->prev->next = record->next;
+	else
+		head = record->next;
+	if (record->next)
+		record->next->prev = record->prev;
+	else
+		tail = record->prev;
+}

@@ -11,6 +11,7 @@
 #include "ColorUtils.h"
 #include "Colorset.h"
 #include "Parse.h"
+#include "tlist.h"
 #include "Picture.h"
 #include "Strings.h"
 #include "TScreen.h"
@@ -150,16 +151,7 @@ void list_add(const unsigned long *body)
 	{
 		return;
 	}
-	t->prev = last_window;
-	if (last_window != NULL)
-	{
-		last_window->next = t;
-	}
-	else
-	{
-		Start = t;
-	}
-	last_window = t;
+	list_append(Start, last_window, t);
 	window_index[body[0]] = t;
 	handle_config_win_package(t, body);
 	AddNewWindow(t);
@@ -193,22 +185,7 @@ void list_destroy(const unsigned long *body)
 		return;
 	}
 	window_index.erase(body[0]);
-	if (t->prev != NULL)
-	{
-		t->prev->next = t->next;
-	}
-	else
-	{
-		Start = t->next;
-	}
-	if (t->next != NULL)
-	{
-		t->next->prev = t->prev;
-	}
-	else
-	{
-		last_window = t->prev;
-	}
+	list_unlink(Start, last_window, t);
 	destroy_view(&t->PagerView);
 	destroy_view(&t->IconView);
 	if (FocusWin == t)

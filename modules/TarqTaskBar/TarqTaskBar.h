@@ -13,6 +13,7 @@
 #include "Module.h"
 #include "Picture.h"
 #include "Tlocale.h"
+#include "tlist.h"
 #include "gravity.h"
 #include "vpacket.h"
 
@@ -51,30 +52,6 @@ template <typename K, typename T> void index_remove(RecordIndex<K, T> &index, K 
 		index.erase(it);
 }
 
-// Puts a record at the tail of a list linked both ways through its prev and next, held by its head and tail.
-template <typename T> void list_append(T *&head, T *&tail, T *record)
-{
-	record->next = nullptr;
-	record->prev = tail;
-	if (tail)
-		tail->next = record;
-	else
-		head = record;
-	tail = record;
-}
-
-// Takes a record out of a list linked both ways through its prev and next, held by its head and tail.
-template <typename T> void list_unlink(T *&head, T *&tail, T *record)
-{
-	if (record->prev)
-		record->prev->next = record->next;
-	else
-		head = record->next;
-	if (record->next)
-		record->next->prev = record->prev;
-	else
-		tail = record->prev;
-}
 
 // ---------------------------------------------------------------------------
 // Item list: one item per window the bar knows, in creation order.
