@@ -100,11 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   }
   }
   if (ok) {
-    // every pixel of what a loader returns can be read
+    // what a loader returns holds every pixel: the first and last of each row can be read (the
+    // sanitizer finds a short array there, at a cost that does not grow with the width)
     check_size(width, height);
     uint32_t sum = 0;
-    for (long long i = 0; i < (long long)width * height; i++)
-      sum += argb[i];
+    for (long long row = 0; row < height; row++)
+      sum += argb[row * width] + argb[row * width + width - 1];
     if (sum == 1)
       XFlush(d);
     free(argb);

@@ -79,9 +79,12 @@ bool bitmap_sizes_ok(const char *path)
   return ok;
 }
 
-uint32_t *alloc_argb(int width, int height)
+// The pixel array of a checked size, or null when memory is short: a picture that cannot be held is
+// refused like a bad file rather than ending the process.
+uint32_t *alloc_argb(int width, int height, bool zeroed = false)
 {
-  return (uint32_t *)safemalloc((int)((long long)width * height * 4));
+  size_t n = (size_t)width * (size_t)height;
+  return (uint32_t *)(zeroed ? calloc(n, sizeof(uint32_t)) : malloc(n * sizeof(uint32_t)));
 }
 
 } // namespace
@@ -90,8 +93,7 @@ int PImageCheckSize(long long width, long long height)
 {
   if (width < 1 || height < 1 || width > PIMAGE_MAX_DIMENSION || height > PIMAGE_MAX_DIMENSION)
     return 0;
-  // The loaders allocate 4 bytes per pixel through an int-sized allocator.
-  if (width * height > INT_MAX / 4)
+  if (width * height > PIMAGE_MAX_PIXELS)
     return 0;
   return 1;
 }
@@ -341,6 +343,11 @@ int PImageLoadXpm(Display *dpy, char *path, uint32_t **argb_data, int *width, in
   *height = (int)xpm_im.height;
   long long n = (long long)xpm_im.width * xpm_im.height;
   uint32_t *data = alloc_argb(*width, *height);
+  if (data == nullptr) {
+    free(colors);
+    XpmFreeXpmImage(&xpm_im);
+    return 0;
+  }
   for (long long i = 0; i < n; i++) {
     unsigned int c = xpm_im.data[i];
     data[i] = (c < xpm_im.ncolors) ? colors[c] : 0;
@@ -441,7 +448,9 @@ int PImageLoadPng(Display *, char *path, uint32_t **argb_data, int *width, int *
     png_longjmp(png, 1);
 
   data = alloc_argb((int)w, (int)h);
-  rows = (png_bytep *)safemalloc((int)(h * sizeof(png_bytep)));
+  rows = (png_bytep *)malloc(h * sizeof(png_bytep));
+  if (data == nullptr || rows == nullptr)
+    png_longjmp(png, 1);
   for (png_uint_32 i = 0; i < h; i++)
     rows[i] = (png_bytep)(data + (size_t)i * w);
   png_read_image(png, rows);
@@ -702,7 +711,11 @@ int PImageLoadSvg(Display *, char *path, uint32_t **argb_data, int *width, int *
     return 0;
   }
 
-  uint32_t *data = (uint32_t *)safecalloc(w * h, sizeof(uint32_t));
+  uint32_t *data = alloc_argb(w, h, true);
+  if (data == nullptr) {
+    lib->object_unref(rsvg);
+    return 0;
+  }
   cairo_surface_t *surface =
     lib->image_surface_create_for_data((unsigned char *)data, CAIRO_FORMAT_ARGB32, w, h, w * 4);
   if (lib->surface_status(surface) != CAIRO_STATUS_SUCCESS) {

@@ -19,8 +19,14 @@ typedef struct
 // Largest width or height accepted from a file or a client; pixmap coordinates are 16-bit.
 #define PIMAGE_MAX_DIMENSION 32767
 
-// 1 when a width x height image is worth allocating: both sides in 1..PIMAGE_MAX_DIMENSION and
-// the 32-bit pixel array small enough for the allocator (computed in 64 bits); else 0.
+// Most pixels a picture may have (8192 x 8192, 256 MB of ARGB): larger ones cost seconds to convert
+// and draw and more memory than a pixmap of the server is worth, whoever made the file.
+#ifndef PIMAGE_MAX_PIXELS
+#define PIMAGE_MAX_PIXELS (1LL << 26)
+#endif
+
+// 1 when a width x height image is worth allocating: both sides in 1..PIMAGE_MAX_DIMENSION and at
+// most PIMAGE_MAX_PIXELS pixels (computed in 64 bits); else 0.
 int PImageCheckSize(long long width, long long height);
 
 int PImageLoadArgbDataFromFile(Display *dpy, char *path, uint32_t **argb_data, int *width,

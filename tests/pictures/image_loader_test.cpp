@@ -7,7 +7,9 @@
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/xpm.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -123,7 +125,11 @@ TEST(ImageSize, RangesAndProductIn64Bits)
   // would wrap and look small.
   EXPECT_EQ(PImageCheckSize(30000, 30000), 0);
   EXPECT_EQ(PImageCheckSize(0x10000 + 1, 0x10000 + 1), 0);
-  EXPECT_EQ(PImageCheckSize(16384, 8191), 1);
+  // At most 8192 x 8192 pixels, in whatever shape.
+  EXPECT_EQ(PImageCheckSize(8192, 8192), 1);
+  EXPECT_EQ(PImageCheckSize(32767, 2048), 1);
+  EXPECT_EQ(PImageCheckSize(8193, 8192), 0);
+  EXPECT_EQ(PImageCheckSize(16384, 8191), 0);
 }
 
 TEST(PngLoader, ReadsEveryColourTypeAsArgb)
@@ -236,7 +242,7 @@ TEST(Loaders, HugeSizesAreRefused)
     write_text(dir.file("icon.svg"), svg_halves);
     uint32_t *data = nullptr;
     int w, h;
-    for (const char *opts : {":40000x40000:", ":-2147483648x5:", ":0x2147483647:"}) {
+    for (const char *opts : {":40000x40000:", ":-2147483648x5:", ":0x2147483647:", ":14444x28888:"}) {
       std::string big = opts + dir.file("icon.svg");
       EXPECT_EQ(PImageLoadSvg(dpy, big.data(), &data, &w, &h), 0) << opts;
     }
@@ -273,6 +279,42 @@ TEST(Loaders, HugeSizesAreRefused)
                                              &alpha, nullptr, nullptr, nullptr, attrs()),
               0);
     EXPECT_EQ(pm, (Pixmap)None);
+  });
+}
+
+// A picture of an accepted size that memory cannot hold is refused like a bad file: the allocation
+// of its pixels ended the whole process before.
+TEST(Loaders, APictureMemoryCannotHoldIsRefused)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's own memory map does not run under an address space limit";
+#endif
+  with_library(Server::Render24, [](Display *dpy) {
+    TempDir dir;
+    write_text(dir.file("icon.svg"), svg_halves);
+    std::string svg = ":8192x8192:" + dir.file("icon.svg");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // room for what the process holds and the libraries' own work, not for 256 MB of pixels
+      long vm_kb = 0;
+      if (FILE *f = fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (fgets(line, sizeof line, f))
+          sscanf(line, "VmSize: %ld kB", &vm_kb);
+        fclose(f);
+      }
+      struct rlimit limit = {(rlim_t)(vm_kb + 128 * 1024) * 1024, (rlim_t)(vm_kb + 128 * 1024) * 1024};
+      if (vm_kb == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+        _exit(3);
+      uint32_t *data = nullptr;
+      int w, h;
+      int svg_ok = PImageLoadSvg(dpy, svg.data(), &data, &w, &h);
+      _exit(svg_ok == 0 && data == nullptr ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   });
 }
 
