@@ -4,6 +4,7 @@
 #include "client_lists.h"
 #include "ewmh.h"
 #include "gnome.h"
+#include "placement_memory.h"
 #include "screen.h"
 
 void publish_list(published_list *pl, Window w, Atom property, Atom type, const std::vector<long> &items,
@@ -123,6 +124,7 @@ void window_list_reordered(void)
 void window_list_reset(void)
 {
 	Scr.TarqRoot.next = nullptr;
+	placement_windows_reset();
 	window_list = kept_list();
 	unskipped.clear();
 	skipped.clear();
@@ -136,6 +138,7 @@ void window_list_append(TarqWindow *fw)
 	last->next = fw;
 	fw->prev = last;
 	fw->next = nullptr;
+	placement_window_listed(fw, false);
 	fw->is_in_window_list_array = true;
 	fw->is_listed_as_skipped = fw->flags.common.s.do_window_list_skip;
 	window_list.clients.push_back((long)fw->wins.client);
@@ -149,6 +152,7 @@ void window_list_append(TarqWindow *fw)
 
 void window_list_remove(TarqWindow *fw)
 {
+	placement_window_unlisted(fw);
 	if (fw->prev != nullptr)
 	{
 		fw->prev->next = fw->next;
@@ -182,6 +186,7 @@ void window_list_to_front(TarqWindow *fw, bool do_rotate)
 		fw->prev = &Scr.TarqRoot;
 		last->next = first;
 		first->prev = last;
+		placement_window_list_reordered();
 	}
 	else
 	{
@@ -194,6 +199,7 @@ void window_list_to_front(TarqWindow *fw, bool do_rotate)
 		first->prev = fw;
 		fw->prev = &Scr.TarqRoot;
 		Scr.TarqRoot.next = fw;
+		placement_window_listed(fw, true);
 	}
 	size_t i = index_of(window_list, fw);
 	if (i == window_list.windows.size() || i == 0)
