@@ -158,6 +158,7 @@ struct kept_records
 	int64_t first = 0;                                       // the lowest and highest order keys given
 	int64_t last = 0;
 	unsigned pass = 0;
+	unsigned relisted = 0;                                   // windows gone or put first since the last placement
 	bool is_stale = true;                                    // the records are made anew from the list
 	context made_for{};
 	const TarqWindow *placed = nullptr;                      // the window the last placement left out
@@ -359,12 +360,20 @@ void check_records(const pl_arg_t *arg, const overlap_describer &describe)
 void placement_window_listed(const TarqWindow *fw, bool at_front)
 {
 	auto at = kept.windows.find(fw);
-	if (at != kept.windows.end())
+	if (at != kept.windows.end() && !kept.is_stale)
 	{
-		// put at the start: out of its place, in at the new one
-		kept.take_out(at->second.order);
+		// Put at the start: out of its place, in at the new one. Many windows brought to the front between two
+		// placements (the focus going through a burst of new windows) are cheaper described anew.
+		if (++kept.relisted > 64)
+		{
+			kept.is_stale = true;
+		}
+		else
+		{
+			kept.take_out(at->second.order);
+		}
 	}
-	else
+	if (at == kept.windows.end())
 	{
 		at = kept.windows.emplace(fw, listed{0, false, 0}).first;
 	}
@@ -380,7 +389,15 @@ void placement_window_unlisted(const TarqWindow *fw)
 	{
 		return;
 	}
-	kept.take_out(at->second.order);
+	// a burst of windows gone is cheaper described anew at the next placement than taken out one by one
+	if (!kept.is_stale && ++kept.relisted > 64)
+	{
+		kept.is_stale = true;
+	}
+	if (!kept.is_stale)
+	{
+		kept.take_out(at->second.order);
+	}
 	kept.windows.erase(at);
 	if (kept.placed == fw)
 	{
@@ -440,6 +457,7 @@ overlap_memory *placement_records(const pl_arg_t *arg, const std::vector<overlap
 		update_records(arg, describe);
 	}
 	kept.is_stale = describe.is_tall;
+	kept.relisted = 0;
 	kept.made_for = now;
 	kept.placed = placed;
 #ifdef TARQ_CHECK_KEPT_STATE
