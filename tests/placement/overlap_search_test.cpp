@@ -470,6 +470,44 @@ TEST_F(Desks, ManyChangesInTurnPlaceAsTheStepSearch)
 	EXPECT_GT(moved, 1000);
 }
 
+// Bursts between two placements, as the focus going through a burst of new windows and a burst of windows gone
+// make them: many windows put first in the list, or many gone, and the next placement is held to the step search.
+TEST_F(Desks, BurstsOfWindowsPutFirstOrGonePlaceAsTheStepSearch)
+{
+	int moved = 0;
+	int placed_differently = 0;
+	for (unsigned seed = 1; seed <= 4; seed++)
+	{
+		Random r{std::mt19937(seed * 7727u)};
+		make(layouts[1], r);
+		for (int i = 0; i < 150; i++)
+			apply(place_it, r, {r.in(-100, 1200), r.in(-100, 1000)});
+		for (int burst : {3, 100, 70, 140})
+		{
+			compare_searches("seed " + std::to_string(seed) + ", before a burst of " + std::to_string(burst), moved,
+				placed_differently);
+			// every other of the first windows of the list goes to its start, then as many go
+			for (int k = 0; k < burst && Scr.TarqRoot.next != nullptr; k++)
+			{
+				TarqWindow **at = &Scr.TarqRoot.next;
+				for (int j = r.in(0, 20); j > 0 && (*at)->next != nullptr; j--)
+					at = &(*at)->next;
+				TarqWindow *t = *at;
+				*at = t->next;
+				t->next = Scr.TarqRoot.next;
+				Scr.TarqRoot.next = t;
+				placement_window_listed(t, true);
+			}
+			compare_searches("seed " + std::to_string(seed) + ", after " + std::to_string(burst) + " put first",
+				moved, placed_differently);
+			for (int k = 0; k < burst / 2 && windows.size() > 10; k++)
+				apply(drop, r, {0, 0});
+		}
+	}
+	EXPECT_EQ(placed_differently, 0);
+	EXPECT_GT(moved, 20);
+}
+
 #ifdef TARQ_CHECK_KEPT_STATE
 // The records kept from one placement to the next are checked at every placement in test builds: a change that no
 // notice told ends tarq with a message naming the window, whichever kind of change it was.
