@@ -211,7 +211,24 @@ void window_list_to_front(TarqWindow *fw, bool do_rotate)
 	std::rotate(window_list.windows.begin(), window_list.windows.begin() + (long)i, window_list.windows.begin() + end);
 	std::rotate(skipped.begin(), skipped.begin() + (long)i, skipped.begin() + end);
 	window_list.unchanged = 0;
-	window_list_reordered();
+	if (do_rotate || is_unskipped_stale)
+	{
+		window_list_reordered();
+		return;
+	}
+	// One window to the front keeps the order of the others: the list without WindowListSkip windows has that
+	// window moved to its front, found from the end, where a window new to the list stands.
+	if (!fw->is_listed_as_skipped)
+	{
+		auto at = std::find(unskipped.rbegin(), unskipped.rend(), (long)fw->wins.client);
+		if (at == unskipped.rend())
+		{
+			window_list_reordered();
+			return;
+		}
+		std::rotate(unskipped.begin(), at.base() - 1, at.base());
+		unskipped_unchanged = 0;
+	}
 }
 
 TarqWindow *window_list_last(void)
