@@ -199,7 +199,8 @@ struct kept_records
 	}
 	void mark(const TarqWindow *fw, listed *l)
 	{
-		if (!l->is_marked)
+		// stale records are made anew from the list, and the marks would only pile up meanwhile
+		if (!l->is_marked && !is_stale)
 		{
 			l->is_marked = true;
 			marked.push_back(fw);
@@ -359,8 +360,13 @@ void check_records(const pl_arg_t *arg, const overlap_describer &describe)
 
 void placement_window_listed(const TarqWindow *fw, bool at_front)
 {
+	if (kept.is_stale)
+	{
+		// the next placement takes the list as it is then
+		return;
+	}
 	auto at = kept.windows.find(fw);
-	if (at != kept.windows.end() && !kept.is_stale)
+	if (at != kept.windows.end())
 	{
 		// Put at the start: out of its place, in at the new one. Many windows brought to the front between two
 		// placements (the focus going through a burst of new windows) are cheaper described anew.
@@ -384,7 +390,7 @@ void placement_window_listed(const TarqWindow *fw, bool at_front)
 
 void placement_window_unlisted(const TarqWindow *fw)
 {
-	auto at = kept.windows.find(fw);
+	auto at = kept.is_stale ? kept.windows.end() : kept.windows.find(fw);
 	if (at == kept.windows.end())
 	{
 		return;
@@ -435,7 +441,9 @@ overlap_memory *placement_records(const pl_arg_t *arg, const std::vector<overlap
 		describe.use_dynamic_struts, Scr.EwmhDesktop};
 	kept.pass++;
 	// the records of a window taller than the page hold the borders, which change without notice
-	if (kept.is_stale || describe.is_tall || !(now == kept.made_for))
+	bool is_made_anew = kept.is_stale || describe.is_tall || !(now == kept.made_for);
+	kept.is_stale = false;
+	if (is_made_anew)
 	{
 		make_records(arg, describe);
 	}
