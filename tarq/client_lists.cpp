@@ -4,6 +4,7 @@
 #include "client_lists.h"
 #include "ewmh.h"
 #include "gnome.h"
+#include "placement_memory.h"
 #include "screen.h"
 
 void publish_list(published_list *pl, Window w, Atom property, Atom type, const std::vector<long> &items,
@@ -123,6 +124,7 @@ void window_list_reordered(void)
 void window_list_reset(void)
 {
 	Scr.TarqRoot.next = nullptr;
+	placement_windows_reset();
 	window_list = kept_list();
 	unskipped.clear();
 	skipped.clear();
@@ -136,6 +138,7 @@ void window_list_append(TarqWindow *fw)
 	last->next = fw;
 	fw->prev = last;
 	fw->next = nullptr;
+	placement_window_listed(fw, false);
 	fw->is_in_window_list_array = true;
 	fw->is_listed_as_skipped = fw->flags.common.s.do_window_list_skip;
 	window_list.clients.push_back((long)fw->wins.client);
@@ -149,6 +152,7 @@ void window_list_append(TarqWindow *fw)
 
 void window_list_remove(TarqWindow *fw)
 {
+	placement_window_unlisted(fw);
 	if (fw->prev != nullptr)
 	{
 		fw->prev->next = fw->next;
@@ -182,6 +186,7 @@ void window_list_to_front(TarqWindow *fw, bool do_rotate)
 		fw->prev = &Scr.TarqRoot;
 		last->next = first;
 		first->prev = last;
+		placement_window_list_reordered();
 	}
 	else
 	{
@@ -194,6 +199,7 @@ void window_list_to_front(TarqWindow *fw, bool do_rotate)
 		first->prev = fw;
 		fw->prev = &Scr.TarqRoot;
 		Scr.TarqRoot.next = fw;
+		placement_window_listed(fw, true);
 	}
 	size_t i = index_of(window_list, fw);
 	if (i == window_list.windows.size() || i == 0)
@@ -205,7 +211,24 @@ void window_list_to_front(TarqWindow *fw, bool do_rotate)
 	std::rotate(window_list.windows.begin(), window_list.windows.begin() + (long)i, window_list.windows.begin() + end);
 	std::rotate(skipped.begin(), skipped.begin() + (long)i, skipped.begin() + end);
 	window_list.unchanged = 0;
-	window_list_reordered();
+	if (do_rotate || is_unskipped_stale)
+	{
+		window_list_reordered();
+		return;
+	}
+	// One window to the front keeps the order of the others: the list without WindowListSkip windows has that
+	// window moved to its front, found from the end, where a window new to the list stands.
+	if (!fw->is_listed_as_skipped)
+	{
+		auto at = std::find(unskipped.rbegin(), unskipped.rend(), (long)fw->wins.client);
+		if (at == unskipped.rend())
+		{
+			window_list_reordered();
+			return;
+		}
+		std::rotate(unskipped.begin(), at.base() - 1, at.base());
+		unskipped_unchanged = 0;
+	}
 }
 
 TarqWindow *window_list_last(void)

@@ -16,6 +16,7 @@
 #include "safemalloc.h"
 #include "menuroot.h"
 #include "style_change.h"
+#include "placement_memory.h"
 
 namespace {
 
@@ -352,6 +353,7 @@ void CMD_DestroyDecor(F_CMD_ARGS)
 		}
 		// the decor's title height leaves the frame with it
 		t->g.frame.height -= found->title_height;
+		placement_window_changed(t);
 		t->decor = nullptr;
 		exec_context_changes_t ecc;
 		memset(&ecc, 0, sizeof(ecc));

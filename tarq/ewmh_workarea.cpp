@@ -10,6 +10,7 @@
 #include "ewmh_atoms.h"
 #include "geometry.h"
 #include "screen.h"
+#include "placement_memory.h"
 
 namespace {
 
@@ -243,6 +244,7 @@ int ewmh_WMStrut(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long 
 	{
 		fw->strut = {0, 0, 0, 0};
 		fw->dyn_strut = {0, 0, 0, 0};
+		placement_window_changed(fw);
 		note_struts(fw);
 	}
 	int size = 0;
@@ -260,6 +262,7 @@ int ewmh_WMStrut(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long 
 	if (!same_strut(fw->dyn_strut, s))
 	{
 		copy_strut(&fw->dyn_strut, s);
+		placement_window_changed(fw);
 		note_struts(fw);
 		ewmh_HandleDynamicWorkArea();
 	}

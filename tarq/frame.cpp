@@ -19,6 +19,7 @@
 #include "misc.h"
 #include "module_packets.h"
 #include "screen.h"
+#include "placement_memory.h"
 
 namespace {
 
@@ -958,6 +959,7 @@ void frame_move_resize_step(TarqWindow *fw, mr_args_internal *mra)
 		XMapWindow(dpy, fw->wins.parent);
 	}
 	fw->g.frame = mra->next_g;
+	placement_window_changed(fw);
 }
 
 } // namespace
@@ -1147,6 +1149,7 @@ void frame_free_move_resize_args(TarqWindow *fw, frame_move_resize_args mr_args)
 	mr_args_internal *mra = mr_args;
 	fw->flags.has_handles = mra->flags.had_handles;
 	fw->g.frame = mra->end_g;
+	placement_window_changed(fw);
 	int has_focus = mra->w_with_focus != None;
 	if (mra->flags.is_lazy_shading)
 	{
@@ -1212,11 +1215,13 @@ void frame_setup_window_internal(TarqWindow *fw, const rectangle *frame_g, bool 
 		mr_args->flags.was_moved = 0;
 		frame_free_move_resize_args(fw, mr_args);
 		fw->g.frame = new_g;
+		placement_window_changed(fw);
 	}
 	else if (is_moved)
 	{
 		XMoveWindow(dpy, fw->wins.frame, new_g.x, new_g.y);
 		fw->g.frame = new_g;
+		placement_window_changed(fw);
 		// a frame larger than the screen has only its part inside the screen drawn, which a move changes
 		unsigned parts = border_is_drawn_in_part(new_g.width, new_g.height)
 			? (unsigned)PART_ALL

@@ -12,6 +12,7 @@
 #include "misc.h"
 #include "module_packets.h"
 #include "screen.h"
+#include "placement_memory.h"
 
 // ---------------------------------------------------------------------------
 // Borders.
@@ -226,6 +227,7 @@ void update_relative_geometry(TarqWindow *fw)
 	{
 		get_shaded_geometry(fw, &fw->g.frame, &fw->g.frame);
 	}
+	placement_window_changed(fw);
 }
 
 Bool get_unshaded_geometry(TarqWindow *fw, rectangle *ret_g)

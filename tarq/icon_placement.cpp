@@ -10,6 +10,7 @@
 #include "icons.h"
 #include "misc.h"
 #include "screen.h"
+#include "placement_memory.h"
 
 namespace
 {
@@ -208,6 +209,7 @@ void AutoPlaceIcon(TarqWindow *t, initial_window_options_t *win_opts, Bool do_mo
 	if (is_sticky_across_desks(t))
 	{
 		t->Desk = Scr.CurrentDesk;
+		placement_window_changed(t);
 		GNOME_NoteDesk(t);
 	}
 	if (is_sticky_across_pages(t))

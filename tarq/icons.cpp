@@ -22,6 +22,7 @@
 #include "module_packets.h"
 #include "screen.h"
 #include "stack.h"
+#include "placement_memory.h"
 
 void SetMapStateProp(const TarqWindow *fw, int state)
 {
@@ -109,6 +110,7 @@ void Iconify(TarqWindow *fw, initial_window_options_t *win_opts)
 		if (t != fw || fw->flags.is_iconified_by_parent)
 		{
 			t->flags.is_iconified = 1;
+			placement_window_changed(t);
 			note_stacking_change(t);
 			t->flags.is_icon_unmapped = 1;
 			t->flags.is_iconified_by_parent = 1;
@@ -166,6 +168,7 @@ void Iconify(TarqWindow *fw, initial_window_options_t *win_opts)
 	// The state was written before the first icon was made: name the icon title window now.
 	SetMapStateProp(fw, IconicState);
 	fw->flags.is_iconified = 1;
+	placement_window_changed(fw);
 	note_stacking_change(fw);
 	fw->flags.is_icon_unmapped = 0;
 	{
@@ -183,6 +186,7 @@ void Iconify(TarqWindow *fw, initial_window_options_t *win_opts)
 	if (fw->flags.common.is_sticky_across_desks || fw->flags.common.s.is_icon_sticky_across_desks)
 	{
 		fw->Desk = Scr.CurrentDesk;
+		placement_window_changed(fw);
 		GNOME_NoteDesk(fw);
 	}
 	if (fw->Desk == Scr.CurrentDesk)
@@ -272,6 +276,7 @@ void DeIconify(TarqWindow *fw)
 				int y = t->g.frame.y;
 				t->g.frame.x = x - truncate_to_multiple(x, Scr.MyDisplayWidth);
 				t->g.frame.y = y - truncate_to_multiple(y, Scr.MyDisplayHeight);
+				placement_window_changed(t);
 				XMoveWindow(dpy, t->wins.frame, t->g.frame.x, t->g.frame.y);
 				update_absolute_geometry(t);
 				maximize_adjust_offset(t);

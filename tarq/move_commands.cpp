@@ -33,6 +33,7 @@
 #include "TScreen.h"
 #include "gravity.h"
 #include "vpacket.h"
+#include "placement_memory.h"
 
 namespace {
 
@@ -156,6 +157,7 @@ void AnimatedMoveAnyWindow(TarqWindow *fw, Window w, int startX, int startY, int
 			{
 				fw->g.frame.x = currentX;
 				fw->g.frame.y = currentY;
+				placement_window_changed(fw);
 				update_absolute_geometry(fw);
 				maximize_adjust_offset(fw);
 				BroadcastConfig(M_CONFIGURE_WINDOW, fw);

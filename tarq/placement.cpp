@@ -33,6 +33,7 @@
 #include "TScreen.h"
 #include "XResource.h"
 #include "gravity.h"
+#include "placement_memory.h"
 
 namespace {
 
@@ -755,6 +756,7 @@ void CMD_PlaceAgain(F_CMD_ARGS)
 			return;
 		}
 		fw->Desk = Scr.CurrentDesk;
+		placement_window_changed(fw);
 		rectangle old_g;
 		get_icon_geometry(fw, &old_g);
 		fw->flags.is_icon_moved = 0;
@@ -781,6 +783,7 @@ void CMD_PlaceAgain(F_CMD_ARGS)
 	{
 		int new_desk = fw->Desk;
 		fw->Desk = old_desk;
+		placement_window_changed(fw);
 		do_move_window_to_desk(fw, new_desk);
 	}
 }

@@ -10,6 +10,7 @@
 #include "placement.h"
 #include "placement_cascade.h"
 #include "placement_overlap.h"
+#include "placement_memory.h"
 #include "cursor.h"
 #include "ewmh.h"
 #include "ewmh_atoms.h"
@@ -39,32 +40,6 @@ namespace {
 
 // The pointer grab of a normal operation (grab context of misc.cpp).
 constexpr int grab_normal = 2;
-
-bool sticky_across_pages(const TarqWindow *fw)
-{
-	return fw->flags.common.is_sticky_across_pages ||
-		(fw->flags.is_iconified && fw->flags.common.s.is_icon_sticky_across_pages);
-}
-
-bool sticky_across_desks(const TarqWindow *fw)
-{
-	return fw->flags.common.is_sticky_across_desks ||
-		(fw->flags.is_iconified && fw->flags.common.s.is_icon_sticky_across_desks);
-}
-
-// The other windows that the overlap search weighs: same desk or sticky, not the placed one, not the desktop.
-bool counts_for_overlap(const TarqWindow *other, const TarqWindow *placed)
-{
-	if (other == placed)
-	{
-		return false;
-	}
-	if (Scr.EwmhDesktop != nullptr && other->wins.client == Scr.EwmhDesktop->wins.client)
-	{
-		return false;
-	}
-	return other->Desk == placed->Desk || sticky_across_desks(other);
-}
 
 const pl_penalty_struct *penalty_table(const pl_arg_t *arg, const TarqWindow *fw)
 {
@@ -281,94 +256,6 @@ pl_penalty_t __pl_manual_get_pos_simple(position *ret_p, pl_ret_t *ret, const pl
 
 namespace {
 
-// The overlap search's records of the other windows for one placement: what is the same for every window is read
-// once; the weights come from the scratch tables when they are set.
-struct describer
-{
-	const pl_arg_t *arg;
-	const pl_penalty_struct *pp;          // the scratch tables, or null: each window's own
-	const pl_percent_penalty_struct *ppp;
-	int placed_layer;
-	bool use_dynamic_struts;
-	bool is_tall;                         // the placed window is taller than the page
-
-	explicit describer(const pl_arg_t *a)
-		: arg(a), pp((a->scratch != nullptr) ? a->scratch->pp : nullptr),
-		  ppp((a->scratch != nullptr) ? a->scratch->ppp : nullptr), placed_layer(a->place_fw->layer),
-		  use_dynamic_struts(a->flags.use_ewmh_dynamic_working_areapercent),
-		  is_tall(a->place_g.height > a->page_p2.y - a->page_p1.y)
-	{
-	}
-
-	void operator()(TarqWindow *other, overlap_window *out) const
-	{
-		overlap_window &o = *out;
-		memset(&o, 0, sizeof(o));
-		const bool iconified = other->flags.is_iconified;
-		bool sticky_pages = sticky_across_pages(other);
-		if (!iconified)
-		{
-			o.g = other->g.frame;
-			o.edge_g = other->g.frame;
-			o.has_edges = true;
-		}
-		else
-		{
-			if (!get_visible_icon_geometry(other, &o.g))
-			{
-				o.g = {0, 0, 0, 0};
-			}
-			o.has_edges = get_visible_icon_geometry(other, &o.edge_g);
-			o.is_icon = true;
-		}
-		if (sticky_pages)
-		{
-			o.g.x -= arg->pdelta_p.x;
-			o.g.y -= arg->pdelta_p.y;
-			o.sx = arg->pdelta_p.x;
-			o.sy = arg->pdelta_p.y;
-		}
-		const pl_penalty_struct *p = (pp != nullptr) ? pp : &other->pl_penalty;
-		const pl_percent_penalty_struct *pc = (ppp != nullptr) ? ppp : &other->pl_percent_penalty;
-		const int by_layer = other->layer - placed_layer;
-		if (iconified)
-		{
-			o.factor = p->icon;
-		}
-		else if (by_layer > 0)
-		{
-			o.factor = p->ontop;
-		}
-		else if (by_layer < 0)
-		{
-			o.factor = p->below;
-		}
-		else if (sticky_pages || sticky_across_desks(other))
-		{
-			o.factor = p->sticky;
-		}
-		else
-		{
-			o.factor = p->normal;
-		}
-		o.cover_p75 = pc->p75;
-		o.cover_p85 = pc->p85;
-		o.cover_p95 = pc->p95;
-		o.cover_p99 = pc->p99;
-		o.adds_strut = use_dynamic_struts && !other->flags.common.s.do_ewmh_ignore_strut_hints &&
-			(other->dyn_strut.left > 0 || other->dyn_strut.right > 0 || other->dyn_strut.top > 0 ||
-				other->dyn_strut.bottom > 0);
-		// The border height serves only a window taller than the page, whose search may end on the window just
-		// rated.
-		if (is_tall)
-		{
-			size_borders b;
-			get_window_borders(other, &b);
-			o.border_height = b.total_size.height;
-		}
-	}
-};
-
 overlap_search_input describe_placed(const pl_arg_t *arg)
 {
 	overlap_search_input in;
@@ -401,22 +288,32 @@ void overlap_placement(pl_ret_t *ret, pl_arg_t *arg, bool only_free)
 		scratch.ppp = &default_pl_percent_penalty;
 	}
 	arg->scratch = &scratch;
-	static std::vector<overlap_window> others;
-	others.clear();
-	const describer describe(arg);
-	for (TarqWindow *other = Scr.TarqRoot.next; other != nullptr; other = other->next)
-	{
-		if (counts_for_overlap(other, arg->place_fw))
-		{
-			others.emplace_back();
-			describe(other, &others.back());
-		}
-	}
 	overlap_search_input in = describe_placed(arg);
 	in.only_free = only_free;
+	if (only_free)
+	{
+		static std::vector<overlap_window> others;
+		others.clear();
+		const overlap_describer describe(arg);
+		for (TarqWindow *other = Scr.TarqRoot.next; other != nullptr; other = other->next)
+		{
+			if (counts_for_overlap(other, arg->place_fw))
+			{
+				others.emplace_back();
+				describe(other, &others.back());
+			}
+		}
+		arg->scratch = nullptr;
+		overlap_search(&in, others.data(), others.size(), &ret->best_p, &ret->best_penalty);
+		arg->place_g.x = ret->best_p.x;
+		arg->place_g.y = ret->best_p.y;
+		return;
+	}
+	// The records of the other windows are kept from one MinOverlap placement to the next, and the search starts
+	// from what the last one found while the reserved edges stay as they are.
+	const std::vector<overlap_change> *changes = nullptr;
+	overlap_memory &memory = *placement_records(arg, &changes);
 	arg->scratch = nullptr;
-	// The next MinOverlap placement starts from what this one found, while the reserved edges stay as they are.
-	static overlap_memory memory;
 	std::vector<int> outside = {ewmhc.BaseStrut.left, ewmhc.BaseStrut.right, ewmhc.BaseStrut.top,
 		ewmhc.BaseStrut.bottom, Scr.MyDisplayWidth, Scr.MyDisplayHeight};
 	if (Scr.Desktops != nullptr)
@@ -426,17 +323,10 @@ void overlap_placement(pl_ret_t *ret, pl_arg_t *arg, bool only_free)
 	}
 	if (outside != memory.outside)
 	{
-		memory.forget();
+		memory.forget_search();
 		memory.outside = outside;
 	}
-	if (only_free)
-	{
-		overlap_search(&in, others.data(), others.size(), &ret->best_p, &ret->best_penalty);
-	}
-	else
-	{
-		overlap_search(&in, &others, &ret->best_p, &ret->best_penalty, &memory);
-	}
+	overlap_search_kept(&in, *changes, &ret->best_p, &ret->best_penalty, &memory);
 	arg->place_g.x = ret->best_p.x;
 	arg->place_g.y = ret->best_p.y;
 }
@@ -456,7 +346,7 @@ void __pl_smart_search(pl_ret_t *ret, pl_arg_t *arg)
 pl_penalty_t __pl_minoverlap_get_avoidance_penalty(const pl_arg_t *arg, TarqWindow *other_fw, const rectangle *other_g)
 {
 	overlap_window o;
-	const describer describe(arg);
+	const overlap_describer describe(arg);
 	describe(other_fw, &o);
 	o.g = *other_g;
 	overlap_search_input in = describe_placed(arg);

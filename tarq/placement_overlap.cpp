@@ -388,40 +388,88 @@ bool same_window(const overlap_window &a, const overlap_window &b)
 		a.adds_strut == b.adds_strut;
 }
 
-// The rows whose band a change of the window list touches, as spans: a row y is touched when first < y < second;
-// each window gone is counted out of *keys and each new one in. False when the spans are too many to be worth it.
-bool changed_rows(const std::vector<overlap_window> &before, const overlap_window *w, size_t n, int height,
-	std::vector<std::pair<int64_t, int64_t>> *spans, overlap_keys *keys, const overlap_search_input *in)
+// The rows whose band the changes of the window list touch, as spans: a row y is touched when first < y < second;
+// each window's record before a change is counted out of *keys and its record after in.
+struct row_changes
 {
+	std::vector<std::pair<int64_t, int64_t>> *spans;
+	overlap_keys *keys;
+	const overlap_search_input *in;
+
 	// a stretch of rows down the page from top to bottom, as the band test of a rectangle sees it
-	auto span = [&](int64_t top, int64_t bottom) {
+	void span(int64_t top, int64_t bottom)
+	{
 		if (spans->size() <= 64)
 		{
-			spans->push_back({top - height, bottom});
+			spans->push_back({top - in->height, bottom});
 		}
-	};
-	auto whole = [&](const overlap_window &o) {
+	}
+	void whole(const overlap_window &o)
+	{
 		span(o.g.y, (int64_t)o.g.y + o.g.height);
 		if (o.has_edges)
 		{
 			span((int64_t)o.edge_g.y - o.sy, (int64_t)o.edge_g.y - o.sy + o.edge_g.height);
 		}
-	};
-	auto gone = [&](const overlap_window &o) {
-		whole(o);
-		count_window(keys, in, o, -1);
-	};
-	auto came = [&](const overlap_window &o) {
-		whole(o);
-		count_window(keys, in, o, 1);
-	};
+	}
 	// an edge moved from a to b: the rows whose band reaches between them
-	auto moved = [&](int64_t a, int64_t b) {
+	void moved(int64_t a, int64_t b)
+	{
 		if (a != b)
 		{
 			span(std::min(a, b), std::max(a, b));
 		}
-	};
+	}
+	// One window's change (a null record: none, before it came or after it went).
+	void change(const overlap_window *a, const overlap_window *b)
+	{
+		if (a != nullptr && b != nullptr && same_window(*a, *b))
+		{
+			return;
+		}
+		if (a != nullptr && b != nullptr && same_across(*a, *b))
+		{
+			// a window grew or moved up or down
+			moved(a->g.y, b->g.y);
+			moved((int64_t)a->g.y + a->g.height, (int64_t)b->g.y + b->g.height);
+			if (a->has_edges)
+			{
+				moved((int64_t)a->edge_g.y - a->sy, (int64_t)b->edge_g.y - b->sy);
+				moved((int64_t)a->edge_g.y - a->sy + a->edge_g.height, (int64_t)b->edge_g.y - b->sy + b->edge_g.height);
+			}
+		}
+		else
+		{
+			if (a != nullptr)
+			{
+				whole(*a);
+			}
+			if (b != nullptr)
+			{
+				whole(*b);
+			}
+		}
+		if (a != nullptr)
+		{
+			count_window(keys, in, *a, -1);
+		}
+		if (b != nullptr)
+		{
+			count_window(keys, in, *b, 1);
+		}
+	}
+	// False when the spans are too many to be worth it.
+	bool few() const
+	{
+		return spans->size() <= 64;
+	}
+};
+
+// The changes between the records of the last search and w, found by a walk over both lists.
+bool changed_rows(const std::vector<overlap_window> &before, const overlap_window *w, size_t n,
+	std::vector<std::pair<int64_t, int64_t>> *spans, overlap_keys *keys, const overlap_search_input *in)
+{
+	row_changes rc{spans, keys, in};
 	size_t i = 0;
 	size_t j = 0;
 	while (i < before.size() || j < n)
@@ -434,35 +482,24 @@ bool changed_rows(const std::vector<overlap_window> &before, const overlap_windo
 		else if (j < n && (i == before.size() || (j + 1 < n && same_window(before[i], w[j + 1]))))
 		{
 			// a window came in
-			came(w[j++]);
+			rc.change(nullptr, &w[j++]);
 		}
 		else if (i < before.size() && (j == n || (i + 1 < before.size() && same_window(before[i + 1], w[j]))))
 		{
 			// a window went
-			gone(before[i++]);
+			rc.change(&before[i++], nullptr);
 		}
 		else if (same_across(before[i], w[j]))
 		{
-			// a window grew or moved up or down
-			const overlap_window &a = before[i++];
-			const overlap_window &b = w[j++];
-			moved(a.g.y, b.g.y);
-			moved((int64_t)a.g.y + a.g.height, (int64_t)b.g.y + b.g.height);
-			if (a.has_edges)
-			{
-				moved((int64_t)a.edge_g.y - a.sy, (int64_t)b.edge_g.y - b.sy);
-				moved((int64_t)a.edge_g.y - a.sy + a.edge_g.height, (int64_t)b.edge_g.y - b.sy + b.edge_g.height);
-			}
-			count_window(keys, in, a, -1);
-			count_window(keys, in, b, 1);
+			rc.change(&before[i++], &w[j++]);
 		}
 		else
 		{
-			gone(before[i++]);
-			came(w[j++]);
+			rc.change(&before[i++], nullptr);
+			rc.change(nullptr, &w[j++]);
 		}
 	}
-	return spans->size() <= 64;
+	return rc.few();
 }
 
 } // namespace
@@ -516,9 +553,11 @@ float overlap_term(const overlap_search_input *in, const overlap_window *o, int 
 
 namespace {
 
-// The search; a memory that is kept takes the records from *hand_over when given (no copy), else copies them.
+// The search; a memory that is kept takes the records from *hand_over when given (no copy), else copies them. With
+// kept changes, the records are the memory's own, and those are how they changed since its last search.
 void search_rows(const overlap_search_input *in, const overlap_window *w, size_t n, position *best_p,
-	float *best_penalty, overlap_memory *memory, std::vector<overlap_window> *hand_over)
+	float *best_penalty, overlap_memory *memory, std::vector<overlap_window> *hand_over,
+	const std::vector<overlap_change> *kept = nullptr)
 {
 	const int width = in->width;
 	const int height = in->height;
@@ -536,7 +575,19 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 	bool changes_known = false;
 	if (memory != nullptr && memory->valid && same_input(memory->in, *in))
 	{
-		changes_known = changed_rows(memory->windows, w, n, height, &changed, keys, in);
+		if (kept != nullptr)
+		{
+			row_changes rc{&changed, keys, in};
+			for (const overlap_change &c : *kept)
+			{
+				rc.change(c.before, c.after);
+			}
+			changes_known = rc.few();
+		}
+		else
+		{
+			changes_known = changed_rows(memory->windows, w, n, &changed, keys, in);
+		}
 	}
 	else
 	{
@@ -747,12 +798,23 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 		}
 		if (!remember)
 		{
-			memory->forget();
+			if (kept != nullptr)
+			{
+				memory->forget_search();
+			}
+			else
+			{
+				memory->forget();
+			}
 			return;
 		}
 		memory->valid = true;
 		memory->in = *in;
-		if (hand_over != nullptr)
+		if (kept != nullptr)
+		{
+			// the records are the memory's already
+		}
+		else if (hand_over != nullptr)
 		{
 			memory->windows.swap(*hand_over);
 		}
@@ -1076,6 +1138,12 @@ void overlap_search(const overlap_search_input *in, std::vector<overlap_window> 
 	float *best_penalty, overlap_memory *memory)
 {
 	search_rows(in, records->data(), records->size(), best_p, best_penalty, memory, records);
+}
+
+void overlap_search_kept(const overlap_search_input *in, const std::vector<overlap_change> &changes, position *best_p,
+	float *best_penalty, overlap_memory *memory)
+{
+	search_rows(in, memory->windows.data(), memory->windows.size(), best_p, best_penalty, memory, nullptr, &changes);
 }
 
 template struct counted_keys<2>;

@@ -88,13 +88,26 @@ struct overlap_memory
 	// Set by the caller: what else the ratings depend on (the reserved edges); a change clears the memory.
 	std::vector<int> outside;
 
-	void forget()
+	// Forgets what the last search found; the records stay.
+	void forget_search()
 	{
 		valid = false;
-		windows.clear();
 		row_floors.clear();
 		keys.reset();
 	}
+	void forget()
+	{
+		forget_search();
+		windows.clear();
+	}
+};
+
+// One window's record before and after a change between two searches: a window that came has none before, one
+// that went none after.
+struct overlap_change
+{
+	const overlap_window *before;
+	const overlap_window *after;
 };
 
 // Searches the candidates row by row from the page's top left corner, as the step-by-step search does, and keeps the
@@ -105,4 +118,8 @@ void overlap_search(const overlap_search_input *in, const overlap_window *w, siz
 	float *best_penalty, overlap_memory *memory = nullptr);
 // The same over *records, which a kept memory takes over: *records is left with stale ones, to be cleared.
 void overlap_search(const overlap_search_input *in, std::vector<overlap_window> *records, position *best_p,
+	float *best_penalty, overlap_memory *memory);
+// The same over the records memory->windows, which the caller keeps in list order; changes tells how they changed
+// since the memory's last search (when the memory is not valid they are counted anew).
+void overlap_search_kept(const overlap_search_input *in, const std::vector<overlap_change> &changes, position *best_p,
 	float *best_penalty, overlap_memory *memory);

@@ -32,6 +32,7 @@
 #include "tarqsys.h"
 #include "gravity.h"
 #include "vpacket.h"
+#include "placement_memory.h"
 
 namespace {
 
@@ -755,6 +756,7 @@ int __resize_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
 			MoveViewport(vx, vy, False);
 		}
 		fw->g = g_backup;
+		placement_window_changed(fw);
 		if (is_destroyed)
 		{
 			XUnmapWindow(dpy, FW_W_FRAME(fw));

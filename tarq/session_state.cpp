@@ -29,6 +29,7 @@
 #include "startup.h"
 #include "virtual.h"
 #include "window_setup.h"
+#include "placement_memory.h"
 
 #ifndef TARQ_VERSION
 #define TARQ_VERSION "0"
@@ -990,6 +991,7 @@ int MatchWinToSM(TarqWindow *ewin, mwtsm_state_args *ret_state_args, initial_win
 	ewin->flags.common.is_sticky_across_pages = m->flags.common.is_sticky_across_pages;
 	ewin->flags.common.is_sticky_across_desks = m->flags.common.is_sticky_across_desks;
 	ewin->Desk = ewin->flags.common.is_sticky_across_desks ? Scr.CurrentDesk : m->desktop;
+	placement_window_changed(ewin);
 	set_layer(ewin, m->layer);
 	set_default_layer(ewin, m->default_layer);
 	ewin->placed_by_button = (unsigned char)m->placed_by_button;

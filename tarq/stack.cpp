@@ -27,6 +27,7 @@
 #include "stack.h"
 #include "startup.h"
 #include "window_setup.h"
+#include "placement_memory.h"
 
 namespace {
 
@@ -535,6 +536,7 @@ void set_layer(TarqWindow *t, int layer)
 		note_stacking_change(t);
 	}
 	t->layer = layer;
+	placement_window_changed(t);
 }
 
 void set_default_layer(TarqWindow *t, int layer)

@@ -15,6 +15,7 @@
 #include "virtual.h"
 #include "Parse.h"
 #include "vpacket.h"
+#include "placement_memory.h"
 
 namespace
 {
@@ -81,6 +82,7 @@ int stick_across_pages(cond_rc_t *cond_rc, const exec_context_t *exc, char *acti
 	if (fw->flags.common.is_sticky_across_pages)
 	{
 		fw->flags.common.is_sticky_across_pages = 0;
+		placement_window_changed(fw);
 		return 1;
 	}
 	if (!IsRectangleOnThisPage(&fw->g.frame, Scr.CurrentDesk))
@@ -90,6 +92,7 @@ int stick_across_pages(cond_rc_t *cond_rc, const exec_context_t *exc, char *acti
 		__move_window(cond_rc, exc, empty, 0, 1);
 	}
 	fw->flags.common.is_sticky_across_pages = 1;
+	placement_window_changed(fw);
 	return 1;
 }
 
@@ -106,6 +109,7 @@ int stick_across_desks(cond_rc_t *cond_rc, const exec_context_t *exc, char *acti
 	{
 		fw->flags.common.is_sticky_across_desks = 0;
 		fw->Desk = Scr.CurrentDesk;
+		placement_window_changed(fw);
 		GNOME_SetDeskCount();
 		GNOME_SetDesk(fw);
 		return 1;
@@ -115,6 +119,7 @@ int stick_across_desks(cond_rc_t *cond_rc, const exec_context_t *exc, char *acti
 		do_move_window_to_desk(fw, Scr.CurrentDesk);
 	}
 	fw->flags.common.is_sticky_across_desks = 1;
+	placement_window_changed(fw);
 	return 1;
 }
 

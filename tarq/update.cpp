@@ -29,6 +29,7 @@
 #include "style_change.h"
 #include "window_commands.h"
 #include "window_setup.h"
+#include "placement_memory.h"
 
 // Services of the desktop, stacking and hints code that this pass calls.
 void handle_stick(cond_rc_t *cond_rc, const exec_context_t *exc, char *action, int toggle_page, int toggle_desk,
@@ -148,6 +149,7 @@ void init_style(TarqWindow *old_t, TarqWindow *t, window_style *pstyle, short *p
 	t->flags.common.is_sticky_across_pages = old_t->flags.common.is_sticky_across_pages;
 	t->flags.common.is_sticky_across_desks = old_t->flags.common.is_sticky_across_desks;
 	t->flags.common.user_states = old_t->flags.common.user_states;
+	placement_window_changed(t);
 }
 
 void apply_window_updates(TarqWindow *t, update_win *flags, window_style *pstyle, TarqWindow *focus_w)

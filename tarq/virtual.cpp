@@ -42,6 +42,7 @@
 #include "screen.h"
 #include "stack.h"
 #include "virtual.h"
+#include "placement_memory.h"
 
 namespace {
 
@@ -204,6 +205,7 @@ void MapDesk(int desk, int grab)
 			continue;
 		}
 		t->Desk = desk;
+		placement_window_changed(t);
 		// a window that follows the shown desk says so in its desk properties
 		GNOME_SetDesk(t);
 		GNOME_SetWinArea(t);
@@ -506,6 +508,7 @@ void do_move_window_to_desk(TarqWindow *fw, int desk)
 		if (fw->Desk == Scr.CurrentDesk)
 		{
 			fw->Desk = desk;
+			placement_window_changed(fw);
 			if (fw == get_focus_window())
 			{
 				_DeleteFocus(True);
@@ -517,6 +520,7 @@ void do_move_window_to_desk(TarqWindow *fw, int desk)
 		else if (desk == Scr.CurrentDesk)
 		{
 			fw->Desk = desk;
+			placement_window_changed(fw);
 			if (fw->flags.is_iconified)
 			{
 				AutoPlaceIcon(fw, NULL, True);
@@ -526,6 +530,7 @@ void do_move_window_to_desk(TarqWindow *fw, int desk)
 		else
 		{
 			fw->Desk = desk;
+			placement_window_changed(fw);
 		}
 		BroadcastConfig(M_CONFIGURE_WINDOW, fw);
 	}

@@ -24,6 +24,7 @@
 #include "safemalloc.h"
 #include "Tlocale.h"
 #include "XUtil.h"
+#include "placement_memory.h"
 
 void setup_style_and_decor(TarqWindow *fw, window_style *pstyle, short *buttons)
 {
@@ -273,6 +274,7 @@ void setup_placement_penalty(TarqWindow *fw, window_style *pstyle)
 	}
 	fw->pl_penalty = pstyle->pl_penalty;
 	fw->pl_percent_penalty = pstyle->pl_percent_penalty;
+	placement_window_changed(fw);
 }
 
 void setup_layer(TarqWindow *fw, window_style *pstyle)
@@ -294,6 +296,7 @@ void setup_layer(TarqWindow *fw, window_style *pstyle)
 	// The layer number is kept; restacking by layer belongs to the stacking code.
 	fw->default_layer = layer;
 	fw->layer = layer;
+	placement_window_changed(fw);
 }
 
 void setup_icon_boxes(TarqWindow *fw, window_style *pstyle)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "placement.h"
+#include "placement_memory.h"
 #include "step_search.h"
 #include "screen.h"
 
@@ -30,6 +31,7 @@ struct Desk : ::testing::Test
 		Scr.Desktops = &head;
 		Scr.EwmhDesktop = nullptr;
 		Scr.TarqRoot.next = nullptr;
+		placement_windows_reset();
 		placed.pl_penalty = default_pl_penalty;
 		placed.pl_percent_penalty = default_pl_percent_penalty;
 		placed.layer = 4;
@@ -46,6 +48,7 @@ struct Desk : ::testing::Test
 	void TearDown() override
 	{
 		Scr.TarqRoot.next = nullptr;
+		placement_windows_reset();
 		Scr.Desktops = nullptr;
 		for (TarqWindow *t : others)
 			delete t;
@@ -61,6 +64,7 @@ struct Desk : ::testing::Test
 		while (*tail != nullptr)
 			tail = &(*tail)->next;
 		*tail = t;
+		placement_window_listed(t, false);
 		others.push_back(t);
 		return t;
 	}
@@ -221,6 +225,7 @@ TEST_F(Desk, SmartTakesOnlyFreePlaces)
 	// The window's own weights do not count for Smart: a zero weight still blocks.
 	low->g.frame.width = 680;
 	low->pl_penalty.below = 0;
+	placement_window_changed(low);
 	run(&smart_placement_algo, &rc);
 	EXPECT_EQ(rc, -1);
 	run(&minoverlap_placement_algo, &rc);

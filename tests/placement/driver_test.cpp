@@ -7,6 +7,7 @@
 #include <string>
 
 #include "placement.h"
+#include "placement_memory.h"
 #include "screen.h"
 #include "window_setup.h"
 
@@ -186,6 +187,9 @@ TEST(PlacementChain, ModesOnAnEmptyDesk)
 	{
 		SCOPED_TRACE(r.what);
 		Scr.TarqRoot.next = r.full_desk ? &cover : nullptr;
+		placement_windows_reset();
+		if (r.full_desk)
+			placement_window_listed(&cover, false);
 		TarqWindow fw{};
 		fw.g.frame = {5, 5, 110, 130};
 		window_style style{};
@@ -212,5 +216,6 @@ TEST(PlacementChain, ModesOnAnEmptyDesk)
 	}
 	Scr.cascade_window = nullptr;
 	Scr.TarqRoot.next = nullptr;
+	placement_windows_reset();
 	Scr.Desktops = nullptr;
 }

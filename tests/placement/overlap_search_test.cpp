@@ -8,6 +8,7 @@
 
 #include "ewmh_atoms.h"
 #include "placement.h"
+#include "placement_memory.h"
 #include "screen.h"
 #include "step_search.h"
 
@@ -88,6 +89,7 @@ struct Desks : ::testing::Test
 	void clear()
 	{
 		Scr.TarqRoot.next = nullptr;
+		placement_windows_reset();
 		for (TarqWindow *t : windows)
 			delete t;
 		windows.clear();
@@ -159,6 +161,7 @@ struct Desks : ::testing::Test
 			}
 			t->next = Scr.TarqRoot.next;
 			Scr.TarqRoot.next = t;
+			placement_window_listed(t, true);
 			windows.push_back(t);
 		}
 		Scr.EwmhDesktop = (l.desktop && !windows.empty() && r.chance(70)) ? windows[r.in(0, n - 1)] : nullptr;
@@ -232,6 +235,7 @@ struct Desks : ::testing::Test
 			t->g.frame.y = spot.y;
 			t->next = Scr.TarqRoot.next;
 			Scr.TarqRoot.next = t;
+			placement_window_listed(t, true);
 			windows.push_back(t);
 			break;
 		}
@@ -246,6 +250,7 @@ struct Desks : ::testing::Test
 		case drop:
 			if (some)
 			{
+				placement_window_unlisted(some);
 				TarqWindow **at = &Scr.TarqRoot.next;
 				while (*at != some)
 					at = &(*at)->next;
@@ -266,6 +271,8 @@ struct Desks : ::testing::Test
 		case none:
 			break;
 		}
+		if (some != nullptr && (c == move_down || c == grow || c == relayer))
+			placement_window_changed(some);
 	}
 
 	struct outcome
@@ -379,6 +386,7 @@ TEST_F(Desks, LargeSumsRoundAsInListOrder)
 			t->pl_percent_penalty = default_pl_percent_penalty;
 			t->next = Scr.TarqRoot.next;
 			Scr.TarqRoot.next = t;
+			placement_window_listed(t, true);
 			windows.push_back(t);
 		}
 		head.ewmh_working_area = {0, 0, 1280, 1024};
@@ -461,3 +469,93 @@ TEST_F(Desks, ManyChangesInTurnPlaceAsTheStepSearch)
 	EXPECT_EQ(placed_differently, 0);
 	EXPECT_GT(moved, 1000);
 }
+
+// Bursts between two placements, as the focus going through a burst of new windows and a burst of windows gone
+// make them: many windows put first in the list, or many gone, and the next placement is held to the step search.
+TEST_F(Desks, BurstsOfWindowsPutFirstOrGonePlaceAsTheStepSearch)
+{
+	int moved = 0;
+	int placed_differently = 0;
+	for (unsigned seed = 1; seed <= 4; seed++)
+	{
+		Random r{std::mt19937(seed * 7727u)};
+		make(layouts[1], r);
+		for (int i = 0; i < 150; i++)
+			apply(place_it, r, {r.in(-100, 1200), r.in(-100, 1000)});
+		for (int burst : {3, 100, 70, 140})
+		{
+			compare_searches("seed " + std::to_string(seed) + ", before a burst of " + std::to_string(burst), moved,
+				placed_differently);
+			// every other of the first windows of the list goes to its start, then as many go
+			for (int k = 0; k < burst && Scr.TarqRoot.next != nullptr; k++)
+			{
+				TarqWindow **at = &Scr.TarqRoot.next;
+				for (int j = r.in(0, 20); j > 0 && (*at)->next != nullptr; j--)
+					at = &(*at)->next;
+				TarqWindow *t = *at;
+				*at = t->next;
+				t->next = Scr.TarqRoot.next;
+				Scr.TarqRoot.next = t;
+				placement_window_listed(t, true);
+			}
+			compare_searches("seed " + std::to_string(seed) + ", after " + std::to_string(burst) + " put first",
+				moved, placed_differently);
+			for (int k = 0; k < burst / 2 && windows.size() > 10; k++)
+				apply(drop, r, {0, 0});
+		}
+	}
+	EXPECT_EQ(placed_differently, 0);
+	EXPECT_GT(moved, 20);
+}
+
+#ifdef TARQ_CHECK_KEPT_STATE
+// The records kept from one placement to the next are checked at every placement in test builds: a change that no
+// notice told ends tarq with a message naming the window, whichever kind of change it was.
+TEST_F(Desks, AChangeWithoutItsNoticeIsCaught)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	struct row
+	{
+		const char *what;
+		void (*change)(TarqWindow *some, TarqWindow *fresh);
+		void (*tell)(TarqWindow *some, TarqWindow *fresh);
+		const char *message;
+	} rows[] = {
+		{"a frame moved", [](TarqWindow *some, TarqWindow *) { some->g.frame.y += 17; },
+			[](TarqWindow *some, TarqWindow *) { placement_window_changed(some); }, "differs from the window"},
+		{"a layer changed", [](TarqWindow *some, TarqWindow *) { some->layer = 6; },
+			[](TarqWindow *some, TarqWindow *) { placement_window_changed(some); }, "differs from the window"},
+		{"a window gone to another desk", [](TarqWindow *some, TarqWindow *) { some->Desk = 3; },
+			[](TarqWindow *some, TarqWindow *) { placement_window_changed(some); },
+			"is of a window that does not count"},
+		{"a window linked into the list",
+			[](TarqWindow *, TarqWindow *fresh) {
+				fresh->next = Scr.TarqRoot.next;
+				Scr.TarqRoot.next = fresh;
+			},
+			[](TarqWindow *, TarqWindow *fresh) { placement_window_listed(fresh, true); }, "is not in the list order"},
+	};
+	for (const row &c : rows)
+	{
+		SCOPED_TRACE(c.what);
+		Random r{std::mt19937(7)};
+		make(layouts[0], r);
+		TarqWindow *some = new TarqWindow(placed);
+		some->g.frame = {300, 200, 100, 100};
+		some->next = Scr.TarqRoot.next;
+		Scr.TarqRoot.next = some;
+		placement_window_listed(some, true);
+		windows.push_back(some);
+		TarqWindow *fresh = new TarqWindow(placed);
+		windows.push_back(fresh);
+		run(&minoverlap_placement_algo);
+		c.change(some, fresh);
+		EXPECT_DEATH(run(&minoverlap_placement_algo),
+			std::string("tarq: the placement's record of window 0x[0-9a-f]+ ") + c.message +
+				": a change of the window was not told to the placement memory");
+		// told, the same change is taken in
+		c.tell(some, fresh);
+		run(&minoverlap_placement_algo);
+	}
+}
+#endif
