@@ -5,6 +5,8 @@
 #include "safemalloc.h"
 
 #include <X11/extensions/XShm.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/shmproto.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/ipc.h>
@@ -28,9 +30,19 @@ void TShmInit(Display *dpy)
       XQueryExtension(dpy, "MIT-SHM", &TShmMajorOpCode, &TShmEventBase, &TShmErrorBase) ? 1 : 0;
 }
 
-int TShmErrorHandler(Display *, XErrorEvent *)
+// The handler that TShmErrorHandler stood in for during an attach.
+static int (*handler_before_attach)(Display *, XErrorEvent *) = nullptr;
+
+int TShmErrorHandler(Display *dpy, XErrorEvent *event)
 {
-  TShmImagesSupported = 0;
+  // The attach's sync also brings in the errors of requests made before it: those are not the attach's, and go to
+  // the handler that was in place. Only a refused attach turns shared memory off; the detach that follows it is
+  // refused too, since nothing was attached.
+  if (event->request_code != TShmMajorOpCode ||
+      (event->minor_code != X_ShmAttach && event->minor_code != X_ShmDetach))
+    return handler_before_attach != nullptr ? handler_before_attach(dpy, event) : 0;
+  if (event->minor_code == X_ShmAttach)
+    TShmImagesSupported = 0;
   return 0;
 }
 
@@ -58,6 +70,7 @@ void TShmSafeCreateImage(Display *dpy, TImage *fim, Visual *visual, unsigned int
         // An error of the attach arrives through the handler, which switches
         // shared memory off for the whole process.
         int (*old_handler)(Display *, XErrorEvent *) = XSetErrorHandler(TShmErrorHandler);
+        handler_before_attach = old_handler;
         Status ok = XShmAttach(dpy, xinfo);
         if (ok)
           XSync(dpy, False);
@@ -66,6 +79,7 @@ void TShmSafeCreateImage(Display *dpy, TImage *fim, Visual *visual, unsigned int
           XSync(dpy, False);
         }
         XSetErrorHandler(old_handler);
+        handler_before_attach = nullptr;
         if (ok && TShmImagesSupported) {
           // Both sides hold the segment now: marked for removal, it goes with the last detach, so a process
           // killed while it holds the image leaves none behind.

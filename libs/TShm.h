@@ -28,7 +28,8 @@ extern int TShmMajorOpCode;
 extern int TShmEventBase;
 extern int TShmErrorBase;
 
-// The X error handler installed during an attach: turns shared memory off.
+// The X error handler installed during an attach: an error of the attach turns shared memory off; the errors of
+// other requests go to the handler it stands in for.
 int TShmErrorHandler(Display *dpy, XErrorEvent *event);
 TImage *TCreateTImage(Display *dpy, Visual *visual, unsigned int depth, int format,
                       unsigned int width, unsigned int height);

@@ -201,6 +201,16 @@ static unsigned int held_buttons(void)
 	return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
 }
 
+bool is_new_window_event(const XEvent *e)
+{
+	return e->type == MapRequest || (e->type == MapNotify && e->xmap.event == e->xmap.window);
+}
+
+Bool test_new_window_event(Display *, XEvent *event, XPointer)
+{
+	return is_new_window_event(event) ? True : False;
+}
+
 namespace {
 
 // The events the wait for the buttons handles: keys, buttons, motion, exposures when asked for, and a window being
@@ -214,12 +224,11 @@ Bool is_button_wait_event(Display *, XEvent *e, XPointer arg)
 	case ButtonPress:
 	case ButtonRelease:
 	case MotionNotify:
-	case MapRequest:
 		return True;
 	case Expose:
 		return *(Bool *)arg;
 	default:
-		return False;
+		return is_new_window_event(e);
 	}
 }
 
@@ -268,7 +277,7 @@ void WaitForButtonsUp(Bool do_handle_expose)
 			if (e.type == ButtonRelease && e.xbutton.button >= 1 && e.xbutton.button <= 5)
 				buttons = e.xbutton.state & ~(Button1Mask << (e.xbutton.button - 1)) &
 				          (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
-			else if (e.type == Expose || e.type == MapRequest)
+			else if (e.type == Expose || is_new_window_event(&e))
 				dispatch_event(&e);
 			continue;
 		}

@@ -26,7 +26,13 @@ int discard_events(long event_mask);
 int discard_window_events(Window w, long event_mask);
 // After a sync, removes every queued PropertyNotify of w for atom; returns how many.
 int flush_property_notify(Atom atom, Window w);
-// Returns when no mouse button is held any more; exposures are handled meanwhile when asked.
+// Whether e brings a new window up: its MapRequest, or the MapNotify that a window reports to itself (a client's,
+// on which its frame's parts are mapped and drawn). The waits for the user's input hand these to the dispatcher,
+// so that a window that maps meanwhile shows framed and drawn at once, not when the user is done.
+bool is_new_window_event(const XEvent *e);
+// The same as a queue predicate for TCheckIfEvent.
+Bool test_new_window_event(Display *display, XEvent *event, XPointer arg);
+// Returns when no mouse button is held any more; exposures are handled meanwhile when asked, and new windows.
 void WaitForButtonsUp(Bool do_handle_expose);
 // Hands the EnterNotify handler a synthetic event for the window under the pointer.
 void CoerceEnterNotifyOnCurrentWindow(void);

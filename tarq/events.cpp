@@ -263,11 +263,17 @@ void wait_serving_modules(int max_ms)
 namespace
 {
 
-// Leaves every event queued; notes whether one is the DestroyNotify of the window arg points to.
-Bool note_destroy_of(Display *, XEvent *e, XPointer arg)
+// Leaves every event queued; notes whether one ends the window arg points to: its DestroyNotify, or its client's
+// withdrawal, an UnmapNotify that the unmap handler counts (reported to the window itself, or sent to the root).
+Bool note_end_of(Display *, XEvent *e, XPointer arg)
 {
 	Window *w = (Window *)arg;
 	if (e->type == DestroyNotify && e->xdestroywindow.window == w[0])
+	{
+		w[1] = w[0];
+	}
+	else if (e->type == UnmapNotify && e->xunmap.window == w[0] &&
+		(e->xunmap.event == w[0] || (e->xany.send_event && e->xunmap.event == Scr.Root)))
 	{
 		w[1] = w[0];
 	}
@@ -291,7 +297,7 @@ bool modal_mask_event(long event_mask, XEvent *ev, Window watched)
 		{
 			Window found[2] = {watched, None};
 			XEvent unused;
-			XCheckIfEvent(dpy, &unused, note_destroy_of, (XPointer)found);
+			XCheckIfEvent(dpy, &unused, note_end_of, (XPointer)found);
 			if (found[1] != None)
 			{
 				bad_window = watched;

@@ -54,8 +54,8 @@ void wait_serving_modules(int max_ms = -1);
 // The next event of the mask for a modal loop (placement, move, resize, menus, drags); it becomes the
 // current event.  Waits on the X connection alone, and gives up with false as soon as a termination
 // signal asks the program to end, so that the loop ends the way an abort does.  With a watched window, it
-// also gives up once that window's DestroyNotify waits in the queue, and bad_window names the window then: a
-// loop that waits for the user about a window that is gone would wait for ever.
+// also gives up once that window's DestroyNotify, or its client's withdrawal of it, waits in the queue, and
+// bad_window names the window then: a loop that waits for the user about a window that is gone would wait for ever.
 bool modal_mask_event(long event_mask, XEvent *ev, Window watched = None);
 // Dispatches one event through the handler groups.
 void dispatch_event(XEvent *e);

@@ -17,6 +17,7 @@
 #include "TEvent.h"
 #include "XUtil.h"
 #include "builtins.h"
+#include "eventqueue.h"
 #include "events.h"
 #include "expand.h"
 #include "functable.h"
@@ -756,6 +757,13 @@ static cfunc_action_t CheckActionType(
 				ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask | ExposureMask,
 				event))
 		{
+			// a window that maps meanwhile is framed and shown now, not once the user is done
+			XEvent map_ev;
+			if (TCheckIfEvent(dpy, &map_ev, test_new_window_event, NULL))
+			{
+				dispatch_event(&map_ev);
+				was_event_seen = true;
+			}
 			continue;
 		}
 		was_event_seen = true;

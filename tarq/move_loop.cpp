@@ -525,6 +525,7 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 		{
 			XUnmapWindow(dpy, Scr.SizeWindow);
 		}
+		// destroyed, or withdrawn by its client: the frame goes with the window as the unmap handler gives it back
 		bool is_destroyed = bad_window != None && bad_window == FW_W(fw);
 		if (is_aborted || is_destroyed)
 		{

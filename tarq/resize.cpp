@@ -724,6 +724,7 @@ int __resize_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
 		}
 	}
 
+	// destroyed, or withdrawn by its client: the frame goes with the window as the unmap handler gives it back
 	bool is_destroyed = bad_window == FW_W(fw);
 	if (!do_resize_opaque)
 	{

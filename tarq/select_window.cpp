@@ -6,6 +6,8 @@
 #include "Bindings.h"
 #include "Grab.h"
 #include "TEvent.h"
+#include "borders.h"
+#include "eventqueue.h"
 #include "events.h"
 #include "functions.h"
 #include "misc.h"
@@ -49,8 +51,8 @@ int refuse(exec_context_changes_t *ret_ecc, TarqWindow *fw, Window w)
 	return 1;
 }
 
-// Waits for the next event of the choice while modules and scheduled commands are served;
-// false when the program is to end first.
+// Waits for the next event of the choice while modules and scheduled commands are served, and windows that map
+// meanwhile are framed and shown; false when the program is to end first.
 bool next_choice_event(XEvent *ev)
 {
 	const long mask = ButtonPressMask | ButtonReleaseMask | ExposureMask | KeyPressMask | VisibilityChangeMask |
@@ -65,6 +67,25 @@ bool next_choice_event(XEvent *ev)
 		if (isTerminated)
 		{
 			return false;
+		}
+		// the look for a new window reads in what the connection holds: whatever it reads is looked at before
+		// any wait
+		int queued = QLength(dpy);
+		XEvent map_ev;
+		if (TCheckIfEvent(dpy, &map_ev, test_new_window_event, nullptr))
+		{
+			dispatch_event(&map_ev);
+			continue;
+		}
+		if (QLength(dpy) > queued)
+		{
+			continue;
+		}
+		// the frames whose first drawing waited for the queue to empty are drawn before the wait, not when the
+		// choice ends; their drawing may read events, so look again
+		if (border_draw_put_off_frames())
+		{
+			continue;
 		}
 		wait_serving_modules();
 	}

@@ -1197,29 +1197,58 @@ TEST_F(EwmhWin, PointerMoveResizeRequestsWithoutAButtonEndAtOnce)
 }
 
 // A keyboard move or resize that a client asked for waits for the keys, but not for a window that is gone: when the
-// client destroys its window meanwhile, the operation ends, tarq lets the pointer go and frames the next window. It
-// waited for a key for ever, and no other window was framed and no module served meanwhile.
+// client destroys or withdraws its window meanwhile, the operation ends, tarq lets the pointer go, gives a withdrawn
+// window back and frames the next window. It waited for a key for ever, and no other window was framed and no module
+// served meanwhile.
 TEST_F(EwmhWin, AKeyboardMoveResizeEndsWhenItsWindowGoes)
 {
 	start("OpaqueMoveSize -1\nStyle * ResizeOpaque\n");
 	XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask | SubstructureNotifyMask);
-	for (long dir : {9L, 10L})
+	const struct
 	{
-		Client &gone = own_window("gone " + std::to_string(dir), 100, 100, [](Window) {});
-		barrier();
-		// the maps of the window's frame are no longer in the queue: the next map on the root is tarq's own window
-		XSync(display, True);
-		send(gone.client, "_NET_WM_MOVERESIZE", {0, 0, dir, 1, 0});
-		Window shown = None;
-		XEvent ev;
-		ASSERT_TRUE(wmtest::wait_event(display, &ev, is_size_window_map, &shown, 10000)) << dir << "\n" << wm->err();
-		ASSERT_TRUE(wmtest::wait_pointer_grabbed_elsewhere(display)) << dir;
-		XDestroyWindow(display, gone.client);
-		XSync(display, False);
-		ASSERT_TRUE(wmtest::wait_event(display, &ev, is_unmap_of, &shown, 10000)) << dir << "\n" << wm->err();
-		barrier();
-		EXPECT_FALSE(wmtest::pointer_grabbed_elsewhere(display)) << dir;
-		expect_still_serving("after the window of a keyboard operation went, " + std::to_string(dir));
+		const char *how;
+		void (*go)(Display *, Window);
+	} ways[] = {
+		{"destroyed", [](Display *d, Window w) { XDestroyWindow(d, w); }},
+		{"unmapped", [](Display *d, Window w) { XUnmapWindow(d, w); }},
+		// the withdrawal a client of the old rules sends, without an unmap of its own
+		{"withdrawn by a message",
+			[](Display *d, Window w) {
+				XEvent ev = {};
+				ev.xunmap.type = UnmapNotify;
+				ev.xunmap.event = DefaultRootWindow(d);
+				ev.xunmap.window = w;
+				XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+			}},
+	};
+	for (const auto &way : ways)
+	{
+		for (long dir : {9L, 10L})
+		{
+			const std::string what = std::string(way.how) + " " + std::to_string(dir);
+			Client &gone = own_window("gone " + what, 100, 100, [](Window) {});
+			barrier();
+			// the maps of the window's frame are no longer in the queue: the next map on the root is tarq's own
+			// window
+			XSync(display, True);
+			send(gone.client, "_NET_WM_MOVERESIZE", {0, 0, dir, 1, 0});
+			Window shown = None;
+			XEvent ev;
+			ASSERT_TRUE(wmtest::wait_event(display, &ev, is_size_window_map, &shown, 10000)) << what << "\n"
+																							   << wm->err();
+			ASSERT_TRUE(wmtest::wait_pointer_grabbed_elsewhere(display)) << what;
+			way.go(display, gone.client);
+			XSync(display, False);
+			ASSERT_TRUE(wmtest::wait_event(display, &ev, is_unmap_of, &shown, 10000)) << what << "\n" << wm->err();
+			barrier();
+			EXPECT_FALSE(wmtest::pointer_grabbed_elsewhere(display)) << what;
+			if (std::string(way.how) != "destroyed")
+			{
+				EXPECT_EQ(wm_state(gone.client, WithdrawnState), WithdrawnState) << what;
+				EXPECT_EQ(wmtest::parent_of(display, gone.client), root()) << what;
+			}
+			expect_still_serving("after the window of a keyboard operation went, " + what);
+		}
 	}
 }
 

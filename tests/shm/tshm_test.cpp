@@ -8,6 +8,7 @@
 #include "TShm.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <cstdio>
 #include <cstdlib>
@@ -229,6 +230,39 @@ TEST(SharedImages, ARectanglePastTheEdgeGivesNoImage)
       XCloseDisplay(dpy);
     });
   }
+}
+
+// An error of an earlier request that the attach's sync brings in is not the attach's: it goes to the handler in
+// place, with its own request, and the image is shared. It turned shared memory off for the whole process, and
+// the handler never saw it.
+std::vector<int> x_error_requests;
+
+TEST(SharedImages, AnErrorOfAnotherRequestLeavesSharedMemoryOn)
+{
+  XServer srv({"-screen", "0", "64x64x24"});
+  in_child([] {
+    Display *dpy = start();
+    XSetErrorHandler([](Display *, XErrorEvent *e) {
+      x_error_requests.push_back(e->request_code);
+      return 0;
+    });
+    // the extension's probe is a round trip of its own
+    TShmInit(dpy);
+    Window gone = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(dpy, gone);
+    XSync(dpy, False);
+    // unflushed: the server answers it while the image is made
+    XMapWindow(dpy, gone);
+    TImage *img = TCreateTImage(dpy, Pvisual, Pdepth, ZPixmap, 8, 8);
+    XSync(dpy, False);
+    EXPECT_EQ(x_error_requests, std::vector<int>{X_MapWindow});
+    ASSERT_NE(img, nullptr);
+    EXPECT_NE(img->shminfo, nullptr);
+    EXPECT_EQ(TShmImagesSupported, 1);
+    TDestroyTImage(dpy, img);
+    round_trip(dpy, true);
+    XCloseDisplay(dpy);
+  });
 }
 
 // A server that cannot reach our segments (a separate IPC namespace stands in

@@ -395,13 +395,22 @@ TEST_F(InProcess, MiniIconsAreCentredOrCutFromTheTop)
 	EXPECT_TRUE(icon_ink(10, 30, 18));
 }
 
+// The requests that fn sends. The sync first lets Xlib read every answer: once some 65000 requests have gone
+// without one, Xlib slips in a request of its own to keep its count of them, and a count of fn's requests that
+// took that one in came out one more, depending on what the process had sent before.
+template <typename F> unsigned long requests_of(F fn)
+{
+	XSync(dpy, False);
+	unsigned long before = XNextRequest(dpy);
+	fn();
+	return XNextRequest(dpy) - before;
+}
+
 // The requests a draw of the bar's buttons sends when every one of them is marked for it.
 unsigned long requests_of_a_draw()
 {
 	UpdateArray(&buttons, -1, -1, -1, -1, -1);
-	unsigned long before = XNextRequest(dpy);
-	DrawButtonArray(&buttons, 0, nullptr);
-	return XNextRequest(dpy) - before;
+	return requests_of([] { DrawButtonArray(&buttons, 0, nullptr); });
 }
 
 // The draw the bar's first exposure makes: the whole 400 × 21 window exposed.
@@ -469,11 +478,11 @@ TEST_F(InProcess, ANewButtonDrawsOnlyItselfOnceTheSlotsStopShrinking)
 	int i = 0;
 	// the requests of one new window's packets, drawn at once as they come
 	auto add = [&i] {
-		unsigned long before = XNextRequest(dpy);
-		configure(0x100 + i, 0);
-		name(0x100 + i, ("w" + std::to_string(i)).c_str());
-		i++;
-		return XNextRequest(dpy) - before;
+		return requests_of([&i] {
+			configure(0x100 + i, 0);
+			name(0x100 + i, ("w" + std::to_string(i)).c_str());
+			i++;
+		});
 	};
 	for (; i < 5;)
 	{
@@ -490,9 +499,7 @@ TEST_F(InProcess, ANewButtonDrawsOnlyItselfOnceTheSlotsStopShrinking)
 			last = last->next;
 		}
 		last->needsupdate = 1;
-		unsigned long before = XNextRequest(dpy);
-		DrawButtonArray(&buttons, 0, nullptr);
-		EXPECT_EQ(cost, XNextRequest(dpy) - before) << "button " << i;
+		EXPECT_EQ(cost, requests_of([] { DrawButtonArray(&buttons, 0, nullptr); })) << "button " << i;
 	}
 	// and nothing past the window's edge
 	unsigned long past = 0;
