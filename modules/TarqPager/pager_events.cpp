@@ -187,6 +187,40 @@ void HandleEnterNotify(XEvent *Event)
 	}
 }
 
+namespace {
+
+bool desks_hidden;
+
+// While the pager is wholly covered, its desks are unmapped: nothing of them can be seen, and the server then
+// revalidates no miniature when a window above the pager goes or one of its thousands of miniatures is destroyed
+// (each of those walked every miniature of the desk). Mapped again as soon as any of the pager shows, the desks
+// and their miniatures are exposed and drawn as after any exposure.
+void hide_desks(bool hide)
+{
+	if (hide == desks_hidden)
+	{
+		return;
+	}
+	desks_hidden = hide;
+	for (int i = 0; i < ndesks; i++)
+	{
+		if (Desks[i].w == None)
+		{
+			continue;
+		}
+		if (hide)
+		{
+			XUnmapWindow(dpy, Desks[i].w);
+		}
+		else
+		{
+			XMapWindow(dpy, Desks[i].w);
+		}
+	}
+}
+
+} // namespace
+
 void HandleExpose(XEvent *Event)
 {
 	Window ew = Event->xexpose.window;
@@ -427,6 +461,12 @@ void DispatchEvent(XEvent *Event)
 		}
 		break;
 	}
+	case VisibilityNotify:
+		if (Event->xvisibility.window == Scr.Pager_w && Scr.Pager_w != Scr.Root)
+		{
+			hide_desks(Event->xvisibility.state == VisibilityFullyObscured);
+		}
+		break;
 	case ClientMessage:
 		if (Event->xclient.format == 32 && (Atom)Event->xclient.data.l[0] == wm_del_win)
 		{

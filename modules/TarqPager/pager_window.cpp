@@ -378,7 +378,7 @@ void initialize_pager(void)
 	XSetWindowAttributes attr;
 	attr.background_pixmap = default_pixmap;
 	attr.border_pixel = 0;
-	attr.event_mask = StructureNotifyMask;
+	attr.event_mask = StructureNotifyMask | VisibilityChangeMask;
 	attr.colormap = Pcmap;
 	Scr.Pager_w = XCreateWindow(dpy, Scr.Root, window_x, window_y, (unsigned)window_w, (unsigned)window_h, 0,
 		(int)Pdepth, InputOutput, Pvisual, CWBackPixmap | CWBorderPixel | CWEventMask | CWColormap, &attr);

@@ -555,6 +555,120 @@ TEST_F(PagerDraw, EnteringAMiniatureFocusesItsWindowAfterItsMiniatureWasMadeAgai
 	EXPECT_EQ(m.end(), 0);
 }
 
+// What the screen shows of the pager p: its pixels read from the root.
+std::vector<unsigned long> shown(Display *d, Window p)
+{
+	Window root;
+	int x, y;
+	unsigned w, h, bw, depth;
+	std::vector<unsigned long> out;
+	if (!XGetGeometry(d, p, &root, &x, &y, &w, &h, &bw, &depth))
+	{
+		return out;
+	}
+	XImage *img = XGetImage(d, DefaultRootWindow(d), x, y, w, h, AllPlanes, ZPixmap);
+	if (img == nullptr)
+	{
+		return out;
+	}
+	for (unsigned r = 0; r < h; r++)
+	{
+		for (unsigned c = 0; c < w; c++)
+		{
+			out.push_back(XGetPixel(img, (int)c, (int)r) & 0xffffff);
+		}
+	}
+	XDestroyImage(img);
+	return out;
+}
+
+int map_state(Display *d, Window w)
+{
+	XWindowAttributes wa;
+	return XGetWindowAttributes(d, w, &wa) ? wa.map_state : -1;
+}
+
+// A pager that is wholly covered takes its desks down, and windows that come, go and move meanwhile change nothing
+// that shows; once any of it shows, its desks are up again and it shows what a pager that was never covered
+// shows after the same packets. A pager only half covered keeps its desks up.
+TEST_F(PagerDraw, ACoveredPagerShowsWhatChangedMeanwhileOnceUncovered)
+{
+	fakewm::Module covered(pager_path, {"0", "3"}, dir + "/err");
+	Window p = start(covered, {"*TarqPagerFont none", "*TarqPagerGeometry +0+0"});
+	ASSERT_NE(p, None);
+	fakewm::Module seen(pager_path, {"0", "3"}, dir + "/err2");
+	Window q = None;
+	for (int i = 0; i < 3; i++)
+	{
+		seen.next_text();
+	}
+	seen.config({"*TarqPagerFont none", "*TarqPagerGeometry +0+300"});
+	EXPECT_EQ(seen.next_text(), "Send_WindowList");
+	EXPECT_EQ(seen.next_text(), "NOP FINISHED STARTUP");
+	ASSERT_TRUE(wait_for([&] {
+		for (Window k : children(DefaultRootWindow(d)))
+		{
+			if (k != p && map_state(d, k) == IsViewable && geometry(k).find("+0+300") != std::string::npos)
+			{
+				q = k;
+			}
+		}
+		return q != None;
+	}));
+	auto both = [&](unsigned long type, const std::vector<unsigned long> &body) {
+		covered.packet(type, body);
+		seen.packet(type, body);
+	};
+	both(M_NEW_DESK, {0});
+	for (int i = 0; i < 6; i++)
+	{
+		both(M_ADD_WINDOW, window_body(0x400000 + 0x10 * (Window)i, 0, i * 200, i * 150, 300, 300));
+	}
+	ASSERT_TRUE(wait_for([&] { return minis(desk(p, 0)).size() == 6 && minis(desk(q, 0)).size() == 6; }));
+	ASSERT_TRUE(wait_for([&] { return shown(d, p) == shown(d, q); }));
+	Window root;
+	int px, py;
+	unsigned pw, ph, bw, depth;
+	ASSERT_TRUE(XGetGeometry(d, p, &root, &px, &py, &pw, &ph, &bw, &depth));
+	XSetWindowAttributes attr;
+	attr.override_redirect = True;
+	attr.background_pixel = 0x00ff00;
+	struct Case
+	{
+		const char *what;
+		int x, y;
+		unsigned w, h;
+		int desks_under; // the desks' map state while covered
+	} cases[] = {
+		{"half covered", px + (int)pw / 2, py, pw, ph, IsViewable},
+		{"wholly covered", px - 5, py - 5, pw + 10, ph + 10, IsUnmapped},
+	};
+	int round = 0;
+	for (const Case &c : cases)
+	{
+		Window cover = XCreateWindow(d, DefaultRootWindow(d), c.x, c.y, c.w, c.h, 0, CopyFromParent, InputOutput,
+			CopyFromParent, CWOverrideRedirect | CWBackPixel, &attr);
+		XMapRaised(d, cover);
+		if (c.desks_under == IsUnmapped)
+		{
+			EXPECT_TRUE(wait_for([&] { return map_state(d, desk(p, 0)) == IsUnmapped; })) << c.what;
+		}
+		// gone, moved and come while covered
+		Window gone = 0x400000 + 0x10 * (Window)round;
+		both(M_DESTROY_WINDOW, {gone, gone + 1, 0});
+		both(M_CONFIGURE_WINDOW, window_body(0x400050, 0, 40 + 300 * round, 500, 300, 300));
+		both(M_ADD_WINDOW, window_body(0x600000 + 0x10 * (Window)round, 0, 600, 100 + 200 * round, 400, 300));
+		ASSERT_TRUE(wait_for([&] { return minis(desk(p, 0)) == minis(desk(q, 0)); })) << c.what;
+		EXPECT_EQ(map_state(d, desk(p, 0)), c.desks_under) << c.what;
+		XDestroyWindow(d, cover);
+		EXPECT_TRUE(wait_for([&] { return map_state(d, desk(p, 0)) == IsViewable && shown(d, p) == shown(d, q); }))
+			<< c.what;
+		round++;
+	}
+	EXPECT_EQ(seen.end(), 0);
+	EXPECT_EQ(covered.end(), 0);
+}
+
 TEST_F(PagerDraw, DropWithoutRoomForThePagesMovesNothing)
 {
 	fakewm::Module m(pager_path, {"0", "3"}, dir + "/err");
