@@ -453,6 +453,8 @@ int main(int argc, char **argv)
     }
     lat.push_back(ms_since(t1));
   }
+  // what the maps left for the manager's idle moments (put-off drawing, the modules' answers) is theirs too
+  wait_idle(wm_pid);
   long long cpu1 = cpu_ns(wm_pid);
   hold();
   std::sort(lat.begin(), lat.end());
