@@ -18,22 +18,7 @@
 #include "ewmh.h"
 #include "geometry.h"
 #include "screen.h"
-
-namespace {
-
-bool sticky_across_pages(const TarqWindow *fw)
-{
-	return fw->flags.common.is_sticky_across_pages ||
-		(fw->flags.is_iconified && fw->flags.common.s.is_icon_sticky_across_pages);
-}
-
-bool sticky_across_desks(const TarqWindow *fw)
-{
-	return fw->flags.common.is_sticky_across_desks ||
-		(fw->flags.is_iconified && fw->flags.common.s.is_icon_sticky_across_desks);
-}
-
-} // namespace
+#include "virtual.h"
 
 bool counts_for_overlap(const TarqWindow *other, const TarqWindow *placed)
 {
@@ -45,7 +30,7 @@ bool counts_for_overlap(const TarqWindow *other, const TarqWindow *placed)
 	{
 		return false;
 	}
-	return other->Desk == placed->Desk || sticky_across_desks(other);
+	return other->Desk == placed->Desk || is_window_sticky_across_desks(other);
 }
 
 overlap_describer::overlap_describer(const pl_arg_t *a)
@@ -61,7 +46,7 @@ void overlap_describer::operator()(const TarqWindow *other, overlap_window *out)
 	overlap_window &o = *out;
 	memset(&o, 0, sizeof(o));
 	const bool iconified = other->flags.is_iconified;
-	bool sticky_pages = sticky_across_pages(other);
+	bool sticky_pages = is_window_sticky_across_pages(other);
 	if (!iconified)
 	{
 		o.g = other->g.frame;
@@ -99,7 +84,7 @@ void overlap_describer::operator()(const TarqWindow *other, overlap_window *out)
 	{
 		o.factor = p->below;
 	}
-	else if (sticky_pages || sticky_across_desks(other))
+	else if (sticky_pages || is_window_sticky_across_desks(other))
 	{
 		o.factor = p->sticky;
 	}
