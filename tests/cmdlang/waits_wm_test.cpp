@@ -10,7 +10,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "pixels.h"
 #include "wm_session.h"
+#include "wm_waits.h"
 #include "xserver.h"
 
 namespace {
@@ -36,6 +38,7 @@ TEST_F(WmWaits, AWindowMappedWhileTarqWaitsForTheUserShowsAtOnce)
 		  "Mouse 3 R A Raise\n"
 		  "Mouse 3 T A Raise\n"
 		  "Key F9 R A Raise\n");
+	ASSERT_TRUE(wmtest::wait_startup_complete(display)) << wm->err();
 	// away from the windows that the checks of tarq's service map at the top left
 	wmtest::Client &a = own_window("A", 600, 500, [](Window) {});
 	XWindowAttributes fa;
@@ -103,4 +106,39 @@ TEST_F(WmWaits, AWindowMappedWhileTarqWaitsForTheUserShowsAtOnce)
 		XSync(display, False);
 		expect_still_serving(c.what);
 	}
+}
+
+// A new frame whose first drawing waits until the events read with it are handled, when a key among them starts a
+// window choice: the choice draws it before it sleeps. It kept its blank face until the choice ended. The key comes
+// from the window's own initial command, so that tarq reads it together with the window's exposures and map
+// notifications.
+TEST_F(WmWaits, AFrameWhoseDrawingWaitsIsDrawnBeforeAChoiceSleeps)
+{
+	start("Key F9 R A Raise\n"
+		  "Style put-off InitialMapCommand PipeRead \"xdotool key F9; echo Nop\"\n");
+	// a window mapped while tarq still takes in the windows at start-up gets no initial command, and the
+	// start-up's own grab of the pointer would pass for the choice's
+	ASSERT_TRUE(wmtest::wait_startup_complete(display)) << wm->err();
+	Window w = XCreateSimpleWindow(display, root(), 200, 200, 300, 200, 0, 0, 0);
+	XStoreName(display, w, "put-off");
+	XSizeHints size = {};
+	size.flags = USPosition;
+	size.x = size.y = 200;
+	XSetWMNormalHints(display, w, &size);
+	XMapWindow(display, w);
+	XSync(display, False);
+	ASSERT_TRUE(wmtest::wait_pointer_grabbed_elsewhere(display)) << wm->err();
+	// served inside the choice: its X requests are done when it is
+	run({"Nop"});
+	Window frame = wmtest::top_of(display, w);
+	ASSERT_NE(frame, w);
+	XWindowAttributes fa;
+	ASSERT_TRUE(XGetWindowAttributes(display, frame, &fa));
+	auto during = tarq_test::pixels24(display, frame, fa.width, fa.height);
+	EXPECT_TRUE(wmtest::pointer_grabbed_elsewhere(display)) << "the choice still waits";
+	tarq_test::run_capture("xdotool key Escape");
+	ASSERT_TRUE(wmtest::wait_pointer_free(display)) << wm->err();
+	ASSERT_TRUE(wmtest::wait_wm_served(display)) << wm->err();
+	EXPECT_TRUE(tarq_test::pixels24(display, frame, fa.width, fa.height) == during)
+		<< "the frame as the choice left it is the frame drawn";
 }
