@@ -400,6 +400,30 @@ TEST(ItemNumbers, WrapAfter10000AndSkipNumbersInUse)
 	EXPECT_EQ(FindItem(&windows, 0x21), 10000);
 	EXPECT_EQ(FindItem(&windows, 0x22), 2) << "0 and 1 are still held after the wrap";
 	FreeList(&windows);
+
+	// More windows than numbers: with every number held a new window takes the one after the counter's, and a
+	// number given up is found again.
+	for (int n = 0; n <= 10000; n++)
+		AddItem(&windows, 0x1000 + n, no_flags, 0, n);
+	Count = 9999;
+	unsigned long more[] = {0x30, 0x31, 0x32};
+	for (unsigned long id : more)
+	{
+		auto body = add_window_body(id);
+		ProcessMessage(M_ADD_WINDOW, body.data(), (int)body.size());
+	}
+	EXPECT_EQ(FindItem(&windows, 0x30), 10000);
+	EXPECT_EQ(FindItem(&windows, 0x31), 0);
+	EXPECT_EQ(FindItem(&windows, 0x32), 1);
+	EXPECT_EQ(DeleteItem(&windows, 0x1000 + 7), 7);
+	auto body = add_window_body(0x33);
+	ProcessMessage(M_ADD_WINDOW, body.data(), (int)body.size());
+	EXPECT_EQ(FindItem(&windows, 0x33), 7);
+	body = add_window_body(0x34);
+	ProcessMessage(M_ADD_WINDOW, body.data(), (int)body.size());
+	EXPECT_EQ(FindItem(&windows, 0x34), 9) << "7 is held again, the counter went on from 8";
+	FreeList(&windows);
+	FreeAllButtons(&buttons);
 	Count = 0;
 }
 
