@@ -12,13 +12,16 @@ void publish_list(published_list *pl, Window w, Atom property, Atom type, const 
 {
 	size_t old = pl->items.size();
 	bool is_prefix_known = pl->is_known && unchanged >= old && items.size() >= old;
-	if (is_prefix_known ? items.size() == old : (pl->is_known && items == pl->items))
+	// the first items that are known to equal what was written are not compared
+	long same = (long)std::min(unchanged, std::min(old, items.size()));
+	bool is_same_start = pl->is_known && items.size() >= old &&
+		(is_prefix_known || std::equal(pl->items.begin() + same, pl->items.end(), items.begin() + same));
+	if (is_prefix_known ? items.size() == old : (is_same_start && items.size() == old))
 	{
 		return;
 	}
 	pl->pending_serials.push_back(NextRequest(dpy));
-	if (pl->is_known && items.size() > old &&
-		(is_prefix_known || std::equal(pl->items.begin(), pl->items.end(), items.begin())))
+	if (items.size() > old && is_same_start)
 	{
 		XChangeProperty(dpy, w, property, type, 32, PropModeAppend, (const unsigned char *)(items.data() + old),
 			(int)(items.size() - old));

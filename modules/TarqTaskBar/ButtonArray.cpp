@@ -1,4 +1,5 @@
 // Task bar button array: button records, row layout, relief and button drawing, hit tests.
+#include <algorithm>
 #include <stdlib.h>
 #include <string.h>
 #include <X11/Xutil.h>
@@ -124,6 +125,20 @@ Button *ButtonNew(const char *title, const TarqPicture *p, int state, int count)
 	return b;
 }
 
+namespace {
+
+// Puts b on the lit list of array once its state is not 0.
+void note_lit(ButtonArray *array, Button *b)
+{
+	if (b->state != 0 && !b->is_lit)
+	{
+		b->is_lit = true;
+		array->lit.push_back(b);
+	}
+}
+
+} // namespace
+
 int ButtonUpdate(Button *button, const char *title, int state)
 {
 	if (button == nullptr)
@@ -165,6 +180,7 @@ void InitArray(ButtonArray *array, int x, int y, int w, int h, int tw)
 	array->head = array->tail = nullptr;
 	array->marks = 0;
 	array->by_number.clear();
+	array->lit.clear();
 	array->x = x;
 	array->y = y;
 	array->w = w;
@@ -216,6 +232,7 @@ int AddButton(ButtonArray *array, const char *title, const TarqPicture *p, int s
 		b->iconified = 1;
 	list_append(array->head, array->tail, b);
 	index_add(array->by_number, count, b);
+	note_lit(array, b);
 	array->count++;
 	int tw = array->tw;
 	ArrangeButtonArray(array);
@@ -234,7 +251,9 @@ int UpdateButton(ButtonArray *array, int butnum, const char *title, int state)
 	Button *b = find_n(array, butnum);
 	if (b == nullptr)
 		return -1;
-	return ButtonUpdate(b, title, state);
+	int r = ButtonUpdate(b, title, state);
+	note_lit(array, b);
+	return r;
 }
 
 int UpdateButtonPicture(ButtonArray *array, int butnum, const TarqPicture *p)
@@ -257,6 +276,8 @@ void RemoveButton(ButtonArray *array, int butnum)
 		return;
 	list_unlink(array->head, array->tail, b);
 	index_remove(array->by_number, butnum, b);
+	if (b->is_lit)
+		array->lit.erase(std::find(array->lit.begin(), array->lit.end(), b));
 	ButtonDelete(b);
 	if (array->count > 0)
 		array->count--;
@@ -275,23 +296,37 @@ void FreeAllButtons(ButtonArray *array)
 	}
 	array->head = array->tail = nullptr;
 	array->by_number.clear();
+	array->lit.clear();
 	array->count = 0;
 }
 
 void RadioButton(ButtonArray *array, int butnum, int state)
 {
-	for (Button *b = array->head; b; b = b->next)
+	// Only the lit buttons can need a change to 0; the buttons of butnum take the state whatever they had.
+	std::vector<Button *> was_lit;
+	was_lit.swap(array->lit);
+	for (Button *b : was_lit)
 	{
-		if (b->count == butnum)
-		{
-			b->state = state;
-			b->needsupdate = 1;
-		}
-		else if (b->state != 0)
+		b->is_lit = false;
+		if (b->count != butnum && b->state != 0)
 		{
 			b->state = 0;
 			b->needsupdate = 1;
 		}
+	}
+	auto at = array->by_number.find(butnum);
+	if (at != array->by_number.end())
+	{
+		for (Button *b : at->second)
+		{
+			b->state = state;
+			b->needsupdate = 1;
+			note_lit(array, b);
+		}
+	}
+	for (Button *b : was_lit)
+	{
+		note_lit(array, b);
 	}
 }
 

@@ -670,6 +670,14 @@ Item *item_of(long id)
 // The next free item number: numbers still held by an item are skipped after the counter wrapped.
 int next_item_number(void)
 {
+	const int numbers = 10001; // 0 to 10000
+	if (windows.by_number.size() >= (size_t)numbers)
+	{
+		// Every number is held (more windows than numbers): the search below would go once round all of them
+		// and one step further, for each new window, and give the number after the counter's.
+		Count = (Count + 1) % numbers;
+		return Count;
+	}
 	for (int tries = 0; tries <= 10001; tries++)
 	{
 		int n = Count++;

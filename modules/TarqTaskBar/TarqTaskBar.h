@@ -121,6 +121,7 @@ typedef struct button
 	struct button *next, *prev;
 	TarqPicture p;
 	unsigned marks_seen; // the array's marks when the button was last drawn for them
+	bool is_lit;         // on its array's lit list
 } Button;
 
 typedef struct
@@ -133,6 +134,9 @@ typedef struct
 	unsigned marks;
 	// The buttons of each number, in array order.
 	RecordIndex<int, Button> by_number;
+	// Every button whose state is not 0 (and some that went back to 0 since): a focus change looks at these and
+	// at the buttons of the new number, not at every button.
+	std::vector<Button *> lit;
 } ButtonArray;
 
 Button *ButtonNew(const char *title, const TarqPicture *p, int state, int count);

@@ -145,6 +145,59 @@ TEST_F(ArrayFixture, RadioStatesRemovalAndMarks)
 	EXPECT_EQ(ButtonNew(nullptr, nullptr, 0, 0), nullptr);
 }
 
+// The focus moving among buttons added lit, pressed by an update, removed while lit and sharing a number: each
+// change leaves the states a walk over every button would, and marks for redrawing exactly the buttons of the
+// new number and those it turned back to 0.
+TEST_F(ArrayFixture, RadioMarksOnlyWhatChanges)
+{
+	add(4);
+	AddButton(&a, "lit from the start", nullptr, 1, 4, 0);
+	AddButton(&a, "a second of number 2", nullptr, 0, 2, 0);
+	auto states = [this] {
+		std::string s;
+		for (Button *b = a.head; b; b = b->next)
+			s += (char)('0' + b->state);
+		return s;
+	};
+	auto marked = [this] {
+		std::string s;
+		for (Button *b = a.head; b; b = b->next)
+		{
+			s += b->needsupdate ? 'x' : '.';
+			b->needsupdate = 0;
+		}
+		return s;
+	};
+	marked();
+	struct Step
+	{
+		const char *what;
+		int butnum, state, pressed; // pressed: a number UpdateButton presses before the focus change (-1 none)
+		const char *states, *marked;
+	} steps[] = {
+		{"focus on 1 takes the lit 4 back to 0", 1, 2, -1, "020000", ".x..x."},
+		{"focus on 2 reaches both buttons of 2", 2, 2, -1, "002002", ".xx..x"},
+		{"focus on 2 again marks only its own", 2, 2, -1, "002002", "..x..x"},
+		{"a pressed 3 goes back to 0 with the focus", 0, 2, 3, "200000", "x.xx.x"},
+		{"no focus", -1, 0, -1, "000000", "x....."},
+		{"no focus again marks nothing", -1, 0, -1, "000000", "......"},
+	};
+	for (const Step &s : steps)
+	{
+		if (s.pressed >= 0)
+			UpdateButton(&a, s.pressed, nullptr, 1);
+		RadioButton(&a, s.butnum, s.state);
+		EXPECT_EQ(states(), s.states) << s.what;
+		EXPECT_EQ(marked(), s.marked) << s.what;
+	}
+	// a lit button removed is no longer looked at
+	RadioButton(&a, 3, 2);
+	RemoveButton(&a, 3);
+	UpdateButton(&a, 1, nullptr, 1);
+	RadioButton(&a, -1, 0);
+	EXPECT_EQ(states(), "00000");
+}
+
 uint32_t no_flags[CWF_WORDS];
 
 TEST(ItemList, DeletionKeepsTheTailAndOrder)
@@ -347,6 +400,30 @@ TEST(ItemNumbers, WrapAfter10000AndSkipNumbersInUse)
 	EXPECT_EQ(FindItem(&windows, 0x21), 10000);
 	EXPECT_EQ(FindItem(&windows, 0x22), 2) << "0 and 1 are still held after the wrap";
 	FreeList(&windows);
+
+	// More windows than numbers: with every number held a new window takes the one after the counter's, and a
+	// number given up is found again.
+	for (int n = 0; n <= 10000; n++)
+		AddItem(&windows, 0x1000 + n, no_flags, 0, n);
+	Count = 9999;
+	unsigned long more[] = {0x30, 0x31, 0x32};
+	for (unsigned long id : more)
+	{
+		auto body = add_window_body(id);
+		ProcessMessage(M_ADD_WINDOW, body.data(), (int)body.size());
+	}
+	EXPECT_EQ(FindItem(&windows, 0x30), 10000);
+	EXPECT_EQ(FindItem(&windows, 0x31), 0);
+	EXPECT_EQ(FindItem(&windows, 0x32), 1);
+	EXPECT_EQ(DeleteItem(&windows, 0x1000 + 7), 7);
+	auto body = add_window_body(0x33);
+	ProcessMessage(M_ADD_WINDOW, body.data(), (int)body.size());
+	EXPECT_EQ(FindItem(&windows, 0x33), 7);
+	body = add_window_body(0x34);
+	ProcessMessage(M_ADD_WINDOW, body.data(), (int)body.size());
+	EXPECT_EQ(FindItem(&windows, 0x34), 9) << "7 is held again, the counter went on from 8";
+	FreeList(&windows);
+	FreeAllButtons(&buttons);
 	Count = 0;
 }
 
