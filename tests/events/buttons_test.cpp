@@ -129,6 +129,11 @@ TEST(EventsButtons, WhileAButtonIsHeldModulesAreServedAndTarqSleeps)
   // However long the button was held, the pager stays once it is released, takes the pointer and handles the next
   // click: on its second desk it switches there and ends.
   run("xdotool mouseup 1");
+  // The click waits for the pager to hold the pointer: until tarq has read the release, its own grab of the wait
+  // stays, and a click meanwhile goes to tarq and never reaches the pager. Tarq answers only once out of the wait,
+  // which it leaves letting the pointer go; the grab then seen is the pager's.
+  ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << s.err();
+  ASSERT_TRUE(wmtest::wait_pointer_grabbed_elsewhere(s.d)) << "the pager did not take the pointer\n" << s.err();
   Window pager = framed_viewable_of_class(s.d, "TarqPager");
   ASSERT_NE(pager, None) << s.err();
   XWindowAttributes a;
