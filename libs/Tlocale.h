@@ -147,6 +147,10 @@ int TlocaleChar2bOneCharToUtf8(XChar2b c, char *buf);
 // Window name properties in the locale's encoding.
 void TlocaleGetNameProperty(Status (*func)(Display *, Window, XTextProperty *), Display *dpy, Window w,
                             TlocaleNameString *ret_name);
+// The same for the text property of w, read only as far as the name's first `chars` characters need: the name
+// it gives, cut to its first `chars` characters (as the locale counts them, a byte that starts none as one), is
+// the one TlocaleGetNameProperty gives cut the same way. Reads through TGetWindowProperty.
+void TlocaleGetNamePropertyStart(Display *dpy, Window w, Atom property, int chars, TlocaleNameString *ret_name);
 void TlocaleFreeNameProperty(TlocaleNameString *ptext);
 int TlocaleTextListToTextProperty(Display *dpy, char **list, int count, XICCEncodingStyle style,
                                   XTextProperty *text_prop_return);

@@ -4,6 +4,7 @@
 #include "ColorUtils.h"
 #include "Graphics.h"
 #include "PictureBase.h"
+#include "PropertyBatch.h"
 #include "Strings.h"
 #include "TlocaleIconv.h"
 #include "safemalloc.h"
@@ -793,27 +794,95 @@ void TlocaleAllocateWinString(TlocaleWinString **pfws)
   *pfws = (TlocaleWinString *)safecalloc(1, (int)sizeof(TlocaleWinString));
 }
 
+namespace {
+
+// The name a text property gives, as TlocaleGetNameProperty gives it; takes the property's value. False when
+// that is the value itself, unconverted.
+bool name_of_text(Display *dpy, XTextProperty *tp, TlocaleNameString *ret_name)
+{
+  // Every encoding is converted, STRING too: its bytes are ISO 8859-1, which is not the text of a UTF-8 locale.
+  char **list = NULL;
+  int num = 0;
+  int rc = XmbTextPropertyToTextList(dpy, tp, &list, &num);
+  if (rc >= Success && list != NULL && num > 0 && list[0] != NULL && *list[0] != 0)
+  {
+    XFree(tp->value);
+    ret_name->name = list[0];
+    ret_name->name_list = list;
+    return true;
+  }
+  if (list != NULL)
+    XFreeStringList(list);
+  ret_name->name = (char *)tp->value;
+  ret_name->name_list = NULL;
+  return false;
+}
+
+// Whether text holds at least n characters of the locale's encoding, a byte that starts none counting as one.
+bool has_chars(const char *text, int n)
+{
+  size_t len = strlen(text);
+  size_t pos = 0;
+  mblen(NULL, 0);
+  for (int count = 0; count < n; count++)
+  {
+    if (pos >= len)
+      return false;
+    int step = mblen(text + pos, len - pos);
+    pos += step > 0 ? (size_t)step : 1;
+  }
+  return true;
+}
+
+} // namespace
+
 void TlocaleGetNameProperty(Status (*func)(Display *, Window, XTextProperty *), Display *dpy, Window w,
                             TlocaleNameString *ret_name)
 {
   XTextProperty tp;
   if (!func(dpy, w, &tp))
     return;
-  // Every encoding is converted, STRING too: its bytes are ISO 8859-1, which is not the text of a UTF-8 locale.
-  char **list = NULL;
-  int num = 0;
-  int rc = XmbTextPropertyToTextList(dpy, &tp, &list, &num);
-  if (rc >= Success && list != NULL && num > 0 && list[0] != NULL && *list[0] != 0)
+  name_of_text(dpy, &tp, ret_name);
+}
+
+void TlocaleGetNamePropertyStart(Display *dpy, Window w, Atom property, int chars, TlocaleNameString *ret_name)
+{
+  // A name is converted from its start on, one character after the other, and its first part ends at a zero
+  // byte: once the text from the first part of the value holds the characters asked for and a few more (the
+  // last ones can come from a character that the read cut through), or that part ended within the value read,
+  // the rest of the value changes none of them. Names of every size are read in one request; a longer one that
+  // converts to few characters is read again, longer, up to the length Xlib's own reader asks for.
+  const int margin = 16;
+  const long whole = 1000000;
+  for (long length = 512;; length = length * 8 < whole ? length * 8 : whole)
   {
-    XFree(tp.value);
-    ret_name->name = list[0];
-    ret_name->name_list = list;
-    return;
+    Atom type = None;
+    int format = 0;
+    unsigned long nitems = 0, after = 0;
+    unsigned char *value = NULL;
+    if (TGetWindowProperty(dpy, w, property, 0, length, False, AnyPropertyType, &type, &format, &nitems, &after,
+                           &value) != Success ||
+        type == None)
+    {
+      if (value != NULL)
+        XFree(value);
+      return;
+    }
+    XTextProperty tp = {value, type, format, nitems};
+    size_t bytes = nitems * (format == 32 ? sizeof(long) : (size_t)format / 8);
+    bool ended = after == 0 || length == whole || memchr(value, 0, bytes) != NULL;
+    TlocaleNameString got = {NULL, NULL};
+    bool converted = name_of_text(dpy, &tp, &got);
+    // Xlib converts only 8-bit values: another value is taken as it is, the whole one too. An 8-bit value whose
+    // first part converts to nothing is taken as it is, but the rest of it could convert to something.
+    bool same_way = converted || format != 8;
+    if (ended || (same_way && has_chars(got.name, chars + margin)))
+    {
+      *ret_name = got;
+      return;
+    }
+    TlocaleFreeNameProperty(&got);
   }
-  if (list != NULL)
-    XFreeStringList(list);
-  ret_name->name = (char *)tp.value;
-  ret_name->name_list = NULL;
 }
 
 void TlocaleFreeNameProperty(TlocaleNameString *ptext)

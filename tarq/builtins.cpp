@@ -461,6 +461,7 @@ void CMD_DefaultFont(F_CMD_ARGS)
 		if (t->flags.using_default_window_font)
 		{
 			t->title_font = font;
+			t->title_measure.font = nullptr;
 		}
 	}
 	if (old != nullptr)

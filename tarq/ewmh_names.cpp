@@ -8,6 +8,7 @@
 #include "Tlocale.h"
 #include "TlocaleCharset.h"
 #include "TlocaleIconv.h"
+#include "PropertyBatch.h"
 
 #include "add_window.h"
 #include "borders.h"
@@ -72,6 +73,38 @@ void cut_name(char *text, TlocaleCharset *fc)
 	text[cut] = '\0';
 }
 
+// The start of a UTF-8 name property, enough for converting it to UTF-8 and cutting it, with *size its bytes;
+// NULL when it is absent. What counts as absent is what atom_get reads as such: another type or format, an
+// empty value or one longer than its bound, whose length the reply tells without the value.
+char *read_utf8_start(TarqWindow *fw, const ewmh_atom *a, int *size)
+{
+	// UTF-8 is copied up to a zero byte and cut to whole characters of at most MAX_NAME_BYTES bytes, which
+	// looks at the byte after them; a character cut by the read is dropped, at most 3 bytes
+	const long units = 64;
+	static_assert(4 * units >= (long)MAX_NAME_BYTES + 4, "the start read holds the cut name and the byte after it");
+	Atom type = None;
+	int format = 0;
+	unsigned long n = 0, after = 0;
+	unsigned char *value = nullptr;
+	if (TGetWindowProperty(dpy, FW_W(fw), a->atom, 0, units, False, a->atom_type, &type, &format, &n, &after,
+			&value) != Success)
+	{
+		return nullptr;
+	}
+	bool ok = value != nullptr && type == a->atom_type && format == 8 && n >= 1 &&
+		n + after <= 4 * (unsigned long)atom_get_limit(a->atom);
+	if (!ok)
+	{
+		if (value != nullptr)
+		{
+			XFree(value);
+		}
+		return nullptr;
+	}
+	*size = (int)n;
+	return (char *)value;
+}
+
 // The property's text converted into the window's name charset and cut, or NULL when it is absent or cannot be
 // converted.
 char *read_name(TarqWindow *fw, const char *atom_name, bool is_icon_name)
@@ -82,15 +115,26 @@ char *read_name(TarqWindow *fw, const char *atom_name, bool is_icon_name)
 		// before the extended hints are set up there is nothing to read
 		return nullptr;
 	}
+	TlocaleCharset *fc = name_charset(fw, is_icon_name);
+	TlocaleCharset *to = TiconvSetupConversion(dpy, fc);
 	int size = 0;
-	char *utf8 = (char *)ewmh_AtomGetByName(FW_W(fw), atom_name, EWMH_ATOM_LIST_PROPERTY_NOTIFY, &size);
+	// into another charset a bad sequence anywhere fails the whole conversion: that name is read whole
+	bool is_start = to != nullptr && to->encoding_type == TLC_ENCODING_TYPE_UTF_8;
+	char *utf8 = is_start ? read_utf8_start(fw, a, &size)
+						  : (char *)ewmh_AtomGetByName(FW_W(fw), atom_name, EWMH_ATOM_LIST_PROPERTY_NOTIFY, &size);
 	if (utf8 == nullptr)
 	{
 		return nullptr;
 	}
-	TlocaleCharset *fc = name_charset(fw, is_icon_name);
 	char *text = TiconvUtf8ToCharset(dpy, fc, utf8, (unsigned)size);
-	free(utf8);
+	if (is_start)
+	{
+		XFree(utf8);
+	}
+	else
+	{
+		free(utf8);
+	}
 	if (text != nullptr)
 	{
 		cut_name(text, fc);

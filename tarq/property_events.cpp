@@ -99,12 +99,13 @@ void cut_name(char *name)
 	}
 }
 
-// Reads a name property into *ret (the default name when the read fails); false when it has no text.
-bool read_name(Status (*func)(Display *, Window, XTextProperty *), TarqWindow *fw, TlocaleNameString *ret)
+// Reads a name property into *ret (the default name when the read fails), as far as the cut keeps of it; false
+// when it has no text.
+bool read_name(Atom property, TarqWindow *fw, TlocaleNameString *ret)
 {
 	ret->name = (char *)NoName;
 	ret->name_list = NULL;
-	TlocaleGetNameProperty(func, dpy, FW_W(fw), ret);
+	TlocaleGetNamePropertyStart(dpy, FW_W(fw), property, MAX_WINDOW_NAME_LEN, ret);
 	if (ret->name == NULL)
 	{
 		ret->name = (char *)NoName;
@@ -132,7 +133,7 @@ void handle_name_change(TarqWindow *fw)
 {
 	TlocaleNameString new_name;
 
-	if (!read_name(XGetWMName, fw, &new_name))
+	if (!read_name(XA_WM_NAME, fw, &new_name))
 		return;
 	if (fw->name.name != NULL && strcmp(new_name.name, fw->name.name) == 0)
 	{
@@ -163,7 +164,7 @@ void handle_icon_name_change(TarqWindow *fw)
 {
 	TlocaleNameString new_name;
 
-	bool has_text = read_name(XGetWMIconName, fw, &new_name);
+	bool has_text = read_name(XA_WM_ICON_NAME, fw, &new_name);
 	if (has_text && fw->icon_name.name != NULL && strcmp(new_name.name, fw->icon_name.name) == 0)
 	{
 		release_new_name(&new_name, &fw->icon_name);

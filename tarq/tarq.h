@@ -350,6 +350,18 @@ typedef struct TarqWindow
 	short title_length;
 	short title_thickness;
 	rotation_t title_text_rotation;
+	// The title text's last measure: its width and the bytes of it that can show, good while the font, the
+	// visible name (its storage and length) and the title length are those it was made for. Setting the title
+	// font or the visible name forgets it (font null).
+	struct
+	{
+		const TlocaleFont *font;
+		const char *name;
+		int name_bytes;
+		int title_length;
+		int width;
+		int bytes;
+	} title_measure;
 
 	struct
 	{

@@ -1037,8 +1037,20 @@ window_parts border_get_titlebar_descr(common_decorations_type *cd, TarqWindow *
 	int L = fw->title_length;
 	if (fw->visible_name != nullptr && fw->title_font != nullptr)
 	{
-		td->length = title_text_width(fw->title_font, fw->visible_name, (int)strlen(fw->visible_name), L,
-			&td->text_bytes);
+		// measured once per name, font and title length: measuring a long name's characters cost more than the
+		// rest of a frame's drawing, and a frame is drawn again for its focus, desk and page changes
+		auto &m = fw->title_measure;
+		int n = (int)strlen(fw->visible_name);
+		if (m.font != fw->title_font || m.name != fw->visible_name || m.name_bytes != n || m.title_length != L)
+		{
+			m.width = title_text_width(fw->title_font, fw->visible_name, n, L, &m.bytes);
+			m.font = fw->title_font;
+			m.name = fw->visible_name;
+			m.name_bytes = n;
+			m.title_length = L;
+		}
+		td->length = m.width;
+		td->text_bytes = m.bytes;
 		if (td->length > L - 4)
 		{
 			td->length = L - 4;

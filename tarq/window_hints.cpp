@@ -352,6 +352,10 @@ void setup_visible_name(TarqWindow *fw, Bool is_icon)
 		return;
 	}
 	setup_name_count(fw, is_icon);
+	if (!is_icon)
+	{
+		fw->title_measure.font = nullptr;
+	}
 	char **visible = is_icon ? &fw->visible_icon_name : &fw->visible_name;
 	bool shared = is_icon ? is_shared_name(*visible, fw)
 						  : (*visible == nullptr || *visible == fw->name.name || *visible == NoName);
@@ -392,6 +396,7 @@ void free_window_names(TarqWindow *fw, Bool nukename, Bool nukeicon)
 	}
 	if (nukename)
 	{
+		fw->title_measure.font = nullptr;
 		if (fw->visible_name != nullptr && fw->visible_name != fw->name.name && fw->visible_name != NoName)
 		{
 			free(fw->visible_name);

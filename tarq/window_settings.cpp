@@ -133,6 +133,7 @@ void setup_window_font(TarqWindow *fw, window_style *pstyle, Bool do_destroy)
 	{
 		TlocaleFont *f = pstyle->flags.common.has_window_font ? load_style_font(pstyle->window_font) : nullptr;
 		fw->title_font = f != nullptr ? f : default_font();
+		fw->title_measure.font = nullptr;
 		fw->flags.using_default_window_font = f == nullptr;
 		fw->flags.is_window_font_loaded = 1;
 	}
@@ -147,6 +148,7 @@ void destroy_window_font(TarqWindow *fw)
 	}
 	fw->flags.is_window_font_loaded = 0;
 	fw->title_font = default_font();
+	fw->title_measure.font = nullptr;
 	fw->flags.using_default_window_font = 1;
 }
 

@@ -655,3 +655,83 @@ TEST_F(Drawing, Latin1NamesInAUtf8Locale)
     XCloseDisplay(dpy);
   });
 }
+
+// A name read only as far as its cut keeps is the whole name cut: for every encoding and format the hostile
+// clients give (random bytes, bad sequences, zero bytes), at every length around the cut and the first read, and
+// for starts that convert to few characters (escapes, bad UTF-8), in the C and a UTF-8 locale.
+TEST_F(Drawing, NameStartsReadAsFarAsTheCutKeeps)
+{
+  for (const char *locale : {"C", "C.UTF-8"})
+  {
+    SCOPED_TRACE(locale);
+    in_child([locale] {
+      ASSERT_NE(setlocale(LC_CTYPE, locale), nullptr);
+      Display *dpy = open_display();
+      Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+      const int chars = 200;
+      // a name cut to its first characters as the locale counts them
+      auto cut = [&](TlocaleNameString &ns) {
+        if (ns.name == NULL)
+          return std::string("(none)");
+        std::string s = ns.name;
+        size_t pos = 0;
+        mblen(NULL, 0);
+        for (int count = 0; pos < s.size() && count < chars; count++)
+        {
+          int n = mblen(s.data() + pos, s.size() - pos);
+          pos += n > 0 ? (size_t)n : 1;
+        }
+        TlocaleFreeNameProperty(&ns);
+        return s.substr(0, pos);
+      };
+      auto whole_cut = [&](Atom prop) {
+        TlocaleNameString ns = {NULL, NULL};
+        TlocaleGetNameProperty(prop == XA_WM_NAME ? XGetWMName : XGetWMIconName, dpy, w, &ns);
+        return cut(ns);
+      };
+      auto start_cut = [&](Atom prop) {
+        TlocaleNameString ns = {NULL, NULL};
+        TlocaleGetNamePropertyStart(dpy, w, prop, chars, &ns);
+        return cut(ns);
+      };
+      Atom types[] = {XA_STRING, XInternAtom(dpy, "UTF8_STRING", False), XInternAtom(dpy, "COMPOUND_TEXT", False),
+                      XInternAtom(dpy, "TARQ_TEST_ENCODING", False)};
+      const size_t lengths[] = {1, 199, 200, 201, 216, 217, 230, 1100, 2047, 2048, 2049, 2100, 20000, 65536};
+      unsigned seed = 89;
+      auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+      };
+      int cases = 0;
+      for (Atom type : types)
+        for (int format : {8, 16, 32})
+          for (size_t len : lengths)
+            for (int fill = 0; fill < 4; fill++)
+            {
+              std::string v(len, 'x');
+              if (fill == 1) // bytes of every kind among the letters, as the storm's names have
+                for (size_t i = 0; i < len; i += 1 + next() % 50)
+                  v[i] = (char)(1 + next() % 255);
+              else if (fill == 2) // a zero byte beyond the first read: the first part goes on
+                v[std::min(len - 1, (size_t)3000)] = 0;
+              else if (fill == 3) // a start that converts to no characters: escapes, bad sequences
+                for (size_t i = 0; i + 3 <= len && i < 6000; i += 3)
+                  memcpy(&v[i], type == XA_STRING ? "x\x01y" : i % 2 ? "\x1b(B" : "\x80\xbf\xfe", 3);
+              int n = (int)(len / (format == 32 ? sizeof(long) : (size_t)format / 8));
+              if (n == 0)
+                continue;
+              Atom prop = cases % 2 ? XA_WM_NAME : XA_WM_ICON_NAME;
+              XChangeProperty(dpy, w, prop, type, format, PropModeReplace, (const unsigned char *)v.data(), n);
+              SCOPED_TRACE("type " + std::to_string(type) + " format " + std::to_string(format) + " length " +
+                           std::to_string(len) + " fill " + std::to_string(fill));
+              ASSERT_EQ(start_cut(prop), whole_cut(prop));
+              cases++;
+            }
+      EXPECT_GT(cases, 400);
+      XDeleteProperty(dpy, w, XA_WM_NAME);
+      EXPECT_EQ(start_cut(XA_WM_NAME), "(none)");
+      XDestroyWindow(dpy, w);
+      XCloseDisplay(dpy);
+    });
+  }
+}
