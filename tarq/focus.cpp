@@ -230,8 +230,8 @@ void grab_buttons_work(TarqWindow *fw, bool client_entered)
 	{
 		return;
 	}
-	// Each button's grab is a request of its own, and a click between two of them meets every button changed so
-	// far as it stays: no server grab holds the other clients meanwhile (nor flushes at its end).
+	// The grab keeps the button grabs of the parent together; none of them waits for an answer.
+	MyXGrabServerUnsynced(dpy);
 	for (int b = 1; b <= MOUSE_BUTTONS; b++)
 	{
 		unsigned bit = 1u << (b - 1);
@@ -252,6 +252,7 @@ void grab_buttons_work(TarqWindow *fw, bool client_entered)
 			fw->grabbed_buttons &= ~bit;
 		}
 	}
+	MyXUngrabServer(dpy);
 }
 
 // The centre of what shows a window: the icon title (or picture) when iconified, else the frame.
