@@ -156,6 +156,8 @@ struct search
 	const overlap_window *w;
 	position *best_p;
 	float *best_penalty;
+	// whether the last rating was given up before its last window (its value is then only a floor under it)
+	mutable bool gave_up = false;
 
 	// The rating of the candidate at (x, y) over the windows next() gives in list order (null after the last);
 	// Smart allows only a rating of zero and refuses the others.
@@ -174,11 +176,13 @@ struct search
 	template <class Next> float rate_overlaps(Next next, int x, int y) const
 	{
 		float penalty = 0;
+		gave_up = false;
 		for (const overlap_window *o = next(); o != nullptr; o = next())
 		{
 			penalty += overlap_term(in, o, x, y);
 			if (penalty > *best_penalty && *best_penalty != -1)
 			{
+				gave_up = true;
 				// This candidate cannot win. A best position hanging below the page is pulled up by the
 				// window just rated and taken at once.
 				if (best_p->y + in->height > in->page_p2.y)
@@ -192,6 +196,7 @@ struct search
 			if (in->only_free && penalty > 0 && *best_penalty == -1)
 			{
 				// Later weights cannot bring a positive sum back to zero.
+				gave_up = true;
 				return -1;
 			}
 		}
@@ -700,7 +705,7 @@ void build_setup(const overlap_search_input *in, const overlap_keys *keys, overl
 #ifdef TARQ_CHECK_KEPT_STATE
 [[noreturn]] void kept_search_differs(const char *what)
 {
-	fprintf(stderr, "tarq: the overlap search's kept %s differs from the one made anew from the windows\n", what);
+	fprintf(stderr, "tarq: the overlap search's kept %s from what the windows make anew\n", what);
 	abort();
 }
 
@@ -739,7 +744,7 @@ void check_setup(const overlap_search_input *in, const overlap_keys *keys, const
 		now.edge_enter_rows.items != kept.edge_enter_rows.items || now.enter_rows.start != kept.enter_rows.start ||
 		now.enter_rows.items != kept.enter_rows.items)
 	{
-		kept_search_differs("set-up of rows, columns and groups");
+		kept_search_differs("set-up of rows, columns and groups differs");
 	}
 }
 #endif
@@ -872,6 +877,33 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 	const bool recall = remember && changes_known;
 	size_t recalled = 0;
 	std::vector<std::pair<int, float>> floors;
+	// each row's candidates, for the next search (kept only where it remembers)
+	std::vector<overlap_row_candidate> row_candidates;
+	std::vector<uint32_t> row_ends;
+	auto note = [&](int x, overlap_row_candidate::kind_t kind, float value, int64_t sum) {
+		if (remember)
+		{
+			row_candidates.push_back({x, kind, value, sum});
+		}
+	};
+	// The rating of a candidate over the windows it meets, picked from the list as the rating goes.
+	auto rate_from_list = [&](int x, int y) {
+		size_t k = 0;
+		return s.rate(
+			[&]() -> const overlap_window * {
+				for (; k < n; k++)
+				{
+					const overlap_window &o = w[k];
+					if ((int64_t)o.g.y - height < y && y < (int64_t)o.g.y + o.g.height && (int64_t)o.g.x - width < x &&
+						x < (int64_t)o.g.x + o.g.width)
+					{
+						return &w[k++];
+					}
+				}
+				return nullptr;
+			},
+			x, y);
+	};
 	auto keep = [&]() {
 		if (memory == nullptr)
 		{
@@ -904,7 +936,86 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 			memory->windows.assign(w, w + n);
 		}
 		memory->row_floors.swap(floors);
+		memory->row_candidates.swap(row_candidates);
+		memory->row_ends.swap(row_ends);
 	};
+#ifdef TARQ_CHECK_KEPT_STATE
+	// A kept row's candidates against the row as the windows make it now: the same columns, each rating as a
+	// rating over the whole list gives it (or above, where only a floor was kept).
+	auto check_row = [&](size_t r, const overlap_row_candidate *first, const overlap_row_candidate *last) {
+		const int y = rows[r];
+		std::vector<int> xs = {p1.x};
+		if (y + height <= p2.y)
+		{
+			std::vector<int> offered;
+			for (size_t i = 0; i < setup->edge_lo.size(); i++)
+			{
+				if (setup->edge_lo[i] != SIZE_MAX && setup->edge_lo[i] <= r && r <= setup->edge_hi[i])
+				{
+					for (size_t k = 0; k < per_window; k++)
+					{
+						offered.push_back(xvalues[(size_t)offers[i * per_window + k]]);
+					}
+				}
+			}
+			for (int32_t id : page_offers)
+			{
+				offered.push_back(xvalues[(size_t)id]);
+			}
+			std::sort(offered.begin(), offered.end());
+			offered.erase(std::unique(offered.begin(), offered.end()), offered.end());
+			for (int x : offered)
+			{
+				if (x > p1.x && x + width <= p2.x)
+				{
+					xs.push_back(x);
+				}
+			}
+		}
+		bool same = (size_t)(last - first) == xs.size();
+		for (size_t c = 0; same && c < xs.size(); c++)
+		{
+			const overlap_row_candidate &rc = first[c];
+			float full = 0;
+			int64_t sum = 0;
+			bool meets_odd = false;
+			for (size_t k = 0; k < n; k++)
+			{
+				const overlap_window &o = w[k];
+				if ((int64_t)o.g.y - height < y && y < (int64_t)o.g.y + o.g.height && (int64_t)o.g.x - width < rc.x &&
+					rc.x < (int64_t)o.g.x + o.g.width)
+				{
+					full += overlap_term(in, &o, rc.x, y);
+					float factor = o.factor + ((o.adds_strut && o.factor >= 1) ? in->strut_weight : 0);
+					bool is_whole = factor < 16777216.0f && factor == std::floor(factor);
+					meets_odd = meets_odd || !is_whole;
+					int64_t ow = (int64_t)std::min(o.g.x + o.g.width, rc.x + width) - std::max(o.g.x, rc.x);
+					int64_t oh = (int64_t)std::min(o.g.y + o.g.height, y + height) - std::max(o.g.y, y);
+					sum += ow * oh * (int64_t)(is_whole ? factor : std::min(factor, 1024.0f));
+				}
+			}
+			float rest = in->strut_weight * in->strut_score(rc.x, y, rc.x + width, y + height, False);
+			full += rest;
+			switch (rc.kind)
+			{
+			case overlap_row_candidate::exact:
+				same = memcmp(&full, &rc.value, sizeof(float)) == 0;
+				break;
+			case overlap_row_candidate::whole:
+				same = !meets_odd && sum == rc.sums && (float)sum == rc.value && rc.value + rest == full;
+				break;
+			case overlap_row_candidate::odd:
+				same = (meets_odd || sum >= 16777216) && sum == rc.sums && full >= rc.value;
+				break;
+			}
+			same = same && rc.x == xs[c];
+		}
+		if (!same)
+		{
+			kept_search_differs("candidates of a row differ");
+		}
+	};
+#endif
 	for (size_t r = 0; r < rows.size(); r++)
 	{
 		const int y = rows[r];
@@ -920,11 +1031,69 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 			{
 				clean = !(changed[k].first < y && y < changed[k].second);
 			}
-			if (clean && *best_penalty != -1 && (double)known[recalled].second + 0.0001 >= (double)*best_penalty)
+			if (clean)
 			{
-				// no candidate of the row can be better than the best by enough to be taken
-				floors.push_back(known[recalled]);
-				continue;
+				const overlap_row_candidate *first =
+					memory->row_candidates.data() + ((recalled > 0) ? memory->row_ends[recalled - 1] : 0);
+				const overlap_row_candidate *last = memory->row_candidates.data() + memory->row_ends[recalled];
+#ifdef TARQ_CHECK_KEPT_STATE
+				check_row(r, first, last);
+#endif
+				// The row's candidates and ratings are those of the last search: the row is passed over when no
+				// floor of it can be better than the best by enough to be taken, else each candidate is rated
+				// again as the row's groups would rate it, from what was kept of it.
+				if (*best_penalty != -1 && (double)known[recalled].second + 0.0001 >= (double)*best_penalty)
+				{
+					floors.push_back(known[recalled]);
+					row_candidates.insert(row_candidates.end(), first, last);
+					row_ends.push_back((uint32_t)row_candidates.size());
+					continue;
+				}
+				if (!(*best_penalty != -1 && best_p->y + height > p2.y))
+				{
+					float row_floor = std::numeric_limits<float>::infinity();
+					for (const overlap_row_candidate *c = first; c != last; c++)
+					{
+						overlap_row_candidate now = *c;
+						const int x = c->x;
+						if (now.kind == overlap_row_candidate::whole)
+						{
+							if (*best_penalty != -1 && now.value >= *best_penalty)
+							{
+								row_floor = std::min(row_floor, now.value);
+								row_candidates.push_back(now);
+								continue;
+							}
+							now.kind = overlap_row_candidate::exact;
+							now.value += in->strut_weight * in->strut_score(x, y, x + width, y + height, False);
+						}
+						else if (now.kind == overlap_row_candidate::odd)
+						{
+							if (*best_penalty != -1 && (double)now.sums * hopeless_share > (double)*best_penalty)
+							{
+								now.value = *best_penalty;
+								row_floor = std::min(row_floor, now.value);
+								row_candidates.push_back(now);
+								continue;
+							}
+							now.value = rate_from_list(x, y);
+							if (!s.gave_up)
+							{
+								now.kind = overlap_row_candidate::exact;
+							}
+						}
+						row_floor = std::min(row_floor, now.value);
+						row_candidates.push_back(now);
+						if (s.take(now.value, x, y))
+						{
+							keep();
+							return;
+						}
+					}
+					floors.push_back({y, row_floor});
+					row_ends.push_back((uint32_t)row_candidates.size());
+					continue;
+				}
 			}
 		}
 		// the lowest of the row's ratings, or of the bests that its candidates were given up against
@@ -1120,7 +1289,8 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 					(float)sums[c] >= *best_penalty)
 				{
 					// the reserved edges only add to a rating that is already no better than the best
-					row_floor = std::min(row_floor, *best_penalty);
+					row_floor = std::min(row_floor, (float)sums[c]);
+					note(x, overlap_row_candidate::whole, (float)sums[c], sums[c]);
 					continue;
 				}
 				if (!meets_odd && sums[c] < 16777216)
@@ -1135,6 +1305,7 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 					// Rated in list order, the sum would pass the best by its last window at the latest and be
 					// given up there without a trace: the candidate is passed over at once.
 					row_floor = std::min(row_floor, *best_penalty);
+					note(x, overlap_row_candidate::odd, *best_penalty, sums[c]);
 					continue;
 				}
 			}
@@ -1196,6 +1367,8 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 				}
 			}
 			row_floor = std::min(row_floor, penalty);
+			note(x, (exact || !s.gave_up) ? overlap_row_candidate::exact : overlap_row_candidate::odd, penalty,
+				row_sums ? sums[c] : 0);
 			if (s.take(penalty, x, y))
 			{
 				keep();
@@ -1203,6 +1376,7 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 			}
 		}
 		floors.push_back({y, row_floor});
+		row_ends.push_back((uint32_t)row_candidates.size());
 	}
 	keep();
 }

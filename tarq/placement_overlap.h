@@ -126,12 +126,19 @@ struct overlap_setup
 	overlap_buckets edge_enter_rows, enter_rows;              // the groups by the first row they meet
 };
 
-// A candidate of a row as a search left it: its rating, or a floor under it where the rating was given up.
+// A candidate of a row as a search left it, enough to rate it again as the search would without the row's groups.
 struct overlap_row_candidate
 {
+	enum kind_t : uint8_t
+	{
+		exact, // value is its rating
+		whole, // value is its whole-pixel sum, to which the reserved edges' share is added
+		odd,   // it meets a window of a fractional weight: value is a floor under its rating in list order
+	};
 	int x;
+	kind_t kind;
 	float value;
-	bool is_exact;
+	int64_t sums; // the whole-pixel sum of its overlaps, which tells whether an odd one can still win
 };
 
 // What one search leaves for the next on the same page and for the same size: the windows it weighed and, for each
@@ -145,7 +152,7 @@ struct overlap_memory
 	std::vector<overlap_window> windows;
 	std::vector<std::pair<int, float>> row_floors; // by row, ascending
 	// Each row's candidates in row_floors' order, the ones of row k ending at row_ends[k]: a row whose band no
-	// changed window meets has them again, and is rated from them while none of its floors could win.
+	// changed window meets has the same candidates and ratings, and is rated from them.
 	std::vector<overlap_row_candidate> row_candidates;
 	std::vector<uint32_t> row_ends;
 	overlap_setup setup;
