@@ -726,7 +726,8 @@ void check_setup(const overlap_search_input *in, const overlap_keys *keys, const
 		}
 		return a.size() == b.size();
 	};
-	auto same_edges = [](const std::vector<overlap_setup::edge_group> &a, const std::vector<overlap_setup::edge_group> &b) {
+	auto same_edges = [](const std::vector<overlap_setup::edge_group> &a,
+						  const std::vector<overlap_setup::edge_group> &b) {
 		for (size_t i = 0; i < a.size(); i++)
 		{
 			if (a[i].top != b[i].top || a[i].bottom != b[i].bottom)
