@@ -1052,6 +1052,40 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 				}
 				if (!(*best_penalty != -1 && best_p->y + height > p2.y))
 				{
+					// the row's first odd candidate picks its windows from the list, the next ones from the
+					// row's windows
+					size_t odd_rated = 0;
+					auto rate_served = [&](int x, int y) {
+						if (odd_rated++ == 0)
+						{
+							return rate_from_list(x, y);
+						}
+						if (odd_rated == 2)
+						{
+							row_windows.clear();
+							for (uint32_t i = 0; i < n; i++)
+							{
+								if ((int64_t)w[i].g.y - height < y && y < (int64_t)w[i].g.y + w[i].g.height)
+								{
+									row_windows.push_back(i);
+								}
+							}
+						}
+						size_t k = 0;
+						return s.rate(
+							[&]() -> const overlap_window * {
+								for (; k < row_windows.size(); k++)
+								{
+									const overlap_window &o = w[row_windows[k]];
+									if ((int64_t)o.g.x - width < x && x < (int64_t)o.g.x + o.g.width)
+									{
+										return &w[row_windows[k++]];
+									}
+								}
+								return nullptr;
+							},
+							x, y);
+					};
 					float row_floor = std::numeric_limits<float>::infinity();
 					for (const overlap_row_candidate *c = first; c != last; c++)
 					{
@@ -1077,7 +1111,7 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 								row_candidates.push_back(now);
 								continue;
 							}
-							now.value = rate_from_list(x, y);
+							now.value = rate_served(x, y);
 							if (!s.gave_up)
 							{
 								now.kind = overlap_row_candidate::exact;
@@ -1319,7 +1353,7 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 				auto in_column = [&](const overlap_window &o) {
 					return (int64_t)o.g.x - width < x && x < (int64_t)o.g.x + o.g.width;
 				};
-				if (++unexact_in_row <= 8)
+				if (++unexact_in_row == 1)
 				{
 					// picked from the list as the rating goes, which a hopeless sum ends early
 					size_t k = 0;
@@ -1350,21 +1384,42 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 						}
 						have_row_windows = true;
 					}
-					if (!have_window_columns)
+					if (unexact_in_row <= 8)
 					{
-						window_columns.build(columns.size(),
-							[&](auto f) {
-								for (uint32_t i : row_windows)
+						// the next few pick theirs from the row's windows as the rating goes
+						size_t k = 0;
+						penalty = s.rate(
+							[&]() -> const overlap_window * {
+								for (; k < row_windows.size(); k++)
 								{
-									f(i);
+									if (in_column(w[row_windows[k]]))
+									{
+										return &w[row_windows[k++]];
+									}
 								}
+								return nullptr;
 							},
-							[&](uint32_t i, size_t *lo, size_t *hi) {
-								return between(columns, (int64_t)w[i].g.x - width, (int64_t)w[i].g.x + w[i].g.width, lo, hi);
-							});
-						have_window_columns = true;
+							x, y);
 					}
-					penalty = s.rate(s.listed(window_columns.begin(c), window_columns.end(c)), x, y);
+					else
+					{
+						if (!have_window_columns)
+						{
+							window_columns.build(columns.size(),
+								[&](auto f) {
+									for (uint32_t i : row_windows)
+									{
+										f(i);
+									}
+								},
+								[&](uint32_t i, size_t *lo, size_t *hi) {
+									return between(columns, (int64_t)w[i].g.x - width,
+										(int64_t)w[i].g.x + w[i].g.width, lo, hi);
+								});
+							have_window_columns = true;
+						}
+						penalty = s.rate(s.listed(window_columns.begin(c), window_columns.end(c)), x, y);
+					}
 				}
 			}
 			row_floor = std::min(row_floor, penalty);
