@@ -887,10 +887,21 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 			row_candidates.push_back({x, kind, value, sum});
 		}
 	};
+	// Where the memory keeps the rows, a rating in list order runs to the list's end instead of stopping where it
+	// passes the best: a row kept then holds it exact, and it is not rated again while the row's band stays.
+	position unused_p = {0, 0};
+	float no_best = -1;
+	const search whole_rating = {in, w, &unused_p, &no_best};
+	auto rated = [&](auto next, int x, int y) {
+		const search &by = (remember && !(*best_penalty != -1 && best_p->y + height > p2.y)) ? whole_rating : s;
+		float penalty = by.rate(next, x, y);
+		s.gave_up = by.gave_up;
+		return penalty;
+	};
 	// The rating of a candidate over the windows it meets, picked from the list as the rating goes.
 	auto rate_from_list = [&](int x, int y) {
 		size_t k = 0;
-		return s.rate(
+		return rated(
 			[&]() -> const overlap_window * {
 				for (; k < n; k++)
 				{
@@ -1072,7 +1083,7 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 							}
 						}
 						size_t k = 0;
-						return s.rate(
+						return rated(
 							[&]() -> const overlap_window * {
 								for (; k < row_windows.size(); k++)
 								{
@@ -1357,7 +1368,7 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 				{
 					// picked from the list as the rating goes, which a hopeless sum ends early
 					size_t k = 0;
-					penalty = s.rate(
+					penalty = rated(
 						[&]() -> const overlap_window * {
 							for (; k < n; k++)
 							{
@@ -1388,7 +1399,7 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 					{
 						// the next few pick theirs from the row's windows as the rating goes
 						size_t k = 0;
-						penalty = s.rate(
+						penalty = rated(
 							[&]() -> const overlap_window * {
 								for (; k < row_windows.size(); k++)
 								{
@@ -1418,7 +1429,7 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 								});
 							have_window_columns = true;
 						}
-						penalty = s.rate(s.listed(window_columns.begin(c), window_columns.end(c)), x, y);
+						penalty = rated(s.listed(window_columns.begin(c), window_columns.end(c)), x, y);
 					}
 				}
 			}
