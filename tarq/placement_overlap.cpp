@@ -18,6 +18,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -95,57 +97,44 @@ struct distinct_values
 	}
 };
 
-// Lists of window indices by slot (rows, or the columns of a row), each in the order the windows were added.
-struct buckets
-{
-	std::vector<uint32_t> start;
-	std::vector<uint32_t> items;
-	std::vector<uint32_t> fill;
+} // namespace
 
-	// span(i, &lo, &hi): the slots lo .. hi of window i (none when lo > hi).
-	template <class Span, class Each> void build(size_t slots, Each each, Span span)
-	{
-		start.assign(slots + 1, 0);
-		each([&](uint32_t i) {
-			size_t lo, hi;
-			if (span(i, &lo, &hi))
-			{
-				start[lo]++;
-				start[hi + 1]--;
-			}
-		});
-		// start holds the differences of the counts: to counts, then to starts.
-		uint32_t count = 0;
-		uint32_t total = 0;
-		for (size_t k = 0; k < slots; k++)
+template <class Span, class Each> void overlap_buckets::build(size_t slots, Each each, Span span)
+{
+	start.assign(slots + 1, 0);
+	each([&](uint32_t i) {
+		size_t lo, hi;
+		if (span(i, &lo, &hi))
 		{
-			count += start[k];
-			start[k] = total;
-			total += count;
+			start[lo]++;
+			start[hi + 1]--;
 		}
-		start[slots] = total;
-		items.resize(total);
-		fill.assign(start.begin(), start.end() - 1);
-		each([&](uint32_t i) {
-			size_t lo, hi;
-			if (span(i, &lo, &hi))
+	});
+	// start holds the differences of the counts: to counts, then to starts.
+	uint32_t count = 0;
+	uint32_t total = 0;
+	for (size_t k = 0; k < slots; k++)
+	{
+		count += start[k];
+		start[k] = total;
+		total += count;
+	}
+	start[slots] = total;
+	items.resize(total);
+	fill.assign(start.begin(), start.end() - 1);
+	each([&](uint32_t i) {
+		size_t lo, hi;
+		if (span(i, &lo, &hi))
+		{
+			for (size_t k = lo; k <= hi; k++)
 			{
-				for (size_t k = lo; k <= hi; k++)
-				{
-					items[fill[k]++] = i;
-				}
+				items[fill[k]++] = i;
 			}
-		});
-	}
-	const uint32_t *begin(size_t k) const
-	{
-		return items.data() + start[k];
-	}
-	const uint32_t *end(size_t k) const
-	{
-		return items.data() + start[k + 1];
-	}
-};
+		}
+	});
+}
+
+namespace {
 
 // The slots lo .. hi of the sorted values v that lie strictly between a and b; false when none does.
 bool between(const std::vector<int> &v, int64_t a, int64_t b, size_t *lo, size_t *hi)
@@ -167,6 +156,8 @@ struct search
 	const overlap_window *w;
 	position *best_p;
 	float *best_penalty;
+	// whether the last rating was given up before its last window (its value is then only a floor under it)
+	mutable bool gave_up = false;
 
 	// The rating of the candidate at (x, y) over the windows next() gives in list order (null after the last);
 	// Smart allows only a rating of zero and refuses the others.
@@ -185,11 +176,13 @@ struct search
 	template <class Next> float rate_overlaps(Next next, int x, int y) const
 	{
 		float penalty = 0;
+		gave_up = false;
 		for (const overlap_window *o = next(); o != nullptr; o = next())
 		{
 			penalty += overlap_term(in, o, x, y);
 			if (penalty > *best_penalty && *best_penalty != -1)
 			{
+				gave_up = true;
 				// This candidate cannot win. A best position hanging below the page is pulled up by the
 				// window just rated and taken at once.
 				if (best_p->y + in->height > in->page_p2.y)
@@ -203,6 +196,7 @@ struct search
 			if (in->only_free && penalty > 0 && *best_penalty == -1)
 			{
 				// Later weights cannot bring a positive sum back to zero.
+				gave_up = true;
 				return -1;
 			}
 		}
@@ -278,6 +272,7 @@ template <size_t N> size_t key_slot(const std::vector<std::array<int, N>> &keys,
 
 template <size_t N> void counted_keys<N>::reset()
 {
+	shape++;
 	slots.assign(64, -1);
 	keys.clear();
 	counts.clear();
@@ -291,9 +286,13 @@ template <size_t N> void counted_keys<N>::add(const std::array<int, N> &k, int64
 	if (slots[at] != -1)
 	{
 		int64_t &c = counts[(size_t)slots[at]];
-		live -= (c > 0) ? 1 : 0;
+		const bool was_live = c > 0;
 		c += delta;
-		live += (c > 0) ? 1 : 0;
+		if (was_live != (c > 0))
+		{
+			live += was_live ? (size_t)-1 : 1;
+			shape++;
+		}
 		return;
 	}
 	if (keys.size() >= 2 * live + 64)
@@ -318,6 +317,7 @@ template <size_t N> void counted_keys<N>::add(const std::array<int, N> &k, int64
 	keys.push_back(k);
 	counts.push_back(delta);
 	live += (delta > 0) ? 1 : 0;
+	shape++;
 	if (2 * keys.size() > slots.size())
 	{
 		slots.assign(slots.size() * 2, -1);
@@ -553,6 +553,203 @@ float overlap_term(const overlap_search_input *in, const overlap_window *o, int 
 
 namespace {
 
+// Makes the search's set-up of the keys for the placed size and page.
+void build_setup(const overlap_search_input *in, const overlap_keys *keys, overlap_setup *setup)
+{
+	const int width = in->width;
+	const int height = in->height;
+	const position p1 = in->page_p1;
+	const position p2 = in->page_p2;
+	const int start = in->use_percent ? 0 : 5;
+	std::vector<int> &rows = setup->rows;
+	std::vector<overlap_setup::edge_group> &edge_groups = setup->edge_groups;
+	std::vector<int32_t> &offers = setup->offers;
+	std::array<int32_t, 4> &page_offers = setup->page_offers;
+	std::vector<int> &xvalues = setup->xvalues;
+	std::vector<overlap_setup::rated_group> &rated_groups = setup->rated_groups;
+	std::vector<size_t> &edge_lo = setup->edge_lo;
+	std::vector<size_t> &edge_hi = setup->edge_hi;
+	std::vector<size_t> &group_lo = setup->group_lo;
+	std::vector<size_t> &group_hi = setup->group_hi;
+	overlap_buckets &edge_enter_rows = setup->edge_enter_rows;
+	overlap_buckets &enter_rows = setup->enter_rows;
+	rows.clear();
+	// The rows visited: the page's top edge, then every coordinate below it (the edges of every window with
+	// coordinates, the work area's and the page's) that leaves room for the window. A window taller than the page
+	// is rated at the page's corner only.
+	{
+		distinct_values ys;
+		ys.reset();
+		const counted_keys<2> &rk = keys->rows;
+		for (size_t k = 0; k < rk.keys.size(); k++)
+		{
+			if (rk.counts[k] > 0)
+			{
+				offer_edges([&](int v) { ys.insert(v); }, start, rk.keys[k][0], rk.keys[k][1], height);
+			}
+		}
+		ys.insert(p1.y + in->work_area.y);
+		ys.insert(p1.y + in->work_area.y + in->work_area.height - height);
+		ys.insert(p2.y - height);
+		ys.insert(p2.y);
+		std::vector<int> sorted;
+		std::vector<int32_t> rank;
+		ys.sort(&sorted, &rank);
+		rows.push_back(p1.y);
+		if (p1.y + height <= p2.y)
+		{
+			for (auto r = std::upper_bound(sorted.begin(), sorted.end(), p1.y);
+				 r != sorted.end() && *r + height <= p2.y; ++r)
+			{
+				rows.push_back(*r);
+			}
+		}
+	}
+
+	// The windows that give a row its columns: those whose edge rectangle meets the row's band (frames only while
+	// they meet the page across), grouped by that rectangle; each group's coordinates as places among all of them.
+	edge_groups.clear();
+	offers.clear();
+	distinct_values xs;
+	xs.reset();
+	{
+		const counted_keys<4> &ek = keys->edges;
+		for (size_t k = 0; k < ek.keys.size(); k++)
+		{
+			if (ek.counts[k] > 0)
+			{
+				const std::array<int, 4> &e = ek.keys[k];
+				edge_groups.push_back({e[2], (int64_t)e[2] + e[3]});
+				offer_edges([&](int v) { offers.push_back(xs.insert(v)); }, start, e[0], e[1], width);
+			}
+		}
+	}
+	page_offers = {xs.insert(p1.x + in->work_area.x),
+		xs.insert(p1.x + in->work_area.x + in->work_area.width - width), xs.insert(p2.x - width), xs.insert(p2.x)};
+	std::vector<int32_t> xrank;
+	xs.sort(&xvalues, &xrank);
+	for (int32_t &id : offers)
+	{
+		id = xrank[(size_t)id];
+	}
+	for (int32_t &id : page_offers)
+	{
+		id = xrank[(size_t)id];
+	}
+
+	// The rated windows grouped by rectangle and weight: a group's windows all rate the same for a candidate.
+	rated_groups.clear();
+	{
+		const counted_keys<5> &gk = keys->rated;
+		for (size_t k = 0; k < gk.keys.size(); k++)
+		{
+			if (gk.counts[k] > 0)
+			{
+				const std::array<int, 5> &g = gk.keys[k];
+				float factor;
+				memcpy(&factor, &g[4], sizeof(factor));
+				bool whole = std::isfinite(factor) && factor >= 0 && factor < 16777216.0f && factor == std::floor(factor);
+				rated_groups.push_back({{g[0], g[1], g[2], g[3]}, factor, gk.counts[k], whole, k});
+			}
+		}
+	}
+
+	auto each_of = [](size_t count) {
+		return [count](auto f) {
+			for (uint32_t i = 0; i < count; i++)
+			{
+				f(i);
+			}
+		};
+	};
+	// The rows each edge group's rectangle meets and the groups by the first of them: a row's groups are those of
+	// the row before that still meet it and those whose first row has come, taken in at the next row looked at.
+	edge_lo.assign(edge_groups.size(), SIZE_MAX);
+	edge_hi.assign(edge_groups.size(), 0);
+	for (size_t i = 0; i < edge_groups.size(); i++)
+	{
+		if (!between(rows, edge_groups[i].top - height, edge_groups[i].bottom, &edge_lo[i], &edge_hi[i]))
+		{
+			edge_lo[i] = SIZE_MAX;
+		}
+	}
+	edge_enter_rows.build(rows.size(), each_of(edge_groups.size()), [&](uint32_t i, size_t *lo, size_t *hi) {
+		*lo = *hi = edge_lo[i];
+		return edge_lo[i] != SIZE_MAX;
+	});
+	// The rows each rated group's rectangle meets, and the groups by the first of them.
+	group_lo.assign(rated_groups.size(), SIZE_MAX);
+	group_hi.assign(rated_groups.size(), 0);
+	for (size_t i = 0; i < rated_groups.size(); i++)
+	{
+		const rectangle &g = rated_groups[i].g;
+		if (!between(rows, (int64_t)g.y - height, (int64_t)g.y + g.height, &group_lo[i], &group_hi[i]))
+		{
+			group_lo[i] = SIZE_MAX;
+		}
+	}
+	enter_rows.build(rows.size(), each_of(rated_groups.size()), [&](uint32_t i, size_t *lo, size_t *hi) {
+		*lo = *hi = group_lo[i];
+		return group_lo[i] != SIZE_MAX;
+	});
+	setup->is_bounded = true;
+	for (const overlap_setup::rated_group &rg : rated_groups)
+	{
+		setup->is_bounded = setup->is_bounded && rg.factor >= 0 && std::isfinite(rg.factor);
+	}
+	setup->in = *in;
+	setup->shapes = {keys->rows.shape, keys->edges.shape, keys->rated.shape};
+	setup->valid = true;
+}
+
+#ifdef TARQ_CHECK_KEPT_STATE
+[[noreturn]] void kept_search_differs(const char *what)
+{
+	fprintf(stderr, "tarq: the overlap search's kept %s from what the windows make anew\n", what);
+	abort();
+}
+
+// The kept set-up against one made anew from the keys.
+void check_setup(const overlap_search_input *in, const overlap_keys *keys, const overlap_setup &kept)
+{
+	overlap_setup now;
+	build_setup(in, keys, &now);
+	auto same_groups = [](const std::vector<overlap_setup::rated_group> &a,
+						   const std::vector<overlap_setup::rated_group> &b) {
+		for (size_t i = 0; i < a.size(); i++)
+		{
+			if (memcmp(&a[i].g, &b[i].g, sizeof(rectangle)) != 0 || memcmp(&a[i].factor, &b[i].factor, sizeof(float)) != 0 ||
+				a[i].count != b[i].count || a[i].is_whole != b[i].is_whole || a[i].key != b[i].key)
+			{
+				return false;
+			}
+		}
+		return a.size() == b.size();
+	};
+	auto same_edges = [](const std::vector<overlap_setup::edge_group> &a,
+						  const std::vector<overlap_setup::edge_group> &b) {
+		for (size_t i = 0; i < a.size(); i++)
+		{
+			if (a[i].top != b[i].top || a[i].bottom != b[i].bottom)
+			{
+				return false;
+			}
+		}
+		return a.size() == b.size();
+	};
+	if (now.rows != kept.rows || now.xvalues != kept.xvalues || now.offers != kept.offers ||
+		now.page_offers != kept.page_offers || !same_edges(now.edge_groups, kept.edge_groups) ||
+		!same_groups(now.rated_groups, kept.rated_groups) || now.is_bounded != kept.is_bounded ||
+		now.edge_lo != kept.edge_lo || now.edge_hi != kept.edge_hi || now.group_lo != kept.group_lo ||
+		now.group_hi != kept.group_hi || now.edge_enter_rows.start != kept.edge_enter_rows.start ||
+		now.edge_enter_rows.items != kept.edge_enter_rows.items || now.enter_rows.start != kept.enter_rows.start ||
+		now.enter_rows.items != kept.enter_rows.items)
+	{
+		kept_search_differs("set-up of rows, columns and groups differs");
+	}
+}
+#endif
+
 // The search; a memory that is kept takes the records from *hand_over when given (no copy), else copies them. With
 // kept changes, the records are the memory's own, and those are how they changed since its last search.
 void search_rows(const overlap_search_input *in, const overlap_window *w, size_t n, position *best_p,
@@ -563,7 +760,6 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 	const int height = in->height;
 	const position p1 = in->page_p1;
 	const position p2 = in->page_p2;
-	const int start = in->use_percent ? 0 : 5;
 	const size_t per_window = in->use_percent ? 12 : 2;
 	search s = {in, w, best_p, best_penalty};
 
@@ -598,124 +794,34 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 		}
 	}
 
-	// The rows visited: the page's top edge, then every coordinate below it (the edges of every window with
-	// coordinates, the work area's and the page's) that leaves room for the window. A window taller than the page
-	// is rated at the page's corner only.
-	std::vector<int> rows;
+	// The set-up of the keys: the one the memory keeps while the same keys are live, else made anew.
+	overlap_setup fresh_setup;
+	overlap_setup *setup = (memory != nullptr) ? &memory->setup : &fresh_setup;
+	const std::array<uint64_t, 3> shapes = {keys->rows.shape, keys->edges.shape, keys->rated.shape};
+	if (setup->valid && same_input(setup->in, *in) && setup->shapes == shapes)
 	{
-		distinct_values ys;
-		ys.reset();
-		const counted_keys<2> &rk = keys->rows;
-		for (size_t k = 0; k < rk.keys.size(); k++)
+		for (overlap_setup::rated_group &rg : setup->rated_groups)
 		{
-			if (rk.counts[k] > 0)
-			{
-				offer_edges([&](int v) { ys.insert(v); }, start, rk.keys[k][0], rk.keys[k][1], height);
-			}
+			rg.count = keys->rated.counts[rg.key];
 		}
-		ys.insert(p1.y + in->work_area.y);
-		ys.insert(p1.y + in->work_area.y + in->work_area.height - height);
-		ys.insert(p2.y - height);
-		ys.insert(p2.y);
-		std::vector<int> sorted;
-		std::vector<int32_t> rank;
-		ys.sort(&sorted, &rank);
-		rows.push_back(p1.y);
-		if (p1.y + height <= p2.y)
-		{
-			for (auto r = std::upper_bound(sorted.begin(), sorted.end(), p1.y);
-				 r != sorted.end() && *r + height <= p2.y; ++r)
-			{
-				rows.push_back(*r);
-			}
-		}
+#ifdef TARQ_CHECK_KEPT_STATE
+		check_setup(in, keys, *setup);
+#endif
 	}
-
-	// The windows that give a row its columns: those whose edge rectangle meets the row's band (frames only while
-	// they meet the page across), grouped by that rectangle; each group's coordinates as places among all of them.
-	struct edge_group
+	else
 	{
-		int64_t top, bottom;
-	};
-	std::vector<edge_group> edge_groups;
-	std::vector<int32_t> offers;
-	distinct_values xs;
-	xs.reset();
-	{
-		const counted_keys<4> &ek = keys->edges;
-		for (size_t k = 0; k < ek.keys.size(); k++)
-		{
-			if (ek.counts[k] > 0)
-			{
-				const std::array<int, 4> &e = ek.keys[k];
-				edge_groups.push_back({e[2], (int64_t)e[2] + e[3]});
-				offer_edges([&](int v) { offers.push_back(xs.insert(v)); }, start, e[0], e[1], width);
-			}
-		}
+		build_setup(in, keys, setup);
 	}
-	int32_t page_offers[4] = {xs.insert(p1.x + in->work_area.x),
-		xs.insert(p1.x + in->work_area.x + in->work_area.width - width), xs.insert(p2.x - width), xs.insert(p2.x)};
-	std::vector<int> xvalues;
-	std::vector<int32_t> xrank;
-	xs.sort(&xvalues, &xrank);
-	for (int32_t &id : offers)
-	{
-		id = xrank[(size_t)id];
-	}
-	for (int32_t &id : page_offers)
-	{
-		id = xrank[(size_t)id];
-	}
-
-	// The rated windows grouped by rectangle and weight: a group's windows all rate the same for a candidate.
-	struct rated_group
-	{
-		rectangle g;
-		float factor;      // the weight with the strut bonus, as each rating adds it
-		int64_t count;
-		bool is_whole;     // the weight is a whole number from 0 to 2^24: whole-pixel ratings add up exactly
-	};
-	std::vector<rated_group> rated_groups;
-	{
-		const counted_keys<5> &gk = keys->rated;
-		for (size_t k = 0; k < gk.keys.size(); k++)
-		{
-			if (gk.counts[k] > 0)
-			{
-				const std::array<int, 5> &g = gk.keys[k];
-				float factor;
-				memcpy(&factor, &g[4], sizeof(factor));
-				bool whole = std::isfinite(factor) && factor >= 0 && factor < 16777216.0f && factor == std::floor(factor);
-				rated_groups.push_back({{g[0], g[1], g[2], g[3]}, factor, gk.counts[k], whole});
-			}
-		}
-	}
-
+	const std::vector<int> &rows = setup->rows;
+	const std::vector<int32_t> &offers = setup->offers;
+	const std::array<int32_t, 4> &page_offers = setup->page_offers;
+	const std::vector<int> &xvalues = setup->xvalues;
+	const std::vector<overlap_setup::rated_group> &rated_groups = setup->rated_groups;
+	const std::vector<size_t> &edge_hi = setup->edge_hi;
+	const std::vector<size_t> &group_hi = setup->group_hi;
+	const overlap_buckets &edge_enter_rows = setup->edge_enter_rows;
+	const overlap_buckets &enter_rows = setup->enter_rows;
 	// Each row's groups: those giving columns, and those rated (the rectangle meets the band).
-	auto each_of = [](size_t count) {
-		return [count](auto f) {
-			for (uint32_t i = 0; i < count; i++)
-			{
-				f(i);
-			}
-		};
-	};
-	// The rows each edge group's rectangle meets and the groups by the first of them: a row's groups are those of
-	// the row before that still meet it and those whose first row has come, taken in at the next row looked at.
-	std::vector<size_t> edge_lo(edge_groups.size(), SIZE_MAX);
-	std::vector<size_t> edge_hi(edge_groups.size(), 0);
-	for (size_t i = 0; i < edge_groups.size(); i++)
-	{
-		if (!between(rows, edge_groups[i].top - height, edge_groups[i].bottom, &edge_lo[i], &edge_hi[i]))
-		{
-			edge_lo[i] = SIZE_MAX;
-		}
-	}
-	buckets edge_enter_rows;
-	edge_enter_rows.build(rows.size(), each_of(edge_groups.size()), [&](uint32_t i, size_t *lo, size_t *hi) {
-		*lo = *hi = edge_lo[i];
-		return edge_lo[i] != SIZE_MAX;
-	});
 	std::vector<uint32_t> edge_active;
 	size_t edge_swept = 0;
 
@@ -725,7 +831,7 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 	std::vector<uint32_t> row_windows;
 	bool have_row_windows = false;
 	size_t unexact_in_row = 0;
-	buckets window_columns;
+	overlap_buckets window_columns;
 	bool have_window_columns = false;
 
 	// Whole-pixel ratings add up exactly in floats while every sum stays below 2^24, whatever their order.
@@ -742,24 +848,8 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 	};
 	std::vector<edge_event> events;
 	std::vector<int64_t> sums;
-	// The rows each rated group's rectangle meets, and the groups by the first of them.
-	std::vector<size_t> group_lo(rated_groups.size(), SIZE_MAX);
-	std::vector<size_t> group_hi(rated_groups.size(), 0);
-	for (size_t i = 0; i < rated_groups.size(); i++)
-	{
-		const rectangle &g = rated_groups[i].g;
-		if (!between(rows, (int64_t)g.y - height, (int64_t)g.y + g.height, &group_lo[i], &group_hi[i]))
-		{
-			group_lo[i] = SIZE_MAX;
-		}
-	}
-	buckets enter_rows;
-	enter_rows.build(rows.size(), each_of(rated_groups.size()), [&](uint32_t i, size_t *lo, size_t *hi) {
-		*lo = *hi = group_lo[i];
-		return group_lo[i] != SIZE_MAX;
-	});
 	auto group_whole = [&](uint32_t i) {
-		const rated_group &rg = rated_groups[i];
+		const overlap_setup::rated_group &rg = rated_groups[i];
 		return in->only_free ? (rg.factor > 0 && std::isfinite(rg.factor)) : rg.is_whole;
 	};
 	struct side
@@ -784,13 +874,48 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 	// changed since the last search has the same candidates and ratings, and the floor found then under them.
 	bool remember = memory != nullptr && !in->only_free && !in->use_percent && whole_area &&
 		height <= p2.y - p1.y && in->strut_weight >= 0 && std::isfinite(in->strut_weight);
-	for (size_t i = 0; remember && i < rated_groups.size(); i++)
-	{
-		remember = rated_groups[i].factor >= 0 && std::isfinite(rated_groups[i].factor);
-	}
+	remember = remember && setup->is_bounded;
 	const bool recall = remember && changes_known;
 	size_t recalled = 0;
 	std::vector<std::pair<int, float>> floors;
+	// each row's candidates, for the next search (kept only where it remembers)
+	std::vector<overlap_row_candidate> row_candidates;
+	std::vector<uint32_t> row_ends;
+	auto note = [&](int x, overlap_row_candidate::kind_t kind, float value, int64_t sum) {
+		if (remember)
+		{
+			row_candidates.push_back({x, kind, value, sum});
+		}
+	};
+	// Where the memory keeps the rows, a rating in list order runs to the list's end instead of stopping where it
+	// passes the best: a row kept then holds it exact, and it is not rated again while the row's band stays.
+	position unused_p = {0, 0};
+	float no_best = -1;
+	const search whole_rating = {in, w, &unused_p, &no_best};
+	auto rated = [&](auto next, int x, int y) {
+		const search &by = (remember && !(*best_penalty != -1 && best_p->y + height > p2.y)) ? whole_rating : s;
+		float penalty = by.rate(next, x, y);
+		s.gave_up = by.gave_up;
+		return penalty;
+	};
+	// The rating of a candidate over the windows it meets, picked from the list as the rating goes.
+	auto rate_from_list = [&](int x, int y) {
+		size_t k = 0;
+		return rated(
+			[&]() -> const overlap_window * {
+				for (; k < n; k++)
+				{
+					const overlap_window &o = w[k];
+					if ((int64_t)o.g.y - height < y && y < (int64_t)o.g.y + o.g.height && (int64_t)o.g.x - width < x &&
+						x < (int64_t)o.g.x + o.g.width)
+					{
+						return &w[k++];
+					}
+				}
+				return nullptr;
+			},
+			x, y);
+	};
 	auto keep = [&]() {
 		if (memory == nullptr)
 		{
@@ -823,7 +948,86 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 			memory->windows.assign(w, w + n);
 		}
 		memory->row_floors.swap(floors);
+		memory->row_candidates.swap(row_candidates);
+		memory->row_ends.swap(row_ends);
 	};
+#ifdef TARQ_CHECK_KEPT_STATE
+	// A kept row's candidates against the row as the windows make it now: the same columns, each rating as a
+	// rating over the whole list gives it (or above, where only a floor was kept).
+	auto check_row = [&](size_t r, const overlap_row_candidate *first, const overlap_row_candidate *last) {
+		const int y = rows[r];
+		std::vector<int> xs = {p1.x};
+		if (y + height <= p2.y)
+		{
+			std::vector<int> offered;
+			for (size_t i = 0; i < setup->edge_lo.size(); i++)
+			{
+				if (setup->edge_lo[i] != SIZE_MAX && setup->edge_lo[i] <= r && r <= setup->edge_hi[i])
+				{
+					for (size_t k = 0; k < per_window; k++)
+					{
+						offered.push_back(xvalues[(size_t)offers[i * per_window + k]]);
+					}
+				}
+			}
+			for (int32_t id : page_offers)
+			{
+				offered.push_back(xvalues[(size_t)id]);
+			}
+			std::sort(offered.begin(), offered.end());
+			offered.erase(std::unique(offered.begin(), offered.end()), offered.end());
+			for (int x : offered)
+			{
+				if (x > p1.x && x + width <= p2.x)
+				{
+					xs.push_back(x);
+				}
+			}
+		}
+		bool same = (size_t)(last - first) == xs.size();
+		for (size_t c = 0; same && c < xs.size(); c++)
+		{
+			const overlap_row_candidate &rc = first[c];
+			float full = 0;
+			int64_t sum = 0;
+			bool meets_odd = false;
+			for (size_t k = 0; k < n; k++)
+			{
+				const overlap_window &o = w[k];
+				if ((int64_t)o.g.y - height < y && y < (int64_t)o.g.y + o.g.height && (int64_t)o.g.x - width < rc.x &&
+					rc.x < (int64_t)o.g.x + o.g.width)
+				{
+					full += overlap_term(in, &o, rc.x, y);
+					float factor = o.factor + ((o.adds_strut && o.factor >= 1) ? in->strut_weight : 0);
+					bool is_whole = factor < 16777216.0f && factor == std::floor(factor);
+					meets_odd = meets_odd || !is_whole;
+					int64_t ow = (int64_t)std::min(o.g.x + o.g.width, rc.x + width) - std::max(o.g.x, rc.x);
+					int64_t oh = (int64_t)std::min(o.g.y + o.g.height, y + height) - std::max(o.g.y, y);
+					sum += ow * oh * (int64_t)(is_whole ? factor : std::min(factor, 1024.0f));
+				}
+			}
+			float rest = in->strut_weight * in->strut_score(rc.x, y, rc.x + width, y + height, False);
+			full += rest;
+			switch (rc.kind)
+			{
+			case overlap_row_candidate::exact:
+				same = memcmp(&full, &rc.value, sizeof(float)) == 0;
+				break;
+			case overlap_row_candidate::whole:
+				same = !meets_odd && sum == rc.sums && (float)sum == rc.value && rc.value + rest == full;
+				break;
+			case overlap_row_candidate::odd:
+				same = (meets_odd || sum >= 16777216) && sum == rc.sums && full >= rc.value;
+				break;
+			}
+			same = same && rc.x == xs[c];
+		}
+		if (!same)
+		{
+			kept_search_differs("candidates of a row differ");
+		}
+	};
+#endif
 	for (size_t r = 0; r < rows.size(); r++)
 	{
 		const int y = rows[r];
@@ -839,11 +1043,103 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 			{
 				clean = !(changed[k].first < y && y < changed[k].second);
 			}
-			if (clean && *best_penalty != -1 && (double)known[recalled].second + 0.0001 >= (double)*best_penalty)
+			if (clean)
 			{
-				// no candidate of the row can be better than the best by enough to be taken
-				floors.push_back(known[recalled]);
-				continue;
+				const overlap_row_candidate *first =
+					memory->row_candidates.data() + ((recalled > 0) ? memory->row_ends[recalled - 1] : 0);
+				const overlap_row_candidate *last = memory->row_candidates.data() + memory->row_ends[recalled];
+#ifdef TARQ_CHECK_KEPT_STATE
+				check_row(r, first, last);
+#endif
+				// The row's candidates and ratings are those of the last search: the row is passed over when no
+				// floor of it can be better than the best by enough to be taken, else each candidate is rated
+				// again as the row's groups would rate it, from what was kept of it.
+				if (*best_penalty != -1 && (double)known[recalled].second + 0.0001 >= (double)*best_penalty)
+				{
+					floors.push_back(known[recalled]);
+					row_candidates.insert(row_candidates.end(), first, last);
+					row_ends.push_back((uint32_t)row_candidates.size());
+					continue;
+				}
+				if (!(*best_penalty != -1 && best_p->y + height > p2.y))
+				{
+					// the row's first odd candidate picks its windows from the list, the next ones from the
+					// row's windows
+					size_t odd_rated = 0;
+					auto rate_served = [&](int x, int y) {
+						if (odd_rated++ == 0)
+						{
+							return rate_from_list(x, y);
+						}
+						if (odd_rated == 2)
+						{
+							row_windows.clear();
+							for (uint32_t i = 0; i < n; i++)
+							{
+								if ((int64_t)w[i].g.y - height < y && y < (int64_t)w[i].g.y + w[i].g.height)
+								{
+									row_windows.push_back(i);
+								}
+							}
+						}
+						size_t k = 0;
+						return rated(
+							[&]() -> const overlap_window * {
+								for (; k < row_windows.size(); k++)
+								{
+									const overlap_window &o = w[row_windows[k]];
+									if ((int64_t)o.g.x - width < x && x < (int64_t)o.g.x + o.g.width)
+									{
+										return &w[row_windows[k++]];
+									}
+								}
+								return nullptr;
+							},
+							x, y);
+					};
+					float row_floor = std::numeric_limits<float>::infinity();
+					for (const overlap_row_candidate *c = first; c != last; c++)
+					{
+						overlap_row_candidate now = *c;
+						const int x = c->x;
+						if (now.kind == overlap_row_candidate::whole)
+						{
+							if (*best_penalty != -1 && now.value >= *best_penalty)
+							{
+								row_floor = std::min(row_floor, now.value);
+								row_candidates.push_back(now);
+								continue;
+							}
+							now.kind = overlap_row_candidate::exact;
+							now.value += in->strut_weight * in->strut_score(x, y, x + width, y + height, False);
+						}
+						else if (now.kind == overlap_row_candidate::odd)
+						{
+							if (*best_penalty != -1 && (double)now.sums * hopeless_share > (double)*best_penalty)
+							{
+								now.value = *best_penalty;
+								row_floor = std::min(row_floor, now.value);
+								row_candidates.push_back(now);
+								continue;
+							}
+							now.value = rate_served(x, y);
+							if (!s.gave_up)
+							{
+								now.kind = overlap_row_candidate::exact;
+							}
+						}
+						row_floor = std::min(row_floor, now.value);
+						row_candidates.push_back(now);
+						if (s.take(now.value, x, y))
+						{
+							keep();
+							return;
+						}
+					}
+					floors.push_back({y, row_floor});
+					row_ends.push_back((uint32_t)row_candidates.size());
+					continue;
+				}
 			}
 		}
 		// the lowest of the row's ratings, or of the bests that its candidates were given up against
@@ -955,7 +1251,7 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 			events.resize(sides.size());
 			for (size_t k = 0; k < sides.size(); k++)
 			{
-				const rated_group &rg = rated_groups[sides[k].group];
+				const overlap_setup::rated_group &rg = rated_groups[sides[k].group];
 				int64_t weight = in->only_free ? 1
 					: rg.is_whole               ? (int64_t)rg.factor
 					: group_unbounded(sides[k].group) ? 0
@@ -1039,7 +1335,8 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 					(float)sums[c] >= *best_penalty)
 				{
 					// the reserved edges only add to a rating that is already no better than the best
-					row_floor = std::min(row_floor, *best_penalty);
+					row_floor = std::min(row_floor, (float)sums[c]);
+					note(x, overlap_row_candidate::whole, (float)sums[c], sums[c]);
 					continue;
 				}
 				if (!meets_odd && sums[c] < 16777216)
@@ -1054,6 +1351,7 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 					// Rated in list order, the sum would pass the best by its last window at the latest and be
 					// given up there without a trace: the candidate is passed over at once.
 					row_floor = std::min(row_floor, *best_penalty);
+					note(x, overlap_row_candidate::odd, *best_penalty, sums[c]);
 					continue;
 				}
 			}
@@ -1066,11 +1364,11 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 				auto in_column = [&](const overlap_window &o) {
 					return (int64_t)o.g.x - width < x && x < (int64_t)o.g.x + o.g.width;
 				};
-				if (++unexact_in_row <= 8)
+				if (++unexact_in_row == 1)
 				{
 					// picked from the list as the rating goes, which a hopeless sum ends early
 					size_t k = 0;
-					penalty = s.rate(
+					penalty = rated(
 						[&]() -> const overlap_window * {
 							for (; k < n; k++)
 							{
@@ -1097,24 +1395,47 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 						}
 						have_row_windows = true;
 					}
-					if (!have_window_columns)
+					if (unexact_in_row <= 8)
 					{
-						window_columns.build(columns.size(),
-							[&](auto f) {
-								for (uint32_t i : row_windows)
+						// the next few pick theirs from the row's windows as the rating goes
+						size_t k = 0;
+						penalty = rated(
+							[&]() -> const overlap_window * {
+								for (; k < row_windows.size(); k++)
 								{
-									f(i);
+									if (in_column(w[row_windows[k]]))
+									{
+										return &w[row_windows[k++]];
+									}
 								}
+								return nullptr;
 							},
-							[&](uint32_t i, size_t *lo, size_t *hi) {
-								return between(columns, (int64_t)w[i].g.x - width, (int64_t)w[i].g.x + w[i].g.width, lo, hi);
-							});
-						have_window_columns = true;
+							x, y);
 					}
-					penalty = s.rate(s.listed(window_columns.begin(c), window_columns.end(c)), x, y);
+					else
+					{
+						if (!have_window_columns)
+						{
+							window_columns.build(columns.size(),
+								[&](auto f) {
+									for (uint32_t i : row_windows)
+									{
+										f(i);
+									}
+								},
+								[&](uint32_t i, size_t *lo, size_t *hi) {
+									return between(columns, (int64_t)w[i].g.x - width,
+										(int64_t)w[i].g.x + w[i].g.width, lo, hi);
+								});
+							have_window_columns = true;
+						}
+						penalty = rated(s.listed(window_columns.begin(c), window_columns.end(c)), x, y);
+					}
 				}
 			}
 			row_floor = std::min(row_floor, penalty);
+			note(x, (exact || !s.gave_up) ? overlap_row_candidate::exact : overlap_row_candidate::odd, penalty,
+				row_sums ? sums[c] : 0);
 			if (s.take(penalty, x, y))
 			{
 				keep();
@@ -1122,6 +1443,7 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 			}
 		}
 		floors.push_back({y, row_floor});
+		row_ends.push_back((uint32_t)row_candidates.size());
 	}
 	keep();
 }

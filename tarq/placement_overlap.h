@@ -51,6 +51,8 @@ template <size_t N> struct counted_keys
 	std::vector<int32_t> slots;
 	size_t mask = 0;
 	size_t live = 0;
+	// Grows whenever the keys that some window has, or their places in keys, change (not when only counts do).
+	uint64_t shape = 0;
 
 	void reset();
 	void add(const std::array<int, N> &key, int64_t delta);
@@ -73,6 +75,72 @@ struct overlap_keys
 	}
 };
 
+// Lists of indices by slot (rows, or the columns of a row), each in the order the indices were added.
+struct overlap_buckets
+{
+	std::vector<uint32_t> start;
+	std::vector<uint32_t> items;
+	std::vector<uint32_t> fill;
+
+	// span(i, &lo, &hi): the slots lo .. hi of index i (none when lo > hi); each(f) calls f on every index.
+	template <class Span, class Each> void build(size_t slots, Each each, Span span);
+	const uint32_t *begin(size_t k) const
+	{
+		return items.data() + start[k];
+	}
+	const uint32_t *end(size_t k) const
+	{
+		return items.data() + start[k + 1];
+	}
+};
+
+// What a search makes of the windows' distinct keys before it looks at a row: the rows, the columns each edge group
+// offers, the rated groups and the rows each group meets. It stays right while the same keys are live for the same
+// placed size and page, whatever their counts, so a search after one that changed only counts reads it again.
+struct overlap_setup
+{
+	struct edge_group
+	{
+		int64_t top, bottom;
+	};
+	struct rated_group
+	{
+		rectangle g;
+		float factor;  // the weight with the strut bonus, as each rating adds it
+		int64_t count; // the windows of the group, read from its key at each search
+		bool is_whole; // the weight is a whole number from 0 to 2^24: whole-pixel ratings add up exactly
+		size_t key;    // the group's place among the rated keys
+	};
+
+	bool valid = false;
+	overlap_search_input in{};
+	std::array<uint64_t, 3> shapes{}; // the shapes of the rows', edges' and rated keys it was made of
+	std::vector<int> rows;
+	std::vector<edge_group> edge_groups;
+	std::vector<int32_t> offers;      // each edge group's coordinates, as places among xvalues
+	std::array<int32_t, 4> page_offers{};
+	std::vector<int> xvalues;         // every coordinate offered across, ascending
+	std::vector<rated_group> rated_groups;
+	bool is_bounded = false;          // no rated group's weight is below zero or not a number
+	std::vector<size_t> edge_lo, edge_hi, group_lo, group_hi; // the rows each group meets (lo SIZE_MAX: none)
+	overlap_buckets edge_enter_rows, enter_rows;              // the groups by the first row they meet
+};
+
+// A candidate of a row as a search left it, enough to rate it again as the search would without the row's groups.
+struct overlap_row_candidate
+{
+	enum kind_t : uint8_t
+	{
+		exact, // value is its rating
+		whole, // value is its whole-pixel sum, to which the reserved edges' share is added
+		odd,   // it meets a window of a fractional weight: value is a floor under its rating in list order
+	};
+	int x;
+	kind_t kind;
+	float value;
+	int64_t sums; // the whole-pixel sum of its overlaps, which tells whether an odd one can still win
+};
+
 // What one search leaves for the next on the same page and for the same size: the windows it weighed and, for each
 // row it knew in full, a floor under the ratings of the row's candidates. A row whose band no changed window meets
 // has the same candidates and ratings the next time, so a row whose floor is no better than the best so far is
@@ -83,6 +151,11 @@ struct overlap_memory
 	overlap_search_input in{};
 	std::vector<overlap_window> windows;
 	std::vector<std::pair<int, float>> row_floors; // by row, ascending
+	// Each row's candidates in row_floors' order, the ones of row k ending at row_ends[k]: a row whose band no
+	// changed window meets has the same candidates and ratings, and is rated from them.
+	std::vector<overlap_row_candidate> row_candidates;
+	std::vector<uint32_t> row_ends;
+	overlap_setup setup;
 	// The keys of windows, kept up to date by the changes found between windows and the next search's records.
 	overlap_keys keys;
 	// Set by the caller: what else the ratings depend on (the reserved edges); a change clears the memory.
@@ -93,6 +166,8 @@ struct overlap_memory
 	{
 		valid = false;
 		row_floors.clear();
+		row_candidates.clear();
+		row_ends.clear();
 		keys.reset();
 	}
 	void forget()

@@ -558,4 +558,79 @@ TEST_F(Desks, AChangeWithoutItsNoticeIsCaught)
 		run(&minoverlap_placement_algo);
 	}
 }
+// What the search keeps of its rows and set-up from one search to the next is checked against the windows at every
+// search in test builds: a kept rating or row that differs from what the windows give ends tarq with a message.
+TEST(KeptSearch, ARowOrSetUpThatDiffersIsCaught)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	overlap_search_input in{};
+	in.width = 200;
+	in.height = 140;
+	in.page_p2 = {1280, 1024};
+	in.work_area = {0, 0, 1280, 1024};
+	in.strut_score = [](int, int, int, int, Bool) { return 0.0f; };
+	// equal windows piled on a grid, and one of a lower layer's fractional weight across the top
+	std::vector<overlap_window> windows;
+	for (int i = 0; i < 60; i++)
+	{
+		overlap_window o{};
+		o.g = o.edge_g = {(i % 6) * 210, ((i / 6) % 7) * 150, 210, 150};
+		o.has_edges = true;
+		o.factor = 1;
+		windows.push_back(o);
+	}
+	overlap_window low{};
+	low.g = low.edge_g = {100, 0, 900, 60};
+	low.has_edges = true;
+	low.factor = 0.05f;
+	windows.insert(windows.begin() + 30, low);
+	struct row
+	{
+		const char *what;
+		void (*spoil)(overlap_memory *m);
+		const char *message;
+	} rows[] = {
+		{"an exact rating",
+			[](overlap_memory *m) {
+				for (overlap_row_candidate &c : m->row_candidates)
+					if (c.kind == overlap_row_candidate::exact)
+						c.value += 1;
+			},
+			"candidates of a row differ"},
+		{"a whole-pixel sum",
+			[](overlap_memory *m) {
+				for (overlap_row_candidate &c : m->row_candidates)
+					if (c.kind == overlap_row_candidate::whole)
+						c.sums -= 1;
+			},
+			"candidates of a row differ"},
+		{"a column", [](overlap_memory *m) { m->row_candidates.back().x += 1; }, "candidates of a row differ"},
+		{"the rows", [](overlap_memory *m) { m->setup.rows.back() -= 1; }, "set-up of rows, columns and groups differs"},
+		{"the rows a group meets", [](overlap_memory *m) { m->setup.edge_hi.back() += 1; },
+			"set-up of rows, columns and groups differs"},
+	};
+	for (const row &r : rows)
+	{
+		SCOPED_TRACE(r.what);
+		overlap_memory memory;
+		position best = {0, 0};
+		float penalty = -1;
+		overlap_search(&in, windows.data(), windows.size(), &best, &penalty, &memory);
+		ASSERT_TRUE(memory.valid);
+		// kept as it is, a search over the same windows passes the check and finds the same place
+		position again = {0, 0};
+		float again_penalty = -1;
+		overlap_search(&in, windows.data(), windows.size(), &again, &again_penalty, &memory);
+		EXPECT_EQ(again.x, best.x);
+		EXPECT_EQ(again.y, best.y);
+		EXPECT_EQ(again_penalty, penalty);
+		r.spoil(&memory);
+		auto search_spoiled = [&]() {
+			overlap_search(&in, windows.data(), windows.size(), &again, &again_penalty, &memory);
+		};
+		again_penalty = -1;
+		EXPECT_DEATH(search_spoiled(),
+			std::string("tarq: the overlap search's kept ") + r.message + " from what the windows make anew");
+	}
+}
 #endif
