@@ -143,7 +143,8 @@ int ButtonUpdate(Button *button, const char *title, int state)
 {
 	if (button == nullptr)
 		return -1;
-	if (title != nullptr && title != button->title)
+	// a name sent again as it was leaves the button as drawn
+	if (title != nullptr && title != button->title && (button->title == nullptr || strcmp(title, button->title) != 0))
 	{
 		UpdateString(&button->title, title);
 		button->needsupdate = 1;
@@ -484,7 +485,10 @@ void ButtonDraw(Button *button, int x, int y, int w, int h, XEvent *evp)
 
 	Region region = XCreateRegion();
 	XUnionRectWithRegion(&rect, region, region);
-	XSetClipRectangles(dpy, gc, 0, 0, &rect, 1, Unsorted);
+	// An anti-aliased font is clipped by the region alone; the others draw through the GC.
+	bool gc_clip = font->tftf.tftfont == nullptr;
+	if (gc_clip)
+		XSetClipRectangles(dpy, gc, 0, 0, &rect, 1, Unsorted);
 	TwinString->win = win;
 	TwinString->gc = gc;
 	TwinString->y = y + font->ascent + (RowHeight - font->height) / 2;
@@ -510,7 +514,8 @@ void ButtonDraw(Button *button, int x, int y, int w, int h, XEvent *evp)
 		TwinString->len = L;
 		TlocaleDrawString(dpy, font, TwinString, TLOCALE_DRAW_LEN);
 	}
-	XSetClipMask(dpy, gc, None);
+	if (gc_clip)
+		XSetClipMask(dpy, gc, None);
 	TwinString->flags.has_clip_region = 0;
 	TwinString->clip_region = nullptr;
 	XDestroyRegion(region);

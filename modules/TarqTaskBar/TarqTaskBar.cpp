@@ -389,6 +389,7 @@ void ShutMeDown(void)
 			XFreeGC(dpy, *gc);
 		*gc = nullptr;
 	}
+	TftKeepDrawState(dpy, win, false);
 	XDestroyWindow(dpy, win);
 	if (SelButtonFont)
 		TlocaleUnloadFont(dpy, SelButtonFont);
@@ -486,6 +487,7 @@ void StartMeUp(void)
 	attr.colormap = Pcmap;
 	win = XCreateWindow(dpy, Root, screen_g.x, y, win_width, win_height, 0, Pdepth, InputOutput, Pvisual,
 		CWBackPixel | CWBorderPixel | CWColormap, &attr);
+	TftKeepDrawState(dpy, win, true);
 	wm_del_win = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
 	XSetWMProtocols(dpy, win, &wm_del_win, 1);
 
@@ -603,7 +605,7 @@ void EndLessLoop(void)
 		}
 		draw_put_off_bar();
 		DoAlarmAction();
-		DrawGoodies(nullptr);
+		RefreshGoodies();
 	}
 }
 
@@ -1244,7 +1246,7 @@ void LoopOnEvents(void)
 		DoAlarmAction();
 		if ((unsigned long)(t - lasttime) > (unsigned long)UpdateInterval * 1000UL)
 		{
-			DrawGoodies(nullptr);
+			RefreshGoodies();
 			lasttime = t;
 		}
 	}

@@ -227,6 +227,7 @@ int StartButtonUpdate(const char *title, int index, int state);
 void LoadGoodiesFont(void);
 void InitGoodies(void);
 void DrawGoodies(XEvent *evp);
+void RefreshGoodies(void);
 int change_goody_colorset(int cset, int force);
 int MouseInMail(int x, int y);
 int MouseInClock(int x, int y);

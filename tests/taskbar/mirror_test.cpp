@@ -545,3 +545,63 @@ TEST_F(InProcess, RootTransparentColorsetsMarkTheirButtons)
 }
 
 } // namespace
+
+// Draws that would put on the bar what it shows already send nothing, and the kept state of anti-aliased text
+// draws the same pixels as a state made for each text: a name sent again as it was, the clock and mail box asked
+// for after every event while the minute stays the same, and a bar of buttons drawn with and without the state.
+TEST_F(InProcess, DrawsOfWhatDidNotChangeSendNothing)
+{
+	win_width = 400;
+	win_height = 21;
+	InitArray(&buttons, 0, 0, 400, 21, 180);
+	draw_at_exposure_of_the_whole_bar();
+	configure(0x100, 0);
+	name(0x100, "first");
+	EXPECT_EQ(requests_of([] { name(0x100, "first"); }), 0u) << "the same name again";
+	EXPECT_GT(requests_of([] { name(0x100, "second"); }), 0u) << "a new name";
+	EXPECT_EQ(requests_of([] { name(0x100, "second"); }), 0u);
+
+	char no_mail[] = "Mailbox None";
+	char font[] = "StatusFont fixed";
+	ASSERT_EQ(GoodiesParseConfig(no_mail), 1);
+	ASSERT_EQ(GoodiesParseConfig(font), 1);
+	LoadGoodiesFont();
+	InitGoodies();
+	ASSERT_GT(stwin_width, 0);
+	EXPECT_GT(requests_of([] { RefreshGoodies(); }), 0u) << "the clock's first draw";
+	EXPECT_EQ(requests_of([] { RefreshGoodies(); }), 0u) << "the clock as drawn";
+	EXPECT_EQ(change_goody_colorset(1, 1), 1);
+	EXPECT_GT(requests_of([] { RefreshGoodies(); }), 0u) << "new colours";
+	win_width = 380;
+	EXPECT_GT(requests_of([] { RefreshGoodies(); }), 0u) << "the bar's width changed";
+	stwin_width = 0;
+
+	TlocaleFont *aa = TlocaleLoadFont(dpy, (char *)"xft:DejaVu Sans:pixelsize=11", module_name);
+	ASSERT_NE(aa, nullptr);
+	ASSERT_NE(aa->tftf.tftfont, nullptr);
+	TlocaleFont *core = ButtonFont;
+	ButtonFont = SelButtonFont = aa;
+	// a short title and two cut with an ellipsis: five texts
+	name(0x100, "ab");
+	configure(0x101, 0);
+	name(0x101, "a title much too long for its button of the bar");
+	configure(0x102, 0);
+	name(0x102, "another title much too long for its button");
+	auto whole_draw = [] {
+		XClearWindow(dpy, win);
+		return requests_of([] { DrawButtonArray(&buttons, 1, nullptr); });
+	};
+	unsigned long made_each_time = whole_draw();
+	auto made = tarq_test::pixels24(dpy, win, 400, 21);
+	TftKeepDrawState(dpy, win, true);
+	unsigned long kept = whole_draw();
+	EXPECT_EQ(tarq_test::pixels24(dpy, win, 400, 21), made);
+	// a picture made and freed for each of the five texts, less the one picture kept
+	EXPECT_LE(kept + 2 * 5 - 1, made_each_time);
+	TftKeepDrawState(dpy, win, false);
+	EXPECT_EQ(whole_draw(), made_each_time);
+	EXPECT_EQ(tarq_test::pixels24(dpy, win, 400, 21), made);
+	ButtonFont = SelButtonFont = core;
+	TlocaleUnloadFont(dpy, aa);
+	win_width = win_height = 0;
+}
