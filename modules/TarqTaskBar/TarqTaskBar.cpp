@@ -784,6 +784,17 @@ void added_button(int moved_others, int *redraw)
 		*redraw = need;
 }
 
+// Takes button n off the bar and returns the redraw that asks for: the whole bar when the slots changed size, else
+// the marked buttons, of which those whose slot shows what they would draw are left as they are.
+void removed_button(int n, int *redraw)
+{
+	int tw = buttons.tw;
+	RemoveButton(&buttons, n);
+	int need = buttons.tw != tw ? 1 : 0;
+	if (need > *redraw)
+		*redraw = need;
+}
+
 void configure_packet(const unsigned long *body, int *redraw)
 {
 	const uint32_t *fl = cwp_flags(body);
@@ -854,8 +865,7 @@ void configure_packet(const unsigned long *body, int *redraw)
 		UpdateItemGSFRFlags(&windows, body);
 		if (remove)
 		{
-			RemoveButton(&buttons, n);
-			*redraw = 1;
+			removed_button(n, redraw);
 		}
 		else if (add && find_n(&buttons, n) == nullptr && item->name)
 		{
@@ -1012,7 +1022,10 @@ void RedrawWindow(int force, XEvent *evp)
 		if (evp)
 			XClearArea(dpy, win, evp->xexpose.x, evp->xexpose.y, evp->xexpose.width, evp->xexpose.height, False);
 		else
+		{
 			XClearArea(dpy, win, 0, 0, 0, 0, False);
+			ArrayCleared(&buttons);
+		}
 		DrawGoodies(evp);
 	}
 	DrawButtonArray(&buttons, force, evp);
@@ -1036,6 +1049,8 @@ int change_colorset(int cset, int force)
 		set_bar_background(true);
 		changed = 1;
 	}
+	if (changed)
+		ForgetDrawnSlots(&buttons);
 	return change_goody_colorset(cset, force) || changed;
 }
 
@@ -1100,8 +1115,7 @@ void destroy_packet(unsigned long, unsigned long *body, int, int *redraw)
 	int n = DeleteItem(&windows, (long)body[0]);
 	if (n == -1)
 		return;
-	RemoveButton(&buttons, n);
-	*redraw = 1;
+	removed_button(n, redraw);
 }
 
 void end_windowlist_packet(unsigned long, unsigned long *, int, int *)

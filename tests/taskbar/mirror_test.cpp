@@ -499,6 +499,7 @@ TEST_F(InProcess, ANewButtonDrawsOnlyItselfOnceTheSlotsStopShrinking)
 			last = last->next;
 		}
 		last->needsupdate = 1;
+		ForgetDrawnSlots(&buttons);
 		EXPECT_EQ(cost, requests_of([] { DrawButtonArray(&buttons, 0, nullptr); })) << "button " << i;
 	}
 	// and nothing past the window's edge
@@ -603,5 +604,47 @@ TEST_F(InProcess, DrawsOfWhatDidNotChangeSendNothing)
 	EXPECT_EQ(tarq_test::pixels24(dpy, win, 400, 21), made);
 	ButtonFont = SelButtonFont = core;
 	TlocaleUnloadFont(dpy, aa);
+	win_width = win_height = 0;
+}
+
+// A window gone moves the later buttons one slot on: the slots that show the same look as before are not drawn
+// again, and slots left without a button show the background. The bar ends as a whole draw leaves it.
+TEST_F(InProcess, AWindowGoneDrawsOnlyTheSlotsWhoseLookChanged)
+{
+	win_width = 400;
+	win_height = 21;
+	struct Case
+	{
+		const char *what;
+		int slot_limit, windows, gone;
+	} cases[] = {
+		{"slots of 32, windows past the edge", 180, 20, 3},
+		{"slots of 60, the last one left empty", 60, 4, 1},
+	};
+	for (const Case &c : cases)
+	{
+		button_width = c.slot_limit;
+		InitArray(&buttons, 0, 0, 400, 21, 180);
+		for (int i = 0; i < c.windows; i++)
+		{
+			configure(0x100 + i, 0);
+			name(0x100 + i, i < 10 ? "same" : ("w" + std::to_string(i)).c_str());
+		}
+		int tw = buttons.tw;
+		XClearWindow(dpy, win);
+		draw_at_exposure_of_the_whole_bar();
+		XClearWindow(dpy, win);
+		unsigned long whole = requests_of([] { DrawButtonArray(&buttons, 1, nullptr); });
+		unsigned long gone = requests_of([&] { packet(M_DESTROY_WINDOW, {0x100 + (unsigned long)c.gone, 0, 0}); });
+		ASSERT_EQ(buttons.tw, tw) << c.what;
+		EXPECT_LT(gone, whole / 2) << c.what;
+		auto drawn = tarq_test::pixels24(dpy, win, 400, 21);
+		XClearWindow(dpy, win);
+		DrawButtonArray(&buttons, 1, nullptr);
+		EXPECT_EQ(tarq_test::pixels24(dpy, win, 400, 21), drawn) << c.what;
+		FreeList(&windows);
+		InitList(&windows);
+		FreeAllButtons(&buttons);
+	}
 	win_width = win_height = 0;
 }
