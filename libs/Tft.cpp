@@ -217,14 +217,15 @@ void tft_draw_turned(XftDraw *draw, XftColor *color, TlocaleFont *flf, TftFont *
     xft->XftDrawCharSpec(draw, color, font, spec.data(), (int)spec.size());
 }
 
-// The drawing states kept for drawables drawn into often (TftKeepDrawState).
+// The drawing states kept for drawables drawn into often (TftKeepDrawState). Never destroyed: a state still kept
+// when the process ends stays reachable (it goes with the display's connection).
 struct kept_draw
 {
   Display *dpy;
   Drawable d;
   XftDraw *draw;
 };
-std::vector<kept_draw> kept_draws;
+std::vector<kept_draw> &kept_draws = *new std::vector<kept_draw>;
 
 XftDraw *kept_draw_of(Display *dpy, Drawable d)
 {
