@@ -217,7 +217,50 @@ void tft_draw_turned(XftDraw *draw, XftColor *color, TlocaleFont *flf, TftFont *
     xft->XftDrawCharSpec(draw, color, font, spec.data(), (int)spec.size());
 }
 
+// The drawing states kept for drawables drawn into often (TftKeepDrawState). Never destroyed: a state still kept
+// when the process ends stays reachable (it goes with the display's connection).
+struct kept_draw
+{
+  Display *dpy;
+  Drawable d;
+  XftDraw *draw;
+};
+std::vector<kept_draw> &kept_draws = *new std::vector<kept_draw>;
+
+XftDraw *kept_draw_of(Display *dpy, Drawable d)
+{
+  for (kept_draw &k : kept_draws)
+  {
+    if (k.dpy == dpy && k.d == d)
+    {
+      if (k.draw == NULL)
+        k.draw = xft->XftDrawCreate(dpy, d, Pvisual, Pcmap);
+      return k.draw;
+    }
+  }
+  return NULL;
+}
+
 } // namespace
+
+void TftKeepDrawState(Display *dpy, Drawable d, bool keep)
+{
+  for (size_t i = 0; i < kept_draws.size(); i++)
+  {
+    if (kept_draws[i].dpy == dpy && kept_draws[i].d == d)
+    {
+      if (!keep)
+      {
+        if (kept_draws[i].draw != NULL)
+          xft->XftDrawDestroy(kept_draws[i].draw);
+        kept_draws.erase(kept_draws.begin() + (long)i);
+      }
+      return;
+    }
+  }
+  if (keep && d != None)
+    kept_draws.push_back({dpy, d, NULL});
+}
 
 void init_tft(Display *dpy)
 {
@@ -430,11 +473,14 @@ void TftDrawString(Display *dpy, TlocaleFont *flf, TlocaleWinString *fws, Pixel 
   if (font == NULL || fws->e_str == NULL)
     return;
 
-  XftDraw *draw = xft->XftDrawCreate(dpy, fws->win, Pvisual, Pcmap);
+  XftDraw *kept = xft != NULL ? kept_draw_of(dpy, fws->win) : NULL;
+  XftDraw *draw = kept != NULL ? kept : xft->XftDrawCreate(dpy, fws->win, Pvisual, Pcmap);
   if (draw == NULL)
     return;
   if (fws->flags.has_clip_region)
     xft->XftDrawSetClip(draw, fws->clip_region);
+  else if (kept != NULL)
+    xft->XftDrawSetClip(draw, NULL);
 
   Pixel text_pixel = fg;
   if (!has_fg_pixels)
@@ -469,7 +515,8 @@ void TftDrawString(Display *dpy, TlocaleFont *flf, TlocaleWinString *fws, Pixel 
       draw_text(&shadow_color, xx, yy);
   }
   draw_text(&text_color, xx, yy);
-  xft->XftDrawDestroy(draw);
+  if (kept == NULL)
+    xft->XftDrawDestroy(draw);
 }
 
 void TftPrintPatternInfo(TftFont *f, int vertical)

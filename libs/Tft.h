@@ -34,6 +34,10 @@ void TftGetFontWidths(struct _TlocaleFont *flf, int *max_char_width);
 // Draws `len` bytes of the request's encoded text; `flags` is not used.
 void TftDrawString(Display *dpy, struct _TlocaleFont *flf, struct _TlocaleWinString *fws, Pixel fg, Pixel fgsh,
                    int has_fg_pixels, int len, unsigned long flags);
+// Keeps the drawing state of text drawn into d from one draw to the next, or with keep false frees it: a drawable
+// drawn into often (a module's window) then costs no picture made and freed for each text. The caller frees it
+// before d is destroyed.
+void TftKeepDrawState(Display *dpy, Drawable d, bool keep);
 int TftTextWidth(struct _TlocaleFont *flf, char *str, int len);
 void TftPrintPatternInfo(TftFont *f, int vertical);
 // Closes an anti-aliased font (nothing when none was ever opened).

@@ -468,7 +468,10 @@ static void draw_text(WinManager *man, const char *text, ButtonGeometry *g, XRec
 		return;
 	Region region = XCreateRegion();
 	XUnionRectWithRegion(&clip, region, region);
-	XSetRegion(theDisplay, man->hiContext[context], region);
+	// An anti-aliased font is clipped by the region alone; the others draw through the GC.
+	bool gc_clip = man->TButtonFont->tftf.tftfont == nullptr;
+	if (gc_clip)
+		XSetRegion(theDisplay, man->hiContext[context], region);
 	TwinString->str = (char *)text;
 	TwinString->win = man->theWindow;
 	TwinString->gc = man->hiContext[context];
@@ -488,7 +491,8 @@ static void draw_text(WinManager *man, const char *text, ButtonGeometry *g, XRec
 		TwinString->flags.has_colorset = 0;
 	}
 	TlocaleDrawString(theDisplay, man->TButtonFont, TwinString, 0);
-	XSetClipMask(theDisplay, man->hiContext[context], None);
+	if (gc_clip)
+		XSetClipMask(theDisplay, man->hiContext[context], None);
 	TwinString->flags.has_clip_region = 0;
 	TwinString->clip_region = None;
 	XDestroyRegion(region);
@@ -678,6 +682,19 @@ bool shown_part(WinManager *man, XRectangle *shown)
 	return false;
 }
 
+// True when a colorset of the manager has a picture background, which is made to the manager's or the buttons'
+// size.
+bool backgrounds_follow_size(WinManager *man)
+{
+	for (int i = 0; i < NUM_CONTEXTS; i++)
+	{
+		int cs = man->colorsets[i];
+		if (cs >= 0 && colorset_get(cs)->pixmap)
+			return true;
+	}
+	return false;
+}
+
 } // namespace
 
 void draw_manager(WinManager *man)
@@ -701,8 +718,13 @@ void draw_manager(WinManager *man)
 	}
 	else if (redraw_all || (man->buttons.dirty_flags & NUM_WINDOWS_CHANGED))
 	{
+		// A window come or gone moves only the buttons after it: the window keeps what it shows at its top left
+		// edge, so a button whose place, size and look are the ones drawn is left as it is (each window of a
+		// storm drew every button shown twice). Backgrounds made to the manager's size are made anew, and all
+		// is drawn over them.
 		resize_manager(man, redraw_all);
-		geometry = force = 1;
+		geometry = 1;
+		force = redraw_all || backgrounds_follow_size(man);
 	}
 	if (redraw_all || (man->dirty_flags & MAPPING_CHANGED))
 		force = 1;

@@ -486,6 +486,7 @@ void create_manager_window(int man_id)
 
 	man->theWindow = XCreateWindow(theDisplay, theRoot, g->x, g->y, (unsigned)g->width, (unsigned)g->height, 0,
 		(int)Pdepth, InputOutput, Pvisual, mask, &attr);
+	TftKeepDrawState(theDisplay, man->theWindow, true);
 	TScreenMangleScreenIntoUSPosHints(scr, &hints);
 	XSetWMNormalHints(theDisplay, man->theWindow, &hints);
 	if (TShapesSupported)

@@ -105,6 +105,12 @@ void fill_interior(Window wn, int x, int y, int w, int h, const XRectangle &r, i
 		XFillRectangle(dpy, wn, fill, clip.x, clip.y, clip.width, clip.height);
 }
 
+DrawnSlot look_of(const Button *b, int x, int y, int w, int h)
+{
+	return {b->title ? b->title : "", b->state, b->iconified, b->truncate, b->p.picture, b->p.mask, b->p.alpha, x, y,
+		w, h};
+}
+
 void line(Window wn, GC gc, int x1, int y1, int x2, int y2)
 {
 	XDrawLine(dpy, wn, gc, x1, y1, x2, y2);
@@ -143,7 +149,8 @@ int ButtonUpdate(Button *button, const char *title, int state)
 {
 	if (button == nullptr)
 		return -1;
-	if (title != nullptr && title != button->title)
+	// a name sent again as it was leaves the button as drawn
+	if (title != nullptr && title != button->title && (button->title == nullptr || strcmp(title, button->title) != 0))
 	{
 		UpdateString(&button->title, title);
 		button->needsupdate = 1;
@@ -181,6 +188,8 @@ void InitArray(ButtonArray *array, int x, int y, int w, int h, int tw)
 	array->marks = 0;
 	array->by_number.clear();
 	array->lit.clear();
+	array->drawn.clear();
+	array->painted = 0;
 	array->x = x;
 	array->y = y;
 	array->w = w;
@@ -300,6 +309,17 @@ void FreeAllButtons(ButtonArray *array)
 	array->count = 0;
 }
 
+void ForgetDrawnSlots(ButtonArray *array)
+{
+	array->drawn.clear();
+}
+
+void ArrayCleared(ButtonArray *array)
+{
+	array->drawn.clear();
+	array->painted = 0;
+}
+
 void RadioButton(ButtonArray *array, int butnum, int state)
 {
 	// Only the lit buttons can need a change to 0; the buttons of butnum take the state whatever they had.
@@ -339,21 +359,68 @@ void DrawButtonArray(ButtonArray *array, int all, XEvent *evp)
 	// windows a draw of every button cost the bar and the server a draw of thousands each time one went. They
 	// keep their marks and are drawn once they move into the window. The walk ends with the first button below
 	// the window or past its edge in the last row, which runs on: every later one is further out.
+	//
+	// A marked button whose slot shows what it would draw is not drawn: a window gone moves every later button
+	// one slot on, and where the one before showed the same title and look (a storm of windows of one name) the
+	// draw changed no pixel. Only whole draws are kept as what a slot shows.
 	int last_row_top = array->y + ((NRows > 1 ? NRows : 1) - 1) * (RowHeight + 2);
-	walk_layout(array, [&](Button *b, int off, int top) {
+	size_t slot = 0;
+	int end_off = 0, end_top = array->y;
+	Button *stop = walk_layout(array, [&](Button *b, int off, int top) {
 		if (top >= win_height)
 			return true;
 		if (array->x + off >= win_width)
 			return top == last_row_top;
+		int x = array->x + off, w = array->tw - pad;
+		DrawnSlot *shown = slot < array->drawn.size() ? &array->drawn[slot] : nullptr;
+		slot++;
 		if (ButtonNeedsUpdate(array, b))
 		{
-			ButtonDraw(b, array->x + off, top, array->tw - pad, array->h, nullptr);
 			b->marks_seen = array->marks;
+			if (shown && !all && *shown == look_of(b, x, top, w, array->h))
+			{
+				b->needsupdate = 0;
+				b->truncate = shown->truncate;
+				return false;
+			}
+			ButtonDraw(b, x, top, w, array->h, nullptr);
 		}
 		else if (all)
-			ButtonDraw(b, array->x + off, top, array->tw - pad, array->h, evp);
+		{
+			ButtonDraw(b, x, top, w, array->h, evp);
+			if (evp)
+			{
+				// a part drawn over a slot that showed another look leaves neither look there
+				if (shown && !(*shown == look_of(b, x, top, w, array->h)))
+					array->drawn.resize(slot - 1);
+				return false;
+			}
+		}
+		else
+			return false;
+		if (!shown)
+		{
+			if (array->drawn.size() == slot - 1)
+				array->drawn.push_back(look_of(b, x, top, w, array->h));
+		}
+		else
+			*shown = look_of(b, x, top, w, array->h);
 		return false;
-	});
+	}, &end_off, &end_top);
+	if (slot > array->painted)
+		array->painted = slot;
+	if (stop != nullptr || slot >= array->painted)
+		return;
+	// Slots past the last button that showed buttons once (windows gone) show the bar's background again: the
+	// rest of the last button's row and the rows below it.
+	if (array->drawn.size() > slot)
+		array->drawn.resize(slot);
+	if (end_off < array->w && end_top < win_height)
+		XClearArea(dpy, win, array->x + end_off, end_top, array->w - end_off, array->h, False);
+	int below = end_top + RowHeight + 2, bottom = array->y + (NRows > 1 ? NRows : 1) * (RowHeight + 2);
+	if (below < bottom && below < win_height)
+		XClearArea(dpy, win, array->x, below, array->w, bottom - below, False);
+	array->painted = slot;
 }
 
 void Draw3dRect(Window wn, int x, int y, int w, int h, XRectangle *bounding, int state, int iconified)
@@ -484,7 +551,10 @@ void ButtonDraw(Button *button, int x, int y, int w, int h, XEvent *evp)
 
 	Region region = XCreateRegion();
 	XUnionRectWithRegion(&rect, region, region);
-	XSetClipRectangles(dpy, gc, 0, 0, &rect, 1, Unsorted);
+	// An anti-aliased font is clipped by the region alone; the others draw through the GC.
+	bool gc_clip = font->tftf.tftfont == nullptr;
+	if (gc_clip)
+		XSetClipRectangles(dpy, gc, 0, 0, &rect, 1, Unsorted);
 	TwinString->win = win;
 	TwinString->gc = gc;
 	TwinString->y = y + font->ascent + (RowHeight - font->height) / 2;
@@ -510,7 +580,8 @@ void ButtonDraw(Button *button, int x, int y, int w, int h, XEvent *evp)
 		TwinString->len = L;
 		TlocaleDrawString(dpy, font, TwinString, TLOCALE_DRAW_LEN);
 	}
-	XSetClipMask(dpy, gc, None);
+	if (gc_clip)
+		XSetClipMask(dpy, gc, None);
 	TwinString->flags.has_clip_region = 0;
 	TwinString->clip_region = nullptr;
 	XDestroyRegion(region);
@@ -545,6 +616,7 @@ int CheckRootTransparentButtons(ButtonArray *array)
 	if (!icon && !focus)
 		return 0;
 	int r = 0;
+	array->drawn.clear();
 	for (Button *b = array->head; b; b = b->next)
 	{
 		if ((icon && b->iconified) || (focus && b->state == 2))

@@ -29,6 +29,17 @@ TipStruct Tip = {};
 
 namespace {
 
+// What the last whole draw of the clock and mail box put on the bar; none after a part was drawn alone or the
+// colours changed.
+struct goodies_look
+{
+	std::string text;
+	int x0, height, mail;
+	bool operator==(const goodies_look &) const = default;
+};
+bool goodies_drawn = false;
+goodies_look drawn_goodies;
+
 int BellVolume = 20;
 char *mailpath;
 bool mailpath_none;      // Mailbox None
@@ -105,6 +116,7 @@ void bar_colours(Pixel *fg, Pixel *bg)
 
 void CreateOrUpdateGoodyGC(void)
 {
+	goodies_drawn = false;
 	Pixel fg, bg;
 	bar_colours(&fg, &bg);
 	XGCValues gcv;
@@ -429,6 +441,75 @@ void InitGoodies(void)
 	stwin_width = (do_check_mail ? 20 : show_clock ? 3 : 0) + clock_width;
 }
 
+namespace {
+
+std::string clock_text(void)
+{
+	if (!clockfmt)
+		return format_time("%R", 14);
+	std::string text = format_time(clockfmt, 23);
+	if (!text.empty() && text[0] == '0')
+		text[0] = ' ';
+	return text;
+}
+
+// Reads the mailbox again once its interval has passed, and rings for new mail.
+void check_mail(void)
+{
+	if (!do_check_mail)
+		return;
+	time_t now = time(nullptr);
+	if (last_check < 0 || now - last_check >= mailcheck_interval)
+	{
+		cool_get_inboxstatus();
+		last_check = now;
+		if (newmail)
+			XBell(dpy, BellVolume);
+	}
+}
+
+// The mail picture shown: 0 none, 1 unread mail, 2 old mail.
+int mail_shown(void)
+{
+	if (!do_check_mail)
+		return 0;
+	if ((unreadmail || newmail) && !mailcleared)
+		return 1;
+	return anymail && !IgnoreOldMail ? 2 : 0;
+}
+
+void redraw_tip_for_goodies(void)
+{
+	if (Tip.open)
+	{
+		time_t now = time(nullptr);
+		int day = localtime(&now)->tm_mday;
+		if (Tip.type == -2 && day != tip_day)
+			CreateDateWindow();
+		tip_day = day;
+		RedrawTipWindow();
+	}
+}
+
+} // namespace
+
+// Draws the clock and mail box when what they show changed since they were last drawn whole. The bar's loop
+// asks for them after every event and packet: drawn each time, the box and its text cost the server a dozen
+// requests for each of them while the clock showed the same minute.
+void RefreshGoodies(void)
+{
+	if (stwin_width == 0)
+		return;
+	check_mail();
+	goodies_look now = {clock_text(), win_width - stwin_width, RowHeight, mail_shown()};
+	if (goodies_drawn && now == drawn_goodies)
+	{
+		redraw_tip_for_goodies();
+		return;
+	}
+	DrawGoodies(nullptr);
+}
+
 void DrawGoodies(XEvent *evp)
 {
 	if (stwin_width == 0)
@@ -446,20 +527,20 @@ void DrawGoodies(XEvent *evp)
 			return;
 		clip = {(short)x1, (short)y1, (unsigned short)(x2 - x1), (unsigned short)(y2 - y1)};
 	}
-	std::string text;
-	if (clockfmt)
-	{
-		text = format_time(clockfmt, 23);
-		if (!text.empty() && text[0] == '0')
-			text[0] = ' ';
-	}
-	else
-		text = format_time("%R", 14);
+	std::string text = clock_text();
+	check_mail();
+	int mail = mail_shown();
+	goodies_look look = {text, x0, RowHeight, mail};
+	goodies_drawn = evp == nullptr || (goodies_drawn && look == drawn_goodies);
+	drawn_goodies = look;
 
 	Draw3dBox(win, x0, 0, stwin_width, RowHeight, &clip);
 	if (!text.empty())
 	{
-		XSetClipRectangles(dpy, statusgc, 0, 0, &clip, 1, Unsorted);
+		// An anti-aliased font is clipped by the region alone; the others draw through the GC.
+		bool gc_clip = StatusFont->tftf.tftfont == nullptr;
+		if (gc_clip)
+			XSetClipRectangles(dpy, statusgc, 0, 0, &clip, 1, Unsorted);
 		colorset_t *cs = bar_colorset();
 		TwinString->win = win;
 		TwinString->gc = statusgc;
@@ -476,33 +557,18 @@ void DrawGoodies(XEvent *evp)
 		TwinString->flags.has_clip_region = 0;
 		TwinString->clip_region = nullptr;
 		XDestroyRegion(region);
-		XSetClipMask(dpy, statusgc, None);
+		if (gc_clip)
+			XSetClipMask(dpy, statusgc, None);
 	}
 	if (do_check_mail)
 	{
-		time_t now = time(nullptr);
-		if (last_check < 0 || now - last_check >= mailcheck_interval)
-		{
-			cool_get_inboxstatus();
-			last_check = now;
-			if (newmail)
-				XBell(dpy, BellVolume);
-		}
 		int mx = x0 + clock_width + 3, my = (RowHeight - MAIL_H) / 2;
-		if ((unreadmail || newmail) && !mailcleared)
+		if (mail == 1)
 			XCopyArea(dpy, wmailpix, win, statusgc, 0, 0, MAIL_W, MAIL_H, mx, my);
-		else if (anymail && !IgnoreOldMail)
+		else if (mail == 2)
 			XCopyArea(dpy, mailpix, win, statusgc, 0, 0, MAIL_W, MAIL_H, mx, my);
 	}
-	if (Tip.open)
-	{
-		time_t now = time(nullptr);
-		int day = localtime(&now)->tm_mday;
-		if (Tip.type == -2 && day != tip_day)
-			CreateDateWindow();
-		tip_day = day;
-		RedrawTipWindow();
-	}
+	redraw_tip_for_goodies();
 }
 
 int change_goody_colorset(int cset, int force)

@@ -389,6 +389,7 @@ void ShutMeDown(void)
 			XFreeGC(dpy, *gc);
 		*gc = nullptr;
 	}
+	TftKeepDrawState(dpy, win, false);
 	XDestroyWindow(dpy, win);
 	if (SelButtonFont)
 		TlocaleUnloadFont(dpy, SelButtonFont);
@@ -486,6 +487,7 @@ void StartMeUp(void)
 	attr.colormap = Pcmap;
 	win = XCreateWindow(dpy, Root, screen_g.x, y, win_width, win_height, 0, Pdepth, InputOutput, Pvisual,
 		CWBackPixel | CWBorderPixel | CWColormap, &attr);
+	TftKeepDrawState(dpy, win, true);
 	wm_del_win = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
 	XSetWMProtocols(dpy, win, &wm_del_win, 1);
 
@@ -603,7 +605,7 @@ void EndLessLoop(void)
 		}
 		draw_put_off_bar();
 		DoAlarmAction();
-		DrawGoodies(nullptr);
+		RefreshGoodies();
 	}
 }
 
@@ -782,6 +784,17 @@ void added_button(int moved_others, int *redraw)
 		*redraw = need;
 }
 
+// Takes button n off the bar and returns the redraw that asks for: the whole bar when the slots changed size, else
+// the marked buttons, of which those whose slot shows what they would draw are left as they are.
+void removed_button(int n, int *redraw)
+{
+	int tw = buttons.tw;
+	RemoveButton(&buttons, n);
+	int need = buttons.tw != tw ? 1 : 0;
+	if (need > *redraw)
+		*redraw = need;
+}
+
 void configure_packet(const unsigned long *body, int *redraw)
 {
 	const uint32_t *fl = cwp_flags(body);
@@ -852,8 +865,7 @@ void configure_packet(const unsigned long *body, int *redraw)
 		UpdateItemGSFRFlags(&windows, body);
 		if (remove)
 		{
-			RemoveButton(&buttons, n);
-			*redraw = 1;
+			removed_button(n, redraw);
 		}
 		else if (add && find_n(&buttons, n) == nullptr && item->name)
 		{
@@ -1010,7 +1022,10 @@ void RedrawWindow(int force, XEvent *evp)
 		if (evp)
 			XClearArea(dpy, win, evp->xexpose.x, evp->xexpose.y, evp->xexpose.width, evp->xexpose.height, False);
 		else
+		{
 			XClearArea(dpy, win, 0, 0, 0, 0, False);
+			ArrayCleared(&buttons);
+		}
 		DrawGoodies(evp);
 	}
 	DrawButtonArray(&buttons, force, evp);
@@ -1034,6 +1049,8 @@ int change_colorset(int cset, int force)
 		set_bar_background(true);
 		changed = 1;
 	}
+	if (changed)
+		ForgetDrawnSlots(&buttons);
 	return change_goody_colorset(cset, force) || changed;
 }
 
@@ -1098,8 +1115,7 @@ void destroy_packet(unsigned long, unsigned long *body, int, int *redraw)
 	int n = DeleteItem(&windows, (long)body[0]);
 	if (n == -1)
 		return;
-	RemoveButton(&buttons, n);
-	*redraw = 1;
+	removed_button(n, redraw);
 }
 
 void end_windowlist_packet(unsigned long, unsigned long *, int, int *)
@@ -1244,7 +1260,7 @@ void LoopOnEvents(void)
 		DoAlarmAction();
 		if ((unsigned long)(t - lasttime) > (unsigned long)UpdateInterval * 1000UL)
 		{
-			DrawGoodies(nullptr);
+			RefreshGoodies();
 			lasttime = t;
 		}
 	}

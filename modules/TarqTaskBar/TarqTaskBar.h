@@ -124,6 +124,21 @@ typedef struct button
 	bool is_lit;         // on its array's lit list
 } Button;
 
+// What a slot of the bar shows from its last whole draw.
+struct DrawnSlot
+{
+	std::string title;
+	int state, iconified, truncate;
+	Pixmap picture, mask, alpha;
+	int x, y, w, h;
+	// the same look, whatever the title's cut was found to be
+	bool operator==(const DrawnSlot &o) const
+	{
+		return title == o.title && state == o.state && iconified == o.iconified && picture == o.picture &&
+			mask == o.mask && alpha == o.alpha && x == o.x && y == o.y && w == o.w && h == o.h;
+	}
+};
+
 typedef struct
 {
 	int count;
@@ -137,6 +152,11 @@ typedef struct
 	// Every button whose state is not 0 (and some that went back to 0 since): a focus change looks at these and
 	// at the buttons of the new number, not at every button.
 	std::vector<Button *> lit;
+	// What each slot in row layout order shows, up to the last one drawn; a slot whose marked button would look
+	// the same is not drawn again.
+	std::vector<DrawnSlot> drawn;
+	// The leading slots that may show a button drawn since the bar was last cleared whole.
+	size_t painted;
 } ButtonArray;
 
 Button *ButtonNew(const char *title, const TarqPicture *p, int state, int count);
@@ -162,6 +182,10 @@ void ButtonDraw(Button *button, int x, int y, int w, int h, XEvent *evp);
 void Draw3dRect(Window wn, int x, int y, int w, int h, XRectangle *bounding, int state, int iconified);
 int LongestPrefixThatFits(TlocaleFont *font, char *title, int len, int limit);
 int CheckRootTransparentButtons(ButtonArray *array);
+// Forgets what the slots show: their next draw is made whatever it was.
+void ForgetDrawnSlots(ButtonArray *array);
+// Says that the bar's window was cleared whole: no slot shows a button.
+void ArrayCleared(ButtonArray *array);
 int WhichButton(ButtonArray *array, int xp, int yp);
 int LocateButton(ButtonArray *array, int xp, int yp, int *xb, int *yb, char **name, int *trunc);
 void ButtonCoordinates(ButtonArray *array, int numbut, int *xc, int *yc);
@@ -227,6 +251,7 @@ int StartButtonUpdate(const char *title, int index, int state);
 void LoadGoodiesFont(void);
 void InitGoodies(void);
 void DrawGoodies(XEvent *evp);
+void RefreshGoodies(void);
 int change_goody_colorset(int cset, int force);
 int MouseInMail(int x, int y);
 int MouseInClock(int x, int y);

@@ -869,6 +869,46 @@ TEST_F(IconManModule, ADrawOfEveryButtonWritesToTheServerOnlyAFewTimes)
 	EXPECT_EQ(m.err(), "");
 }
 
+// A window gone redraws only the buttons that moved: the last one gone leaves the others as drawn (every button
+// shown was drawn again for each window come or gone), the first one gone draws all that move up. Either way the
+// manager shows what a whole draw of it shows.
+TEST_F(IconManModule, AWindowGoneDrawsOnlyTheButtonsThatMoved)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, column_config);
+	char name[16];
+	for (int i = 0; i < 30; i++)
+	{
+		snprintf(name, sizeof name, "w%03d", i);
+		add_window(m, 0x1000 + (unsigned long)i, name, 10, 10);
+	}
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 900}));
+	settle(m, wm);
+	auto bytes_of_a_window_gone = [&](unsigned long w, int height) {
+		long before = io_count(m.pid, "wchar:");
+		m.packet(M_DESTROY_WINDOW, {w, 0, 0});
+		EXPECT_TRUE(wm.wait_geometry(man, {1080, 0, 200, height}));
+		settle(m, wm);
+		return io_count(m.pid, "wchar:") - before;
+	};
+	auto shown_as_a_whole_draw = [&](int height) {
+		auto drawn = tarq_test::pixels24(wm.d, man, 200, height);
+		XClearArea(wm.d, man, 0, 0, 0, 0, True);
+		settle(m, wm);
+		return tarq_test::pixels24(wm.d, man, 200, height) == drawn;
+	};
+	long last = bytes_of_a_window_gone(0x1000 + 29, 870);
+	EXPECT_TRUE(shown_as_a_whole_draw(870));
+	long first = bytes_of_a_window_gone(0x1000, 840);
+	EXPECT_TRUE(shown_as_a_whole_draw(840));
+	EXPECT_LT(last * 4, first) << "the last window gone wrote " << last << " bytes, the first " << first;
+	EXPECT_EQ(m.err(), "");
+}
+
 // A manager of more windows than a window's side can hold stops at the largest side, in its size and in the
 // hints it writes, and grows back to its buttons' size when windows go.
 TEST_F(IconManModule, AManagerStopsAtTheLargestWindowSide)

@@ -499,6 +499,7 @@ TEST_F(InProcess, ANewButtonDrawsOnlyItselfOnceTheSlotsStopShrinking)
 			last = last->next;
 		}
 		last->needsupdate = 1;
+		ForgetDrawnSlots(&buttons);
 		EXPECT_EQ(cost, requests_of([] { DrawButtonArray(&buttons, 0, nullptr); })) << "button " << i;
 	}
 	// and nothing past the window's edge
@@ -545,3 +546,105 @@ TEST_F(InProcess, RootTransparentColorsetsMarkTheirButtons)
 }
 
 } // namespace
+
+// Draws that would put on the bar what it shows already send nothing, and the kept state of anti-aliased text
+// draws the same pixels as a state made for each text: a name sent again as it was, the clock and mail box asked
+// for after every event while the minute stays the same, and a bar of buttons drawn with and without the state.
+TEST_F(InProcess, DrawsOfWhatDidNotChangeSendNothing)
+{
+	win_width = 400;
+	win_height = 21;
+	InitArray(&buttons, 0, 0, 400, 21, 180);
+	draw_at_exposure_of_the_whole_bar();
+	configure(0x100, 0);
+	name(0x100, "first");
+	EXPECT_EQ(requests_of([] { name(0x100, "first"); }), 0u) << "the same name again";
+	EXPECT_GT(requests_of([] { name(0x100, "second"); }), 0u) << "a new name";
+	EXPECT_EQ(requests_of([] { name(0x100, "second"); }), 0u);
+
+	char no_mail[] = "Mailbox None";
+	char font[] = "StatusFont fixed";
+	ASSERT_EQ(GoodiesParseConfig(no_mail), 1);
+	ASSERT_EQ(GoodiesParseConfig(font), 1);
+	LoadGoodiesFont();
+	InitGoodies();
+	ASSERT_GT(stwin_width, 0);
+	EXPECT_GT(requests_of([] { RefreshGoodies(); }), 0u) << "the clock's first draw";
+	EXPECT_EQ(requests_of([] { RefreshGoodies(); }), 0u) << "the clock as drawn";
+	EXPECT_EQ(change_goody_colorset(1, 1), 1);
+	EXPECT_GT(requests_of([] { RefreshGoodies(); }), 0u) << "new colours";
+	win_width = 380;
+	EXPECT_GT(requests_of([] { RefreshGoodies(); }), 0u) << "the bar's width changed";
+	stwin_width = 0;
+
+	TlocaleFont *aa = TlocaleLoadFont(dpy, (char *)"xft:DejaVu Sans:pixelsize=11", module_name);
+	ASSERT_NE(aa, nullptr);
+	ASSERT_NE(aa->tftf.tftfont, nullptr);
+	TlocaleFont *core = ButtonFont;
+	ButtonFont = SelButtonFont = aa;
+	// a short title and two cut with an ellipsis: five texts
+	name(0x100, "ab");
+	configure(0x101, 0);
+	name(0x101, "a title much too long for its button of the bar");
+	configure(0x102, 0);
+	name(0x102, "another title much too long for its button");
+	auto whole_draw = [] {
+		XClearWindow(dpy, win);
+		return requests_of([] { DrawButtonArray(&buttons, 1, nullptr); });
+	};
+	unsigned long made_each_time = whole_draw();
+	auto made = tarq_test::pixels24(dpy, win, 400, 21);
+	TftKeepDrawState(dpy, win, true);
+	unsigned long kept = whole_draw();
+	EXPECT_EQ(tarq_test::pixels24(dpy, win, 400, 21), made);
+	// a picture made and freed for each of the five texts, less the one picture kept
+	EXPECT_LE(kept + 2 * 5 - 1, made_each_time);
+	TftKeepDrawState(dpy, win, false);
+	EXPECT_EQ(whole_draw(), made_each_time);
+	EXPECT_EQ(tarq_test::pixels24(dpy, win, 400, 21), made);
+	ButtonFont = SelButtonFont = core;
+	TlocaleUnloadFont(dpy, aa);
+	win_width = win_height = 0;
+}
+
+// A window gone moves the later buttons one slot on: the slots that show the same look as before are not drawn
+// again, and slots left without a button show the background. The bar ends as a whole draw leaves it.
+TEST_F(InProcess, AWindowGoneDrawsOnlyTheSlotsWhoseLookChanged)
+{
+	win_width = 400;
+	win_height = 21;
+	struct Case
+	{
+		const char *what;
+		int slot_limit, windows, gone;
+	} cases[] = {
+		{"slots of 32, windows past the edge", 180, 20, 3},
+		{"slots of 60, the last one left empty", 60, 4, 1},
+	};
+	for (const Case &c : cases)
+	{
+		button_width = c.slot_limit;
+		InitArray(&buttons, 0, 0, 400, 21, 180);
+		for (int i = 0; i < c.windows; i++)
+		{
+			configure(0x100 + i, 0);
+			name(0x100 + i, i < 10 ? "same" : ("w" + std::to_string(i)).c_str());
+		}
+		int tw = buttons.tw;
+		XClearWindow(dpy, win);
+		draw_at_exposure_of_the_whole_bar();
+		XClearWindow(dpy, win);
+		unsigned long whole = requests_of([] { DrawButtonArray(&buttons, 1, nullptr); });
+		unsigned long gone = requests_of([&] { packet(M_DESTROY_WINDOW, {0x100 + (unsigned long)c.gone, 0, 0}); });
+		ASSERT_EQ(buttons.tw, tw) << c.what;
+		EXPECT_LT(gone, whole / 2) << c.what;
+		auto drawn = tarq_test::pixels24(dpy, win, 400, 21);
+		XClearWindow(dpy, win);
+		DrawButtonArray(&buttons, 1, nullptr);
+		EXPECT_EQ(tarq_test::pixels24(dpy, win, 400, 21), drawn) << c.what;
+		FreeList(&windows);
+		InitList(&windows);
+		FreeAllButtons(&buttons);
+	}
+	win_width = win_height = 0;
+}
