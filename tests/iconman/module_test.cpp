@@ -176,6 +176,9 @@ struct MiniWm
 	}
 };
 
+const std::vector<std::string> column_config = {"*TarqIconMan Resolution global", "*TarqIconMan ButtonGeometry 200x30",
+	"*TarqIconMan ManagerGeometry 1x0-0+0", "*TarqIconMan Format %t"};
+
 class IconManModule : public ::testing::Test
 {
 protected:
@@ -257,14 +260,27 @@ protected:
 		XSync(d, False);
 	}
 
+	// The column manager started with 30 windows, w000 to w029, framed at its full size and settled.
+	void start_column_of_30(fakewm::Module &m, MiniWm &wm, Window &man)
+	{
+		start(m, column_config);
+		char name[16];
+		for (int i = 0; i < 30; i++)
+		{
+			snprintf(name, sizeof name, "w%03d", i);
+			add_window(m, 0x1000 + (unsigned long)i, name, 10, 10);
+		}
+		m.packet(M_END_WINDOWLIST, {});
+		ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+		ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 900}));
+		settle(m, wm);
+	}
+
 	static tarq_test::XServer *server;
 	std::string dir;
 };
 
 tarq_test::XServer *IconManModule::server = nullptr;
-
-const std::vector<std::string> column_config = {"*TarqIconMan Resolution global", "*TarqIconMan ButtonGeometry 200x30",
-	"*TarqIconMan ManagerGeometry 1x0-0+0", "*TarqIconMan Format %t"};
 
 TEST_F(IconManModule, StartsInOrderWithItsPrefix)
 {
@@ -840,18 +856,8 @@ TEST_F(IconManModule, ADrawOfEveryButtonWritesToTheServerOnlyAFewTimes)
 {
 	MiniWm wm;
 	fakewm::Module m(iconman_path, {}, dir + "/err");
-	start(m, column_config);
-	char name[16];
-	for (int i = 0; i < 30; i++)
-	{
-		snprintf(name, sizeof name, "w%03d", i);
-		add_window(m, 0x1000 + (unsigned long)i, name, 10, 10);
-	}
-	m.packet(M_END_WINDOWLIST, {});
 	Window man = None;
-	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
-	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 900}));
-	settle(m, wm);
+	ASSERT_NO_FATAL_FAILURE(start_column_of_30(m, wm, man));
 	// the top window goes: the 29 buttons below it move up a slot and are drawn again; the least of three, as a
 	// change may be drawn a few times while the events come
 	long least = LONG_MAX;
@@ -876,18 +882,8 @@ TEST_F(IconManModule, AWindowGoneDrawsOnlyTheButtonsThatMoved)
 {
 	MiniWm wm;
 	fakewm::Module m(iconman_path, {}, dir + "/err");
-	start(m, column_config);
-	char name[16];
-	for (int i = 0; i < 30; i++)
-	{
-		snprintf(name, sizeof name, "w%03d", i);
-		add_window(m, 0x1000 + (unsigned long)i, name, 10, 10);
-	}
-	m.packet(M_END_WINDOWLIST, {});
 	Window man = None;
-	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
-	ASSERT_TRUE(wm.wait_geometry(man, {1080, 0, 200, 900}));
-	settle(m, wm);
+	ASSERT_NO_FATAL_FAILURE(start_column_of_30(m, wm, man));
 	auto bytes_of_a_window_gone = [&](unsigned long w, int height) {
 		long before = io_count(m.pid, "wchar:");
 		m.packet(M_DESTROY_WINDOW, {w, 0, 0});

@@ -383,6 +383,16 @@ std::vector<unsigned long> add_window_body(unsigned long w)
 	return body;
 }
 
+// The task bar's add-window packet for each window in turn, as the window manager sends them.
+static void add_windows(std::initializer_list<unsigned long> ids)
+{
+	for (unsigned long id : ids)
+	{
+		auto body = add_window_body(id);
+		ProcessMessage(M_ADD_WINDOW, body.data(), (int)body.size());
+	}
+}
+
 TEST(ItemNumbers, WrapAfter10000AndSkipNumbersInUse)
 {
 	InitList(&windows);
@@ -390,12 +400,7 @@ TEST(ItemNumbers, WrapAfter10000AndSkipNumbersInUse)
 	AddItem(&windows, 0x10, no_flags, 0, 0);
 	AddItem(&windows, 0x11, no_flags, 0, 1);
 	Count = 9999;
-	unsigned long ids[] = {0x20, 0x21, 0x22};
-	for (unsigned long id : ids)
-	{
-		auto body = add_window_body(id);
-		ProcessMessage(M_ADD_WINDOW, body.data(), (int)body.size());
-	}
+	add_windows({0x20, 0x21, 0x22});
 	EXPECT_EQ(FindItem(&windows, 0x20), 9999);
 	EXPECT_EQ(FindItem(&windows, 0x21), 10000);
 	EXPECT_EQ(FindItem(&windows, 0x22), 2) << "0 and 1 are still held after the wrap";
@@ -406,21 +411,14 @@ TEST(ItemNumbers, WrapAfter10000AndSkipNumbersInUse)
 	for (int n = 0; n <= 10000; n++)
 		AddItem(&windows, 0x1000 + n, no_flags, 0, n);
 	Count = 9999;
-	unsigned long more[] = {0x30, 0x31, 0x32};
-	for (unsigned long id : more)
-	{
-		auto body = add_window_body(id);
-		ProcessMessage(M_ADD_WINDOW, body.data(), (int)body.size());
-	}
+	add_windows({0x30, 0x31, 0x32});
 	EXPECT_EQ(FindItem(&windows, 0x30), 10000);
 	EXPECT_EQ(FindItem(&windows, 0x31), 0);
 	EXPECT_EQ(FindItem(&windows, 0x32), 1);
 	EXPECT_EQ(DeleteItem(&windows, 0x1000 + 7), 7);
-	auto body = add_window_body(0x33);
-	ProcessMessage(M_ADD_WINDOW, body.data(), (int)body.size());
+	add_windows({0x33});
 	EXPECT_EQ(FindItem(&windows, 0x33), 7);
-	body = add_window_body(0x34);
-	ProcessMessage(M_ADD_WINDOW, body.data(), (int)body.size());
+	add_windows({0x34});
 	EXPECT_EQ(FindItem(&windows, 0x34), 9) << "7 is held again, the counter went on from 8";
 	FreeList(&windows);
 	FreeAllButtons(&buttons);
