@@ -571,6 +571,14 @@ void GetWindowSizeHints(TarqWindow *fw)
 	{
 		h.win_gravity = NorthWestGravity;
 	}
+	else if (h.win_gravity < NorthWestGravity || h.win_gravity > StaticGravity)
+	{
+		// A window's gravity is one of NorthWest to Static: the frame hands it on to the server as the client's
+		// own window gravity, where Unmap would unmap the client at each resize of its parent and any other
+		// value is refused
+		h.win_gravity = NorthWestGravity;
+		cause("win_gravity");
+	}
 	if ((h.flags & PMaxSize) && (h.flags & (PMinSize | PBaseSize)))
 	{
 		if (h.max_width < h.base_width)

@@ -176,6 +176,38 @@ TEST_F(Hints, SizeHintsAreMadeUsableAndBrokenOnesReported)
   }
 }
 
+// A gravity outside NorthWest to Static is broken: Unmap handed on to the client's window would unmap it at each
+// resize of its frame, and a value past Static is refused by the server.
+TEST_F(Hints, GravitiesOutsideNorthWestToStaticAreBroken)
+{
+  struct Case {
+    int gravity, expected;
+    bool broken;
+  } cases[] = {
+      {NorthWestGravity, NorthWestGravity, false}, {SouthEastGravity, SouthEastGravity, false},
+      {StaticGravity, StaticGravity, false},       {UnmapGravity, NorthWestGravity, true},
+      {StaticGravity + 1, NorthWestGravity, true}, {-5, NorthWestGravity, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.gravity);
+    Client cl;
+    XSizeHints sh;
+    memset(&sh, 0, sizeof(sh));
+    sh.flags = PWinGravity;
+    sh.win_gravity = c.gravity;
+    XSetWMNormalHints(cdpy, cl.w, &sh);
+    XSync(cdpy, False);
+    StderrCapture cap;
+    GetWindowSizeHints(cl.fw);
+    std::string err = cap.text();
+    EXPECT_EQ(cl.fw->hints.win_gravity, c.expected);
+    if (c.broken)
+      EXPECT_NE(err.find("has broken size hints (win_gravity)"), std::string::npos) << err;
+    else
+      EXPECT_EQ(err, "");
+  }
+}
+
 // Hints at the limits of int: constraining a size to them neither overflows nor leaves the window size range.
 TEST_F(Hints, SizesAtTheLimitsOfIntConstrainWithinTheWindowRange)
 {
