@@ -105,7 +105,8 @@ bool say_new_window_names()
 }
 
 // Every property of a new window that managing it reads, and the most 32-bit units its reader asks of it
-// (0: the extended hints' bound of atom_get); the screen's resources are read from the root.
+// (0: the extended hints' bound of atom_get; the extended names: what their reader asks, EWMH_NameReadUnits);
+// the screen's resources are read from the root.
 struct new_window_property
 {
 	const char *name;
@@ -113,8 +114,10 @@ struct new_window_property
 	bool on_root;
 };
 constexpr long TEXT_LENGTH = 1000000;
+constexpr long EXTENDED_NAME = -1;
+constexpr long EXTENDED_ICON_NAME = -2;
 const new_window_property new_window_properties[] = {
-	{"_NET_WM_NAME", 0, false},
+	{"_NET_WM_NAME", EXTENDED_NAME, false},
 	{"WM_NAME", TEXT_LENGTH, false},
 	{"WM_CLASS", 8192, false},
 	{"WM_PROTOCOLS", TEXT_LENGTH, false},
@@ -137,7 +140,7 @@ const new_window_property new_window_properties[] = {
 	{"WM_DESKTOP", 1, false},
 	{"WM_CLIENT_LEADER", 1, false},
 	{"WM_WINDOW_ROLE", TEXT_LENGTH, false},
-	{"_NET_WM_ICON_NAME", 0, false},
+	{"_NET_WM_ICON_NAME", EXTENDED_ICON_NAME, false},
 	{"WM_ICON_NAME", TEXT_LENGTH, false},
 	{"_NET_WM_STRUT", 0, false},
 	{"_NET_WM_ICON_GEOMETRY", 0, false},
@@ -148,10 +151,27 @@ const new_window_property new_window_properties[] = {
 };
 constexpr int N_NEW_WINDOW_PROPERTIES = (int)(sizeof(new_window_properties) / sizeof(new_window_properties[0]));
 
-// Asks for all the properties of w and its shape at once: their readers find the answers of one round trip
-// instead of making one each. The atoms are interned once; Xlib knows them afterwards.
-void send_new_window_properties(Window w)
+// The units of a property that the batch of a new window asks for.
+long batch_length(const TarqWindow *fw, const new_window_property &p, Atom property)
 {
+	switch (p.length)
+	{
+	case 0:
+		return atom_get_limit(property);
+	case EXTENDED_NAME:
+	case EXTENDED_ICON_NAME:
+		// an extended name may hold 64 KB, of which a reader that converts it into UTF-8 keeps the start
+		return EWMH_NameReadUnits(fw, property, p.length == EXTENDED_ICON_NAME);
+	default:
+		return p.length;
+	}
+}
+
+// Asks for all the properties of the client of fw and its shape at once: their readers find the answers of one
+// round trip instead of making one each. The atoms are interned once; Xlib knows them afterwards.
+void send_new_window_properties(const TarqWindow *fw)
+{
+	Window w = FW_W(fw);
 	static Atom atoms[N_NEW_WINDOW_PROPERTIES];
 	static bool interned = false;
 	if (!interned)
@@ -167,7 +187,7 @@ void send_new_window_properties(Window w)
 	for (int i = 0; i < N_NEW_WINDOW_PROPERTIES; i++)
 	{
 		const new_window_property &p = new_window_properties[i];
-		rows[i] = {p.on_root ? Scr.Root : w, atoms[i], p.length != 0 ? p.length : atom_get_limit(atoms[i])};
+		rows[i] = {p.on_root ? Scr.Root : w, atoms[i], batch_length(fw, p, atoms[i])};
 	}
 	PropertyBatchSend(dpy, rows, interned ? N_NEW_WINDOW_PROPERTIES : 0);
 	// whether the client is shaped is asked with them
@@ -180,9 +200,9 @@ void send_new_window_properties(Window w)
 // Holds the batch of a new window's properties while it is managed: it is dropped at every way out.
 struct new_window_batch
 {
-	explicit new_window_batch(Window w)
+	explicit new_window_batch(const TarqWindow *fw)
 	{
-		send_new_window_properties(w);
+		send_new_window_properties(fw);
 	}
 	~new_window_batch()
 	{
@@ -307,7 +327,7 @@ TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t
 	// asked for right after the grab request and its attributes after them: that one round trip answers all of
 	// them and synchronises the grab.
 	MyXGrabServerUnsynced(dpy);
-	new_window_batch batch(w);
+	new_window_batch batch(fw);
 	if (TGetWindowAttributes(dpy, w, &wattr) == 0)
 	{
 		if (say_new_window_names())

@@ -15,6 +15,9 @@ void EWMH_ProcessPropertyNotify(const exec_context_t *exc);
 int EWMH_WMName(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any);
 // The _NET_WM_ICON_NAME handler, live or at the set-up of the icon; 1 when it set the icon name.
 int EWMH_WMIconName(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any);
+// The most 32-bit units that reading the window's extended name (or icon name, is_icon_name) asks of its
+// property, the atom property: the start that its cut keeps when it is converted into UTF-8, else the whole value.
+long EWMH_NameReadUnits(const TarqWindow *fw, Atom property, bool is_icon_name);
 // Publishes (or removes) _NET_WM_VISIBLE_NAME, or _NET_WM_ICON_VISIBLE_NAME with is_icon_name.
 void EWMH_SetVisibleName(TarqWindow *fw, Bool is_icon_name);
 // Rewrites the client's _NET_WM_STATE from the window's state (do_restore: the state of a reused record).

@@ -73,15 +73,26 @@ void cut_name(char *text, TlocaleCharset *fc)
 	text[cut] = '\0';
 }
 
+// The 32-bit units of a UTF-8 name's start read: UTF-8 is copied up to a zero byte and cut to whole characters
+// of at most MAX_NAME_BYTES bytes, which looks at the byte after them; a character cut by the read is dropped,
+// at most 3 bytes.
+constexpr long START_UNITS = 64;
+static_assert(4 * START_UNITS >= (long)MAX_NAME_BYTES + 4, "the start read holds the cut name and the byte after it");
+
+// Whether a name converted into the charset fc is read only as far as its cut keeps: into another charset than
+// UTF-8 a bad sequence anywhere fails the whole conversion.
+bool is_start_read(TlocaleCharset *fc)
+{
+	TlocaleCharset *to = TiconvSetupConversion(dpy, fc);
+	return to != nullptr && to->encoding_type == TLC_ENCODING_TYPE_UTF_8;
+}
+
 // The start of a UTF-8 name property, enough for converting it to UTF-8 and cutting it, with *size its bytes;
 // NULL when it is absent. What counts as absent is what atom_get reads as such: another type or format, an
 // empty value or one longer than its bound, whose length the reply tells without the value.
 char *read_utf8_start(TarqWindow *fw, const ewmh_atom *a, int *size)
 {
-	// UTF-8 is copied up to a zero byte and cut to whole characters of at most MAX_NAME_BYTES bytes, which
-	// looks at the byte after them; a character cut by the read is dropped, at most 3 bytes
-	const long units = 64;
-	static_assert(4 * units >= (long)MAX_NAME_BYTES + 4, "the start read holds the cut name and the byte after it");
+	const long units = START_UNITS;
 	Atom type = None;
 	int format = 0;
 	unsigned long n = 0, after = 0;
@@ -116,10 +127,8 @@ char *read_name(TarqWindow *fw, const char *atom_name, bool is_icon_name)
 		return nullptr;
 	}
 	TlocaleCharset *fc = name_charset(fw, is_icon_name);
-	TlocaleCharset *to = TiconvSetupConversion(dpy, fc);
 	int size = 0;
-	// into another charset a bad sequence anywhere fails the whole conversion: that name is read whole
-	bool is_start = to != nullptr && to->encoding_type == TLC_ENCODING_TYPE_UTF_8;
+	bool is_start = is_start_read(fc);
 	char *utf8 = is_start ? read_utf8_start(fw, a, &size)
 						  : (char *)ewmh_AtomGetByName(FW_W(fw), atom_name, EWMH_ATOM_LIST_PROPERTY_NOTIFY, &size);
 	if (utf8 == nullptr)
@@ -195,6 +204,11 @@ bool take_name(TarqWindow *fw, XEvent *ev, bool is_icon_name)
 }
 
 } // namespace
+
+long EWMH_NameReadUnits(const TarqWindow *fw, Atom property, bool is_icon_name)
+{
+	return is_start_read(name_charset(fw, is_icon_name)) ? START_UNITS : atom_get_limit(property);
+}
 
 int EWMH_WMName(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
 {

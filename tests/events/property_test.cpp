@@ -222,3 +222,41 @@ TEST(EventsProperty, RootBackgroundChangeIsAnnounced)
   XFreePixmap(s.d, pm);
   EXPECT_TRUE(s.wm->alive());
 }
+
+// The extended names a window has when it is mapped name it as far as their cut keeps, read from their start:
+// a name longer than the start read, one whose cut at 200 bytes falls inside a character, and one longer than
+// the bound of extended names, which counts as absent and leaves the window's WM_NAME and WM_ICON_NAME.
+TEST(EventsProperty, ExtendedNamesOfANewWindowAreCut)
+{
+  Session s("");
+  ASSERT_TRUE(s.started()) << s.err();
+  Atom utf8 = XInternAtom(s.d, "UTF8_STRING", False);
+  struct Case {
+    const char *label;
+    std::string name, icon_name;
+    std::string want_name, want_icon_name;
+  } cases[] = {
+      {"long", std::string(300, 'n'), std::string(1000, 'i'), std::string(200, 'n'), std::string(200, 'i')},
+      {"cut inside a character", std::string(199, 'a') + "\xc3\xa9" + std::string(100, 'b'),
+       std::string(150, 'c') + "\xe2\x9c\x93" + std::string(300, 'd'), std::string(199, 'a'),
+       std::string(150, 'c') + "\\xe2\\x9c\\x93" + std::string(47, 'd')},
+      {"beyond the bound", std::string(65537, 'x'), std::string(70000, 'y'), "plain", "plain icon"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    Window w = XCreateSimpleWindow(s.d, DefaultRootWindow(s.d), 10, 10, 200, 100, 0, 0, 0);
+    XStoreName(s.d, w, "plain");
+    XSetIconName(s.d, w, "plain icon");
+    XChangeProperty(s.d, w, XInternAtom(s.d, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                    (const unsigned char *)c.name.data(), (int)c.name.size());
+    XChangeProperty(s.d, w, XInternAtom(s.d, "_NET_WM_ICON_NAME", False), utf8, 8, PropModeReplace,
+                    (const unsigned char *)c.icon_name.data(), (int)c.icon_name.size());
+    XMapWindow(s.d, w);
+    XSync(s.d, False);
+    ASSERT_TRUE(s.wait_packet(M_ICON_NAME, w)) << s.err();
+    EXPECT_EQ(texts_of(s, M_WINDOW_NAME, w), std::vector<std::string>{c.want_name});
+    EXPECT_EQ(texts_of(s, M_ICON_NAME, w), std::vector<std::string>{c.want_icon_name});
+    XDestroyWindow(s.d, w);
+  }
+  EXPECT_TRUE(s.wm->alive());
+}
