@@ -111,6 +111,18 @@ struct Hints : ::testing::Test {
   void SetUp() override { wm_setup(); }
 };
 
+// Sets sh as the client's size hints (none when it has no flags) and reads them into its record; the messages
+// the reading printed.
+std::string read_size_hints(Client &cl, XSizeHints sh)
+{
+  if (sh.flags)
+    XSetWMNormalHints(cdpy, cl.w, &sh);
+  XSync(cdpy, False);
+  StderrCapture cap;
+  GetWindowSizeHints(cl.fw);
+  return cap.text();
+}
+
 } // namespace
 
 TEST_F(Hints, SizeHintsAreMadeUsableAndBrokenOnesReported)
@@ -156,12 +168,7 @@ TEST_F(Hints, SizeHintsAreMadeUsableAndBrokenOnesReported)
     sh.height_inc = c.inc_h;
     sh.base_width = c.base_w;
     sh.base_height = c.base_h;
-    if (c.flags)
-      XSetWMNormalHints(cdpy, cl.w, &sh);
-    XSync(cdpy, False);
-    StderrCapture cap;
-    GetWindowSizeHints(cl.fw);
-    std::string err = cap.text();
+    std::string err = read_size_hints(cl, sh);
     EXPECT_EQ(cl.fw->hints.min_width, c.e_min_w);
     EXPECT_EQ(cl.fw->hints.max_width, c.e_max_w);
     EXPECT_EQ(cl.fw->hints.max_height, c.e_max_h);
@@ -195,11 +202,7 @@ TEST_F(Hints, GravitiesOutsideNorthWestToStaticAreBroken)
     memset(&sh, 0, sizeof(sh));
     sh.flags = PWinGravity;
     sh.win_gravity = c.gravity;
-    XSetWMNormalHints(cdpy, cl.w, &sh);
-    XSync(cdpy, False);
-    StderrCapture cap;
-    GetWindowSizeHints(cl.fw);
-    std::string err = cap.text();
+    std::string err = read_size_hints(cl, sh);
     EXPECT_EQ(cl.fw->hints.win_gravity, c.expected);
     if (c.broken)
       EXPECT_NE(err.find("has broken size hints (win_gravity)"), std::string::npos) << err;
