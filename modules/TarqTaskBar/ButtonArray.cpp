@@ -344,10 +344,6 @@ void RadioButton(ButtonArray *array, int butnum, int state)
 			note_lit(array, b);
 		}
 	}
-	for (Button *b : was_lit)
-	{
-		note_lit(array, b);
-	}
 }
 
 void DrawButtonArray(ButtonArray *array, int all, XEvent *evp)
