@@ -111,6 +111,15 @@ DrawnSlot look_of(const Button *b, int x, int y, int w, int h)
 		w, h};
 }
 
+// True when slot s shows the look b would draw at x, y, w, h, whatever the title's cut was found to be; compared
+// in place, as most marked buttons of a storm are looked at and left undrawn.
+bool shows_look(const DrawnSlot &s, const Button *b, int x, int y, int w, int h)
+{
+	return s.title == (b->title ? b->title : "") && s.state == b->state && s.iconified == b->iconified &&
+		s.picture == b->p.picture && s.mask == b->p.mask && s.alpha == b->p.alpha && s.x == x && s.y == y &&
+		s.w == w && s.h == h;
+}
+
 void line(Window wn, GC gc, int x1, int y1, int x2, int y2)
 {
 	XDrawLine(dpy, wn, gc, x1, y1, x2, y2);
@@ -344,10 +353,6 @@ void RadioButton(ButtonArray *array, int butnum, int state)
 			note_lit(array, b);
 		}
 	}
-	for (Button *b : was_lit)
-	{
-		note_lit(array, b);
-	}
 }
 
 void DrawButtonArray(ButtonArray *array, int all, XEvent *evp)
@@ -377,7 +382,7 @@ void DrawButtonArray(ButtonArray *array, int all, XEvent *evp)
 		if (ButtonNeedsUpdate(array, b))
 		{
 			b->marks_seen = array->marks;
-			if (shown && !all && *shown == look_of(b, x, top, w, array->h))
+			if (shown && !all && shows_look(*shown, b, x, top, w, array->h))
 			{
 				b->needsupdate = 0;
 				b->truncate = shown->truncate;
@@ -391,7 +396,7 @@ void DrawButtonArray(ButtonArray *array, int all, XEvent *evp)
 			if (evp)
 			{
 				// a part drawn over a slot that showed another look leaves neither look there
-				if (shown && !(*shown == look_of(b, x, top, w, array->h)))
+				if (shown && !shows_look(*shown, b, x, top, w, array->h))
 					array->drawn.resize(slot - 1);
 				return false;
 			}

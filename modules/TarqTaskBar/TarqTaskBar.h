@@ -131,12 +131,6 @@ struct DrawnSlot
 	int state, iconified, truncate;
 	Pixmap picture, mask, alpha;
 	int x, y, w, h;
-	// the same look, whatever the title's cut was found to be
-	bool operator==(const DrawnSlot &o) const
-	{
-		return title == o.title && state == o.state && iconified == o.iconified && picture == o.picture &&
-			mask == o.mask && alpha == o.alpha && x == o.x && y == o.y && w == o.w && h == o.h;
-	}
 };
 
 typedef struct
