@@ -716,6 +716,10 @@ void check_setup(const overlap_search_input *in, const overlap_keys *keys, const
 	build_setup(in, keys, &now);
 	auto same_groups = [](const std::vector<overlap_setup::rated_group> &a,
 						   const std::vector<overlap_setup::rated_group> &b) {
+		if (a.size() != b.size())
+		{
+			return false;
+		}
 		for (size_t i = 0; i < a.size(); i++)
 		{
 			if (memcmp(&a[i].g, &b[i].g, sizeof(rectangle)) != 0 || memcmp(&a[i].factor, &b[i].factor, sizeof(float)) != 0 ||
@@ -724,10 +728,14 @@ void check_setup(const overlap_search_input *in, const overlap_keys *keys, const
 				return false;
 			}
 		}
-		return a.size() == b.size();
+		return true;
 	};
 	auto same_edges = [](const std::vector<overlap_setup::edge_group> &a,
 						  const std::vector<overlap_setup::edge_group> &b) {
+		if (a.size() != b.size())
+		{
+			return false;
+		}
 		for (size_t i = 0; i < a.size(); i++)
 		{
 			if (a[i].top != b[i].top || a[i].bottom != b[i].bottom)
@@ -735,7 +743,7 @@ void check_setup(const overlap_search_input *in, const overlap_keys *keys, const
 				return false;
 			}
 		}
-		return a.size() == b.size();
+		return true;
 	};
 	if (now.rows != kept.rows || now.xvalues != kept.xvalues || now.offers != kept.offers ||
 		now.page_offers != kept.page_offers || !same_edges(now.edge_groups, kept.edge_groups) ||
