@@ -11,12 +11,11 @@ void publish_list(published_list *pl, Window w, Atom property, Atom type, const 
 	size_t unchanged)
 {
 	size_t old = pl->items.size();
-	bool is_prefix_known = pl->is_known && unchanged >= old && items.size() >= old;
 	// the first items that are known to equal what was written are not compared
-	long same = (long)std::min(unchanged, std::min(old, items.size()));
+	long same = (long)std::min(unchanged, old);
 	bool is_same_start = pl->is_known && items.size() >= old &&
-		(is_prefix_known || std::equal(pl->items.begin() + same, pl->items.end(), items.begin() + same));
-	if (is_prefix_known ? items.size() == old : (is_same_start && items.size() == old))
+		std::equal(pl->items.begin() + same, pl->items.end(), items.begin() + same);
+	if (is_same_start && items.size() == old)
 	{
 		return;
 	}

@@ -716,6 +716,10 @@ void check_setup(const overlap_search_input *in, const overlap_keys *keys, const
 	build_setup(in, keys, &now);
 	auto same_groups = [](const std::vector<overlap_setup::rated_group> &a,
 						   const std::vector<overlap_setup::rated_group> &b) {
+		if (a.size() != b.size())
+		{
+			return false;
+		}
 		for (size_t i = 0; i < a.size(); i++)
 		{
 			if (memcmp(&a[i].g, &b[i].g, sizeof(rectangle)) != 0 || memcmp(&a[i].factor, &b[i].factor, sizeof(float)) != 0 ||
@@ -724,10 +728,14 @@ void check_setup(const overlap_search_input *in, const overlap_keys *keys, const
 				return false;
 			}
 		}
-		return a.size() == b.size();
+		return true;
 	};
 	auto same_edges = [](const std::vector<overlap_setup::edge_group> &a,
 						  const std::vector<overlap_setup::edge_group> &b) {
+		if (a.size() != b.size())
+		{
+			return false;
+		}
 		for (size_t i = 0; i < a.size(); i++)
 		{
 			if (a[i].top != b[i].top || a[i].bottom != b[i].bottom)
@@ -735,7 +743,7 @@ void check_setup(const overlap_search_input *in, const overlap_keys *keys, const
 				return false;
 			}
 		}
-		return a.size() == b.size();
+		return true;
 	};
 	if (now.rows != kept.rows || now.xvalues != kept.xvalues || now.offers != kept.offers ||
 		now.page_offers != kept.page_offers || !same_edges(now.edge_groups, kept.edge_groups) ||
@@ -916,6 +924,39 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 			},
 			x, y);
 	};
+	// The windows whose rectangle meets the band of row y, in list order, picked from the list once per row.
+	auto pick_row_windows = [&](int y) {
+		if (!have_row_windows)
+		{
+			row_windows.clear();
+			for (uint32_t i = 0; i < n; i++)
+			{
+				if ((int64_t)w[i].g.y - height < y && y < (int64_t)w[i].g.y + w[i].g.height)
+				{
+					row_windows.push_back(i);
+				}
+			}
+			have_row_windows = true;
+		}
+	};
+	// The rating of a candidate over the windows it meets, picked from the row's windows as the rating goes.
+	auto rate_from_row = [&](int x, int y) {
+		pick_row_windows(y);
+		size_t k = 0;
+		return rated(
+			[&]() -> const overlap_window * {
+				for (; k < row_windows.size(); k++)
+				{
+					const overlap_window &o = w[row_windows[k]];
+					if ((int64_t)o.g.x - width < x && x < (int64_t)o.g.x + o.g.width)
+					{
+						return &w[row_windows[k++]];
+					}
+				}
+				return nullptr;
+			},
+			x, y);
+	};
 	auto keep = [&]() {
 		if (memory == nullptr)
 		{
@@ -1065,38 +1106,8 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 				{
 					// the row's first odd candidate picks its windows from the list, the next ones from the
 					// row's windows
-					size_t odd_rated = 0;
-					auto rate_served = [&](int x, int y) {
-						if (odd_rated++ == 0)
-						{
-							return rate_from_list(x, y);
-						}
-						if (odd_rated == 2)
-						{
-							row_windows.clear();
-							for (uint32_t i = 0; i < n; i++)
-							{
-								if ((int64_t)w[i].g.y - height < y && y < (int64_t)w[i].g.y + w[i].g.height)
-								{
-									row_windows.push_back(i);
-								}
-							}
-						}
-						size_t k = 0;
-						return rated(
-							[&]() -> const overlap_window * {
-								for (; k < row_windows.size(); k++)
-								{
-									const overlap_window &o = w[row_windows[k]];
-									if ((int64_t)o.g.x - width < x && x < (int64_t)o.g.x + o.g.width)
-									{
-										return &w[row_windows[k++]];
-									}
-								}
-								return nullptr;
-							},
-							x, y);
-					};
+					have_row_windows = false;
+					unexact_in_row = 0;
 					float row_floor = std::numeric_limits<float>::infinity();
 					for (const overlap_row_candidate *c = first; c != last; c++)
 					{
@@ -1122,7 +1133,7 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 								row_candidates.push_back(now);
 								continue;
 							}
-							now.value = rate_served(x, y);
+							now.value = (++unexact_in_row == 1) ? rate_from_list(x, y) : rate_from_row(x, y);
 							if (!s.gave_up)
 							{
 								now.kind = overlap_row_candidate::exact;
@@ -1357,80 +1368,36 @@ void search_rows(const overlap_search_input *in, const overlap_window *w, size_t
 			}
 			if (!exact)
 			{
-				// the windows whose rectangle meets the row's band, and among them those meeting the candidate
-				auto in_band = [&](const overlap_window &o) {
-					return (int64_t)o.g.y - height < y && y < (int64_t)o.g.y + o.g.height;
-				};
-				auto in_column = [&](const overlap_window &o) {
-					return (int64_t)o.g.x - width < x && x < (int64_t)o.g.x + o.g.width;
-				};
 				if (++unexact_in_row == 1)
 				{
 					// picked from the list as the rating goes, which a hopeless sum ends early
-					size_t k = 0;
-					penalty = rated(
-						[&]() -> const overlap_window * {
-							for (; k < n; k++)
-							{
-								if (in_band(w[k]) && in_column(w[k]))
-								{
-									return &w[k++];
-								}
-							}
-							return nullptr;
-						},
-						x, y);
+					penalty = rate_from_list(x, y);
+				}
+				else if (unexact_in_row <= 8)
+				{
+					// the next few pick theirs from the row's windows as the rating goes
+					penalty = rate_from_row(x, y);
 				}
 				else
 				{
-					if (!have_row_windows)
+					// the rest are rated over their columns' windows, bucketed from the row's once
+					pick_row_windows(y);
+					if (!have_window_columns)
 					{
-						row_windows.clear();
-						for (uint32_t i = 0; i < n; i++)
-						{
-							if (in_band(w[i]))
-							{
-								row_windows.push_back(i);
-							}
-						}
-						have_row_windows = true;
-					}
-					if (unexact_in_row <= 8)
-					{
-						// the next few pick theirs from the row's windows as the rating goes
-						size_t k = 0;
-						penalty = rated(
-							[&]() -> const overlap_window * {
-								for (; k < row_windows.size(); k++)
+						window_columns.build(columns.size(),
+							[&](auto f) {
+								for (uint32_t i : row_windows)
 								{
-									if (in_column(w[row_windows[k]]))
-									{
-										return &w[row_windows[k++]];
-									}
+									f(i);
 								}
-								return nullptr;
 							},
-							x, y);
+							[&](uint32_t i, size_t *lo, size_t *hi) {
+								return between(columns, (int64_t)w[i].g.x - width, (int64_t)w[i].g.x + w[i].g.width,
+									lo, hi);
+							});
+						have_window_columns = true;
 					}
-					else
-					{
-						if (!have_window_columns)
-						{
-							window_columns.build(columns.size(),
-								[&](auto f) {
-									for (uint32_t i : row_windows)
-									{
-										f(i);
-									}
-								},
-								[&](uint32_t i, size_t *lo, size_t *hi) {
-									return between(columns, (int64_t)w[i].g.x - width,
-										(int64_t)w[i].g.x + w[i].g.width, lo, hi);
-								});
-							have_window_columns = true;
-						}
-						penalty = rated(s.listed(window_columns.begin(c), window_columns.end(c)), x, y);
-					}
+					penalty = rated(s.listed(window_columns.begin(c), window_columns.end(c)), x, y);
 				}
 			}
 			row_floor = std::min(row_floor, penalty);
