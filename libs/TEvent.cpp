@@ -80,6 +80,57 @@ struct tev_queue_count {
 };
 
 Display *tev_counted_display;
+// What is known of one window's property changes: each property read since a change, with the serial of the
+// request that read it, and whether the last change of the window that was queued, of a property read before,
+// is still queued (it will be handled, and its read will get the value of every change of that property that
+// the server reports meanwhile).
+struct tev_window_reads {
+  std::vector<std::pair<Atom, unsigned long>> reads;
+  bool is_change_queued = false;
+  Atom queued_atom = None;
+  unsigned long queued_serial = 0;
+};
+std::unordered_map<Window, tev_window_reads> tev_property_reads;
+
+const unsigned long *tev_read_serial(const tev_window_reads &r, Atom atom)
+{
+  for (const auto &read : r.reads)
+    if (read.first == atom)
+      return &read.second;
+  return nullptr;
+}
+
+// Whether a change that Xlib is converting is dropped: a read after it is noted already, or the window's last
+// queued change is one of the same property that is still queued. A change of another property in between
+// keeps the next one (its handling may change how this property's change is handled).
+bool tev_is_change_dropped(const XPropertyEvent *pe)
+{
+  auto it = tev_property_reads.find(pe->window);
+  if (it == tev_property_reads.end())
+    return false;
+  tev_window_reads &r = it->second;
+  const unsigned long *read = tev_read_serial(r, pe->atom);
+  if (read != nullptr && pe->serial < *read)
+    return true;
+  if (r.is_change_queued && r.queued_atom == pe->atom)
+    return true;
+  r.is_change_queued = (read != nullptr);
+  r.queued_atom = pe->atom;
+  r.queued_serial = pe->serial;
+  return false;
+}
+
+// A change that leaves the queue may be the one that later changes of its property were dropped behind: from
+// now on they are queued again.
+void tev_note_change_removed(const XEvent *ev)
+{
+  if (ev->type != PropertyNotify)
+    return;
+  auto it = tev_property_reads.find(ev->xproperty.window);
+  if (it != tev_property_reads.end() && it->second.is_change_queued && it->second.queued_atom == ev->xproperty.atom &&
+      it->second.queued_serial == ev->xproperty.serial)
+    it->second.is_change_queued = false;
+}
 tev_queue_count tev_counts[LASTEvent];
 // a removal found nothing to take off: the counts no longer bound the queue
 bool tev_counts_lost;
@@ -100,6 +151,8 @@ Bool tev_count_wire(Display *display, XEvent *re, xEvent *event)
   if (display != tev_counted_display || c->wire == nullptr)
     return _XWireToEvent(display, re, event);
   Bool rc = c->wire(display, re, event);
+  if (rc && re->type == PropertyNotify && tev_is_change_dropped(&re->xproperty))
+    return False;
   if (rc && tev_count_of(re) != nullptr) {
     c->queued++;
     if (c->key != nullptr)
@@ -125,6 +178,7 @@ void tev_note_removed(Display *display, const XEvent *ev)
 {
   if (display != tev_counted_display)
     return;
+  tev_note_change_removed(ev);
   tev_queue_count *c = tev_count_of(ev);
   if (c == nullptr)
     return;
@@ -318,6 +372,7 @@ namespace {
 
 void tev_forget_counts(void)
 {
+  tev_property_reads.clear();
   for (tev_queue_count &c : tev_counts)
     delete c.by_window;
   memset(tev_counts, 0, sizeof(tev_counts));
@@ -387,6 +442,33 @@ void tev_note_none_queued_of(Display *display, int type, Window w)
   if (display != tev_counted_display || type <= 1 || type >= LASTEvent || tev_counts[type].key == nullptr)
     return;
   tev_counts[type].by_window->erase(w);
+}
+
+void tev_note_property_read(Display *display, Window w, Atom atom, unsigned long serial)
+{
+  if (display != tev_counted_display)
+    return;
+  auto &reads = tev_property_reads[w].reads;
+  for (auto &read : reads)
+    if (read.first == atom) {
+      read.second = serial;
+      return;
+    }
+  reads.emplace_back(atom, serial);
+}
+
+bool tev_is_stale_property_change(const XPropertyEvent *pe)
+{
+  auto it = tev_property_reads.find(pe->window);
+  if (it == tev_property_reads.end())
+    return false;
+  const unsigned long *read = tev_read_serial(it->second, pe->atom);
+  return read != nullptr && pe->serial < *read;
+}
+
+void tev_forget_property_reads(Window w)
+{
+  tev_property_reads.erase(w);
 }
 
 int TPutBackEvent(Display *display, XEvent *event)

@@ -46,6 +46,18 @@ int tev_queued_count_of(Display *display, int type, Window w);
 // left around the wrappers kept it high).
 void tev_note_none_queued_of(Display *display, int type, Window w);
 
+// Reads of changed properties. A read of window w's property atom made by request serial makes the changes
+// of it that the server reported before that request stale: the read gets the newest value. Where PropertyNotify
+// is counted on display (tev_count_queued), a stale change is dropped as Xlib converts it and never queued, and
+// so is a change of a property read before when the window's last queued change is one of the same property
+// that is still queued: its handling reads the newer value. So a client changing a property without pause costs
+// a lookup per change instead of a place in the queue, which it would otherwise fill faster than it drains.
+void tev_note_property_read(Display *display, Window w, Atom atom, unsigned long serial);
+// Whether a change already queued is stale.
+bool tev_is_stale_property_change(const XPropertyEvent *pe);
+// Forgets the reads of w's properties (it is no longer managed).
+void tev_forget_property_reads(Window w);
+
 // Puts an event back and makes the event before the last read current again.
 int TPutBackEvent(Display *display, XEvent *event);
 

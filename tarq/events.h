@@ -107,7 +107,7 @@ bool is_tarq_client_property(Atom a);
 void HandlePropertyNotify(const evh_args_t *ea);
 // Whether the window's property change is already known: the server reported it before tarq's last read of
 // that property. Otherwise the read that follows gets the newest value, and its serial is noted.
-bool is_property_change_known(TarqWindow *fw, const XPropertyEvent *pe);
+bool is_property_change_known(const XPropertyEvent *pe);
 void HandleSelectionClear(const evh_args_t *ea);
 void HandleSelectionRequest(const evh_args_t *ea);
 void HandleColormapNotify(const evh_args_t *ea);

@@ -847,7 +847,7 @@ void EWMH_ProcessPropertyNotify(const exec_context_t *exc)
 		return;
 	}
 	// only the newest value matters: one read for the changes the server reported before it
-	if (is_property_change_known(fw, &ev->xproperty))
+	if (is_property_change_known(&ev->xproperty))
 	{
 		return;
 	}

@@ -11,6 +11,7 @@
 
 #include "Colorset.h"
 #include "Tlocale.h"
+#include "TEvent.h"
 
 #include "add_window.h"
 #include "borders.h"
@@ -259,29 +260,15 @@ void handle_hints_change(const exec_context_t *exc, TarqWindow *fw)
 // Only the last value of a property matters. A change that the server reported before tarq's last read of the
 // property is already known; otherwise the read that follows gets the newest value and is noted with its
 // serial. So a client that changes a property of its windows without pause costs one read, one redraw and one
-// packet per window for all the changes queued meanwhile, and O(1) for each change, whatever the queue holds.
-bool is_property_change_known(TarqWindow *fw, const XPropertyEvent *pe)
+// packet per window for all the changes queued meanwhile, and O(1) for each change, whatever the queue holds:
+// the changes read after the note are dropped as they are read and never queued.
+bool is_property_change_known(const XPropertyEvent *pe)
 {
-	auto &reads = fw->property_reads;
-	size_t slot = 0;
-	for (size_t i = 0; i < sizeof(reads) / sizeof(reads[0]); i++)
+	if (tev_is_stale_property_change(pe))
 	{
-		if (reads[i].atom == pe->atom)
-		{
-			if (pe->serial < reads[i].serial)
-			{
-				return true;
-			}
-			slot = i;
-			break;
-		}
-		if (reads[i].serial < reads[slot].serial)
-		{
-			slot = i;
-		}
+		return true;
 	}
-	reads[slot].atom = pe->atom;
-	reads[slot].serial = NextRequest(dpy);
+	tev_note_property_read(dpy, pe->window, pe->atom, NextRequest(dpy));
 	return false;
 }
 
@@ -332,21 +319,21 @@ void HandlePropertyNotify(const evh_args_t *ea)
 	switch (pe->atom)
 	{
 	case XA_WM_TRANSIENT_FOR:
-		if (is_property_change_known(fw, pe))
+		if (is_property_change_known(pe))
 			break;
 		if (setup_transientfor(fw))
 			RaiseWindow(fw, False);
 		break;
 	case XA_WM_NAME:
-		if (!fw->flags.has_ewmh_wm_name && !is_property_change_known(fw, pe))
+		if (!fw->flags.has_ewmh_wm_name && !is_property_change_known(pe))
 			handle_name_change(fw);
 		break;
 	case XA_WM_ICON_NAME:
-		if (!fw->flags.has_ewmh_wm_icon_name && !is_property_change_known(fw, pe))
+		if (!fw->flags.has_ewmh_wm_icon_name && !is_property_change_known(pe))
 			handle_icon_name_change(fw);
 		break;
 	case XA_WM_HINTS:
-		if (!is_property_change_known(fw, pe))
+		if (!is_property_change_known(pe))
 			handle_hints_change(exc, fw);
 		break;
 	case XA_WM_NORMAL_HINTS:
@@ -356,12 +343,12 @@ void HandlePropertyNotify(const evh_args_t *ea)
 	default:
 		if (pe->atom == _XA_WM_PROTOCOLS)
 		{
-			if (!is_property_change_known(fw, pe))
+			if (!is_property_change_known(pe))
 				FetchWmProtocols(fw);
 		}
 		else if (pe->atom == _XA_WM_COLORMAP_WINDOWS)
 		{
-			if (!is_property_change_known(fw, pe))
+			if (!is_property_change_known(pe))
 			{
 				FetchWmColormapWindows(fw);
 				ReInstallActiveColormap();

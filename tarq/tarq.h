@@ -285,14 +285,6 @@ typedef struct TarqWindow
 	char *style_name;
 	int name_count;
 	int icon_name_count;
-	// The properties last read on a change, with the serial of the request that read each: a change that the
-	// server reported before that request is known (the least recently read gives way to a new property).
-	struct
-	{
-		Atom atom;
-		unsigned long serial;
-	} property_reads[12];
-
 	struct TarqWindow *next;
 	struct TarqWindow *prev;
 	struct TarqWindow *stack_next;

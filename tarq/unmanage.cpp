@@ -109,6 +109,7 @@ void destroy_window(TarqWindow *fw)
 		window_list_remove(fw);
 		remove_window_from_stack_ring(fw);
 		forget_window_names(fw);
+		tev_forget_property_reads(FW_W(fw));
 		forget_transient(fw);
 		GNOME_ForgetDesk(fw);
 	}

@@ -337,9 +337,9 @@ bool names_changed(const std::string &display, Window w, int count, int timeout_
 
 } // namespace
 
-// One client renames its window as fast as it can: tarq keeps only the last name of each window from what it
-// has queued, so a window of another client is framed while the flood goes on within a second of tarq's
-// processor time, and after it. The bound is the optimised build's.
+// One client renames its windows as fast as it can: tarq queues no name change that a read of that name
+// will cover, so a window of another client is framed while the flood goes on within a second of tarq's
+// processor time, and after it, and tarq's memory stays bounded. The bound is the optimised build's.
 TEST(ChaosFindings, NameFloodDelaysNoOtherClient)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -352,16 +352,22 @@ TEST(ChaosFindings, NameFloodDelaysNoOtherClient)
     flooded.push_back(mapped_window(s.d, 20 * i, 15 * i));
   for (Window w : flooded)
     ASSERT_TRUE(wait_managed(s.d, w)) << tail_of(s.wm->err());
+  long before = memory_kb(s.wm->pid(), "VmRSS");
   pid_t flood = start_name_flood(s.srv.display(), flooded);
   ASSERT_GT(flood, 0);
   for (int names : {2000, 10000}) {
     EXPECT_TRUE(names_changed(s.srv.display(), flooded[0], names, 20000));
     Framing f = sentinel_framing(s.d, s.wm->pid(), 30000);
+    printf("after %d names: framed in %ld ms, tarq %ld ms\n", names, f.wall_ms, f.cpu_ms);
     EXPECT_TRUE(f.framed) << tail_of(s.wm->err());
     EXPECT_LT(f.cpu_ms, flood_framing_cpu_ms) << "framed after " << f.wall_ms << " ms";
   }
   kill(flood, SIGKILL);
   waitpid(flood, nullptr, 0);
+  // the changes a read makes stale never take a place in the queue
+  long hwm = memory_kb(s.wm->pid(), "VmHWM");
+  printf("tarq memory: %ld kB before the flood, high-water mark %ld kB\n", before, hwm);
+  EXPECT_LT(hwm, before + 10 * 1024);
   Window b = mapped_window(s.d, 600, 100);
   EXPECT_TRUE(wait_managed(s.d, b)) << tail_of(s.wm->err());
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());

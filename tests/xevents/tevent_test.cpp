@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -563,4 +564,114 @@ TEST_F(EventTest, QueuedCountsPerWindowFollowTheWrappers)
     EXPECT_EQ(tev_queued_count_of(dpy, ClientMessage, other), steps[i].other_count) << "step " << i;
   }
   XDestroyWindow(dpy, other);
+}
+
+namespace {
+
+Bool any_event(const XEvent *)
+{
+  return True;
+}
+
+// The queued property changes, a letter for each: N a name, I an icon name, H hints.
+Bool note_change(Display *, XEvent *e, XPointer arg)
+{
+  std::string *letters = (std::string *)arg;
+  *letters += e->xproperty.atom == XA_WM_NAME ? 'N' : e->xproperty.atom == XA_WM_ICON_NAME ? 'I' : 'H';
+  return False;
+}
+
+std::string queued_changes(Display *dpy)
+{
+  std::string letters;
+  XEvent unused;
+  TCheckPeekIfEvent(dpy, &unused, note_change, (XPointer)&letters);
+  return letters;
+}
+
+} // namespace
+
+// Real changes of the window's properties, with reads noted: a change that the server reported before a noted
+// read, or one of a read property while the window's last queued change is one of that property still queued,
+// never reaches the queue; a change of another property in between, the queued change leaving the queue by any
+// wrapper, a property never read and a window whose reads are forgotten keep their changes.
+TEST_F(EventTest, ChangesOfAReadPropertyAreDroppedWhileTheirNewestIsQueued)
+{
+  enum Op { Name, IconName, Hints, NoteNameRead, NoteIconRead, NameBeforeRead, Next, CheckTyped, Forget };
+  struct Step {
+    Op op;
+    const char *queued;
+  };
+  const std::vector<Step> steps = {
+      {Name, "N"}, // nothing read yet: queued
+      {Name, "NN"},
+      {Next, "N"},
+      {Next, ""},
+      {NoteNameRead, ""},
+      {Name, "N"}, // after the read: queued, and the next ones wait behind it
+      {Name, "N"},
+      {Name, "N"},
+      {Hints, "NH"}, // never read: always queued, and the next name is queued after it
+      {Hints, "NHH"},
+      {Name, "NHHN"},
+      {Name, "NHHN"},
+      {Next, "HHN"}, // the first name leaves: the last queued one still holds the others back
+      {Name, "HHN"},
+      {Next, "HN"},
+      {Next, "N"},
+      {CheckTyped, ""}, // the last queued name left: the next change is queued again
+      {Name, "N"},
+      {NameBeforeRead, "N"}, // reported before a read noted meanwhile: dropped
+      {NoteIconRead, "N"},
+      {IconName, "NI"}, // another property read: its change ends the hold on the names
+      {Name, "NIN"},
+      {IconName, "NINI"},
+      {IconName, "NINI"},
+      {Forget, "NINI"},
+      {IconName, "NINII"},
+      {IconName, "NINIII"},
+  };
+  tev_count_queued(dpy, PropertyNotify, any_event);
+  XSelectInput(dpy, win, PropertyChangeMask);
+  XSync(dpy, False);
+  XEvent ev;
+  auto change = [&](Atom atom) {
+    XChangeProperty(dpy, win, atom, XA_STRING, 8, PropModeReplace, (const unsigned char *)"x", 1);
+  };
+  for (size_t i = 0; i < steps.size(); i++) {
+    switch (steps[i].op) {
+    case Name:
+      change(XA_WM_NAME);
+      break;
+    case IconName:
+      change(XA_WM_ICON_NAME);
+      break;
+    case Hints:
+      change(XA_WM_HINTS);
+      break;
+    case NoteNameRead:
+      tev_note_property_read(dpy, win, XA_WM_NAME, NextRequest(dpy));
+      break;
+    case NoteIconRead:
+      tev_note_property_read(dpy, win, XA_WM_ICON_NAME, NextRequest(dpy));
+      break;
+    case NameBeforeRead:
+      // the server reports the change before the read noted here is sent
+      change(XA_WM_NAME);
+      tev_note_property_read(dpy, win, XA_WM_NAME, NextRequest(dpy));
+      break;
+    case Next:
+      TNextEvent(dpy, &ev);
+      break;
+    case CheckTyped:
+      ASSERT_TRUE(TCheckTypedEvent(dpy, PropertyNotify, &ev)) << i;
+      break;
+    case Forget:
+      tev_forget_property_reads(win);
+      break;
+    }
+    XSync(dpy, False);
+    EXPECT_EQ(queued_changes(dpy), steps[i].queued) << "step " << i;
+    EXPECT_EQ(tev_queued_count(dpy, PropertyNotify), (int)strlen(steps[i].queued)) << "step " << i;
+  }
 }
