@@ -77,6 +77,9 @@ struct tev_queue_count {
   // the counts per window when key is set; a window with none queued has no entry
   Window (*key)(const XEvent *);
   std::unordered_map<Window, int> *by_window;
+  // with key set and a limit above 0: the events dropped because limit of them for their window were queued
+  int limit;
+  long dropped;
 };
 
 Display *tev_counted_display;
@@ -114,7 +117,8 @@ bool tev_is_change_dropped(const XPropertyEvent *pe)
     return true;
   if (r.is_change_queued && r.queued_atom == pe->atom)
     return true;
-  r.is_change_queued = (read != nullptr);
+  // a deletion holds nothing back: a new value behind it must be handled, where the deletion may not be
+  r.is_change_queued = (read != nullptr && pe->state == PropertyNewValue);
   r.queued_atom = pe->atom;
   r.queued_serial = pe->serial;
   return false;
@@ -154,9 +158,16 @@ Bool tev_count_wire(Display *display, XEvent *re, xEvent *event)
   if (rc && re->type == PropertyNotify && tev_is_change_dropped(&re->xproperty))
     return False;
   if (rc && tev_count_of(re) != nullptr) {
+    if (c->key != nullptr) {
+      int &of_window = (*c->by_window)[c->key(re)];
+      // once the counts no longer match the queue, nothing is dropped on their word
+      if (c->limit > 0 && of_window >= c->limit && !tev_counts_lost) {
+        c->dropped++;
+        return False;
+      }
+      of_window++;
+    }
     c->queued++;
-    if (c->key != nullptr)
-      (*c->by_window)[c->key(re)]++;
   }
   return rc;
 }
@@ -435,6 +446,22 @@ int tev_queued_count_of(Display *display, int type, Window w)
     return -1;
   auto it = tev_counts[type].by_window->find(w);
   return (it == tev_counts[type].by_window->end()) ? 0 : it->second;
+}
+
+void tev_limit_queued_per_window(Display *display, int type, int limit)
+{
+  if (display != tev_counted_display || type <= 1 || type >= LASTEvent || tev_counts[type].key == nullptr)
+    return;
+  tev_counts[type].limit = limit;
+}
+
+long tev_take_dropped_count(int type)
+{
+  if (type <= 1 || type >= LASTEvent)
+    return 0;
+  long n = tev_counts[type].dropped;
+  tev_counts[type].dropped = 0;
+  return n;
 }
 
 void tev_note_none_queued_of(Display *display, int type, Window w)

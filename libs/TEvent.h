@@ -42,6 +42,14 @@ int tev_queued_count(Display *display, int type);
 void tev_count_queued_per_window(Display *display, int type, Window (*key)(const XEvent *));
 // Like tev_queued_count, for the events of the type that key gives w.
 int tev_queued_count_of(Display *display, int type, Window w);
+// Bounds the queue of a type counted per window: while limit events of the type for one window are queued,
+// further ones for it are dropped as Xlib converts them, until handling the queued ones makes room. So a client
+// that sends events about a window faster than they can be handled costs a lookup for each instead of a place
+// in a queue that it would fill faster than it drains, and the events of other windows keep their turn. Nothing
+// is dropped once an event has left the queue uncounted: the counts may then be short.
+void tev_limit_queued_per_window(Display *display, int type, int limit);
+// How many events of the type the bound has dropped since the last call.
+long tev_take_dropped_count(int type);
 // A search of the whole queue found no event of the type for w: its count starts again from 0 (an event that
 // left around the wrappers kept it high).
 void tev_note_none_queued_of(Display *display, int type, Window w);
@@ -49,9 +57,10 @@ void tev_note_none_queued_of(Display *display, int type, Window w);
 // Reads of changed properties. A read of window w's property atom made by request serial makes the changes
 // of it that the server reported before that request stale: the read gets the newest value. Where PropertyNotify
 // is counted on display (tev_count_queued), a stale change is dropped as Xlib converts it and never queued, and
-// so is a change of a property read before when the window's last queued change is one of the same property
-// that is still queued: its handling reads the newer value. So a client changing a property without pause costs
-// a lookup per change instead of a place in the queue, which it would otherwise fill faster than it drains.
+// so is a change of a property read before when the window's last queued change is a new value of the same
+// property that is still queued: its handling reads the newer value. So a client changing a property without
+// pause costs a lookup per change instead of a place in the queue, which it would otherwise fill faster than it
+// drains.
 void tev_note_property_read(Display *display, Window w, Atom atom, unsigned long serial);
 // Whether a change already queued is stale.
 bool tev_is_stale_property_change(const XPropertyEvent *pe);

@@ -1,5 +1,6 @@
 // Event queue utilities: dropping and merging queued events, pending exposures, button release, synthetic EnterNotify, sync mode.
 #include <cstring>
+#include <ctime>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
@@ -88,6 +89,18 @@ Window changed_window(const XEvent *e)
 	return e->xproperty.window;
 }
 
+Window message_window(const XEvent *e)
+{
+	return e->xclient.window;
+}
+
+// The client messages that may wait in the queue for one window (or for the root, which desk changes name): a
+// client sending requests about a window without pause (a desk switch, a state toggle) would otherwise fill
+// the queue faster than tarq serves them, and every other client's events would wait behind the flood.
+constexpr int MAX_QUEUED_CLIENT_MESSAGES = 64;
+// How often the messages dropped meanwhile are reported, in seconds.
+constexpr time_t DROPPED_MESSAGES_REPORT_PERIOD = 10;
+
 bool may_hold_exposure(void)
 {
 	return tev_queued_count(dpy, Expose) != 0 || tev_queued_count(dpy, GraphicsExpose) != 0 ||
@@ -112,6 +125,27 @@ void count_queued_events(void)
 	// and the focus and colormap changes a handler folds into the one it serves
 	tev_count_queued(dpy, FocusIn, nullptr);
 	tev_count_queued(dpy, ColormapNotify, nullptr);
+	// and the client messages, so many for each window
+	tev_count_queued(dpy, ClientMessage, nullptr);
+	tev_count_queued_per_window(dpy, ClientMessage, message_window);
+	tev_limit_queued_per_window(dpy, ClientMessage, MAX_QUEUED_CLIENT_MESSAGES);
+}
+
+void report_dropped_client_messages(void)
+{
+	static long dropped;
+	static time_t last_report;
+	long n = tev_take_dropped_count(ClientMessage);
+	if (n == 0 && dropped == 0)
+		return;
+	dropped += n;
+	time_t now = time(nullptr);
+	if (last_report != 0 && now - last_report < DROPPED_MESSAGES_REPORT_PERIOD)
+		return;
+	tarq_msg(WARN, "HandleEvents", "%ld client messages dropped: %d were already waiting for their window", dropped,
+		MAX_QUEUED_CLIENT_MESSAGES);
+	dropped = 0;
+	last_report = now;
 }
 
 bool may_hold_event_of_type(int type)

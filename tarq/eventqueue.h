@@ -14,8 +14,10 @@ int flush_accumulate_expose(Window w, XEvent *e);
 // Dispatches every queued exposure event now, leaving the current event as it was.
 void handle_all_expose(void);
 // Starts counting the queued events that the searches for each new window and for the later requests of a
-// configuring window look for (once, at start-up).
+// configuring window look for, and bounds the client messages queued for each window (once, at start-up).
 void count_queued_events(void);
+// Logs how many client messages the queue's bound for each window has dropped, at most every few seconds.
+void report_dropped_client_messages(void);
 // False when no withdrawal sent by a client can be queued, so the search for one can be left out.
 bool may_hold_withdrawal(void);
 // False when no event of a type count_queued_events counts (FocusIn, ColormapNotify, ...) can be queued, so

@@ -22,6 +22,7 @@
 #include "add_window.h"
 #include "borders.h"
 #include "builtin_defaults.h"
+#include "eventqueue.h"
 #include "execcontext.h"
 #include "frame.h"
 #include "misc.h"
@@ -141,6 +142,7 @@ void HandleEvents(void)
 			flush_window_updates();
 		if (My_XNextEvent(dpy, &ev))
 			dispatch_event(&ev);
+		report_dropped_client_messages();
 		// a module killed by a command the event ran ends now, not at the next idle moment: until its pipes
 		// close it cannot know it is done
 		module_cleanup();

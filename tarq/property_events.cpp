@@ -302,7 +302,10 @@ void HandlePropertyNotify(const evh_args_t *ea)
 	if (pe->window == Scr.Root && pe->state == PropertyNewValue &&
 		(pe->atom == _XA_XSETROOT_ID || pe->atom == _XA_XROOTPMAP_ID))
 	{
-		handle_root_background_change(pe->atom);
+		// the new background is read when it is handled: one handling covers the changes queued meanwhile,
+		// which a client setting backgrounds without pause makes faster than they can be handled one by one
+		if (!is_property_change_known(pe))
+			handle_root_background_change(pe->atom);
 		return;
 	}
 	if (pe->window == Scr.Root)

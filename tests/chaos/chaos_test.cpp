@@ -375,6 +375,83 @@ TEST(ChaosFindings, NameFloodDelaysNoOtherClient)
 
 namespace {
 
+// A client that writes a root property as fast as the server takes it (a pixmap of its own, two in turn),
+// until it is killed.
+pid_t start_root_flood(const std::string &display, const char *atom_name)
+{
+  fflush(stdout);
+  fflush(stderr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    Display *d = XOpenDisplay(display.c_str());
+    if (d == nullptr)
+      _exit(1);
+    Window root = DefaultRootWindow(d);
+    Atom atom = XInternAtom(d, atom_name, False);
+    int depth = DefaultDepth(d, DefaultScreen(d));
+    Pixmap pix[2] = {XCreatePixmap(d, root, 8, 8, depth), XCreatePixmap(d, root, 8, 8, depth)};
+    for (unsigned long i = 0;; i++)
+      XChangeProperty(d, root, atom, XA_PIXMAP, 32, PropModeReplace, (unsigned char *)&pix[i % 2], 1);
+  }
+  return pid;
+}
+
+// Waits until the root has had count changes of the atom, seen on a connection of its own.
+bool root_changed(const std::string &display, const char *atom_name, int count, int timeout_ms)
+{
+  Connection watch(display);
+  Window root = DefaultRootWindow(watch.d);
+  XSelectInput(watch.d, root, PropertyChangeMask);
+  Atom atom = XInternAtom(watch.d, atom_name, False);
+  XSync(watch.d, False);
+  auto is_change = [](const XEvent &e, void *arg) {
+    return e.type == PropertyNotify && e.xproperty.atom == *(Atom *)arg;
+  };
+  XEvent ev;
+  for (int seen = 0; seen < count; seen++)
+    if (!wmtest::wait_event(watch.d, &ev, is_change, &atom, timeout_ms))
+      return false;
+  return true;
+}
+
+} // namespace
+
+// A client sets a root property as fast as the server takes it: a root background, which tarq reads and follows
+// with a root-transparent colorset, the background setter's own property, or one tarq has no use for. Each
+// handling covers the changes queued meanwhile, so a window of another client is framed while the flood goes
+// on and tarq's memory stays bounded. The bound is the optimised build's.
+TEST(ChaosFindings, RootPropertyFloodDelaysNoOtherClient)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time bound is for the optimised build";
+#endif
+  for (const char *atom : {"_XROOTPMAP_ID", "_XSETROOT_ID", "_TARQ_TEST_NOISE"}) {
+    SCOPED_TRACE(atom);
+    Session s("Style * CascadePlacement\nColorset 1 RootTransparent\nStyle * Colorset 1\n");
+    ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+    for (int i = 0; i < 5; i++)
+      ASSERT_TRUE(wait_managed(s.d, mapped_window(s.d, 20 * i, 15 * i))) << tail_of(s.wm->err());
+    long before = memory_kb(s.wm->pid(), "VmRSS");
+    pid_t flood = start_root_flood(s.srv.display(), atom);
+    ASSERT_GT(flood, 0);
+    for (int changes : {2000, 20000}) {
+      EXPECT_TRUE(root_changed(s.srv.display(), atom, changes, 20000));
+      Framing f = sentinel_framing(s.d, s.wm->pid(), 30000);
+      printf("%s after %d changes: framed in %ld ms, tarq %ld ms\n", atom, changes, f.wall_ms, f.cpu_ms);
+      EXPECT_TRUE(f.framed) << tail_of(s.wm->err());
+      EXPECT_LT(f.cpu_ms, flood_framing_cpu_ms) << "framed after " << f.wall_ms << " ms";
+    }
+    kill(flood, SIGKILL);
+    waitpid(flood, nullptr, 0);
+    long hwm = memory_kb(s.wm->pid(), "VmHWM");
+    printf("tarq memory: %ld kB before the flood, high-water mark %ld kB\n", before, hwm);
+    EXPECT_LT(hwm, before + 10 * 1024);
+    EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+  }
+}
+
+namespace {
+
 // The four modules that mirror every window, on two desks of four pages, and nothing that waits for a user;
 // activation requests do what the installed desktop does with them.
 const char *const flood_config = "Style * CascadePlacement, FixedPosition, FixedSize\n"
@@ -728,4 +805,106 @@ TEST(ChaosFindings, AHugeNameLeavesNoMemoryBehind)
   printf("tarq memory: %ld kB before the huge names, %ld kB after\n", before, after);
   EXPECT_LE(after, 3 * before);
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}
+
+namespace {
+
+// A client that sends one kind of request to the window manager as fast as the server takes it, its first
+// argument alternating between two values, until it is killed.
+pid_t start_message_flood(const std::string &display, Window about, const char *type, long first[2], long second)
+{
+  fflush(stdout);
+  fflush(stderr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    Display *d = XOpenDisplay(display.c_str());
+    if (d == nullptr)
+      _exit(1);
+    Window root = DefaultRootWindow(d);
+    XEvent ev;
+    memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = about == None ? root : about;
+    ev.xclient.message_type = XInternAtom(d, type, False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[1] = second;
+    for (unsigned long i = 0;; i++) {
+      ev.xclient.data.l[0] = first[i % 2];
+      XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    }
+  }
+  return pid;
+}
+
+// Waits until count client messages have been sent to the root, seen on a connection of its own.
+bool messages_sent(const std::string &display, int count, int timeout_ms)
+{
+  Connection watch(display);
+  XSelectInput(watch.d, DefaultRootWindow(watch.d), SubstructureNotifyMask);
+  XSync(watch.d, False);
+  auto is_message = [](const XEvent &e, void *) { return e.type == ClientMessage; };
+  XEvent ev;
+  for (int seen = 0; seen < count; seen++)
+    if (!wmtest::wait_event(watch.d, &ev, is_message, nullptr, timeout_ms))
+      return false;
+  return true;
+}
+
+} // namespace
+
+// A client sends requests that cost tarq far more than they cost the client (a desk switch, a state toggle, a
+// new number of desks) as fast as the server takes them: tarq keeps so many of them queued for a window and drops
+// the rest, says so, and a window of another client is framed while the flood goes on, within a second of tarq's
+// processor time, with tarq's memory bounded. The bound is the optimised build's.
+TEST(ChaosFindings, MessageFloodDelaysNoOtherClient)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time bound is for the optimised build";
+#endif
+  struct Case {
+    const char *type;
+    bool is_about_window;
+    long first[2];
+    const char *second;
+  };
+  const Case cases[] = {
+      {"_NET_CURRENT_DESKTOP", false, {0, 1}, nullptr},
+      {"_NET_NUMBER_OF_DESKTOPS", false, {2, 3}, nullptr},
+      {"_NET_DESKTOP_VIEWPORT", false, {0, 1280}, nullptr},
+      {"_NET_WM_STATE", true, {2, 2}, "_NET_WM_STATE_MAXIMIZED_VERT"},
+      {"_NET_WM_STATE", true, {2, 2}, "_NET_WM_STATE_SHADED"},
+      {"_NET_WM_DESKTOP", true, {0, 1}, nullptr},
+      {"_NET_REQUEST_FRAME_EXTENTS", true, {0, 0}, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + (c.second ? c.second : ""));
+    Session s("Style * CascadePlacement\nDesktopSize 2x2\n");
+    ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+    Window w = None;
+    for (int i = 0; i < 5; i++) {
+      w = mapped_window(s.d, 20 * i, 15 * i);
+      ASSERT_TRUE(wait_managed(s.d, w)) << tail_of(s.wm->err());
+    }
+    long before = memory_kb(s.wm->pid(), "VmRSS");
+    long first[2] = {c.first[0], c.first[1]};
+    long second = c.second ? (long)XInternAtom(s.d, c.second, False) : 0;
+    pid_t flood = start_message_flood(s.srv.display(), c.is_about_window ? w : None, c.type, first, second);
+    ASSERT_GT(flood, 0);
+    for (int messages : {2000, 20000}) {
+      EXPECT_TRUE(messages_sent(s.srv.display(), messages, 20000));
+      Framing f = sentinel_framing(s.d, s.wm->pid(), 30000);
+      printf("%s %s after %d messages: framed in %ld ms, tarq %ld ms\n", c.type, c.second ? c.second : "", messages,
+             f.wall_ms, f.cpu_ms);
+      EXPECT_TRUE(f.framed) << tail_of(s.wm->err());
+      EXPECT_LT(f.cpu_ms, flood_framing_cpu_ms) << "framed after " << f.wall_ms << " ms";
+    }
+    EXPECT_TRUE(s.wm->wait_stderr("client messages dropped: 64 were already waiting for their window", 10000))
+        << tail_of(s.wm->err());
+    kill(flood, SIGKILL);
+    waitpid(flood, nullptr, 0);
+    long hwm = memory_kb(s.wm->pid(), "VmHWM");
+    printf("tarq memory: %ld kB before the flood, high-water mark %ld kB\n", before, hwm);
+    EXPECT_LT(hwm, before + 10 * 1024);
+    EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+  }
 }

@@ -566,6 +566,68 @@ TEST_F(EventTest, QueuedCountsPerWindowFollowTheWrappers)
   XDestroyWindow(dpy, other);
 }
 
+// With a bound, an event of a counted kind that finds the bound's number of its window's already queued is
+// dropped as it arrives and counted as dropped; each window has its own room, a removal makes room again, what
+// the selector leaves out is never bounded, and nothing is dropped once the counts no longer match the queue.
+TEST_F(EventTest, EventsBeyondTheBoundOfTheirWindowAreDropped)
+{
+  Window other = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+  enum Op { SendWin, SendOther, SendUnselected, Next, RawPutBack };
+  struct Step {
+    Op op;
+    int win_count, other_count;
+    long dropped;
+  };
+  const std::vector<Step> steps = {
+      {SendWin, 1, 0, 0},   {SendWin, 2, 0, 0},   {SendWin, 2, 0, 1}, {SendOther, 2, 1, 0},
+      {SendOther, 2, 2, 0}, {SendOther, 2, 2, 1}, {SendUnselected, 2, 2, 0}, {SendUnselected, 2, 2, 0},
+      {Next, 1, 2, 0},      {SendWin, 2, 2, 0},   {SendWin, 2, 2, 1},
+      // the queue in order: win, other, other, two unselected, win
+      {Next, 1, 2, 0},      {Next, 1, 1, 0},      {Next, 1, 0, 0},    {Next, 1, 0, 0},
+      {Next, 1, 0, 0},      {Next, 0, 0, 0},
+      // an event put back around the wrappers: its removal finds its window's count short, after which the
+      // counts give up and bound nothing
+      {RawPutBack, 0, 0, 0}, {Next, -1, -1, 0},  {SendWin, -1, -1, 0}, {SendWin, -1, -1, 0},
+      {SendWin, -1, -1, 0},
+  };
+  tev_count_queued(dpy, ClientMessage, is_primary_message);
+  tev_count_queued_per_window(dpy, ClientMessage, message_window);
+  tev_limit_queued_per_window(dpy, ClientMessage, 2);
+  XEvent counted = make(ClientMessage);
+  counted.xclient.message_type = XA_PRIMARY;
+  counted.xclient.format = 32;
+  XEvent to_other = counted;
+  to_other.xclient.window = other;
+  XEvent unselected = counted;
+  unselected.xclient.message_type = XA_SECONDARY;
+  XEvent ev;
+  for (size_t i = 0; i < steps.size(); i++) {
+    switch (steps[i].op) {
+    case SendWin:
+      TSendEvent(dpy, win, False, 0, &counted);
+      break;
+    case SendOther:
+      TSendEvent(dpy, other, False, 0, &to_other);
+      break;
+    case SendUnselected:
+      TSendEvent(dpy, win, False, 0, &unselected);
+      break;
+    case Next:
+      TNextEvent(dpy, &ev);
+      break;
+    case RawPutBack:
+      XPutBackEvent(dpy, &counted);
+      break;
+    }
+    XSync(dpy, False);
+    EXPECT_EQ(tev_queued_count_of(dpy, ClientMessage, win), steps[i].win_count) << "step " << i;
+    EXPECT_EQ(tev_queued_count_of(dpy, ClientMessage, other), steps[i].other_count) << "step " << i;
+    EXPECT_EQ(tev_take_dropped_count(ClientMessage), steps[i].dropped) << "step " << i;
+  }
+  EXPECT_EQ(XEventsQueued(dpy, QueuedAlready), 3) << "nothing dropped once the counts gave up";
+  XDestroyWindow(dpy, other);
+}
+
 namespace {
 
 Bool any_event(const XEvent *)
@@ -573,11 +635,14 @@ Bool any_event(const XEvent *)
   return True;
 }
 
-// The queued property changes, a letter for each: N a name, I an icon name, H hints.
+// The queued property changes, a letter for each: N a name, n a name deleted, I an icon name, H hints.
 Bool note_change(Display *, XEvent *e, XPointer arg)
 {
   std::string *letters = (std::string *)arg;
-  *letters += e->xproperty.atom == XA_WM_NAME ? 'N' : e->xproperty.atom == XA_WM_ICON_NAME ? 'I' : 'H';
+  if (e->xproperty.atom == XA_WM_NAME)
+    *letters += e->xproperty.state == PropertyDelete ? 'n' : 'N';
+  else
+    *letters += e->xproperty.atom == XA_WM_ICON_NAME ? 'I' : 'H';
   return False;
 }
 
@@ -592,12 +657,13 @@ std::string queued_changes(Display *dpy)
 } // namespace
 
 // Real changes of the window's properties, with reads noted: a change that the server reported before a noted
-// read, or one of a read property while the window's last queued change is one of that property still queued,
-// never reaches the queue; a change of another property in between, the queued change leaving the queue by any
-// wrapper, a property never read and a window whose reads are forgotten keep their changes.
+// read, or one of a read property while the window's last queued change is a new value of that property still
+// queued, never reaches the queue; a change of another property in between, the queued change leaving the queue
+// by any wrapper, a property never read, a window whose reads are forgotten and a new value behind a queued
+// deletion keep their changes.
 TEST_F(EventTest, ChangesOfAReadPropertyAreDroppedWhileTheirNewestIsQueued)
 {
-  enum Op { Name, IconName, Hints, NoteNameRead, NoteIconRead, NameBeforeRead, Next, CheckTyped, Forget };
+  enum Op { Name, DeleteName, IconName, Hints, NoteNameRead, NoteIconRead, NameBeforeRead, Next, CheckTyped, Forget };
   struct Step {
     Op op;
     const char *queued;
@@ -630,6 +696,11 @@ TEST_F(EventTest, ChangesOfAReadPropertyAreDroppedWhileTheirNewestIsQueued)
       {Forget, "NINI"},
       {IconName, "NINII"},
       {IconName, "NINIII"},
+      {NoteNameRead, "NINIII"},
+      {DeleteName, "NINIIIn"}, // a deletion holds nothing back: the new value after it is queued
+      {Name, "NINIIInN"},
+      {DeleteName, "NINIIInN"}, // the queued new value's read finds the name gone
+      {Name, "NINIIInN"},
   };
   tev_count_queued(dpy, PropertyNotify, any_event);
   XSelectInput(dpy, win, PropertyChangeMask);
@@ -642,6 +713,9 @@ TEST_F(EventTest, ChangesOfAReadPropertyAreDroppedWhileTheirNewestIsQueued)
     switch (steps[i].op) {
     case Name:
       change(XA_WM_NAME);
+      break;
+    case DeleteName:
+      XDeleteProperty(dpy, win, XA_WM_NAME);
       break;
     case IconName:
       change(XA_WM_ICON_NAME);
