@@ -159,6 +159,11 @@ void fake_map_unmap_notify(const TarqWindow *fw, int event_type)
 
 void HandleMapRequest(const evh_args_t *ea)
 {
+	// Only the server redirects a client's own map. One sent by a client asks for nothing: it could have tarq
+	// manage and map another client's window that its owner keeps unmapped, and sent without pause it would
+	// cost a round trip each, faster than they are served.
+	if (ea->exc->x.etrigger->xany.send_event)
+		return;
 	if (fTarqInStartup)
 	{
 		// The capture at the end of start-up manages it.

@@ -303,8 +303,8 @@ TEST(ChaosFindings, ClassNamesOfAnyBytesAreManaged)
 
 namespace {
 
-// A client that renames the windows in turn as fast as the server takes it, until it is killed.
-pid_t start_name_flood(const std::string &display, const std::vector<Window> &windows)
+// Starts a client of its own connection in a child process, which runs flood on it until it is killed.
+template <typename Flood> pid_t start_flood(const std::string &display, Flood flood)
 {
   fflush(stdout);
   fflush(stderr);
@@ -313,12 +313,51 @@ pid_t start_name_flood(const std::string &display, const std::vector<Window> &wi
     Display *d = XOpenDisplay(display.c_str());
     if (d == nullptr)
       _exit(1);
+    flood(d);
+    _exit(0);
+  }
+  return pid;
+}
+
+// A client that renames the windows in turn as fast as the server takes it, until it is killed.
+pid_t start_name_flood(const std::string &display, const std::vector<Window> &windows)
+{
+  return start_flood(display, [&](Display *d) {
     for (unsigned long i = 0;; i++) {
       std::string name = "flood " + std::to_string(i);
       XStoreName(d, windows[i % windows.size()], name.c_str());
     }
-  }
-  return pid;
+  });
+}
+
+// Waits until count events that match have arrived on the watching connection, each within timeout_ms.
+bool seen_events(Display *watch, bool (*match)(const XEvent &, void *), void *arg, int count, int timeout_ms)
+{
+  XEvent ev;
+  for (int seen = 0; seen < count; seen++)
+    if (!wmtest::wait_event(watch, &ev, match, arg, timeout_ms))
+      return false;
+  return true;
+}
+
+// A new window is framed while a flood goes on, within the processor time a flood allows; the line printed
+// names the moment.
+void expect_framed_during_flood(Session &s, const std::string &moment)
+{
+  Framing f = sentinel_framing(s.d, s.wm->pid(), 30000);
+  printf("%s: framed in %ld ms, tarq %ld ms\n", moment.c_str(), f.wall_ms, f.cpu_ms);
+  EXPECT_TRUE(f.framed) << tail_of(s.wm->err());
+  EXPECT_LT(f.cpu_ms, flood_framing_cpu_ms) << "framed after " << f.wall_ms << " ms";
+}
+
+// Ends the flooding client; tarq's memory never grew by 10 MB over what it was before the flood.
+void expect_memory_bounded_after_flood(Session &s, pid_t flood, long before)
+{
+  kill(flood, SIGKILL);
+  waitpid(flood, nullptr, 0);
+  long hwm = memory_kb(s.wm->pid(), "VmHWM");
+  printf("tarq memory: %ld kB before the flood, high-water mark %ld kB\n", before, hwm);
+  EXPECT_LT(hwm, before + 10 * 1024);
 }
 
 // Waits until window w has had count WM_NAME changes, seen on a connection of its own.
@@ -328,11 +367,7 @@ bool names_changed(const std::string &display, Window w, int count, int timeout_
   XSelectInput(watch.d, w, PropertyChangeMask);
   XSync(watch.d, False);
   auto is_name = [](const XEvent &e, void *) { return e.type == PropertyNotify && e.xproperty.atom == XA_WM_NAME; };
-  XEvent ev;
-  for (int seen = 0; seen < count; seen++)
-    if (!wmtest::wait_event(watch.d, &ev, is_name, nullptr, timeout_ms))
-      return false;
-  return true;
+  return seen_events(watch.d, is_name, nullptr, count, timeout_ms);
 }
 
 } // namespace
@@ -357,17 +392,10 @@ TEST(ChaosFindings, NameFloodDelaysNoOtherClient)
   ASSERT_GT(flood, 0);
   for (int names : {2000, 10000}) {
     EXPECT_TRUE(names_changed(s.srv.display(), flooded[0], names, 20000));
-    Framing f = sentinel_framing(s.d, s.wm->pid(), 30000);
-    printf("after %d names: framed in %ld ms, tarq %ld ms\n", names, f.wall_ms, f.cpu_ms);
-    EXPECT_TRUE(f.framed) << tail_of(s.wm->err());
-    EXPECT_LT(f.cpu_ms, flood_framing_cpu_ms) << "framed after " << f.wall_ms << " ms";
+    expect_framed_during_flood(s, "after " + std::to_string(names) + " names");
   }
-  kill(flood, SIGKILL);
-  waitpid(flood, nullptr, 0);
   // the changes a read makes stale never take a place in the queue
-  long hwm = memory_kb(s.wm->pid(), "VmHWM");
-  printf("tarq memory: %ld kB before the flood, high-water mark %ld kB\n", before, hwm);
-  EXPECT_LT(hwm, before + 10 * 1024);
+  expect_memory_bounded_after_flood(s, flood, before);
   Window b = mapped_window(s.d, 600, 100);
   EXPECT_TRUE(wait_managed(s.d, b)) << tail_of(s.wm->err());
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
@@ -379,21 +407,14 @@ namespace {
 // until it is killed.
 pid_t start_root_flood(const std::string &display, const char *atom_name)
 {
-  fflush(stdout);
-  fflush(stderr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    Display *d = XOpenDisplay(display.c_str());
-    if (d == nullptr)
-      _exit(1);
+  return start_flood(display, [&](Display *d) {
     Window root = DefaultRootWindow(d);
     Atom atom = XInternAtom(d, atom_name, False);
     int depth = DefaultDepth(d, DefaultScreen(d));
     Pixmap pix[2] = {XCreatePixmap(d, root, 8, 8, depth), XCreatePixmap(d, root, 8, 8, depth)};
     for (unsigned long i = 0;; i++)
       XChangeProperty(d, root, atom, XA_PIXMAP, 32, PropModeReplace, (unsigned char *)&pix[i % 2], 1);
-  }
-  return pid;
+  });
 }
 
 // Waits until the root has had count changes of the atom, seen on a connection of its own.
@@ -407,11 +428,7 @@ bool root_changed(const std::string &display, const char *atom_name, int count, 
   auto is_change = [](const XEvent &e, void *arg) {
     return e.type == PropertyNotify && e.xproperty.atom == *(Atom *)arg;
   };
-  XEvent ev;
-  for (int seen = 0; seen < count; seen++)
-    if (!wmtest::wait_event(watch.d, &ev, is_change, &atom, timeout_ms))
-      return false;
-  return true;
+  return seen_events(watch.d, is_change, &atom, count, timeout_ms);
 }
 
 } // namespace
@@ -436,16 +453,9 @@ TEST(ChaosFindings, RootPropertyFloodDelaysNoOtherClient)
     ASSERT_GT(flood, 0);
     for (int changes : {2000, 20000}) {
       EXPECT_TRUE(root_changed(s.srv.display(), atom, changes, 20000));
-      Framing f = sentinel_framing(s.d, s.wm->pid(), 30000);
-      printf("%s after %d changes: framed in %ld ms, tarq %ld ms\n", atom, changes, f.wall_ms, f.cpu_ms);
-      EXPECT_TRUE(f.framed) << tail_of(s.wm->err());
-      EXPECT_LT(f.cpu_ms, flood_framing_cpu_ms) << "framed after " << f.wall_ms << " ms";
+      expect_framed_during_flood(s, std::string(atom) + " after " + std::to_string(changes) + " changes");
     }
-    kill(flood, SIGKILL);
-    waitpid(flood, nullptr, 0);
-    long hwm = memory_kb(s.wm->pid(), "VmHWM");
-    printf("tarq memory: %ld kB before the flood, high-water mark %ld kB\n", before, hwm);
-    EXPECT_LT(hwm, before + 10 * 1024);
+    expect_memory_bounded_after_flood(s, flood, before);
     EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
   }
 }
@@ -813,13 +823,7 @@ namespace {
 // argument alternating between two values, until it is killed.
 pid_t start_message_flood(const std::string &display, Window about, const char *type, long first[2], long second)
 {
-  fflush(stdout);
-  fflush(stderr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    Display *d = XOpenDisplay(display.c_str());
-    if (d == nullptr)
-      _exit(1);
+  return start_flood(display, [&](Display *d) {
     Window root = DefaultRootWindow(d);
     XEvent ev;
     memset(&ev, 0, sizeof ev);
@@ -832,22 +836,17 @@ pid_t start_message_flood(const std::string &display, Window about, const char *
       ev.xclient.data.l[0] = first[i % 2];
       XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     }
-  }
-  return pid;
+  });
 }
 
-// Waits until count client messages have been sent to the root, seen on a connection of its own.
-bool messages_sent(const std::string &display, int count, int timeout_ms)
+// Waits until count events of the type have been sent to the root, seen on a connection of its own.
+bool sent_to_root(const std::string &display, int type, int count, int timeout_ms)
 {
   Connection watch(display);
   XSelectInput(watch.d, DefaultRootWindow(watch.d), SubstructureNotifyMask);
   XSync(watch.d, False);
-  auto is_message = [](const XEvent &e, void *) { return e.type == ClientMessage; };
-  XEvent ev;
-  for (int seen = 0; seen < count; seen++)
-    if (!wmtest::wait_event(watch.d, &ev, is_message, nullptr, timeout_ms))
-      return false;
-  return true;
+  auto is_type = [](const XEvent &e, void *arg) { return e.type == *(int *)arg; };
+  return seen_events(watch.d, is_type, &type, count, timeout_ms);
 }
 
 } // namespace
@@ -891,20 +890,56 @@ TEST(ChaosFindings, MessageFloodDelaysNoOtherClient)
     pid_t flood = start_message_flood(s.srv.display(), c.is_about_window ? w : None, c.type, first, second);
     ASSERT_GT(flood, 0);
     for (int messages : {2000, 20000}) {
-      EXPECT_TRUE(messages_sent(s.srv.display(), messages, 20000));
-      Framing f = sentinel_framing(s.d, s.wm->pid(), 30000);
-      printf("%s %s after %d messages: framed in %ld ms, tarq %ld ms\n", c.type, c.second ? c.second : "", messages,
-             f.wall_ms, f.cpu_ms);
-      EXPECT_TRUE(f.framed) << tail_of(s.wm->err());
-      EXPECT_LT(f.cpu_ms, flood_framing_cpu_ms) << "framed after " << f.wall_ms << " ms";
+      EXPECT_TRUE(sent_to_root(s.srv.display(), ClientMessage, messages, 20000));
+      expect_framed_during_flood(s, std::string(c.type) + " " + (c.second ? c.second : "") + " after " +
+                                        std::to_string(messages) + " messages");
     }
     EXPECT_TRUE(s.wm->wait_stderr("client messages dropped: 64 were already waiting for their window", 10000))
         << tail_of(s.wm->err());
-    kill(flood, SIGKILL);
-    waitpid(flood, nullptr, 0);
-    long hwm = memory_kb(s.wm->pid(), "VmHWM");
-    printf("tarq memory: %ld kB before the flood, high-water mark %ld kB\n", before, hwm);
-    EXPECT_LT(hwm, before + 10 * 1024);
+    expect_memory_bounded_after_flood(s, flood, before);
     EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
   }
+}
+
+// A client sends map requests of its own making for a window of another client that is kept unmapped, once and
+// then as fast as the server takes them: only the server redirects a map, so tarq neither manages that window
+// nor falls behind, and a window of a third client is framed while the flood goes on, with tarq's memory
+// bounded. The bound is the optimised build's.
+TEST(ChaosFindings, MapRequestsSentByClientsAreIgnored)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time bound is for the optimised build";
+#endif
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  Window kept = XCreateSimpleWindow(s.d, DefaultRootWindow(s.d), 10, 10, 100, 100, 0, 0, 0);
+  XSync(s.d, False);
+  Connection other(s.srv.display());
+  XEvent ev;
+  memset(&ev, 0, sizeof ev);
+  ev.xmaprequest.type = MapRequest;
+  ev.xmaprequest.parent = DefaultRootWindow(s.d);
+  ev.xmaprequest.window = kept;
+  XSendEvent(other.d, DefaultRootWindow(other.d), False, SubstructureRedirectMask, &ev);
+  XSync(other.d, False);
+  // a window mapped after the request shows that tarq has served it
+  ASSERT_TRUE(wait_managed(s.d, mapped_window(s.d, 400, 300))) << tail_of(s.wm->err());
+  EXPECT_EQ(parent_of(s.d, kept), DefaultRootWindow(s.d));
+  XWindowAttributes wa;
+  ASSERT_TRUE(XGetWindowAttributes(s.d, kept, &wa));
+  EXPECT_EQ(wa.map_state, IsUnmapped);
+
+  long before = memory_kb(s.wm->pid(), "VmRSS");
+  pid_t flood = start_flood(s.srv.display(), [&](Display *d) {
+    for (;;)
+      XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  });
+  ASSERT_GT(flood, 0);
+  for (int requests : {2000, 20000}) {
+    EXPECT_TRUE(sent_to_root(s.srv.display(), MapRequest, requests, 20000));
+    expect_framed_during_flood(s, "after " + std::to_string(requests) + " requests");
+  }
+  expect_memory_bounded_after_flood(s, flood, before);
+  EXPECT_EQ(parent_of(s.d, kept), DefaultRootWindow(s.d));
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }
