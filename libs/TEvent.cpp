@@ -135,14 +135,16 @@ void tev_note_change_removed(const XEvent *ev)
       it->second.queued_serial == ev->xproperty.serial)
     it->second.is_change_queued = false;
 }
-tev_queue_count tev_counts[LASTEvent];
+// every event type on the wire, the extensions' too
+constexpr int TEV_EVENT_TYPES = 128;
+tev_queue_count tev_counts[TEV_EVENT_TYPES];
 // a removal found nothing to take off: the counts no longer bound the queue
 bool tev_counts_lost;
 
 tev_queue_count *tev_count_of(const XEvent *ev)
 {
   int type = ev->type & 0x7f;
-  if (type >= LASTEvent || tev_counts[type].wire == nullptr)
+  if (type >= TEV_EVENT_TYPES || tev_counts[type].wire == nullptr)
     return nullptr;
   tev_queue_count *c = &tev_counts[type];
   return (c->select == nullptr || c->select(ev)) ? c : nullptr;
@@ -176,7 +178,7 @@ Bool tev_count_wire(Display *display, XEvent *re, xEvent *event)
 // Xlib's own converter.
 bool tev_is_counting(Display *display, int type)
 {
-  if (display != tev_counted_display || type <= 1 || type >= LASTEvent || tev_counts[type].wire == nullptr)
+  if (display != tev_counted_display || type <= 1 || type >= TEV_EVENT_TYPES || tev_counts[type].wire == nullptr)
     return false;
   auto proc = XESetWireToEvent(display, type, tev_count_wire);
   if (proc == tev_count_wire)
@@ -403,7 +405,7 @@ int tev_close_counted_display(Display *display, XExtCodes *)
 
 void tev_count_queued(Display *display, int type, Bool (*select)(const XEvent *))
 {
-  if (type <= 1 || type >= LASTEvent)
+  if (type <= 1 || type >= TEV_EVENT_TYPES)
     return;
   if (display != tev_counted_display) {
     tev_forget_counts();
@@ -429,7 +431,7 @@ int tev_queued_count(Display *display, int type)
 
 void tev_count_queued_per_window(Display *display, int type, Window (*key)(const XEvent *))
 {
-  if (display != tev_counted_display || type <= 1 || type >= LASTEvent || tev_counts[type].wire == nullptr ||
+  if (display != tev_counted_display || type <= 1 || type >= TEV_EVENT_TYPES || tev_counts[type].wire == nullptr ||
       tev_counts[type].key != nullptr)
     return;
   tev_queue_count *c = &tev_counts[type];
@@ -450,14 +452,14 @@ int tev_queued_count_of(Display *display, int type, Window w)
 
 void tev_limit_queued_per_window(Display *display, int type, int limit)
 {
-  if (display != tev_counted_display || type <= 1 || type >= LASTEvent || tev_counts[type].key == nullptr)
+  if (display != tev_counted_display || type <= 1 || type >= TEV_EVENT_TYPES || tev_counts[type].key == nullptr)
     return;
   tev_counts[type].limit = limit;
 }
 
 long tev_take_dropped_count(int type)
 {
-  if (type <= 1 || type >= LASTEvent)
+  if (type <= 1 || type >= TEV_EVENT_TYPES)
     return 0;
   long n = tev_counts[type].dropped;
   tev_counts[type].dropped = 0;
@@ -466,7 +468,7 @@ long tev_take_dropped_count(int type)
 
 void tev_note_none_queued_of(Display *display, int type, Window w)
 {
-  if (display != tev_counted_display || type <= 1 || type >= LASTEvent || tev_counts[type].key == nullptr)
+  if (display != tev_counted_display || type <= 1 || type >= TEV_EVENT_TYPES || tev_counts[type].key == nullptr)
     return;
   tev_counts[type].by_window->erase(w);
 }

@@ -139,7 +139,16 @@ void HandleShapeNotify(const evh_args_t *ea)
 	const XShapeEvent *se = (const XShapeEvent *)ea->exc->x.etrigger;
 	if (se->kind != ShapeBounding)
 		return;
-	frame_setup_shape(fw, fw->g.frame.width, fw->g.frame.height, se->shaped);
+	// later changes that arrived while this one was queued were merged into it: the server tells whether the
+	// client is shaped now (a window gone keeps the event's word)
+	int shaped = se->shaped;
+	Bool is_bounding_shaped, is_clip_shaped;
+	int x, y;
+	unsigned int width, height;
+	if (XShapeQueryExtents(dpy, FW_W(fw), &is_bounding_shaped, &x, &y, &width, &height, &is_clip_shaped, &x, &y, &width,
+			&height))
+		shaped = is_bounding_shaped;
+	frame_setup_shape(fw, fw->g.frame.width, fw->g.frame.height, shaped);
 	GNOME_SetWinArea(fw);
 	EWMH_SetFrameStrut(fw);
 	if (!fw->flags.is_iconified)

@@ -5,11 +5,13 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 #include "eventqueue.h"
 
 #include "Parse.h"
 #include "TEvent.h"
+#include "XUtil.h"
 #include "tarqsys.h"
 #include "safemalloc.h"
 
@@ -89,6 +91,16 @@ Window changed_window(const XEvent *e)
 	return e->xproperty.window;
 }
 
+Bool is_bounding_change(const XEvent *e)
+{
+	return ((const XShapeEvent *)e)->kind == ShapeBounding;
+}
+
+Window shaped_window(const XEvent *e)
+{
+	return ((const XShapeEvent *)e)->window;
+}
+
 Window message_window(const XEvent *e)
 {
 	return e->xclient.window;
@@ -129,6 +141,18 @@ void count_queued_events(void)
 	tev_count_queued(dpy, ClientMessage, nullptr);
 	tev_count_queued_per_window(dpy, ClientMessage, message_window);
 	tev_limit_queued_per_window(dpy, ClientMessage, MAX_QUEUED_CLIENT_MESSAGES);
+}
+
+void count_queued_shape_changes(void)
+{
+	if (!TShapesSupported)
+		return;
+	// the handling of a change reads the client's shape as it is then: a later change while one is queued adds
+	// nothing, and a client reshaping its window without pause would fill the queue faster than it drains
+	int shape_notify = TShapeEventBase + ShapeNotify;
+	tev_count_queued(dpy, shape_notify, is_bounding_change);
+	tev_count_queued_per_window(dpy, shape_notify, shaped_window);
+	tev_limit_queued_per_window(dpy, shape_notify, 1);
 }
 
 void report_dropped_client_messages(void)

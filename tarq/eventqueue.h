@@ -16,6 +16,9 @@ void handle_all_expose(void);
 // Starts counting the queued events that the searches for each new window and for the later requests of a
 // configuring window look for, and bounds the client messages queued for each window (once, at start-up).
 void count_queued_events(void);
+// Merges the changes of a client window's shape that arrive while one of the window is queued (once, after the
+// Shape extension is set up, whose converter the count wraps).
+void count_queued_shape_changes(void);
 // Logs how many client messages the queue's bound for each window has dropped, at most every few seconds.
 void report_dropped_client_messages(void);
 // False when no withdrawal sent by a client can be queued, so the search for one can be left out.

@@ -460,6 +460,7 @@ int main(int argc, char **argv)
 	PUseDynamicColors = 0;
 	Scr.ColorLimit = PictureInitColors(0, 1, &colorLimitop, 1, 1);
 	TShapeInit(dpy);
+	count_queued_shape_changes();
 	TRenderInit(dpy);
 	Scr.pscreen = ScreenOfDisplay(dpy, Scr.screen);
 	Scr.use_backing_store = DoesBackingStore(Scr.pscreen);

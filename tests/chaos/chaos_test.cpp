@@ -8,6 +8,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -941,5 +942,91 @@ TEST(ChaosFindings, MapRequestsSentByClientsAreIgnored)
   }
   expect_memory_bounded_after_flood(s, flood, before);
   EXPECT_EQ(parent_of(s.d, kept), DefaultRootWindow(s.d));
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}
+
+namespace {
+
+// The top-level window of w's frame: its ancestor just below the root.
+Window frame_of(Display *d, Window w)
+{
+  Window root = DefaultRootWindow(d);
+  for (Window p = parent_of(d, w); p != None && p != root; p = parent_of(d, w))
+    w = p;
+  return w;
+}
+
+bool is_bounding_shaped(Display *d, Window w)
+{
+  Bool bounding = False, clip = False;
+  int x, y;
+  unsigned int width, height;
+  XShapeQueryExtents(d, w, &bounding, &x, &y, &width, &height, &clip, &x, &y, &width, &height);
+  return bounding;
+}
+
+// Waits until window w's shape has changed count times, seen on a connection of its own.
+bool shape_changed(const std::string &display, Window w, int count, int timeout_ms)
+{
+  Connection watch(display);
+  int shape_notify = 0, error_base = 0;
+  if (!XShapeQueryExtension(watch.d, &shape_notify, &error_base))
+    return false;
+  XShapeSelectInput(watch.d, w, ShapeNotifyMask);
+  XSync(watch.d, False);
+  auto is_shape_change = [](const XEvent &e, void *arg) { return e.type == *(int *)arg; };
+  return seen_events(watch.d, is_shape_change, &shape_notify, count, timeout_ms);
+}
+
+} // namespace
+
+// A client reshapes its window as fast as the server takes it: the changes that arrive while one is queued are
+// merged into it, so a window of another client is framed while the flood goes on, with tarq's memory bounded,
+// and the frame follows the client's last shape, shaped or not. The bound is the optimised build's.
+TEST(ChaosFindings, ShapeFloodDelaysNoOtherClient)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time bound is for the optimised build";
+#endif
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  Window shaped = mapped_window(s.d, 100, 100);
+  ASSERT_TRUE(wait_managed(s.d, shaped)) << tail_of(s.wm->err());
+  // sees the flood's last change, which takes the shape away
+  Connection watch(s.srv.display());
+  int shape_notify = 0, error_base = 0;
+  ASSERT_TRUE(XShapeQueryExtension(watch.d, &shape_notify, &error_base));
+  XShapeSelectInput(watch.d, shaped, ShapeNotifyMask);
+  XSync(watch.d, False);
+  const int flood_changes = 200000;
+  long before = memory_kb(s.wm->pid(), "VmRSS");
+  pid_t flood = start_flood(s.srv.display(), [&](Display *d) {
+    for (int i = 0; i < flood_changes; i++) {
+      XRectangle r = {0, 0, (unsigned short)(i % 2 ? 100 : 200), 100};
+      XShapeCombineRectangles(d, shaped, ShapeBounding, 0, 0, &r, 1, ShapeSet, Unsorted);
+    }
+    XShapeCombineMask(d, shaped, ShapeBounding, 0, 0, None, ShapeSet);
+    XSync(d, False);
+    pause();
+  });
+  ASSERT_GT(flood, 0);
+  for (int changes : {2000, 20000}) {
+    EXPECT_TRUE(shape_changed(s.srv.display(), shaped, changes, 20000));
+    expect_framed_during_flood(s, "after " + std::to_string(changes) + " changes");
+  }
+  auto is_unshaping = [](const XEvent &e, void *arg) {
+    return e.type == *(int *)arg && !((const XShapeEvent &)e).shaped;
+  };
+  ASSERT_TRUE(seen_events(watch.d, is_unshaping, &shape_notify, 1, 60000));
+  expect_memory_bounded_after_flood(s, flood, before);
+  // a window managed after the flood's end shows that tarq has handled its changes: the frame has lost its shape
+  // with the client, also when the flood's last change was merged into an earlier one still queued
+  ASSERT_TRUE(wait_managed(s.d, mapped_window(s.d, 600, 200))) << tail_of(s.wm->err());
+  EXPECT_FALSE(is_bounding_shaped(s.d, frame_of(s.d, shaped)));
+  // and takes one again with it
+  XRectangle r = {0, 0, 150, 100};
+  XShapeCombineRectangles(s.d, shaped, ShapeBounding, 0, 0, &r, 1, ShapeSet, Unsorted);
+  ASSERT_TRUE(wait_managed(s.d, mapped_window(s.d, 600, 300))) << tail_of(s.wm->err());
+  EXPECT_TRUE(is_bounding_shaped(s.d, frame_of(s.d, shaped)));
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }
