@@ -341,6 +341,12 @@ bool seen_events(Display *watch, bool (*match)(const XEvent &, void *), void *ar
   return true;
 }
 
+// A match for seen_events: an event of the type arg points to.
+bool is_of_type(const XEvent &e, void *arg)
+{
+  return e.type == *(int *)arg;
+}
+
 // A new window is framed while a flood goes on, within the processor time a flood allows; the line printed
 // names the moment.
 void expect_framed_during_flood(Session &s, const std::string &moment)
@@ -846,8 +852,7 @@ bool sent_to_root(const std::string &display, int type, int count, int timeout_m
   Connection watch(display);
   XSelectInput(watch.d, DefaultRootWindow(watch.d), SubstructureNotifyMask);
   XSync(watch.d, False);
-  auto is_type = [](const XEvent &e, void *arg) { return e.type == *(int *)arg; };
-  return seen_events(watch.d, is_type, &type, count, timeout_ms);
+  return seen_events(watch.d, is_of_type, &type, count, timeout_ms);
 }
 
 } // namespace
@@ -974,8 +979,7 @@ bool shape_changed(const std::string &display, Window w, int count, int timeout_
     return false;
   XShapeSelectInput(watch.d, w, ShapeNotifyMask);
   XSync(watch.d, False);
-  auto is_shape_change = [](const XEvent &e, void *arg) { return e.type == *(int *)arg; };
-  return seen_events(watch.d, is_shape_change, &shape_notify, count, timeout_ms);
+  return seen_events(watch.d, is_of_type, &shape_notify, count, timeout_ms);
 }
 
 } // namespace
