@@ -300,30 +300,31 @@ void colormap_handle_colormap_notify(const evh_args_t *ea)
 	}
 	bool reinstall = false;
 	judge(ea->exc->x.etrigger->xcolormap, fw, &reinstall);
-	XEvent ev;
-	while (may_hold_event_of_type(ColormapNotify) && TCheckTypedEvent(dpy, ColormapNotify, &ev))
-	{
+	// the changes queued now are folded in, in one pass: a loop taking them one by one would read on while a
+	// client changes its colormap without pause, and never end
+	auto fold = [](const XEvent *ev, void *arg) {
+		bool *reinstall = (bool *)arg;
 		TarqWindow *t = nullptr;
-		if (XFindContext(dpy, ev.xcolormap.window, TarqContext, (XPointer *)&t) == XCNOENT)
+		if (XFindContext(dpy, ev->xcolormap.window, TarqContext, (XPointer *)&t) == XCNOENT || t == nullptr)
 		{
-			t = nullptr;
+			return;
 		}
-		if (t == nullptr)
+		if (ev->xcolormap.c_new)
 		{
-			continue;
+			judge(ev->xcolormap, t, reinstall);
 		}
-		if (ev.xcolormap.c_new)
+		else if (ev->xcolormap.state == ColormapUninstalled && ev->xcolormap.colormap == last_cmap)
 		{
-			judge(ev.xcolormap, t, &reinstall);
+			*reinstall = true;
 		}
-		else if (ev.xcolormap.state == ColormapUninstalled && ev.xcolormap.colormap == last_cmap)
+		else if (ev->xcolormap.state == ColormapInstalled && ev->xcolormap.colormap == last_cmap)
 		{
-			reinstall = true;
+			*reinstall = false;
 		}
-		else if (ev.xcolormap.state == ColormapInstalled && ev.xcolormap.colormap == last_cmap)
-		{
-			reinstall = false;
-		}
+	};
+	if (may_hold_event_of_type(ColormapNotify))
+	{
+		TCheckTypedEvents(dpy, ColormapNotify, fold, &reinstall);
 	}
 	if (reinstall && Scr.UnknownWinFocused == None && client_controls_colormaps == 0)
 	{

@@ -101,6 +101,16 @@ Window shaped_window(const XEvent *e)
 	return ((const XShapeEvent *)e)->window;
 }
 
+Bool is_new_colormap(const XEvent *e)
+{
+	return e->xcolormap.c_new ? True : False;
+}
+
+Window colormap_window(const XEvent *e)
+{
+	return e->xcolormap.window;
+}
+
 Window message_window(const XEvent *e)
 {
 	return e->xclient.window;
@@ -136,7 +146,11 @@ void count_queued_events(void)
 	tev_count_queued(dpy, NoExpose, nullptr);
 	// and the focus and colormap changes a handler folds into the one it serves
 	tev_count_queued(dpy, FocusIn, nullptr);
-	tev_count_queued(dpy, ColormapNotify, nullptr);
+	// (a window's new colormap is read when its change is handled: a later change while one is queued adds
+	// nothing, and a client changing colormaps without pause would fill the queue faster than it drains)
+	tev_count_queued(dpy, ColormapNotify, is_new_colormap);
+	tev_count_queued_per_window(dpy, ColormapNotify, colormap_window);
+	tev_limit_queued_per_window(dpy, ColormapNotify, 1);
 	// and the client messages, so many for each window
 	tev_count_queued(dpy, ClientMessage, nullptr);
 	tev_count_queued_per_window(dpy, ClientMessage, message_window);

@@ -1034,3 +1034,36 @@ TEST(ChaosFindings, ShapeFloodDelaysNoOtherClient)
   EXPECT_TRUE(is_bounding_shaped(s.d, frame_of(s.d, shaped)));
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }
+
+// A client gives its window one colormap and another as fast as the server takes it: each handling folds in the
+// changes queued when it starts and no more, so a window of another client is framed while the flood goes on,
+// with tarq's memory bounded. The bound is the optimised build's.
+TEST(ChaosFindings, ColormapFloodDelaysNoOtherClient)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time bound is for the optimised build";
+#endif
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  Window w = mapped_window(s.d, 100, 100);
+  ASSERT_TRUE(wait_managed(s.d, w)) << tail_of(s.wm->err());
+  Visual *visual = DefaultVisual(s.d, DefaultScreen(s.d));
+  Colormap colormaps[2] = {XCreateColormap(s.d, w, visual, AllocNone), XCreateColormap(s.d, w, visual, AllocNone)};
+  XSync(s.d, False);
+  long before = memory_kb(s.wm->pid(), "VmRSS");
+  pid_t flood = start_flood(s.srv.display(), [&](Display *d) {
+    for (unsigned long i = 0;; i++)
+      XSetWindowColormap(d, w, colormaps[i % 2]);
+  });
+  ASSERT_GT(flood, 0);
+  auto is_colormap_change = [](const XEvent &e, void *) { return e.type == ColormapNotify; };
+  for (int changes : {2000, 20000}) {
+    Connection watch(s.srv.display());
+    XSelectInput(watch.d, w, ColormapChangeMask);
+    XSync(watch.d, False);
+    EXPECT_TRUE(seen_events(watch.d, is_colormap_change, nullptr, changes, 20000));
+    expect_framed_during_flood(s, "after " + std::to_string(changes) + " changes");
+  }
+  expect_memory_bounded_after_flood(s, flood, before);
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}
