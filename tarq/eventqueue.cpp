@@ -111,6 +111,16 @@ Window colormap_window(const XEvent *e)
 	return e->xcolormap.window;
 }
 
+Bool is_sent_map_request(const XEvent *e)
+{
+	return e->xany.send_event ? True : False;
+}
+
+Window map_request_window(const XEvent *e)
+{
+	return e->xmaprequest.window;
+}
+
 Window message_window(const XEvent *e)
 {
 	return e->xclient.window;
@@ -151,6 +161,10 @@ void count_queued_events(void)
 	tev_count_queued(dpy, ColormapNotify, is_new_colormap);
 	tev_count_queued_per_window(dpy, ColormapNotify, colormap_window);
 	tev_limit_queued_per_window(dpy, ColormapNotify, 1);
+	// and the map requests that clients send, which are ignored: one for each window at most is queued
+	tev_count_queued(dpy, MapRequest, is_sent_map_request);
+	tev_count_queued_per_window(dpy, MapRequest, map_request_window);
+	tev_limit_queued_per_window(dpy, MapRequest, 1);
 	// and the client messages, so many for each window
 	tev_count_queued(dpy, ClientMessage, nullptr);
 	tev_count_queued_per_window(dpy, ClientMessage, message_window);
