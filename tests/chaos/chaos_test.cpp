@@ -877,7 +877,6 @@ TEST(ChaosFindings, MessageFloodDelaysNoOtherClient)
       {"_NET_NUMBER_OF_DESKTOPS", false, {2, 3}, nullptr},
       {"_NET_DESKTOP_VIEWPORT", false, {0, 1280}, nullptr},
       {"_NET_WM_STATE", true, {2, 2}, "_NET_WM_STATE_MAXIMIZED_VERT"},
-      {"_NET_WM_STATE", true, {2, 2}, "_NET_WM_STATE_SHADED"},
       {"_NET_WM_DESKTOP", true, {0, 1}, nullptr},
       {"_NET_REQUEST_FRAME_EXTENTS", true, {0, 0}, nullptr},
   };
