@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -96,21 +97,29 @@ bool has(const std::vector<std::string> &v, const std::string &s)
 
 
 // A program of the test: started with a pipe to its standard input, where the toolkit clients read their
-// commands; killed at the end when it has not ended by itself.
+// commands, and one from its standard output, where they answer; killed at the end when it has not ended by
+// itself.
 class Program
 {
 public:
 	Program(const std::vector<std::string> &argv, const std::map<std::string, std::string> &env)
 	{
-		int p[2];
-		if (pipe2(p, O_CLOEXEC) != 0)
+		int in[2], out[2];
+		if (pipe2(in, O_CLOEXEC) != 0)
 		{
+			return;
+		}
+		if (pipe2(out, O_CLOEXEC) != 0)
+		{
+			close(in[0]);
+			close(in[1]);
 			return;
 		}
 		pid_ = fork();
 		if (pid_ == 0)
 		{
-			dup2(p[0], 0);
+			dup2(in[0], 0);
+			dup2(out[1], 1);
 			for (auto &e : env)
 			{
 				setenv(e.first.c_str(), e.second.c_str(), 1);
@@ -124,14 +133,20 @@ public:
 			execv(args[0], args.data());
 			_exit(127);
 		}
-		close(p[0]);
-		in_ = p[1];
+		close(in[0]);
+		close(out[1]);
+		in_ = in[1];
+		out_ = out[0];
 	}
 	~Program()
 	{
 		if (in_ >= 0)
 		{
 			close(in_);
+		}
+		if (out_ >= 0)
+		{
+			close(out_);
 		}
 		if (pid_ > 0 && status_ < 0)
 		{
@@ -146,6 +161,40 @@ public:
 	{
 		std::string line = command + "\n";
 		ASSERT_EQ(write(in_, line.data(), line.size()), (ssize_t)line.size());
+	}
+
+	// True once the program has written that line, false when it has not within timeout_ms.
+	bool wait_line(const std::string &want, int timeout_ms)
+	{
+		struct timespec start;
+		clock_gettime(CLOCK_MONOTONIC, &start);
+		for (;;)
+		{
+			for (size_t end; (end = heard_.find('\n')) != std::string::npos;)
+			{
+				std::string line = heard_.substr(0, end);
+				heard_.erase(0, end + 1);
+				if (line == want)
+				{
+					return true;
+				}
+			}
+			struct timespec now;
+			clock_gettime(CLOCK_MONOTONIC, &now);
+			long left = timeout_ms - ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
+			struct pollfd p = {out_, POLLIN, 0};
+			if (left <= 0 || poll(&p, 1, (int)left) <= 0)
+			{
+				return false;
+			}
+			char buf[256];
+			ssize_t n = read(out_, buf, sizeof(buf));
+			if (n <= 0)
+			{
+				return false;
+			}
+			heard_.append(buf, (size_t)n);
+		}
 	}
 
 	// The exit status once the program has ended, -1 while it runs after timeout_ms.
@@ -172,6 +221,8 @@ public:
 private:
 	pid_t pid_ = -1;
 	int in_ = -1;
+	int out_ = -1;
+	std::string heard_;
 	int status_ = -1;
 };
 
@@ -179,12 +230,15 @@ struct Toolkit
 {
 	const char *name;   // the prefix of the program's window titles
 	const char *script; // in tests/toolkits/clients
+	// whether the program asks to leave a state only when its own record of the state holds it: it answers the
+	// mark property, so that a command waits until the record is up to date
+	bool marks;
 };
 
 const Toolkit toolkits[] = {
-	{"gtk", "gtk_client.py"},
-	{"tk", "tk_client.py"},
-	{"qt", "qt_client.py"},
+	{"gtk", "gtk_client.py", false},
+	{"tk", "tk_client.py", false},
+	{"qt", "qt_client.py", true},
 };
 
 // The installed tarq with its system configuration and a fresh home, as a new user starts it.
@@ -230,7 +284,23 @@ protected:
 		argv.insert(argv.end(), args.begin(), args.end());
 		return std::make_unique<Program>(argv, std::map<std::string, std::string>{{"DISPLAY", srv.display()},
 								{"HOME", home.path}, {"XDG_RUNTIME_DIR", home.path},
-								{"NO_AT_BRIDGE", "1"}, {"QT_QPA_PLATFORM", "xcb"}});
+								{"NO_AT_BRIDGE", "1"}, {"QT_QPA_PLATFORM", "xcb"},
+								{"TARQ_TEST_MARK_ATOM", std::to_string(mark_atom())}});
+	}
+
+	Atom mark_atom() { return XInternAtom(d, "_TARQ_TEST_MARK", False); }
+
+	// True once a program that answers the mark has handled every event sent to it before the mark set on w now.
+	bool handled_so_far(Program &prog, const Toolkit &tk, Window w)
+	{
+		if (!tk.marks)
+		{
+			return true;
+		}
+		long one = 1;
+		XChangeProperty(d, w, mark_atom(), XA_CARDINAL, 32, PropModeReplace, (unsigned char *)&one, 1);
+		XFlush(d);
+		return prog.wait_line("marked", 30000);
 	}
 
 	// The managed client window of that title, or None.
@@ -365,6 +435,7 @@ TEST_P(ToolkitClient, BehavesUnderTheShippedDesktop)
 		EXPECT_FALSE(r.overlaps(title_bar) && stack_index(m) > stack_index(w))
 			<< class_of(d, m) << " " << r << " covers the title of " << main_title << " " << title_bar;
 	}
+	ASSERT_TRUE(handled_so_far(*prog, tk, w)) << tk.name << " did not answer the mark";
 	prog->say("unmaximize");
 	EXPECT_TRUE(until([&] {
 		std::vector<std::string> s = atom_names(d, w, "_NET_WM_STATE");
@@ -372,6 +443,7 @@ TEST_P(ToolkitClient, BehavesUnderTheShippedDesktop)
 	})) << main_title << " still reads as maximized";
 
 	// fullscreen: the whole screen, above every module, the task bar included
+	ASSERT_TRUE(handled_so_far(*prog, tk, w)) << tk.name << " did not answer the mark";
 	prog->say("fullscreen");
 	EXPECT_TRUE(until([&] {
 		Rect r = rect_of(d, w);
@@ -388,6 +460,7 @@ TEST_P(ToolkitClient, BehavesUnderTheShippedDesktop)
 		}
 		return true;
 	})) << main_title << " is not fullscreen above the modules: " << rect_of(d, w);
+	ASSERT_TRUE(handled_so_far(*prog, tk, w)) << tk.name << " did not answer the mark";
 	prog->say("unfullscreen");
 	EXPECT_TRUE(until([&] { return !has(atom_names(d, w, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"); }));
 
