@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -80,6 +81,29 @@ struct tev_queue_count {
   // with key set and a limit above 0: the events dropped because limit of them for their window were queued
   int limit;
   long dropped;
+  // the events of the type that select takes are never queued: nothing handles them
+  bool is_dropped;
+  // with key set: the events that mergeable takes are merged into one of their window queued before them
+  Bool (*mergeable)(const XEvent *);
+  std::unordered_map<Window, struct tev_merge> *merges;
+};
+
+// The events merged into queued events of one window. Events of one window leave the queue in the order they
+// came, so the ordinal of an event among the window's queued ones tells when it leaves. While the window's last
+// queued event is one that mergeable takes, the window's later events that mergeable takes are not queued but
+// counted in a chain of that event; one that it does not take is queued and closes the chain. A chain is taken
+// by the handling of its event once that event has left the queue.
+struct tev_chain {
+  unsigned long ordinal;
+  long merged;
+  XEvent last;
+};
+struct tev_merge {
+  unsigned long queued = 0; // the window's events queued so far
+  unsigned long left = 0;   // those of them that have left the queue
+  bool is_open = false;     // the window's last queued event takes merges
+  unsigned long open_ordinal = 0;
+  std::deque<tev_chain> chains; // in the order of their events
 };
 
 Display *tev_counted_display;
@@ -150,6 +174,50 @@ tev_queue_count *tev_count_of(const XEvent *ev)
   return (c->select == nullptr || c->select(ev)) ? c : nullptr;
 }
 
+// Whether an event being converted is merged into the queued one its window's open chain is on.
+bool tev_is_merged(tev_queue_count *c, Window w, const XEvent *re)
+{
+  auto it = c->merges->find(w);
+  if (it == c->merges->end() || !it->second.is_open)
+    return false;
+  tev_merge &m = it->second;
+  // one that is not merged is queued and closes the chain
+  if (!c->mergeable(re) || tev_counts_lost)
+    return false;
+  if (m.chains.empty() || m.chains.back().ordinal != m.open_ordinal)
+    m.chains.push_back(tev_chain{m.open_ordinal, 0, XEvent{}});
+  m.chains.back().merged++;
+  m.chains.back().last = *re;
+  return true;
+}
+
+// An event of the window is queued: one that mergeable takes opens a chain.
+void tev_note_merge_queued(tev_queue_count *c, Window w, const XEvent *re)
+{
+  tev_merge &m = (*c->merges)[w];
+  m.queued++;
+  m.is_open = c->mergeable(re) && !tev_counts_lost;
+  m.open_ordinal = m.queued;
+}
+
+// The window's next event has left the queue: a chain of an event before it was not taken by its handling and is
+// forgotten, and the window's record goes once nothing of it is left.
+void tev_note_merge_left(tev_queue_count *c, Window w)
+{
+  auto it = c->merges->find(w);
+  if (it == c->merges->end())
+    return;
+  tev_merge &m = it->second;
+  if (m.left < m.queued)
+    m.left++;
+  if (m.is_open && m.open_ordinal <= m.left)
+    m.is_open = false;
+  while (!m.chains.empty() && m.chains.front().ordinal < m.left)
+    m.chains.pop_front();
+  if (m.left == m.queued && m.chains.empty())
+    c->merges->erase(it);
+}
+
 Bool tev_count_wire(Display *display, XEvent *re, xEvent *event)
 {
   tev_queue_count *c = &tev_counts[event->u.u.type & 0x7f];
@@ -157,17 +225,24 @@ Bool tev_count_wire(Display *display, XEvent *re, xEvent *event)
   if (display != tev_counted_display || c->wire == nullptr)
     return _XWireToEvent(display, re, event);
   Bool rc = c->wire(display, re, event);
+  if (rc && c->is_dropped && (c->select == nullptr || c->select(re)))
+    return False;
   if (rc && re->type == PropertyNotify && tev_is_change_dropped(&re->xproperty))
     return False;
   if (rc && tev_count_of(re) != nullptr) {
     if (c->key != nullptr) {
-      int &of_window = (*c->by_window)[c->key(re)];
+      Window w = c->key(re);
+      if (c->merges != nullptr && tev_is_merged(c, w, re))
+        return False;
+      int &of_window = (*c->by_window)[w];
       // once the counts no longer match the queue, nothing is dropped on their word
       if (c->limit > 0 && of_window >= c->limit && !tev_counts_lost) {
         c->dropped++;
         return False;
       }
       of_window++;
+      if (c->merges != nullptr)
+        tev_note_merge_queued(c, w, re);
     }
     c->queued++;
   }
@@ -201,7 +276,10 @@ void tev_note_removed(Display *display, const XEvent *ev)
     tev_counts_lost = true;
   if (c->key == nullptr)
     return;
-  auto it = c->by_window->find(c->key(ev));
+  Window w = c->key(ev);
+  if (c->merges != nullptr)
+    tev_note_merge_left(c, w);
+  auto it = c->by_window->find(w);
   if (it == c->by_window->end())
     tev_counts_lost = true;
   else if (--it->second == 0)
@@ -386,8 +464,10 @@ namespace {
 void tev_forget_counts(void)
 {
   tev_property_reads.clear();
-  for (tev_queue_count &c : tev_counts)
+  for (tev_queue_count &c : tev_counts) {
     delete c.by_window;
+    delete c.merges;
+  }
   memset(tev_counts, 0, sizeof(tev_counts));
   tev_counts_lost = false;
   tev_counted_display = nullptr;
@@ -418,6 +498,13 @@ void tev_count_queued(Display *display, int type, Bool (*select)(const XEvent *)
     return;
   tev_counts[type].select = select;
   tev_counts[type].wire = XESetWireToEvent(display, type, tev_count_wire);
+}
+
+void tev_drop_events(Display *display, int type, Bool (*select)(const XEvent *))
+{
+  tev_count_queued(display, type, select);
+  if (display == tev_counted_display && type > 1 && type < TEV_EVENT_TYPES)
+    tev_counts[type].is_dropped = true;
 }
 
 int tev_queued_count(Display *display, int type)
@@ -457,6 +544,33 @@ void tev_limit_queued_per_window(Display *display, int type, int limit)
   tev_counts[type].limit = limit;
 }
 
+void tev_merge_queued_per_window(Display *display, int type, Bool (*mergeable)(const XEvent *))
+{
+  if (display != tev_counted_display || type <= 1 || type >= TEV_EVENT_TYPES || tev_counts[type].key == nullptr ||
+      tev_counts[type].merges != nullptr)
+    return;
+  tev_counts[type].mergeable = mergeable;
+  tev_counts[type].merges = new std::unordered_map<Window, tev_merge>;
+}
+
+long tev_take_merged(Display *display, int type, Window w, XEvent *last)
+{
+  if (display != tev_counted_display || type <= 1 || type >= TEV_EVENT_TYPES || tev_counts[type].merges == nullptr)
+    return 0;
+  auto *merges = tev_counts[type].merges;
+  auto it = merges->find(w);
+  // the chain of the event that left last, if it has one
+  if (it == merges->end() || it->second.chains.empty() || it->second.chains.front().ordinal != it->second.left)
+    return 0;
+  tev_merge &m = it->second;
+  long n = m.chains.front().merged;
+  *last = m.chains.front().last;
+  m.chains.pop_front();
+  if (m.left == m.queued && m.chains.empty())
+    merges->erase(it);
+  return n;
+}
+
 long tev_take_dropped_count(int type)
 {
   if (type <= 1 || type >= TEV_EVENT_TYPES)
@@ -471,6 +585,9 @@ void tev_note_none_queued_of(Display *display, int type, Window w)
   if (display != tev_counted_display || type <= 1 || type >= TEV_EVENT_TYPES || tev_counts[type].key == nullptr)
     return;
   tev_counts[type].by_window->erase(w);
+  // what was merged into events that left around the wrappers has no handling to go with
+  if (tev_counts[type].merges != nullptr)
+    tev_counts[type].merges->erase(w);
 }
 
 void tev_note_property_read(Display *display, Window w, Atom atom, unsigned long serial)

@@ -34,6 +34,10 @@ int TCheckPeekIfEvent(Display *display, XEvent *event_return,
 // Counts the queued events of one type on display (only those select takes, all without one), from now on.
 // The count never falls below what Xlib's queue holds, so a count of 0 answers a search of the whole queue.
 void tev_count_queued(Display *display, int type, Bool (*select)(const XEvent *));
+// Drops the events of one type on display that select takes (all without one) as Xlib converts them, from now
+// on: nothing handles them, and a client could otherwise make the server send them faster than the queue drains.
+// The type is counted with select (tev_count_queued), and its count stays 0.
+void tev_drop_events(Display *display, int type, Bool (*select)(const XEvent *));
 // Reads what the server has sent so far, then returns the count of the type, or -1 when it is not counted or
 // an event left the queue uncounted.
 int tev_queued_count(Display *display, int type);
@@ -48,6 +52,15 @@ int tev_queued_count_of(Display *display, int type, Window w);
 // in a queue that it would fill faster than it drains, and the events of other windows keep their turn. Nothing
 // is dropped once an event has left the queue uncounted: the counts may then be short.
 void tev_limit_queued_per_window(Display *display, int type, int limit);
+// Merges the events of a type counted per window that mergeable takes: while the window's last queued event of
+// the type is one that mergeable takes, the window's later ones that it takes are not queued but merged into
+// that one, until one that it does not take is queued. A client that repeats such a request without pause so
+// costs a count for each instead of a place in the queue. Nothing is merged once an event has left the queue
+// uncounted.
+void tev_merge_queued_per_window(Display *display, int type, Bool (*mergeable)(const XEvent *));
+// For the handling of an event of the type for w that has left the queue: how many later events were merged into
+// it (the last of them in *last), and forgets them; 0 when none were.
+long tev_take_merged(Display *display, int type, Window w, XEvent *last);
 // How many events of the type the bound has dropped since the last call.
 long tev_take_dropped_count(int type);
 // A search of the whole queue found no event of the type for w: its count starts again from 0 (an event that

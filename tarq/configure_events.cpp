@@ -290,6 +290,7 @@ int __merge_cr_moveresize(const evh_args_t *ea, XConfigureRequestEvent *cre, Tar
 		if (!TCheckIfEvent(dpy, &e, test_resizing_event, (XPointer)&args))
 			break;
 		XConfigureRequestEvent *next = &e.xconfigurerequest;
+		take_merged_border_widths(next);
 		next_mask = next->value_mask;
 		// the stacking part of the folded request is served on its own
 		next->value_mask &= ~geometry_bits;
@@ -592,6 +593,7 @@ void __handle_configure_request(XConfigureRequestEvent cre, const evh_args_t *ea
 void HandleConfigureRequest(const evh_args_t *ea)
 {
 	XConfigureRequestEvent cre = ea->exc->x.etrigger->xconfigurerequest;
+	take_merged_border_widths(&cre);
 
 	__handle_configure_request(cre, ea, record_of(cre.window), False, 0);
 }

@@ -86,6 +86,11 @@ Window requesting_window(const XEvent *e)
 	return e->xconfigurerequest.window;
 }
 
+Bool is_border_width_request(const XEvent *e)
+{
+	return e->xconfigurerequest.value_mask == CWBorderWidth ? True : False;
+}
+
 Window changed_window(const XEvent *e)
 {
 	return e->xproperty.window;
@@ -151,6 +156,10 @@ void count_queued_events(void)
 	tev_count_queued(dpy, ConfigureRequest, is_geometry_request);
 	tev_count_queued_per_window(dpy, ConfigureRequest, requesting_window);
 	tev_count_queued_per_window(dpy, PropertyNotify, changed_window);
+	// (a border width alone is only kept for the window's give-back and answered with the geometry the window
+	// has: a window's requests of it that come while one is queued are merged into that one, which keeps the
+	// last width and answers for them all; answering each would cost more than the client's request)
+	tev_merge_queued_per_window(dpy, ConfigureRequest, is_border_width_request);
 	tev_count_queued(dpy, Expose, nullptr);
 	tev_count_queued(dpy, GraphicsExpose, nullptr);
 	tev_count_queued(dpy, NoExpose, nullptr);
@@ -165,6 +174,10 @@ void count_queued_events(void)
 	tev_count_queued(dpy, MapRequest, is_sent_map_request);
 	tev_count_queued_per_window(dpy, MapRequest, map_request_window);
 	tev_limit_queued_per_window(dpy, MapRequest, 1);
+	// a window's configure notifications are not handled (tarq knows the geometries it gives), and each answer
+	// of a configure request comes back to tarq as one: a client repeating requests without pause would fill the
+	// queue with them
+	tev_drop_events(dpy, ConfigureNotify, nullptr);
 	// and the client messages, so many for each window
 	tev_count_queued(dpy, ClientMessage, nullptr);
 	tev_count_queued_per_window(dpy, ClientMessage, message_window);
@@ -435,6 +448,15 @@ void note_no_resizing_event(Window w)
 {
 	tev_note_none_queued_of(dpy, ConfigureRequest, w);
 	tev_note_none_queued_of(dpy, PropertyNotify, w);
+}
+
+void take_merged_border_widths(XConfigureRequestEvent *cre)
+{
+	XEvent last;
+	if (tev_take_merged(dpy, ConfigureRequest, cre->window, &last) == 0)
+		return;
+	cre->border_width = last.xconfigurerequest.border_width;
+	cre->value_mask |= CWBorderWidth;
 }
 
 int is_resizing_event_pending(TarqWindow *fw)

@@ -1066,3 +1066,56 @@ TEST(ChaosFindings, ColormapFloodDelaysNoOtherClient)
   expect_memory_bounded_after_flood(s, flood, before);
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }
+
+// A client asking for border widths of its window without pause: other clients' windows are framed meanwhile
+// and tarq's memory stays bounded; a burst of requests is answered, and the width last asked is the one the window
+// has when tarq gives it back.
+TEST(ChaosFindings, BorderWidthFloodDelaysNoOtherClient)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time bound is for the optimised build";
+#endif
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  Window w = mapped_window(s.d, 100, 100);
+  ASSERT_TRUE(wait_managed(s.d, w)) << tail_of(s.wm->err());
+  long before = memory_kb(s.wm->pid(), "VmRSS");
+  pid_t flood = start_flood(s.srv.display(), [&](Display *d) {
+    for (unsigned int i = 0;; i++)
+      XSetWindowBorderWidth(d, w, 1 + i % 2);
+  });
+  ASSERT_GT(flood, 0);
+  auto is_answer = [](const XEvent &e, void *) { return e.type == ConfigureNotify && e.xconfigure.send_event; };
+  for (int answers : {2000, 20000}) {
+    Connection watch(s.srv.display());
+    XSelectInput(watch.d, w, StructureNotifyMask);
+    XSync(watch.d, False);
+    EXPECT_TRUE(seen_events(watch.d, is_answer, nullptr, answers, 20000));
+    expect_framed_during_flood(s, "after " + std::to_string(answers) + " answers");
+  }
+  expect_memory_bounded_after_flood(s, flood, before);
+
+  // a burst: the requests merged are answered with the one they were merged into, after the last of them
+  ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+  Connection burst(s.srv.display());
+  XSelectInput(burst.d, w, StructureNotifyMask);
+  const int requests = 5000;
+  for (int i = 0; i < requests; i++)
+    XSetWindowBorderWidth(burst.d, w, 1 + i % 5);
+  ASSERT_TRUE(wmtest::wait_wm_served(burst.d)) << tail_of(s.wm->err());
+  int answers = 0;
+  for (XEvent e; XCheckIfEvent(burst.d, &e,
+                               [](Display *, XEvent *e, XPointer) -> Bool {
+                                 return e->type == ConfigureNotify && e->xconfigure.send_event;
+                               },
+                               nullptr);)
+    answers++;
+  printf("%d requests, %d answers\n", requests, answers);
+  EXPECT_GE(answers, 1);
+  EXPECT_LE(answers, requests);
+  s.wm->kill_now(SIGTERM);
+  EXPECT_EQ(s.wm->wait_exit(10000), 0) << tail_of(s.wm->err());
+  XWindowAttributes wa;
+  ASSERT_TRUE(XGetWindowAttributes(s.d, w, &wa));
+  EXPECT_EQ(wa.border_width, 5);
+}

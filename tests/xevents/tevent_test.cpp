@@ -630,6 +630,116 @@ TEST_F(EventTest, EventsBeyondTheBoundOfTheirWindowAreDropped)
 
 namespace {
 
+Bool is_message_of_primary(const XEvent *e)
+{
+  return e->xclient.message_type == XA_PRIMARY ? True : False;
+}
+
+} // namespace
+
+// With merging, an event that the merge rule takes (here a message of PRIMARY) is merged into its window's last
+// queued event when that one is taken by the rule too; one that is not closes the chain, and the next one taken
+// queued starts a new one. The handling of an event gets what was merged into it (how many, the last of them)
+// once, after it left the queue; a chain whose event left untaken is forgotten as the next event of the window
+// leaves; other windows have their own chains, and nothing is merged once the counts no longer match the queue.
+TEST_F(EventTest, EventsOfAWindowAreMergedIntoTheLastQueuedOneTheRuleTakes)
+{
+  Window other = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+  enum Op { Merge, Other, MergeToOther, Next, Take, TakeOther, RawPutBack };
+  struct Step {
+    Op op;
+    long value;     // the message's number (Merge, MergeToOther), or the last merged one a take gives
+    int win_count;  // the queued count of win after the step
+    long taken;     // how many a take gives
+  };
+  const std::vector<Step> steps = {
+      {Merge, 1, 1, 0},      {Merge, 2, 1, 0},        {Merge, 3, 1, 0},
+      {MergeToOther, 10, 1, 0}, {MergeToOther, 11, 1, 0},
+      // a message of another kind closes the chain on 1; the next one of PRIMARY opens one
+      {Other, 0, 2, 0},      {Merge, 4, 3, 0},        {Merge, 5, 3, 0},
+      // a take before the event left gives nothing
+      {Take, 0, 3, 0},
+      // the queue in order: 1 (2 and 3 merged), 10 (11 merged), the other kind, 4 (5 merged)
+      {Next, 0, 2, 0},       {Take, 3, 2, 2},         {Take, 0, 2, 0},
+      {Next, 0, 2, 0},       {TakeOther, 11, 2, 1},
+      {Next, 0, 1, 0},       {Take, 0, 1, 0},
+      {Next, 0, 0, 0},       {Take, 5, 0, 1},
+      // 6 leaves with 7 merged into it and is not taken: 7 is forgotten when 8 leaves
+      {Merge, 6, 1, 0},      {Merge, 7, 1, 0},        {Next, 0, 0, 0},
+      {Merge, 8, 1, 0},      {Next, 0, 0, 0},         {Take, 0, 0, 0},
+      {Merge, 9, 1, 0},      {Merge, 10, 1, 0},       {Next, 0, 0, 0},          {Take, 10, 0, 1},
+      // an event put back around the wrappers: once its removal finds the counts short, nothing is merged
+      {RawPutBack, 0, 0, 0}, {Next, 0, -1, 0},        {Merge, 11, -1, 0},       {Merge, 12, -1, 0},
+  };
+  tev_count_queued(dpy, ClientMessage, nullptr);
+  tev_count_queued_per_window(dpy, ClientMessage, message_window);
+  tev_merge_queued_per_window(dpy, ClientMessage, is_message_of_primary);
+  XEvent message = make(ClientMessage);
+  message.xclient.message_type = XA_PRIMARY;
+  message.xclient.format = 32;
+  XEvent ev, last;
+  for (size_t i = 0; i < steps.size(); i++) {
+    const Step &step = steps[i];
+    long taken = 0;
+    last.xclient.data.l[0] = 0;
+    XEvent m = message;
+    m.xclient.data.l[0] = step.value;
+    switch (step.op) {
+    case Merge:
+      TSendEvent(dpy, win, False, 0, &m);
+      break;
+    case Other:
+      m.xclient.message_type = XA_SECONDARY;
+      TSendEvent(dpy, win, False, 0, &m);
+      break;
+    case MergeToOther:
+      m.xclient.window = other;
+      TSendEvent(dpy, other, False, 0, &m);
+      break;
+    case Next:
+      TNextEvent(dpy, &ev);
+      break;
+    case Take:
+      taken = tev_take_merged(dpy, ClientMessage, win, &last);
+      break;
+    case TakeOther:
+      taken = tev_take_merged(dpy, ClientMessage, other, &last);
+      break;
+    case RawPutBack:
+      XPutBackEvent(dpy, &message);
+      break;
+    }
+    XSync(dpy, False);
+    EXPECT_EQ(tev_queued_count_of(dpy, ClientMessage, win), step.win_count) << "step " << i;
+    EXPECT_EQ(taken, step.taken) << "step " << i;
+    if (step.op == Take || step.op == TakeOther) {
+      EXPECT_EQ(taken > 0 ? last.xclient.data.l[0] : 0, step.value) << "step " << i;
+    }
+  }
+  EXPECT_EQ(XEventsQueued(dpy, QueuedAlready), 2) << "nothing merged once the counts gave up";
+  XDestroyWindow(dpy, other);
+}
+
+// Events of a dropped type never reach the queue, whatever else is counted; the others keep their places.
+TEST_F(EventTest, EventsOfADroppedTypeAreNeverQueued)
+{
+  tev_drop_events(dpy, ClientMessage, is_message_of_primary);
+  XEvent message = make(ClientMessage);
+  message.xclient.format = 32;
+  for (Atom type : {XA_PRIMARY, XA_SECONDARY, XA_PRIMARY}) {
+    message.xclient.message_type = type;
+    TSendEvent(dpy, win, False, 0, &message);
+  }
+  XSync(dpy, False);
+  ASSERT_EQ(XEventsQueued(dpy, QueuedAlready), 1);
+  XEvent ev;
+  TNextEvent(dpy, &ev);
+  EXPECT_EQ(ev.xclient.message_type, XA_SECONDARY);
+  EXPECT_EQ(tev_queued_count(dpy, ClientMessage), 0);
+}
+
+namespace {
+
 Bool any_event(const XEvent *)
 {
   return True;
