@@ -81,8 +81,9 @@ struct tev_queue_count {
   // with key set and a limit above 0: the events dropped because limit of them for their window were queued
   int limit;
   long dropped;
-  // the events of the type that select takes are never queued: nothing handles them
+  // with is_dropped: the events of the type that drop takes (all without it) are never queued
   bool is_dropped;
+  Bool (*drop)(const XEvent *);
   // with key set: the events that mergeable takes are merged into one of their window queued before them
   Bool (*mergeable)(const XEvent *);
   std::unordered_map<Window, struct tev_merge> *merges;
@@ -225,7 +226,7 @@ Bool tev_count_wire(Display *display, XEvent *re, xEvent *event)
   if (display != tev_counted_display || c->wire == nullptr)
     return _XWireToEvent(display, re, event);
   Bool rc = c->wire(display, re, event);
-  if (rc && c->is_dropped && (c->select == nullptr || c->select(re)))
+  if (rc && c->is_dropped && (c->drop == nullptr || c->drop(re)))
     return False;
   if (rc && re->type == PropertyNotify && tev_is_change_dropped(&re->xproperty))
     return False;
@@ -500,11 +501,14 @@ void tev_count_queued(Display *display, int type, Bool (*select)(const XEvent *)
   tev_counts[type].wire = XESetWireToEvent(display, type, tev_count_wire);
 }
 
-void tev_drop_events(Display *display, int type, Bool (*select)(const XEvent *))
+void tev_drop_events(Display *display, int type, Bool (*drop)(const XEvent *))
 {
-  tev_count_queued(display, type, select);
-  if (display == tev_counted_display && type > 1 && type < TEV_EVENT_TYPES)
-    tev_counts[type].is_dropped = true;
+  // a type not counted yet is counted whole: what is dropped never reaches the count
+  tev_count_queued(display, type, nullptr);
+  if (display != tev_counted_display || type <= 1 || type >= TEV_EVENT_TYPES)
+    return;
+  tev_counts[type].is_dropped = true;
+  tev_counts[type].drop = drop;
 }
 
 int tev_queued_count(Display *display, int type)

@@ -34,10 +34,11 @@ int TCheckPeekIfEvent(Display *display, XEvent *event_return,
 // Counts the queued events of one type on display (only those select takes, all without one), from now on.
 // The count never falls below what Xlib's queue holds, so a count of 0 answers a search of the whole queue.
 void tev_count_queued(Display *display, int type, Bool (*select)(const XEvent *));
-// Drops the events of one type on display that select takes (all without one) as Xlib converts them, from now
-// on: nothing handles them, and a client could otherwise make the server send them faster than the queue drains.
-// The type is counted with select (tev_count_queued), and its count stays 0.
-void tev_drop_events(Display *display, int type, Bool (*select)(const XEvent *));
+// Drops the events of one type on display that drop takes (all without it) as Xlib converts them, from now on:
+// nothing handles them, and a client could otherwise make the server send them faster than the queue drains.
+// The type is counted (tev_count_queued, all of it unless it is counted already); the events dropped are never
+// part of its count.
+void tev_drop_events(Display *display, int type, Bool (*drop)(const XEvent *));
 // Reads what the server has sent so far, then returns the count of the type, or -1 when it is not counted or
 // an event left the queue uncounted.
 int tev_queued_count(Display *display, int type);

@@ -165,6 +165,9 @@ void count_queued_events(void)
 	tev_count_queued(dpy, NoExpose, nullptr);
 	// and the focus and colormap changes a handler folds into the one it serves
 	tev_count_queued(dpy, FocusIn, nullptr);
+	// (only the server says where the focus went: the focus events that clients send are not queued)
+	tev_drop_events(dpy, FocusIn, is_sent);
+	tev_drop_events(dpy, FocusOut, is_sent);
 	// (a window's new colormap is read when its change is handled: a later change while one is queued adds
 	// nothing, and a client changing colormaps without pause would fill the queue faster than it drains)
 	tev_count_queued(dpy, ColormapNotify, is_new_colormap);

@@ -55,14 +55,15 @@ void HandleFocusIn(const evh_args_t *ea)
 	Scr.focus_in_pending_window = NULL;
 
 	const XEvent &d = *ea->exc->x.etrigger;
-	Window focus_w = (d.xfocus.detail != NotifyPointer) ? d.xfocus.window : None;
+	// only the server says where the focus went: one that a client sent tells nothing
+	Window focus_w = (d.xfocus.detail != NotifyPointer && !d.xany.send_event) ? d.xfocus.window : None;
 	// the focus goes where the last queued FocusIn takes it; the others are read and dropped
 	if (may_hold_event_of_type(FocusIn))
 	{
 		TCheckTypedEvents(
 			dpy, FocusIn,
 			[](const XEvent *e, void *arg) {
-				if (e->xfocus.detail != NotifyPointer)
+				if (e->xfocus.detail != NotifyPointer && !e->xany.send_event)
 					*(Window *)arg = e->xfocus.window;
 			},
 			&focus_w);
@@ -148,7 +149,7 @@ void HandleFocusIn(const evh_args_t *ea)
 
 void HandleFocusOut(const evh_args_t *ea)
 {
-	if (Scr.UnknownWinFocused != None && Scr.StolenFocusWin != None &&
+	if (Scr.UnknownWinFocused != None && Scr.StolenFocusWin != None && !ea->exc->x.etrigger->xany.send_event &&
 		ea->exc->x.etrigger->xfocus.window == Scr.UnknownWinFocused)
 		__refocus_stolen_focus_win(ea);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "wm_process.h"
+#include "wm_session.h"
 #include "wm_waits.h"
 #include "x_tree.h"
 #include "xserver.h"
@@ -1118,4 +1119,66 @@ TEST(ChaosFindings, BorderWidthFloodDelaysNoOtherClient)
   XWindowAttributes wa;
   ASSERT_TRUE(XGetWindowAttributes(s.d, w, &wa));
   EXPECT_EQ(wa.border_width, 5);
+}
+
+namespace {
+
+Window active_window(Display *d)
+{
+  std::vector<long> a = wmtest::cardinals(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  return a.empty() ? None : (Window)a[0];
+}
+
+} // namespace
+
+// A client sends focus events of its own making for its window: only the server tells where the focus is, so
+// tarq's active window stays where the focus went, and a stream of them neither delays the framing of another
+// client's window nor grows tarq's memory.
+TEST(ChaosFindings, FocusEventsSentByClientsAreIgnored)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time bound is for the optimised build";
+#endif
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  Window a = mapped_window(s.d, 100, 100);
+  Window b = mapped_window(s.d, 500, 100);
+  ASSERT_TRUE(wait_managed(s.d, a) && wait_managed(s.d, b)) << tail_of(s.wm->err());
+  auto send_focus = [](Display *d, Window w, int type) {
+    XEvent ev;
+    memset(&ev, 0, sizeof ev);
+    ev.xfocus.type = type;
+    ev.xfocus.window = w;
+    ev.xfocus.mode = NotifyNormal;
+    ev.xfocus.detail = NotifyNonlinear;
+    XSendEvent(d, w, False, FocusChangeMask, &ev);
+  };
+  long before = memory_kb(s.wm->pid(), "VmRSS");
+  pid_t flood = start_flood(s.srv.display(), [&](Display *d) {
+    for (;;) {
+      send_focus(d, a, FocusOut);
+      send_focus(d, b, FocusIn);
+    }
+  });
+  ASSERT_GT(flood, 0);
+  for (int sent : {2000, 20000}) {
+    Connection watch(s.srv.display());
+    XSelectInput(watch.d, b, FocusChangeMask);
+    XSync(watch.d, False);
+    int type = FocusIn;
+    EXPECT_TRUE(seen_events(watch.d, is_of_type, &type, sent, 20000));
+    expect_framed_during_flood(s, "after " + std::to_string(sent) + " focus events");
+  }
+  expect_memory_bounded_after_flood(s, flood, before);
+
+  // the focus is given to a; the events that say it went to b change nothing
+  XSetInputFocus(s.d, a, RevertToPointerRoot, CurrentTime);
+  XSync(s.d, False);
+  ASSERT_TRUE(tarq_test::round_trips_until(s.d, [&] { return active_window(s.d) == a; }, 10000))
+      << tail_of(s.wm->err());
+  send_focus(s.d, a, FocusOut);
+  send_focus(s.d, b, FocusIn);
+  ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+  EXPECT_EQ(active_window(s.d), a);
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }

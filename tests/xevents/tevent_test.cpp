@@ -720,9 +720,11 @@ TEST_F(EventTest, EventsOfAWindowAreMergedIntoTheLastQueuedOneTheRuleTakes)
   XDestroyWindow(dpy, other);
 }
 
-// Events of a dropped type never reach the queue, whatever else is counted; the others keep their places.
-TEST_F(EventTest, EventsOfADroppedTypeAreNeverQueued)
+// The events that a drop rule takes never reach the queue nor its count; the others keep their places and are
+// counted as the type's counting says.
+TEST_F(EventTest, DroppedEventsAreNeverQueued)
 {
+  tev_count_queued(dpy, ClientMessage, nullptr);
   tev_drop_events(dpy, ClientMessage, is_message_of_primary);
   XEvent message = make(ClientMessage);
   message.xclient.format = 32;
@@ -732,10 +734,19 @@ TEST_F(EventTest, EventsOfADroppedTypeAreNeverQueued)
   }
   XSync(dpy, False);
   ASSERT_EQ(XEventsQueued(dpy, QueuedAlready), 1);
+  EXPECT_EQ(tev_queued_count(dpy, ClientMessage), 1);
   XEvent ev;
   TNextEvent(dpy, &ev);
   EXPECT_EQ(ev.xclient.message_type, XA_SECONDARY);
   EXPECT_EQ(tev_queued_count(dpy, ClientMessage), 0);
+  // a type dropped whole is counted with nothing ever queued
+  tev_drop_events(dpy, PropertyNotify, nullptr);
+  XChangeProperty(dpy, win, XA_WM_NAME, XA_STRING, 8, PropModeReplace, (const unsigned char *)"x", 1);
+  XSelectInput(dpy, win, PropertyChangeMask);
+  XChangeProperty(dpy, win, XA_WM_NAME, XA_STRING, 8, PropModeReplace, (const unsigned char *)"y", 1);
+  XSync(dpy, False);
+  EXPECT_EQ(XEventsQueued(dpy, QueuedAlready), 0);
+  EXPECT_EQ(tev_queued_count(dpy, PropertyNotify), 0);
 }
 
 namespace {
