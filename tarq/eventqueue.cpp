@@ -187,6 +187,23 @@ void count_queued_events(void)
 	tev_limit_queued_per_window(dpy, ClientMessage, MAX_QUEUED_CLIENT_MESSAGES);
 }
 
+namespace {
+
+Bool is_unused_property_change(const XEvent *e)
+{
+	return is_property_change_of_no_use(&e->xproperty) ? True : False;
+}
+
+} // namespace
+
+void drop_unused_property_changes(void)
+{
+	// a client changing root properties that nothing reads without pause would fill the queue with changes that
+	// are each handled only to be left, and tarq's own writes come back as changes too
+	intern_property_change_rule_atoms();
+	tev_drop_events(dpy, PropertyNotify, is_unused_property_change);
+}
+
 void count_queued_shape_changes(void)
 {
 	if (!TShapesSupported)

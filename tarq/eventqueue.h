@@ -19,6 +19,9 @@ void count_queued_events(void);
 // Merges the changes of a client window's shape that arrive while one of the window is queued (once, after the
 // Shape extension is set up, whose converter the count wraps).
 void count_queued_shape_changes(void);
+// Drops the property changes that no handler reads as they arrive (once, when the root properties tarq writes
+// are known).
+void drop_unused_property_changes(void);
 // Logs how many client messages the queue's bound for each window has dropped, at most every few seconds.
 void report_dropped_client_messages(void);
 // False when no withdrawal sent by a client can be queued, so the search for one can be left out.

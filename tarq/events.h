@@ -104,6 +104,11 @@ void HandleReparentNotify(const evh_args_t *ea);
 void HandleConfigureRequest(const evh_args_t *ea);
 // True for the client properties that only tarq writes and no handler reads back, whose changes go unhandled.
 bool is_tarq_client_property(Atom a);
+// True for a property change that no handler reads: a root property other than the backgrounds, the client lists
+// and tarq's own, or one of tarq's own client properties. No Xlib call: the atoms it compares with are interned
+// by intern_property_change_rule_atoms, which must come first.
+bool is_property_change_of_no_use(const XPropertyEvent *pe);
+void intern_property_change_rule_atoms(void);
 void HandlePropertyNotify(const evh_args_t *ea);
 // Whether the window's property change is already known: the server reported it before tarq's last read of
 // that property. Otherwise the read that follows gets the newest value, and its serial is noted.

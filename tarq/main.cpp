@@ -531,6 +531,7 @@ int main(int argc, char **argv)
 	CoerceEnterNotifyOnCurrentWindow();
 	SessionInit();
 	GNOME_Init();
+	drop_unused_property_changes();
 
 	// 45
 	HandleEvents();

@@ -20,6 +20,7 @@
 #include "colorset.h"
 #include "events.h"
 #include "ewmh.h"
+#include "ewmh_atoms.h"
 #include "gnome.h"
 #include "execcontext.h"
 #include "focus.h"
@@ -274,10 +275,14 @@ bool is_property_change_known(const XPropertyEvent *pe)
 
 bool is_tarq_client_property(Atom a)
 {
-	// What tarq writes on client windows and no handler reads back; the names are interned once, together.
+	// What tarq writes on client windows and no handler reads back; the names are interned once, together (an
+	// interning that failed is not tried again: this runs where no Xlib call may be made once the rule below is
+	// in place).
 	static std::vector<Atom> atoms;
-	if (atoms.empty())
+	static bool is_interned = false;
+	if (!is_interned)
 	{
+		is_interned = true;
 		static const char *const names[] = {"_NET_FRAME_EXTENTS", "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_DESKTOP",
 			"_NET_WM_ICON_VISIBLE_NAME", "_NET_WM_STATE", "_NET_WM_VISIBLE_NAME", "_WIN_AREA", "_WIN_LAYER",
 			"_WIN_STATE", "_WIN_WORKSPACE"};
@@ -291,6 +296,29 @@ bool is_tarq_client_property(Atom a)
 		std::sort(atoms.begin(), atoms.end());
 	}
 	return std::binary_search(atoms.begin(), atoms.end(), a);
+}
+
+namespace {
+
+// The GNOME client list, whose changes on the root are handled (interned with the rule below).
+Atom win_client_list = None;
+
+} // namespace
+
+void intern_property_change_rule_atoms(void)
+{
+	(void)is_tarq_client_property(None);
+	win_client_list = XInternAtom(dpy, "_WIN_CLIENT_LIST", False);
+}
+
+bool is_property_change_of_no_use(const XPropertyEvent *pe)
+{
+	if (pe->window != Scr.Root)
+		return is_tarq_client_property(pe->atom);
+	// the root's: the backgrounds and the client lists are handled below; the root properties of tarq's are kept
+	// too (the lookup is a table's, no Xlib call)
+	return pe->atom != _XA_XSETROOT_ID && pe->atom != _XA_XROOTPMAP_ID && pe->atom != win_client_list &&
+		ewmh_GetEwmhAtomByAtom(pe->atom, EWMH_ATOM_LIST_TARQ_ROOT) == nullptr;
 }
 
 void HandlePropertyNotify(const evh_args_t *ea)

@@ -442,15 +442,16 @@ bool root_changed(const std::string &display, const char *atom_name, int count, 
 } // namespace
 
 // A client sets a root property as fast as the server takes it: a root background, which tarq reads and follows
-// with a root-transparent colorset, or the background setter's own property. Each
-// handling covers the changes queued meanwhile, so a window of another client is framed while the flood goes
-// on and tarq's memory stays bounded. The bound is the optimised build's.
+// with a root-transparent colorset, the background setter's own property, or one tarq has no use for. Each
+// handling covers the changes queued meanwhile, and the changes of no use are never queued, so a window of
+// another client is framed while the flood goes on and tarq's memory stays bounded. The bound is the optimised
+// build's.
 TEST(ChaosFindings, RootPropertyFloodDelaysNoOtherClient)
 {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the time bound is for the optimised build";
 #endif
-  for (const char *atom : {"_XROOTPMAP_ID", "_XSETROOT_ID"}) {
+  for (const char *atom : {"_XROOTPMAP_ID", "_XSETROOT_ID", "_TARQ_TEST_NOISE"}) {
     SCOPED_TRACE(atom);
     Session s("Style * CascadePlacement\nColorset 1 RootTransparent\nStyle * Colorset 1\n");
     ASSERT_TRUE(s.started) << tail_of(s.wm->err());
