@@ -8,6 +8,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -404,6 +405,10 @@ int menu_item_words(const char *word)
 	return -1;
 }
 
+// The most a client text may grow to with its dollars doubled for the commands that expand it again:
+// it doubles with each of them, and a line of a few dozen would take all memory and time.
+const size_t MAX_DOUBLED_LITERAL = 4096;
+
 // The text with every "$" written twice, which one expansion reads back as the text.
 std::string dollars_doubled(const std::string &text)
 {
@@ -596,9 +601,20 @@ static void append_client_word(std::string &out, std::string literal)
 	{
 		runners--;
 	}
-	for (; runners > 0; runners--)
+	for (int levels = runners; runners > 0; runners--)
 	{
-		literal = dollars_doubled(literal);
+		std::string doubled = dollars_doubled(literal);
+
+		if (doubled.size() > MAX_DOUBLED_LITERAL)
+		{
+			// each command doubles the text again: past the bound its dollars go, so that no later
+			// expansion reads them and the line keeps its size
+			literal.erase(std::remove(literal.begin(), literal.end(), '$'), literal.end());
+			tarq_msg(WARN, "expand_vars", "A window's text stands in %d commands that expand it again: its $ are left out",
+				levels);
+			break;
+		}
+		literal.swap(doubled);
 	}
 	if (reader == READ_SHELL)
 	{

@@ -474,3 +474,39 @@ TEST(Expand, ClientWordsFollowTheQuotesAndCommandsAroundThem)
 		EXPECT_EQ(expand(c.in, nullptr, 0, 0, nullptr, wc.exc), c.out) << c.in;
 	}
 }
+
+// A window's text doubles its dollars for each command on the line that expands it again; past 4 KB
+// they are left out with one warning, so that a line of many such commands neither freezes tarq nor
+// takes its memory.
+TEST(Expand, ClientTextNestedTooDeeplyLosesItsDollars)
+{
+	WindowContext wc("a$b");
+	const struct
+	{
+		int levels;
+		size_t dollars;
+	} cases[] = {{1, 2}, {3, 8}, {11, 2048}, {12, 0}, {64, 0}};
+
+	for (const auto &c : cases)
+	{
+		std::string line;
+		for (int i = 0; i < c.levels; i++)
+		{
+			line += "ThisWindow ";
+		}
+		std::string head = line + "Exec echo ";
+		line = head + "$[w.name]";
+		testing::internal::CaptureStderr();
+		auto start = std::chrono::steady_clock::now();
+		std::string out = expand(line.c_str(), nullptr, 0, 0, nullptr, wc.exc);
+		auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+		std::string err = testing::internal::GetCapturedStderr();
+		ASSERT_EQ(out.compare(0, head.size(), head), 0) << c.levels;
+		std::string word = out.substr(head.size());
+		EXPECT_EQ(word, "'a" + std::string(c.dollars, '$') + "b'") << c.levels;
+		EXPECT_EQ(err, (c.dollars != 0) ? std::string() :
+			"[tarq][expand_vars]: <<WARNING>> A window's text stands in " + std::to_string(c.levels) +
+			" commands that expand it again: its $ are left out\n") << c.levels;
+		EXPECT_LT(ms.count(), 1000) << c.levels;
+	}
+}
