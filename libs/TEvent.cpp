@@ -81,6 +81,9 @@ struct tev_queue_count {
   // with key set and a limit above 0: the events dropped because limit of them for their window were queued
   int limit;
   long dropped;
+  // with total_limit above 0: the events dropped because total_limit of the type were queued, whatever their window
+  int total_limit;
+  long dropped_over_total;
   // with is_dropped: the events of the type that drop takes (all without it) are never queued
   bool is_dropped;
   Bool (*drop)(const XEvent *);
@@ -231,10 +234,15 @@ Bool tev_count_wire(Display *display, XEvent *re, xEvent *event)
   if (rc && re->type == PropertyNotify && tev_is_change_dropped(&re->xproperty))
     return False;
   if (rc && tev_count_of(re) != nullptr) {
+    Window w = (c->key != nullptr) ? c->key(re) : None;
+    if (c->merges != nullptr && tev_is_merged(c, w, re))
+      return False;
+    // a client naming a new window in each event would pass every bound per window
+    if (c->total_limit > 0 && c->queued >= c->total_limit && !tev_counts_lost) {
+      c->dropped_over_total++;
+      return False;
+    }
     if (c->key != nullptr) {
-      Window w = c->key(re);
-      if (c->merges != nullptr && tev_is_merged(c, w, re))
-        return False;
       int &of_window = (*c->by_window)[w];
       // once the counts no longer match the queue, nothing is dropped on their word
       if (c->limit > 0 && of_window >= c->limit && !tev_counts_lost) {
@@ -575,13 +583,35 @@ long tev_take_merged(Display *display, int type, Window w, XEvent *last)
   return n;
 }
 
-long tev_take_dropped_count(int type)
+void tev_limit_queued(Display *display, int type, int limit)
+{
+  if (display != tev_counted_display || type <= 1 || type >= TEV_EVENT_TYPES || tev_counts[type].wire == nullptr)
+    return;
+  tev_counts[type].total_limit = limit;
+}
+
+namespace {
+
+// Reads a drop counter of the type and sets it back to 0.
+long tev_take_counter(int type, long tev_queue_count::*counter)
 {
   if (type <= 1 || type >= TEV_EVENT_TYPES)
     return 0;
-  long n = tev_counts[type].dropped;
-  tev_counts[type].dropped = 0;
+  long n = tev_counts[type].*counter;
+  tev_counts[type].*counter = 0;
   return n;
+}
+
+} // namespace
+
+long tev_take_dropped_count(int type)
+{
+  return tev_take_counter(type, &tev_queue_count::dropped);
+}
+
+long tev_take_dropped_over_total(int type)
+{
+  return tev_take_counter(type, &tev_queue_count::dropped_over_total);
 }
 
 void tev_note_none_queued_of(Display *display, int type, Window w)

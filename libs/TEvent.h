@@ -64,6 +64,12 @@ void tev_merge_queued_per_window(Display *display, int type, Bool (*mergeable)(c
 long tev_take_merged(Display *display, int type, Window w, XEvent *last);
 // How many events of the type the bound has dropped since the last call.
 long tev_take_dropped_count(int type);
+// Bounds the queue of a counted type as a whole: while limit events of the type are queued, further ones are
+// dropped as Xlib converts them (merges still take theirs), whatever window they name. Nothing is dropped once
+// an event has left the queue uncounted.
+void tev_limit_queued(Display *display, int type, int limit);
+// How many events of the type the bound of the whole queue has dropped since the last call.
+long tev_take_dropped_over_total(int type);
 // A search of the whole queue found no event of the type for w: its count starts again from 0 (an event that
 // left around the wrappers kept it high).
 void tev_note_none_queued_of(Display *display, int type, Window w);

@@ -67,6 +67,19 @@ void refocus_if_stolen(const evh_args_t *ea, const TarqWindow *sf)
 		__refocus_stolen_focus_win(ea);
 }
 
+// Whether a LeaveNotify of w already queued says the pointer has left w again (a crossing of the pointer
+// into a child does not count); that LeaveNotify is taken off the queue, as the entry and it cancel out.
+bool has_left_again(Window w)
+{
+	XEvent d;
+	auto is_leave = [](Display *, XEvent *e, XPointer arg) -> Bool {
+		return e->type == LeaveNotify && e->xcrossing.window == *(Window *)arg &&
+			e->xcrossing.mode == NotifyNormal && e->xcrossing.detail != NotifyInferior;
+	};
+
+	return TCheckIfEvent(dpy, &d, is_leave, (XPointer)&w) != 0;
+}
+
 void run_edge_command(const exec_context_t *exc, char *command)
 {
 	execute_function(NULL, exc, command, 0);
@@ -132,13 +145,23 @@ void HandleEnterNotify(const evh_args_t *ea)
 		return;
 	}
 	int is_refresh_crossing = ewp->detail == NotifyNonlinearVirtual && !ewp->focus && ewp->subwindow != None;
+	int is_tear_off_menu = fw != NULL && fw->flags.is_tear_off_menu && w == FW_W(fw);
+	// an entry that a queued leave cancels is not handled; the queue is searched once per entry
+	int may_have_left = !fTarqInStartup && !is_tear_off_menu;
 	switch (ewp->mode)
 	{
 	case NotifyGrab:
 		return;
 	case NotifyNormal:
 		if (is_refresh_crossing && fw != NULL)
+		{
+			// a refresh costs a server grab and round trips: a pointer warped to and fro without pause
+			// would have one per entry
+			if (may_have_left && has_left_again(w))
+				return;
+			may_have_left = 0;
 			refresh_focus(fw);
+		}
 		break;
 	case NotifyUngrab:
 		if (is_initial_ungrab_pending)
@@ -168,17 +191,8 @@ void HandleEnterNotify(const evh_args_t *ea)
 	}
 	if (fw != NULL)
 		is_initial_ungrab_pending = 0;
-	int is_tear_off_menu = fw != NULL && fw->flags.is_tear_off_menu && w == FW_W(fw);
-	if (!fTarqInStartup && !is_tear_off_menu)
-	{
-		XEvent d;
-		if (TCheckTypedWindowEvent(dpy, w, LeaveNotify, &d) && d.xcrossing.mode == NotifyNormal &&
-			d.xcrossing.detail != NotifyInferior)
-		{
-			// the pointer has left again already
-			return;
-		}
-	}
+	if (may_have_left && has_left_again(w))
+		return;
 	if (w == Scr.Root)
 	{
 		enter_root(ea);

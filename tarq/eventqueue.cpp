@@ -131,10 +131,21 @@ Window message_window(const XEvent *e)
 	return e->xclient.window;
 }
 
+Window requestor_window(const XEvent *e)
+{
+	return e->xselectionrequest.requestor;
+}
+
 // The client messages that may wait in the queue for one window (or for the root, which desk changes name): a
 // client sending requests about a window without pause (a desk switch, a state toggle) would otherwise fill
 // the queue faster than tarq serves them, and every other client's events would wait behind the flood.
 constexpr int MAX_QUEUED_CLIENT_MESSAGES = 64;
+// And in all: a client naming a new window in each message would pass the bound of each window.
+constexpr int MAX_QUEUED_CLIENT_MESSAGES_IN_ALL = 4096;
+// The questions about tarq's selection that may wait for one requestor window, and in all: each answer is a
+// property write and an event, and a client asking without pause would fill the queue faster than it drains.
+constexpr int MAX_QUEUED_SELECTION_REQUESTS = 64;
+constexpr int MAX_QUEUED_SELECTION_REQUESTS_IN_ALL = 4096;
 // How often the messages dropped meanwhile are reported, in seconds.
 constexpr time_t DROPPED_MESSAGES_REPORT_PERIOD = 10;
 
@@ -185,6 +196,12 @@ void count_queued_events(void)
 	tev_count_queued(dpy, ClientMessage, nullptr);
 	tev_count_queued_per_window(dpy, ClientMessage, message_window);
 	tev_limit_queued_per_window(dpy, ClientMessage, MAX_QUEUED_CLIENT_MESSAGES);
+	tev_limit_queued(dpy, ClientMessage, MAX_QUEUED_CLIENT_MESSAGES_IN_ALL);
+	// and the questions about tarq's selection, so many for each requestor
+	tev_count_queued(dpy, SelectionRequest, nullptr);
+	tev_count_queued_per_window(dpy, SelectionRequest, requestor_window);
+	tev_limit_queued_per_window(dpy, SelectionRequest, MAX_QUEUED_SELECTION_REQUESTS);
+	tev_limit_queued(dpy, SelectionRequest, MAX_QUEUED_SELECTION_REQUESTS_IN_ALL);
 }
 
 namespace {
@@ -216,21 +233,42 @@ void count_queued_shape_changes(void)
 	tev_limit_queued_per_window(dpy, shape_notify, 1);
 }
 
+namespace {
+
+// One line of the drops of client messages: by which bound, counted since the last line.
+struct dropped_messages_report
+{
+	long (*take)(int type);
+	const char *format;
+	int bound;
+	long dropped;
+	time_t last_report;
+};
+
+dropped_messages_report dropped_messages_reports[] = {
+	{tev_take_dropped_count, "%ld client messages dropped: %d were already waiting for their window",
+		MAX_QUEUED_CLIENT_MESSAGES, 0, 0},
+	{tev_take_dropped_over_total, "%ld client messages dropped: %d were already waiting",
+		MAX_QUEUED_CLIENT_MESSAGES_IN_ALL, 0, 0},
+};
+
+} // namespace
+
 void report_dropped_client_messages(void)
 {
-	static long dropped;
-	static time_t last_report;
-	long n = tev_take_dropped_count(ClientMessage);
-	if (n == 0 && dropped == 0)
-		return;
-	dropped += n;
-	time_t now = time(nullptr);
-	if (last_report != 0 && now - last_report < DROPPED_MESSAGES_REPORT_PERIOD)
-		return;
-	tarq_msg(WARN, "HandleEvents", "%ld client messages dropped: %d were already waiting for their window", dropped,
-		MAX_QUEUED_CLIENT_MESSAGES);
-	dropped = 0;
-	last_report = now;
+	for (dropped_messages_report &r : dropped_messages_reports)
+	{
+		long n = r.take(ClientMessage);
+		if (n == 0 && r.dropped == 0)
+			continue;
+		r.dropped += n;
+		time_t now = time(nullptr);
+		if (r.last_report != 0 && now - r.last_report < DROPPED_MESSAGES_REPORT_PERIOD)
+			continue;
+		tarq_msg(WARN, "HandleEvents", r.format, r.dropped, r.bound);
+		r.dropped = 0;
+		r.last_report = now;
+	}
 }
 
 bool may_hold_event_of_type(int type)

@@ -109,7 +109,7 @@ int convertProperty(Window w, Atom target, Atom property)
 		XChangeProperty(dpy, w, property, XA_INTEGER, 32, PropModeReplace, (unsigned char *)icccm_version, 2);
 	else
 		return 0;
-	XFlush(dpy);
+	// the answer that follows flushes it
 	return 1;
 }
 

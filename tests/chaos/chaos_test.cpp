@@ -358,14 +358,14 @@ void expect_framed_during_flood(Session &s, const std::string &moment)
   EXPECT_LT(f.cpu_ms, flood_framing_cpu_ms) << "framed after " << f.wall_ms << " ms";
 }
 
-// Ends the flooding client; tarq's memory never grew by 10 MB over what it was before the flood.
-void expect_memory_bounded_after_flood(Session &s, pid_t flood, long before)
+// Ends the flooding client; tarq's memory never grew by bound_mb over what it was before the flood.
+void expect_memory_bounded_after_flood(Session &s, pid_t flood, long before, long bound_mb = 10)
 {
   kill(flood, SIGKILL);
   waitpid(flood, nullptr, 0);
   long hwm = memory_kb(s.wm->pid(), "VmHWM");
   printf("tarq memory: %ld kB before the flood, high-water mark %ld kB\n", before, hwm);
-  EXPECT_LT(hwm, before + 10 * 1024);
+  EXPECT_LT(hwm, before + bound_mb * 1024);
 }
 
 // Waits until window w has had count WM_NAME changes, seen on a connection of its own.
@@ -1181,5 +1181,88 @@ TEST(ChaosFindings, FocusEventsSentByClientsAreIgnored)
   send_focus(s.d, b, FocusIn);
   ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
   EXPECT_EQ(active_window(s.d), a);
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}
+
+// A client warps the pointer between two windows without pause while the focus follows the mouse: an entry
+// that the queue says the pointer has left again costs tarq nothing (a focus refresh is a server grab and
+// round trips), so a window of another client is framed while it goes on, tarq's memory stays bounded,
+// and the focus ends in the window where the pointer comes to rest.
+TEST(ChaosFindings, PointerWarpFloodDelaysNoOtherClient)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time bound is for the optimised build";
+#endif
+  Session s("Style * CascadePlacement, MouseFocus\n");
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  // away from the top left, where the windows framed meanwhile are placed
+  Window a = mapped_window(s.d, 600, 700);
+  Window b = mapped_window(s.d, 950, 700);
+  ASSERT_TRUE(wait_managed(s.d, a) && wait_managed(s.d, b)) << tail_of(s.wm->err());
+  long before = memory_kb(s.wm->pid(), "VmRSS");
+  pid_t flood = start_flood(s.srv.display(), [&](Display *d) {
+    for (;;) {
+      XWarpPointer(d, None, a, 0, 0, 0, 0, 150, 100);
+      XWarpPointer(d, None, b, 0, 0, 0, 0, 150, 100);
+    }
+  });
+  ASSERT_GT(flood, 0);
+  for (int entries : {2000, 20000}) {
+    Connection watch(s.srv.display());
+    XSelectInput(watch.d, a, EnterWindowMask);
+    XSync(watch.d, False);
+    int type = EnterNotify;
+    EXPECT_TRUE(seen_events(watch.d, is_of_type, &type, entries, 20000));
+    expect_framed_during_flood(s, "after " + std::to_string(entries) + " entries");
+  }
+  expect_memory_bounded_after_flood(s, flood, before);
+
+  auto frame_under_pointer = [&] {
+    Window root, child = None;
+    int rx, ry, x, y;
+    unsigned int mask;
+    XQueryPointer(s.d, DefaultRootWindow(s.d), &root, &child, &rx, &ry, &x, &y, &mask);
+    return child;
+  };
+  auto focus_under_pointer = [&] {
+    Window active = active_window(s.d);
+    return active != None && frame_of(s.d, active) == frame_under_pointer();
+  };
+  EXPECT_TRUE(tarq_test::round_trips_until(s.d, focus_under_pointer, 10000)) << tail_of(s.wm->err());
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}
+
+// A client asks for a conversion of tarq's selection without pause: tarq keeps so many questions of one
+// requestor queued and drops the rest, so a window of another client is framed while it goes on, tarq's
+// memory stays bounded, and another client's question is answered afterwards. While tarq waits for the
+// server to take its answers, the library reads what the server sends into a list of its own, where no bound
+// reaches: hence the bound of memory, far below the gigabytes of a queue that takes every question.
+TEST(ChaosFindings, SelectionQuestionFloodDelaysNoOtherClient)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time bound is for the optimised build";
+#endif
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  Window requestor = XCreateSimpleWindow(s.d, DefaultRootWindow(s.d), -10, -10, 1, 1, 0, 0, 0);
+  XSync(s.d, False);
+  long before = memory_kb(s.wm->pid(), "VmRSS");
+  pid_t flood = start_flood(s.srv.display(), [&](Display *d) {
+    Atom wm_s = XInternAtom(d, "WM_S0", False);
+    Atom timestamp = XInternAtom(d, "TIMESTAMP", False);
+    for (;;)
+      XConvertSelection(d, wm_s, timestamp, timestamp, requestor, CurrentTime);
+  });
+  ASSERT_GT(flood, 0);
+  for (int answers : {2000, 20000}) {
+    Connection watch(s.srv.display());
+    XSelectInput(watch.d, requestor, PropertyChangeMask);
+    XSync(watch.d, False);
+    int type = PropertyNotify;
+    EXPECT_TRUE(seen_events(watch.d, is_of_type, &type, answers, 20000));
+    expect_framed_during_flood(s, "after " + std::to_string(answers) + " answers");
+  }
+  expect_memory_bounded_after_flood(s, flood, before, 64);
+  EXPECT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }

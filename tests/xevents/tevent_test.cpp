@@ -628,6 +628,67 @@ TEST_F(EventTest, EventsBeyondTheBoundOfTheirWindowAreDropped)
   XDestroyWindow(dpy, other);
 }
 
+// With a bound of the whole queue as well, an event that finds the bound's number of its type queued is dropped
+// whatever window it names, and counted apart from the drops of the bound per window; a removal makes room, and
+// what the selector leaves out is never bounded.
+TEST_F(EventTest, EventsBeyondTheBoundOfTheWholeQueueAreDropped)
+{
+  Window other = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+  Window third = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+  enum Op { SendWin, SendOther, SendThird, SendUnselected, Next };
+  struct Step {
+    Op op;
+    int queued;
+    long dropped_of_window, dropped_over_total;
+  };
+  const std::vector<Step> steps = {
+      {SendWin, 1, 0, 0},   {SendWin, 2, 0, 0},        {SendWin, 2, 1, 0}, {SendOther, 3, 0, 0},
+      {SendThird, 3, 0, 1}, {SendOther, 3, 0, 1},      {SendUnselected, 3, 0, 0},
+      // the queue: win, win, other, unselected
+      {Next, 2, 0, 0},      {SendThird, 3, 0, 0},      {SendThird, 3, 0, 1},
+  };
+  tev_count_queued(dpy, ClientMessage, is_primary_message);
+  tev_count_queued_per_window(dpy, ClientMessage, message_window);
+  tev_limit_queued_per_window(dpy, ClientMessage, 2);
+  tev_limit_queued(dpy, ClientMessage, 3);
+  XEvent counted = make(ClientMessage);
+  counted.xclient.message_type = XA_PRIMARY;
+  counted.xclient.format = 32;
+  XEvent unselected = counted;
+  unselected.xclient.message_type = XA_SECONDARY;
+  XEvent ev;
+  for (size_t i = 0; i < steps.size(); i++) {
+    switch (steps[i].op) {
+    case SendWin:
+      TSendEvent(dpy, win, False, 0, &counted);
+      break;
+    case SendOther:
+      counted.xclient.window = other;
+      TSendEvent(dpy, other, False, 0, &counted);
+      counted.xclient.window = win;
+      break;
+    case SendThird:
+      counted.xclient.window = third;
+      TSendEvent(dpy, third, False, 0, &counted);
+      counted.xclient.window = win;
+      break;
+    case SendUnselected:
+      TSendEvent(dpy, win, False, 0, &unselected);
+      break;
+    case Next:
+      TNextEvent(dpy, &ev);
+      break;
+    }
+    XSync(dpy, False);
+    EXPECT_EQ(tev_queued_count(dpy, ClientMessage), steps[i].queued) << "step " << i;
+    EXPECT_EQ(tev_take_dropped_count(ClientMessage), steps[i].dropped_of_window) << "step " << i;
+    EXPECT_EQ(tev_take_dropped_over_total(ClientMessage), steps[i].dropped_over_total) << "step " << i;
+  }
+  EXPECT_EQ(XEventsQueued(dpy, QueuedAlready), 4);
+  XDestroyWindow(dpy, third);
+  XDestroyWindow(dpy, other);
+}
+
 namespace {
 
 Bool is_message_of_primary(const XEvent *e)
