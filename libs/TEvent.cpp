@@ -84,6 +84,10 @@ struct tev_queue_count {
   // with total_limit above 0: the events dropped because total_limit of the type were queued, whatever their window
   int total_limit;
   long dropped_over_total;
+  // with closing_key set: an event of another type that closes the limit, for the window closing_key names, was
+  // queued after the window's events counted here, which then no longer count against the limit
+  Window (*closing_key)(const XEvent *);
+  std::unordered_map<Window, int> *before_close;
   // with is_dropped: the events of the type that drop takes (all without it) are never queued
   bool is_dropped;
   Bool (*drop)(const XEvent *);
@@ -168,6 +172,22 @@ constexpr int TEV_EVENT_TYPES = 128;
 tev_queue_count tev_counts[TEV_EVENT_TYPES];
 // a removal found nothing to take off: the counts no longer bound the queue
 bool tev_counts_lost;
+// for each type, the type whose limit its events close (tev_close_limit_on), 0 for none
+int tev_closed_type[TEV_EVENT_TYPES];
+
+// An event is queued: if its type closes the limit of another, the events of that type queued for its window
+// so far are before it.
+void tev_note_closing(const XEvent *re)
+{
+  int closed = tev_closed_type[re->type & 0x7f];
+  if (closed == 0)
+    return;
+  tev_queue_count *c = &tev_counts[closed];
+  Window w = c->closing_key(re);
+  auto it = c->by_window->find(w);
+  if (it != c->by_window->end())
+    (*c->before_close)[w] = it->second;
+}
 
 tev_queue_count *tev_count_of(const XEvent *ev)
 {
@@ -244,8 +264,13 @@ Bool tev_count_wire(Display *display, XEvent *re, xEvent *event)
     }
     if (c->key != nullptr) {
       int &of_window = (*c->by_window)[w];
+      int before_close = 0;
+      if (c->before_close != nullptr) {
+        auto it = c->before_close->find(w);
+        before_close = (it == c->before_close->end()) ? 0 : it->second;
+      }
       // once the counts no longer match the queue, nothing is dropped on their word
-      if (c->limit > 0 && of_window >= c->limit && !tev_counts_lost) {
+      if (c->limit > 0 && of_window - before_close >= c->limit && !tev_counts_lost) {
         c->dropped++;
         return False;
       }
@@ -255,6 +280,8 @@ Bool tev_count_wire(Display *display, XEvent *re, xEvent *event)
     }
     c->queued++;
   }
+  if (rc)
+    tev_note_closing(re);
   return rc;
 }
 
@@ -288,6 +315,12 @@ void tev_note_removed(Display *display, const XEvent *ev)
   Window w = c->key(ev);
   if (c->merges != nullptr)
     tev_note_merge_left(c, w);
+  if (c->before_close != nullptr) {
+    // a window's events leave in the order they came: those before the closing event first
+    auto closed = c->before_close->find(w);
+    if (closed != c->before_close->end() && --closed->second <= 0)
+      c->before_close->erase(closed);
+  }
   auto it = c->by_window->find(w);
   if (it == c->by_window->end())
     tev_counts_lost = true;
@@ -476,8 +509,10 @@ void tev_forget_counts(void)
   for (tev_queue_count &c : tev_counts) {
     delete c.by_window;
     delete c.merges;
+    delete c.before_close;
   }
   memset(tev_counts, 0, sizeof(tev_counts));
+  memset(tev_closed_type, 0, sizeof(tev_closed_type));
   tev_counts_lost = false;
   tev_counted_display = nullptr;
 }
@@ -583,6 +618,17 @@ long tev_take_merged(Display *display, int type, Window w, XEvent *last)
   return n;
 }
 
+void tev_close_limit_on(Display *display, int type, int closing_type, Window (*closing_key)(const XEvent *))
+{
+  if (display != tev_counted_display || type <= 1 || type >= TEV_EVENT_TYPES || tev_counts[type].key == nullptr ||
+      closing_type <= 1 || closing_type >= TEV_EVENT_TYPES || tev_counts[closing_type].wire == nullptr ||
+      tev_closed_type[closing_type] != 0 || tev_counts[type].before_close != nullptr)
+    return;
+  tev_counts[type].closing_key = closing_key;
+  tev_counts[type].before_close = new std::unordered_map<Window, int>;
+  tev_closed_type[closing_type] = type;
+}
+
 void tev_limit_queued(Display *display, int type, int limit)
 {
   if (display != tev_counted_display || type <= 1 || type >= TEV_EVENT_TYPES || tev_counts[type].wire == nullptr)
@@ -619,6 +665,8 @@ void tev_note_none_queued_of(Display *display, int type, Window w)
   if (display != tev_counted_display || type <= 1 || type >= TEV_EVENT_TYPES || tev_counts[type].key == nullptr)
     return;
   tev_counts[type].by_window->erase(w);
+  if (tev_counts[type].before_close != nullptr)
+    tev_counts[type].before_close->erase(w);
   // what was merged into events that left around the wrappers has no handling to go with
   if (tev_counts[type].merges != nullptr)
     tev_counts[type].merges->erase(w);

@@ -64,6 +64,11 @@ void tev_merge_queued_per_window(Display *display, int type, Bool (*mergeable)(c
 long tev_take_merged(Display *display, int type, Window w, XEvent *last);
 // How many events of the type the bound has dropped since the last call.
 long tev_take_dropped_count(int type);
+// An event of closing_type (a counted type) for a window, the one closing_key names, closes the limit of the type
+// for that window: its events queued before the closing event no longer count against the limit, so the window's
+// next ones are queued again (a withdrawal between two map requests must not lose the second). Call after
+// tev_count_queued_per_window of the type; one closing type for a type.
+void tev_close_limit_on(Display *display, int type, int closing_type, Window (*closing_key)(const XEvent *));
 // Bounds the queue of a counted type as a whole: while limit events of the type are queued, further ones are
 // dropped as Xlib converts them (merges still take theirs), whatever window they name. Nothing is dropped once
 // an event has left the queue uncounted.

@@ -116,9 +116,9 @@ Window colormap_window(const XEvent *e)
 	return e->xcolormap.window;
 }
 
-Bool is_sent_map_request(const XEvent *e)
+Window unmapped_window(const XEvent *e)
 {
-	return e->xany.send_event ? True : False;
+	return e->xunmap.window;
 }
 
 Window map_request_window(const XEvent *e)
@@ -184,10 +184,15 @@ void count_queued_events(void)
 	tev_count_queued(dpy, ColormapNotify, is_new_colormap);
 	tev_count_queued_per_window(dpy, ColormapNotify, colormap_window);
 	tev_limit_queued_per_window(dpy, ColormapNotify, 1);
-	// and the map requests that clients send, which are ignored: one for each window at most is queued
-	tev_count_queued(dpy, MapRequest, is_sent_map_request);
+	// and the map requests: one queued for a window asks for all that its later ones ask (the window stays
+	// unmapped until it is handled), and a client mapping and unmapping its window without pause would have
+	// it managed anew for each; a withdrawal of the window between two of them keeps the second. Those that
+	// clients send are ignored, and never queued.
+	tev_count_queued(dpy, MapRequest, nullptr);
 	tev_count_queued_per_window(dpy, MapRequest, map_request_window);
 	tev_limit_queued_per_window(dpy, MapRequest, 1);
+	tev_close_limit_on(dpy, MapRequest, UnmapNotify, unmapped_window);
+	tev_drop_events(dpy, MapRequest, is_sent);
 	// a window's configure notifications are not handled (tarq knows the geometries it gives), and each answer
 	// of a configure request comes back to tarq as one: a client repeating requests without pause would fill the
 	// queue with them

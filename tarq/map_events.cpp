@@ -508,10 +508,13 @@ void HandleUnmapNotify(const evh_args_t *ea)
 		}
 		XSync(dpy, False);
 		MyXUngrabServer(dpy);
-		if (XCheckTypedWindowEvent(dpy, fw->wins.parent, MapRequest, &map_ev))
+		// (through the wrappers, which keep the count of the window's map requests, keeping the unmap current)
+		void *saved = tev_save_event();
+		if (TCheckTypedWindowEvent(dpy, fw->wins.parent, MapRequest, &map_ev))
 		{
 			remembered_map = true;
 		}
+		tev_restore_event(saved);
 	}
 	destroy_window(fw);
 	if (must_return_focus)

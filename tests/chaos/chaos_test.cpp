@@ -1244,6 +1244,8 @@ TEST(ChaosFindings, SelectionQuestionFloodDelaysNoOtherClient)
 #endif
   Session s;
   ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  // a window framed shows that start-up is over
+  ASSERT_TRUE(wait_managed(s.d, mapped_window(s.d, 100, 100))) << tail_of(s.wm->err());
   Window requestor = XCreateSimpleWindow(s.d, DefaultRootWindow(s.d), -10, -10, 1, 1, 0, 0, 0);
   XSync(s.d, False);
   long before = memory_kb(s.wm->pid(), "VmRSS");
@@ -1264,5 +1266,66 @@ TEST(ChaosFindings, SelectionQuestionFloodDelaysNoOtherClient)
   }
   expect_memory_bounded_after_flood(s, flood, before, 64);
   EXPECT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}
+
+namespace {
+
+// Waits until window w has had count changes of the property, seen on a connection of its own.
+bool property_changed(const std::string &display, Window w, const char *name, int count, int timeout_ms)
+{
+  Connection watch(display);
+  Atom atom = XInternAtom(watch.d, name, False);
+  XSelectInput(watch.d, w, PropertyChangeMask);
+  XSync(watch.d, False);
+  auto is_change = [](const XEvent &e, void *arg) {
+    return e.type == PropertyNotify && e.xproperty.atom == *(Atom *)arg;
+  };
+  return seen_events(watch.d, is_change, &atom, count, timeout_ms);
+}
+
+} // namespace
+
+// A client maps and unmaps its window without pause: each map is a request to tarq while the window stays
+// unmapped, and one queued asks for all the later ones ask, so tarq keeps one for the window and a window of
+// another client is framed while the flood goes on, with tarq's memory bounded; the window is managed when it
+// is mapped afterwards. A withdrawal between two maps keeps the second: the window ends managed. The bound is
+// the optimised build's; the memory's is above what the library reads in while tarq waits for the server.
+TEST(ChaosFindings, MapFloodDelaysNoOtherClient)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time bound is for the optimised build";
+#endif
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  // a window framed shows that start-up is over
+  ASSERT_TRUE(wait_managed(s.d, mapped_window(s.d, 100, 100))) << tail_of(s.wm->err());
+  Window w = XCreateSimpleWindow(s.d, DefaultRootWindow(s.d), 600, 600, 200, 100, 0, 0, 0xffffff);
+  XSync(s.d, False);
+  long before = memory_kb(s.wm->pid(), "VmRSS");
+  pid_t flood = start_flood(s.srv.display(), [&](Display *d) {
+    for (;;) {
+      XMapWindow(d, w);
+      XUnmapWindow(d, w);
+    }
+  });
+  ASSERT_GT(flood, 0);
+  for (int changes : {100, 1000}) {
+    EXPECT_TRUE(property_changed(s.srv.display(), w, "WM_STATE", changes, 20000));
+    expect_framed_during_flood(s, "after " + std::to_string(changes) + " changes of its state");
+  }
+  expect_memory_bounded_after_flood(s, flood, before, 64);
+  XMapWindow(s.d, w);
+  EXPECT_TRUE(wait_managed(s.d, w)) << tail_of(s.wm->err());
+
+  // map, withdraw and map again, all read by tarq at once
+  Window v = XCreateSimpleWindow(s.d, DefaultRootWindow(s.d), 300, 600, 200, 100, 0, 0, 0xffffff);
+  XMapWindow(s.d, v);
+  XWithdrawWindow(s.d, v, DefaultScreen(s.d));
+  XMapWindow(s.d, v);
+  XFlush(s.d);
+  ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+  EXPECT_NE(parent_of(s.d, v), DefaultRootWindow(s.d));
+  EXPECT_EQ(wm_state_of(s.d, v), NormalState);
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }

@@ -691,6 +691,68 @@ TEST_F(EventTest, EventsBeyondTheBoundOfTheWholeQueueAreDropped)
 
 namespace {
 
+Window unmapped_window(const XEvent *e)
+{
+  return e->xunmap.window;
+}
+
+} // namespace
+
+// With a closing type, an event of that type for a window makes the window's events queued before it leave the
+// bound: the window's next event is queued though the bound's number of them are, and the bound holds again
+// after it; a closing event of another window changes nothing for this one.
+TEST_F(EventTest, AClosingEventMakesRoomBeyondTheBoundOfItsWindow)
+{
+  Window other = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+  enum Op { SendWin, CloseWin, CloseOther, Next };
+  struct Step {
+    Op op;
+    int win_count;
+    long dropped;
+  };
+  const std::vector<Step> steps = {
+      {SendWin, 1, 0}, {SendWin, 1, 1}, {CloseOther, 1, 0}, {SendWin, 1, 1}, {CloseWin, 1, 0},
+      {SendWin, 2, 0}, {SendWin, 2, 1},
+      // the queue: message, other's unmap, unmap, message
+      {Next, 1, 0},    {SendWin, 1, 1}, {Next, 1, 0},       {Next, 1, 0},    {Next, 0, 0},
+      {SendWin, 1, 0}, {SendWin, 1, 1},
+  };
+  tev_count_queued(dpy, UnmapNotify, nullptr);
+  tev_count_queued(dpy, ClientMessage, is_primary_message);
+  tev_count_queued_per_window(dpy, ClientMessage, message_window);
+  tev_limit_queued_per_window(dpy, ClientMessage, 1);
+  tev_close_limit_on(dpy, ClientMessage, UnmapNotify, unmapped_window);
+  XEvent counted = make(ClientMessage);
+  counted.xclient.message_type = XA_PRIMARY;
+  counted.xclient.format = 32;
+  XEvent unmap = make(UnmapNotify);
+  XEvent ev;
+  for (size_t i = 0; i < steps.size(); i++) {
+    switch (steps[i].op) {
+    case SendWin:
+      TSendEvent(dpy, win, False, 0, &counted);
+      break;
+    case CloseWin:
+      unmap.xunmap.window = win;
+      TSendEvent(dpy, win, False, 0, &unmap);
+      break;
+    case CloseOther:
+      unmap.xunmap.window = other;
+      TSendEvent(dpy, win, False, 0, &unmap);
+      break;
+    case Next:
+      TNextEvent(dpy, &ev);
+      break;
+    }
+    XSync(dpy, False);
+    EXPECT_EQ(tev_queued_count_of(dpy, ClientMessage, win), steps[i].win_count) << "step " << i;
+    EXPECT_EQ(tev_take_dropped_count(ClientMessage), steps[i].dropped) << "step " << i;
+  }
+  XDestroyWindow(dpy, other);
+}
+
+namespace {
+
 Bool is_message_of_primary(const XEvent *e)
 {
   return e->xclient.message_type == XA_PRIMARY ? True : False;
