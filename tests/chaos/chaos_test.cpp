@@ -425,18 +425,24 @@ pid_t start_root_flood(const std::string &display, const char *atom_name)
   });
 }
 
-// Waits until the root has had count changes of the atom, seen on a connection of its own.
-bool root_changed(const std::string &display, const char *atom_name, int count, int timeout_ms)
+// Waits until window w has had count changes of the property, seen on a connection of its own.
+bool property_changed(const std::string &display, Window w, const char *name, int count, int timeout_ms)
 {
   Connection watch(display);
-  Window root = DefaultRootWindow(watch.d);
-  XSelectInput(watch.d, root, PropertyChangeMask);
-  Atom atom = XInternAtom(watch.d, atom_name, False);
+  Atom atom = XInternAtom(watch.d, name, False);
+  XSelectInput(watch.d, w, PropertyChangeMask);
   XSync(watch.d, False);
   auto is_change = [](const XEvent &e, void *arg) {
     return e.type == PropertyNotify && e.xproperty.atom == *(Atom *)arg;
   };
   return seen_events(watch.d, is_change, &atom, count, timeout_ms);
+}
+
+// Waits until the root has had count changes of the atom.
+bool root_changed(const std::string &display, const char *atom_name, int count, int timeout_ms)
+{
+  Connection watch(display);
+  return property_changed(display, DefaultRootWindow(watch.d), atom_name, count, timeout_ms);
 }
 
 } // namespace
@@ -1268,23 +1274,6 @@ TEST(ChaosFindings, SelectionQuestionFloodDelaysNoOtherClient)
   EXPECT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }
-
-namespace {
-
-// Waits until window w has had count changes of the property, seen on a connection of its own.
-bool property_changed(const std::string &display, Window w, const char *name, int count, int timeout_ms)
-{
-  Connection watch(display);
-  Atom atom = XInternAtom(watch.d, name, False);
-  XSelectInput(watch.d, w, PropertyChangeMask);
-  XSync(watch.d, False);
-  auto is_change = [](const XEvent &e, void *arg) {
-    return e.type == PropertyNotify && e.xproperty.atom == *(Atom *)arg;
-  };
-  return seen_events(watch.d, is_change, &atom, count, timeout_ms);
-}
-
-} // namespace
 
 // A client maps and unmaps its window without pause: each map is a request to tarq while the window stays
 // unmapped, and one queued asks for all the later ones ask, so tarq keeps one for the window and a window of
