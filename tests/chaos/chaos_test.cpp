@@ -358,6 +358,20 @@ void expect_framed_during_flood(Session &s, const std::string &moment)
   EXPECT_LT(f.cpu_ms, flood_framing_cpu_ms) << "framed after " << f.wall_ms << " ms";
 }
 
+// While a flood goes on, waits for 2000 and then 20000 events of the type on window w (selected by mask on a
+// connection of its own), and each time a new window is framed as expect_framed_during_flood says; what names
+// the events in the line printed.
+void expect_framed_as_events_come(Session &s, Window w, long mask, int type, const std::string &what)
+{
+  for (int count : {2000, 20000}) {
+    Connection watch(s.srv.display());
+    XSelectInput(watch.d, w, mask);
+    XSync(watch.d, False);
+    EXPECT_TRUE(seen_events(watch.d, is_of_type, &type, count, 20000)) << what;
+    expect_framed_during_flood(s, "after " + std::to_string(count) + " " + what);
+  }
+}
+
 // Ends the flooding client; tarq's memory never grew by bound_mb over what it was before the flood.
 void expect_memory_bounded_after_flood(Session &s, pid_t flood, long before, long bound_mb = 10)
 {
@@ -1168,14 +1182,7 @@ TEST(ChaosFindings, FocusEventsSentByClientsAreIgnored)
     }
   });
   ASSERT_GT(flood, 0);
-  for (int sent : {2000, 20000}) {
-    Connection watch(s.srv.display());
-    XSelectInput(watch.d, b, FocusChangeMask);
-    XSync(watch.d, False);
-    int type = FocusIn;
-    EXPECT_TRUE(seen_events(watch.d, is_of_type, &type, sent, 20000));
-    expect_framed_during_flood(s, "after " + std::to_string(sent) + " focus events");
-  }
+  expect_framed_as_events_come(s, b, FocusChangeMask, FocusIn, "focus events");
   expect_memory_bounded_after_flood(s, flood, before);
 
   // the focus is given to a; the events that say it went to b change nothing
@@ -1213,14 +1220,7 @@ TEST(ChaosFindings, PointerWarpFloodDelaysNoOtherClient)
     }
   });
   ASSERT_GT(flood, 0);
-  for (int entries : {2000, 20000}) {
-    Connection watch(s.srv.display());
-    XSelectInput(watch.d, a, EnterWindowMask);
-    XSync(watch.d, False);
-    int type = EnterNotify;
-    EXPECT_TRUE(seen_events(watch.d, is_of_type, &type, entries, 20000));
-    expect_framed_during_flood(s, "after " + std::to_string(entries) + " entries");
-  }
+  expect_framed_as_events_come(s, a, EnterWindowMask, EnterNotify, "entries");
   expect_memory_bounded_after_flood(s, flood, before);
 
   auto frame_under_pointer = [&] {
@@ -1262,14 +1262,7 @@ TEST(ChaosFindings, SelectionQuestionFloodDelaysNoOtherClient)
       XConvertSelection(d, wm_s, timestamp, timestamp, requestor, CurrentTime);
   });
   ASSERT_GT(flood, 0);
-  for (int answers : {2000, 20000}) {
-    Connection watch(s.srv.display());
-    XSelectInput(watch.d, requestor, PropertyChangeMask);
-    XSync(watch.d, False);
-    int type = PropertyNotify;
-    EXPECT_TRUE(seen_events(watch.d, is_of_type, &type, answers, 20000));
-    expect_framed_during_flood(s, "after " + std::to_string(answers) + " answers");
-  }
+  expect_framed_as_events_come(s, requestor, PropertyChangeMask, PropertyNotify, "answers");
   expect_memory_bounded_after_flood(s, flood, before, 64);
   EXPECT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
