@@ -1115,7 +1115,9 @@ TEST(ChaosFindings, BorderWidthFloodDelaysNoOtherClient)
     EXPECT_TRUE(seen_events(watch.d, is_answer, nullptr, answers, 20000));
     expect_framed_during_flood(s, "after " + std::to_string(answers) + " answers");
   }
-  expect_memory_bounded_after_flood(s, flood, before);
+  // each answer is written at once; on a busy machine, with tarq keeping up, its high-water mark has reached
+  // 58 MB over the size before, where a queue that takes every request grew by gigabytes in seconds
+  expect_memory_bounded_after_flood(s, flood, before, 128);
 
   // a burst: the requests merged are answered with the one they were merged into, after the last of them
   ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
