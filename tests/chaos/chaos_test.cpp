@@ -439,24 +439,18 @@ pid_t start_root_flood(const std::string &display, const char *atom_name)
   });
 }
 
-// Waits until window w has had count changes of the property, seen on a connection of its own.
+// Waits until window w (the root for None) has had count changes of the property, seen on a connection of its
+// own.
 bool property_changed(const std::string &display, Window w, const char *name, int count, int timeout_ms)
 {
   Connection watch(display);
   Atom atom = XInternAtom(watch.d, name, False);
-  XSelectInput(watch.d, w, PropertyChangeMask);
+  XSelectInput(watch.d, w != None ? w : DefaultRootWindow(watch.d), PropertyChangeMask);
   XSync(watch.d, False);
   auto is_change = [](const XEvent &e, void *arg) {
     return e.type == PropertyNotify && e.xproperty.atom == *(Atom *)arg;
   };
   return seen_events(watch.d, is_change, &atom, count, timeout_ms);
-}
-
-// Waits until the root has had count changes of the atom.
-bool root_changed(const std::string &display, const char *atom_name, int count, int timeout_ms)
-{
-  Connection watch(display);
-  return property_changed(display, DefaultRootWindow(watch.d), atom_name, count, timeout_ms);
 }
 
 } // namespace
@@ -481,7 +475,7 @@ TEST(ChaosFindings, RootPropertyFloodDelaysNoOtherClient)
     pid_t flood = start_root_flood(s.srv.display(), atom);
     ASSERT_GT(flood, 0);
     for (int changes : {2000, 20000}) {
-      EXPECT_TRUE(root_changed(s.srv.display(), atom, changes, 20000));
+      EXPECT_TRUE(property_changed(s.srv.display(), None, atom, changes, 20000));
       expect_framed_during_flood(s, std::string(atom) + " after " + std::to_string(changes) + " changes");
     }
     expect_memory_bounded_after_flood(s, flood, before);
@@ -1242,9 +1236,9 @@ TEST(ChaosFindings, PointerWarpFloodDelaysNoOtherClient)
 
 // A client asks for a conversion of tarq's selection without pause: tarq keeps so many questions of one
 // requestor queued and drops the rest, so a window of another client is framed while it goes on, tarq's
-// memory stays bounded, and another client's question is answered afterwards. While tarq waits for the
-// server to take its answers, the library reads what the server sends into a list of its own, where no bound
-// reaches: hence the bound of memory, far below the gigabytes of a queue that takes every question.
+// memory stays bounded, and another client's question is answered afterwards. On a busy machine tarq's
+// high-water mark has reached 17 MB over the size before while it kept up: hence the bound of memory, far
+// below the gigabytes of a queue that takes every question.
 TEST(ChaosFindings, SelectionQuestionFloodDelaysNoOtherClient)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -1274,7 +1268,7 @@ TEST(ChaosFindings, SelectionQuestionFloodDelaysNoOtherClient)
 // unmapped, and one queued asks for all the later ones ask, so tarq keeps one for the window and a window of
 // another client is framed while the flood goes on, with tarq's memory bounded; the window is managed when it
 // is mapped afterwards. A withdrawal between two maps keeps the second: the window ends managed. The bound is
-// the optimised build's; the memory's is above what the library reads in while tarq waits for the server.
+// the optimised build's; the memory's leaves room for a busy machine, as the selection flood's does.
 TEST(ChaosFindings, MapFloodDelaysNoOtherClient)
 {
 #if defined(__SANITIZE_ADDRESS__)
