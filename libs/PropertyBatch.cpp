@@ -14,6 +14,12 @@
 
 #include <vector>
 
+// Xlib's internals for extensions: the queue's reading and the display's lock (after the C++ headers, as it
+// defines min and max)
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace {
 
 struct batch_entry {
@@ -25,7 +31,10 @@ struct batch_entry {
 };
 
 struct batch_state {
+  Display *dpy = nullptr;
   xcb_connection_t *c = nullptr;
+  // whether a read of the batch has waited for its replies
+  bool is_answered = false;
   std::vector<batch_entry> entries;
   // the shape query of one window, or None
   Window shape_w = None;
@@ -38,6 +47,18 @@ xcb_extension_t shape_extension = {"SHAPE", 0};
 constexpr uint8_t SHAPE_QUERY_EXTENTS = 5;
 
 batch_state batch;
+
+// A wait for a reply on the XCB side reads everything the server sent before it into XCB's own list of events,
+// which Xlib takes into its queue only once the queue is empty. A client flooding the connection with events
+// that each cost such a wait would have that list grow by the server's backlog at every one; taken in at once,
+// the events meet the queue's rules, whose bounds drop a flood's excess as Xlib converts it.
+void take_in_events(Display *dpy)
+{
+  // XEventsQueued reads nothing while Xlib's queue holds an event
+  LockDisplay(dpy);
+  _XEventsQueued(dpy, QueuedAfterReading);
+  UnlockDisplay(dpy);
+}
 
 batch_entry *find_entry(Window w, Atom property)
 {
@@ -66,6 +87,11 @@ const xcb_get_property_reply_t *collect(batch_entry &e)
     e.reply = xcb_get_property_reply(batch.c, cookie, &error);
     e.collected = true;
     free(error);
+    // the first read waits for the whole batch
+    if (!batch.is_answered) {
+      batch.is_answered = true;
+      take_in_events(batch.dpy);
+    }
   }
   return e.reply;
 }
@@ -115,6 +141,7 @@ Status TGetWindowAttributes(Display *dpy, Window w, XWindowAttributes *wa)
   error = nullptr;
   xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, gc, &error);
   free(error);
+  take_in_events(dpy);
   Status ok = a != nullptr && g != nullptr;
   if (ok) {
     wa->x = g->x;
@@ -162,7 +189,9 @@ Status TGetWindowAttributes(Display *dpy, Window w, XWindowAttributes *wa)
 void PropertyBatchSend(Display *dpy, const property_batch_row *rows, int n)
 {
   PropertyBatchDrop();
+  batch.dpy = dpy;
   batch.c = XGetXCBConnection(dpy);
+  batch.is_answered = false;
   batch.entries.reserve((size_t)n);
   for (int i = 0; i < n; i++) {
     xcb_get_property_cookie_t cookie = xcb_get_property(batch.c, 0, (xcb_window_t)rows[i].w,
@@ -214,6 +243,7 @@ Status TShapeQueryExtents(Display *dpy, Window w, Bool *bounding_shaped, int *x_
   batch.shape_w = None;
   xcb_generic_error_t *error = nullptr;
   const uint8_t *r = (const uint8_t *)xcb_wait_for_reply(batch.c, batch.shape_sequence, &error);
+  take_in_events(dpy);
   if (r == nullptr) {
     // the server's error is reported as Xlib reports it
     free(error);

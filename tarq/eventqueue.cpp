@@ -19,7 +19,9 @@
 #include "cursor.h"
 #include "events.h"
 #include "execcontext.h"
+#include "ewmh.h"
 #include "focus.h"
+#include "gnome.h"
 #include "misc.h"
 #include "screen.h"
 #include "tarq.h"
@@ -126,8 +128,37 @@ Window map_request_window(const XEvent *e)
 	return e->xmaprequest.window;
 }
 
+// The types of the client messages that act on the desktop whatever window they name, interned before the
+// first message is counted: a message's key must be the same when it is queued and when it is taken.
+constexpr int MAX_DESKTOP_MESSAGE_TYPES = 16;
+Atom desktop_message_types[MAX_DESKTOP_MESSAGE_TYPES];
+int desktop_message_type_count;
+
+void intern_desktop_message_types(void)
+{
+	const char *names[MAX_DESKTOP_MESSAGE_TYPES];
+	int n = EWMH_DesktopMessageNames(names, MAX_DESKTOP_MESSAGE_TYPES);
+	n = (n > MAX_DESKTOP_MESSAGE_TYPES) ? MAX_DESKTOP_MESSAGE_TYPES : n;
+	int g = GNOME_DesktopMessageNames(names + n, MAX_DESKTOP_MESSAGE_TYPES - n);
+	n += (g > MAX_DESKTOP_MESSAGE_TYPES - n) ? MAX_DESKTOP_MESSAGE_TYPES - n : g;
+	if (XInternAtoms(dpy, const_cast<char **>(names), n, False, desktop_message_types) != 0)
+	{
+		desktop_message_type_count = n;
+	}
+}
+
+// A message is counted for the window it names, or for the root when it acts on the desktop: a client naming a
+// new window, made up or not, in each desk switch or each request of a frame's extents (which asks the server
+// about a window tarq does not know) would otherwise pass the bound of each window.
 Window message_window(const XEvent *e)
 {
+	for (int i = 0; i < desktop_message_type_count; i++)
+	{
+		if (e->xclient.message_type == desktop_message_types[i])
+		{
+			return Scr.Root;
+		}
+	}
 	return e->xclient.window;
 }
 
@@ -136,8 +167,8 @@ Window requestor_window(const XEvent *e)
 	return e->xselectionrequest.requestor;
 }
 
-// The client messages that may wait in the queue for one window (or for the root, which desk changes name): a
-// client sending requests about a window without pause (a desk switch, a state toggle) would otherwise fill
+// The client messages that may wait in the queue for one window (or for the desktop, message_window says which):
+// a client sending requests about a window without pause (a desk switch, a state toggle) would otherwise fill
 // the queue faster than tarq serves them, and every other client's events would wait behind the flood.
 constexpr int MAX_QUEUED_CLIENT_MESSAGES = 64;
 // And in all: a client naming a new window in each message would pass the bound of each window.
@@ -198,6 +229,7 @@ void count_queued_events(void)
 	// queue with them
 	tev_drop_events(dpy, ConfigureNotify, nullptr);
 	// and the client messages, so many for each window
+	intern_desktop_message_types();
 	tev_count_queued(dpy, ClientMessage, nullptr);
 	tev_count_queued_per_window(dpy, ClientMessage, message_window);
 	tev_limit_queued_per_window(dpy, ClientMessage, MAX_QUEUED_CLIENT_MESSAGES);

@@ -265,6 +265,19 @@ ewmh_atom *ewmh_GetEwmhAtomByAtom(Atom atom, ewmh_atom_list_name list_name)
 	return nullptr;
 }
 
+int EWMH_DesktopMessageNames(const char **names, int max)
+{
+	int n = 0;
+	for (const ewmh_atom *a = ewmh_atom_client_root; a->name != nullptr; a++, n++)
+	{
+		if (n < max)
+		{
+			names[n] = a->name;
+		}
+	}
+	return n;
+}
+
 int atom_size(int format)
 {
 	return format == 32 ? (int)sizeof(long) : format >> 3;

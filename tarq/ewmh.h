@@ -9,6 +9,9 @@
 void EWMH_Init(void);
 void EWMH_ExitStuff(void);
 Bool EWMH_ProcessClientMessage(const exec_context_t *exc);
+// The types of the client messages that act on the desktop, whatever window they name (a desk switch, a frame's
+// extents asked for ahead): up to max of their names into names; returns how many there are.
+int EWMH_DesktopMessageNames(const char **names, int max);
 void EWMH_ProcessPropertyNotify(const exec_context_t *exc);
 // The _NET_WM_NAME handler: a live change (ev) or, without an event, the set-up of the window's name (1 when it
 // set the name then).

@@ -512,6 +512,23 @@ const struct
 
 } // namespace
 
+int GNOME_DesktopMessageNames(const char **names, int max)
+{
+	int n = 0;
+	for (const auto &r : gnome_requests)
+	{
+		if (!r.needs_window)
+		{
+			if (n < max)
+			{
+				names[n] = r.message_type;
+			}
+			n++;
+		}
+	}
+	return n;
+}
+
 Bool GNOME_ProcessClientMessage(const exec_context_t *exc)
 {
 	const XEvent *ev = exc->x.etrigger;

@@ -9,6 +9,9 @@
 void GNOME_Init(void);
 // Carries out a _WIN_ client request; True when it acted on it.
 Bool GNOME_ProcessClientMessage(const exec_context_t *exc);
+// The types of the _WIN_ requests that act on the desktop, whatever window they name: up to max of their names
+// into names; returns how many there are.
+int GNOME_DesktopMessageNames(const char **names, int max);
 // Writes _WIN_CLIENT_LIST now.
 void GNOME_SetClientList(void);
 // Marks _WIN_CLIENT_LIST as changed by windows that went; flush_client_lists writes it.

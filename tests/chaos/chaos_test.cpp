@@ -842,9 +842,16 @@ TEST(ChaosFindings, AHugeNameLeavesNoMemoryBehind)
 
 namespace {
 
+// A window id no client of the test's server has: the range of the 255th connection.
+Window made_up_window(unsigned long i)
+{
+  return 0x1fe00000 + (i & 0xfffff);
+}
+
 // A client that sends one kind of request to the window manager as fast as the server takes it, its first
 // argument alternating between two values, until it is killed.
-pid_t start_message_flood(const std::string &display, Window about, const char *type, long first[2], long second)
+pid_t start_message_flood(const std::string &display, Window about, const char *type, long first[2], long second,
+                          bool made_up = false)
 {
   return start_flood(display, [&](Display *d) {
     Window root = DefaultRootWindow(d);
@@ -857,6 +864,8 @@ pid_t start_message_flood(const std::string &display, Window about, const char *
     ev.xclient.data.l[1] = second;
     for (unsigned long i = 0;; i++) {
       ev.xclient.data.l[0] = first[i % 2];
+      if (made_up)
+        ev.xclient.window = made_up_window(i);
       XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     }
   });
@@ -876,7 +885,9 @@ bool sent_to_root(const std::string &display, int type, int count, int timeout_m
 // A client sends requests that cost tarq far more than they cost the client (a desk switch, a state toggle, a
 // new number of desks) as fast as the server takes them: tarq keeps so many of them queued for a window and drops
 // the rest, says so, and a window of another client is framed while the flood goes on, within a second of tarq's
-// processor time, with tarq's memory bounded. The bound is the optimised build's.
+// processor time, with tarq's memory bounded. The same holds when each message names a new window that does not
+// exist (made_up): a desk switch acts on the desktop whatever the window, and a frame's extents asked for a window
+// tarq does not manage cost a question to the server. The bound is the optimised build's.
 TEST(ChaosFindings, MessageFloodDelaysNoOtherClient)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -887,6 +898,7 @@ TEST(ChaosFindings, MessageFloodDelaysNoOtherClient)
     bool is_about_window;
     long first[2];
     const char *second;
+    bool made_up = false;
   };
   const Case cases[] = {
       {"_NET_CURRENT_DESKTOP", false, {0, 1}, nullptr},
@@ -895,9 +907,13 @@ TEST(ChaosFindings, MessageFloodDelaysNoOtherClient)
       {"_NET_WM_STATE", true, {2, 2}, "_NET_WM_STATE_MAXIMIZED_VERT"},
       {"_NET_WM_DESKTOP", true, {0, 1}, nullptr},
       {"_NET_REQUEST_FRAME_EXTENTS", true, {0, 0}, nullptr},
+      {"_NET_REQUEST_FRAME_EXTENTS", true, {0, 0}, nullptr, true},
+      {"_NET_CURRENT_DESKTOP", true, {0, 1}, nullptr, true},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(std::string(c.type) + " " + (c.second ? c.second : ""));
+    std::string what = std::string(c.type) + (c.second ? std::string(" ") + c.second : "") +
+                       (c.made_up ? " naming made-up windows" : "");
+    SCOPED_TRACE(what);
     Session s("Style * CascadePlacement\nDesktopSize 2x2\n");
     ASSERT_TRUE(s.started) << tail_of(s.wm->err());
     Window w = None;
@@ -908,12 +924,16 @@ TEST(ChaosFindings, MessageFloodDelaysNoOtherClient)
     long before = memory_kb(s.wm->pid(), "VmRSS");
     long first[2] = {c.first[0], c.first[1]};
     long second = c.second ? (long)XInternAtom(s.d, c.second, False) : 0;
-    pid_t flood = start_message_flood(s.srv.display(), c.is_about_window ? w : None, c.type, first, second);
+    pid_t flood = start_message_flood(s.srv.display(), c.is_about_window ? w : None, c.type, first, second, c.made_up);
     ASSERT_GT(flood, 0);
-    for (int messages : {2000, 20000}) {
+    // a flood that costs tarq a question to the server for each message grows what tarq reads ahead of each
+    // answer, and only a long flood shows whether that stays bounded
+    std::vector<int> counts = {2000, 20000};
+    if (c.made_up)
+      counts.push_back(200000);
+    for (int messages : counts) {
       EXPECT_TRUE(sent_to_root(s.srv.display(), ClientMessage, messages, 20000));
-      expect_framed_during_flood(s, std::string(c.type) + " " + (c.second ? c.second : "") + " after " +
-                                        std::to_string(messages) + " messages");
+      expect_framed_during_flood(s, what + " after " + std::to_string(messages) + " messages");
     }
     EXPECT_TRUE(s.wm->wait_stderr("client messages dropped: 64 were already waiting for their window", 10000))
         << tail_of(s.wm->err());
