@@ -78,6 +78,8 @@ struct tev_queue_count {
   // the counts per window when key is set; a window with none queued has no entry
   Window (*key)(const XEvent *);
   std::unordered_map<Window, int> *by_window;
+  // the window of the last event of the type that was queued or merged
+  Window last_key;
   // with key set and a limit above 0: the events dropped because limit of them for their window were queued
   int limit;
   long dropped;
@@ -91,27 +93,29 @@ struct tev_queue_count {
   // with is_dropped: the events of the type that drop takes (all without it) are never queued
   bool is_dropped;
   Bool (*drop)(const XEvent *);
-  // with key set: the events that mergeable takes are merged into one of their window queued before them
-  Bool (*mergeable)(const XEvent *);
+  // with key set: the events that mergeable takes are merged into their window's last queued one
+  Bool (*mergeable)(const XEvent *queued, const XEvent *next);
   std::unordered_map<Window, struct tev_merge> *merges;
 };
 
-// The events merged into queued events of one window. Events of one window leave the queue in the order they
-// came, so the ordinal of an event among the window's queued ones tells when it leaves. While the window's last
-// queued event is one that mergeable takes, the window's later events that mergeable takes are not queued but
-// counted in a chain of that event; one that it does not take is queued and closes the chain. A chain is taken
-// by the handling of its event once that event has left the queue.
+// The events merged into queued events of one window. While the window's last queued event is open, the window's
+// later events that mergeable takes with it are not queued but counted in a chain of that event; one that it does
+// not take is queued and is the open one, and a closing event closes it. An event leaving the queue is known by
+// its bytes, as a search may take a window's events out of their order: its chain, if it has one, is kept for its
+// handling to take, until the window's next event leaves.
 struct tev_chain {
-  unsigned long ordinal;
+  XEvent event;
   long merged;
   XEvent last;
 };
 struct tev_merge {
-  unsigned long queued = 0; // the window's events queued so far
-  unsigned long left = 0;   // those of them that have left the queue
-  bool is_open = false;     // the window's last queued event takes merges
-  unsigned long open_ordinal = 0;
-  std::deque<tev_chain> chains; // in the order of their events
+  unsigned long queued = 0;     // the window's events in the queue
+  bool is_open = false;         // the window's last queued event takes merges
+  bool is_open_chained = false; // and the last chain is its own
+  XEvent open_event;            // that event
+  std::deque<tev_chain> chains; // of queued events, in the order of their events
+  bool has_left_chain = false;  // the chain of the window's event that left last
+  tev_chain left_chain;
 };
 
 Display *tev_counted_display;
@@ -187,6 +191,11 @@ void tev_note_closing(const XEvent *re)
   auto it = c->by_window->find(w);
   if (it != c->by_window->end())
     (*c->before_close)[w] = it->second;
+  if (c->merges != nullptr) {
+    auto m = c->merges->find(w);
+    if (m != c->merges->end())
+      m->second.is_open = false;
+  }
 }
 
 tev_queue_count *tev_count_of(const XEvent *ev)
@@ -205,40 +214,56 @@ bool tev_is_merged(tev_queue_count *c, Window w, const XEvent *re)
   if (it == c->merges->end() || !it->second.is_open)
     return false;
   tev_merge &m = it->second;
-  // one that is not merged is queued and closes the chain
-  if (!c->mergeable(re) || tev_counts_lost)
+  // one that is not merged is queued and opens a chain of its own
+  if (!c->mergeable(&m.open_event, re) || tev_counts_lost)
     return false;
-  if (m.chains.empty() || m.chains.back().ordinal != m.open_ordinal)
-    m.chains.push_back(tev_chain{m.open_ordinal, 0, XEvent{}});
+  if (!m.is_open_chained)
+    m.chains.push_back(tev_chain{m.open_event, 0, XEvent{}});
+  m.is_open_chained = true;
   m.chains.back().merged++;
   m.chains.back().last = *re;
   return true;
 }
 
-// An event of the window is queued: one that mergeable takes opens a chain.
+// An event of the window is queued: it is the open one.
 void tev_note_merge_queued(tev_queue_count *c, Window w, const XEvent *re)
 {
   tev_merge &m = (*c->merges)[w];
   m.queued++;
-  m.is_open = c->mergeable(re) && !tev_counts_lost;
-  m.open_ordinal = m.queued;
+  m.is_open = !tev_counts_lost;
+  m.is_open_chained = false;
+  m.open_event = *re;
 }
 
-// The window's next event has left the queue: a chain of an event before it was not taken by its handling and is
-// forgotten, and the window's record goes once nothing of it is left.
-void tev_note_merge_left(tev_queue_count *c, Window w)
+bool tev_is_same_event(const XEvent &a, const XEvent &b)
+{
+  return memcmp(&a, &b, sizeof(XEvent)) == 0;
+}
+
+// An event of the window, ev, has left the queue: its chain is kept for its handling, a chain of an event that
+// left before it and was not taken is forgotten, and the window's record goes once nothing of it is left.
+void tev_note_merge_left(tev_queue_count *c, Window w, const XEvent *ev)
 {
   auto it = c->merges->find(w);
   if (it == c->merges->end())
     return;
   tev_merge &m = it->second;
-  if (m.left < m.queued)
-    m.left++;
-  if (m.is_open && m.open_ordinal <= m.left)
+  m.has_left_chain = false;
+  if (m.queued > 0)
+    m.queued--;
+  for (auto chain = m.chains.begin(); chain != m.chains.end(); ++chain) {
+    if (tev_is_same_event(chain->event, *ev)) {
+      if (m.is_open_chained && chain + 1 == m.chains.end())
+        m.is_open_chained = false;
+      m.left_chain = *chain;
+      m.has_left_chain = true;
+      m.chains.erase(chain);
+      break;
+    }
+  }
+  if (m.is_open && (m.queued == 0 || tev_is_same_event(m.open_event, *ev)))
     m.is_open = false;
-  while (!m.chains.empty() && m.chains.front().ordinal < m.left)
-    m.chains.pop_front();
-  if (m.left == m.queued && m.chains.empty())
+  if (m.queued == 0 && m.chains.empty() && !m.has_left_chain)
     c->merges->erase(it);
 }
 
@@ -255,8 +280,10 @@ Bool tev_count_wire(Display *display, XEvent *re, xEvent *event)
     return False;
   if (rc && tev_count_of(re) != nullptr) {
     Window w = (c->key != nullptr) ? c->key(re) : None;
-    if (c->merges != nullptr && tev_is_merged(c, w, re))
+    if (c->merges != nullptr && tev_is_merged(c, w, re)) {
+      c->last_key = w;
       return False;
+    }
     // a client naming a new window in each event would pass every bound per window
     if (c->total_limit > 0 && c->queued >= c->total_limit && !tev_counts_lost) {
       c->dropped_over_total++;
@@ -275,6 +302,7 @@ Bool tev_count_wire(Display *display, XEvent *re, xEvent *event)
         return False;
       }
       of_window++;
+      c->last_key = w;
       if (c->merges != nullptr)
         tev_note_merge_queued(c, w, re);
     }
@@ -314,7 +342,7 @@ void tev_note_removed(Display *display, const XEvent *ev)
     return;
   Window w = c->key(ev);
   if (c->merges != nullptr)
-    tev_note_merge_left(c, w);
+    tev_note_merge_left(c, w, ev);
   if (c->before_close != nullptr) {
     // a window's events leave in the order they came: those before the closing event first
     auto closed = c->before_close->find(w);
@@ -591,13 +619,19 @@ void tev_limit_queued_per_window(Display *display, int type, int limit)
   tev_counts[type].limit = limit;
 }
 
-void tev_merge_queued_per_window(Display *display, int type, Bool (*mergeable)(const XEvent *))
+void tev_merge_queued_per_window(Display *display, int type, Bool (*mergeable)(const XEvent *queued,
+                                                                                const XEvent *next))
 {
   if (display != tev_counted_display || type <= 1 || type >= TEV_EVENT_TYPES || tev_counts[type].key == nullptr ||
       tev_counts[type].merges != nullptr)
     return;
   tev_counts[type].mergeable = mergeable;
   tev_counts[type].merges = new std::unordered_map<Window, tev_merge>;
+}
+
+Window tev_last_queued_key(int type)
+{
+  return (type > 1 && type < TEV_EVENT_TYPES) ? tev_counts[type].last_key : None;
 }
 
 long tev_take_merged(Display *display, int type, Window w, XEvent *last)
@@ -607,13 +641,13 @@ long tev_take_merged(Display *display, int type, Window w, XEvent *last)
   auto *merges = tev_counts[type].merges;
   auto it = merges->find(w);
   // the chain of the event that left last, if it has one
-  if (it == merges->end() || it->second.chains.empty() || it->second.chains.front().ordinal != it->second.left)
+  if (it == merges->end() || !it->second.has_left_chain)
     return 0;
   tev_merge &m = it->second;
-  long n = m.chains.front().merged;
-  *last = m.chains.front().last;
-  m.chains.pop_front();
-  if (m.left == m.queued && m.chains.empty())
+  long n = m.left_chain.merged;
+  *last = m.left_chain.last;
+  m.has_left_chain = false;
+  if (m.queued == 0 && m.chains.empty())
     merges->erase(it);
   return n;
 }

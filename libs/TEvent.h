@@ -53,20 +53,25 @@ int tev_queued_count_of(Display *display, int type, Window w);
 // in a queue that it would fill faster than it drains, and the events of other windows keep their turn. Nothing
 // is dropped once an event has left the queue uncounted: the counts may then be short.
 void tev_limit_queued_per_window(Display *display, int type, int limit);
-// Merges the events of a type counted per window that mergeable takes: while the window's last queued event of
-// the type is one that mergeable takes, the window's later ones that it takes are not queued but merged into
-// that one, until one that it does not take is queued. A client that repeats such a request without pause so
-// costs a count for each instead of a place in the queue. Nothing is merged once an event has left the queue
-// uncounted.
-void tev_merge_queued_per_window(Display *display, int type, Bool (*mergeable)(const XEvent *));
+// Merges the events of a type counted per window: the window's next event is not queued but merged into the
+// window's last queued event of the type (queued) when mergeable(queued, next) takes it (next alone does all that
+// the two would); one that it does not take is queued, and later ones are merged into it, until a closing event
+// (tev_close_limit_on) comes. A client that repeats such a request without pause so costs a count for each instead
+// of a place in the queue. Nothing is merged once an event has left the queue uncounted.
+void tev_merge_queued_per_window(Display *display, int type, Bool (*mergeable)(const XEvent *queued,
+                                                                                const XEvent *next));
+// The window of the last event of a type counted per window that was queued or merged into a queued one, as its
+// key names it (for a merge rule: whether another window's event came after the one it would merge into).
+Window tev_last_queued_key(int type);
 // For the handling of an event of the type for w that has left the queue: how many later events were merged into
 // it (the last of them in *last), and forgets them; 0 when none were.
 long tev_take_merged(Display *display, int type, Window w, XEvent *last);
 // How many events of the type the bound has dropped since the last call.
 long tev_take_dropped_count(int type);
-// An event of closing_type (a counted type) for a window, the one closing_key names, closes the limit of the type
-// for that window: its events queued before the closing event no longer count against the limit, so the window's
-// next ones are queued again (a withdrawal between two map requests must not lose the second). Call after
+// An event of closing_type (a counted type) for a window, the one closing_key names, closes the limit and the
+// merging of the type for that window: its events queued before the closing event no longer count against the
+// limit, so the window's next ones are queued again (a withdrawal between two map requests must not lose the
+// second), and none is merged into them (a request after new size hints is served under those). Call after
 // tev_count_queued_per_window of the type; one closing type for a type.
 void tev_close_limit_on(Display *display, int type, int closing_type, Window (*closing_key)(const XEvent *));
 // Bounds the queue of a counted type as a whole: while limit events of the type are queued, further ones are

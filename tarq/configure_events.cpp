@@ -26,6 +26,9 @@ namespace {
 
 // The bits of a request that change a window's geometry.
 const unsigned long geometry_bits = CWX | CWY | CWWidth | CWHeight | CWBorderWidth;
+// The most requests merged into one as they came that still make a burst, which the handling of a request brings
+// in whole with a round trip; more are a flood.
+constexpr long MAX_SYNCED_BURST = 256;
 
 // Values of cr_motion_method.
 enum
@@ -250,10 +253,10 @@ void __cr_detect_icccm_move(const XConfigureRequestEvent *cre, TarqWindow *fw, c
 }
 
 // Folds the queued move and resize requests of the window into cre, so that a burst gets one frame
-// change; returns how many were folded in.
-int __merge_cr_moveresize(const evh_args_t *ea, XConfigureRequestEvent *cre, TarqWindow *fw)
+// change; returns how many were folded in (with those merged into them as they came).
+long __merge_cr_moveresize(const evh_args_t *ea, XConfigureRequestEvent *cre, TarqWindow *fw)
 {
-	int cn_count = 0;
+	long cn_count = 0;
 	check_if_event_args args;
 	XEvent e;
 
@@ -290,7 +293,7 @@ int __merge_cr_moveresize(const evh_args_t *ea, XConfigureRequestEvent *cre, Tar
 		if (!TCheckIfEvent(dpy, &e, test_resizing_event, (XPointer)&args))
 			break;
 		XConfigureRequestEvent *next = &e.xconfigurerequest;
-		take_merged_border_widths(next);
+		cn_count += take_merged_requests(next);
 		next_mask = next->value_mask;
 		// the stacking part of the folded request is served on its own
 		next->value_mask &= ~geometry_bits;
@@ -317,9 +320,10 @@ int __merge_cr_moveresize(const evh_args_t *ea, XConfigureRequestEvent *cre, Tar
 	return cn_count;
 }
 
-// Moves and resizes the frame as the client asks; returns the number of requests merged into this one.
-int __handle_cr_on_client(int *ret_do_send, XConfigureRequestEvent *cre, const evh_args_t *ea, TarqWindow *fw,
-	Bool force, int force_gravity)
+// Moves and resizes the frame as the client asks; returns the number of requests folded into this one. merged:
+// how many later requests of the window were merged into this one as they came.
+long __handle_cr_on_client(int *ret_do_send, XConfigureRequestEvent *cre, const evh_args_t *ea, TarqWindow *fw,
+	Bool force, int force_gravity, long merged)
 {
 	if (!(cre->value_mask & (CWX | CWY | CWWidth | CWHeight)))
 	{
@@ -334,12 +338,15 @@ int __handle_cr_on_client(int *ret_do_send, XConfigureRequestEvent *cre, const e
 	}
 	size_borders b;
 	get_window_borders(fw, &b);
-	int cn_count = 0;
+	long cn_count = 0;
 	if (ea != NULL && fw->flags.cr_motion_method != CR_MOTION_METHOD_AUTO)
 	{
 		// A burst the client sent at once is merged only when it is all in the queue: the sync brings in what
-		// the server reported before it (the one round trip of a request, where the merging needs it).
-		XSync(dpy, False);
+		// the server reported before it (the one round trip of a request, where the merging needs it). Not when
+		// more requests were merged into this one as they came than a burst holds: the client sends faster than
+		// tarq serves, and each sync would read all that the server holds for tarq before it goes on.
+		if (merged <= MAX_SYNCED_BURST)
+			XSync(dpy, False);
 		cn_count = __merge_cr_moveresize(ea, cre, fw);
 	}
 	if (fw->flags.has_new_wm_normal_hints)
@@ -559,11 +566,12 @@ void __handle_cr_restack(int *ret_do_send, const XConfigureRequestEvent *cre, Ta
 	*ret_do_send = 1;
 }
 
+// merged: how many requests of the window were merged into this one as they came (they ask for the same).
 void __handle_configure_request(XConfigureRequestEvent cre, const evh_args_t *ea, TarqWindow *fw, Bool force,
-	int force_gravity)
+	int force_gravity, long merged)
 {
 	int do_send = 0;
-	int cn_count = 0;
+	long cn_count = 0;
 
 	if (fw == NULL)
 	{
@@ -574,15 +582,21 @@ void __handle_configure_request(XConfigureRequestEvent cre, const evh_args_t *ea
 		__handle_cr_on_icon(&cre, fw);
 	// the client's bounding shape is known: read when it is managed, followed through ShapeNotify
 	if (cre.window == fw->wins.client)
-		cn_count = __handle_cr_on_client(&do_send, &cre, ea, fw, force, force_gravity);
+		cn_count = __handle_cr_on_client(&do_send, &cre, ea, fw, force, force_gravity, merged);
 	if ((cre.value_mask & CWStackMode) && (!fw->flags.common.s.do_ignore_restack || force))
 		__handle_cr_restack(&do_send, &cre, fw);
 	if (cn_count == 0 && do_send)
 		cn_count = 1;
 	else if (cn_count > 0)
 		do_send = 1;
+	// and each request merged into this one as it came (a frame change answers this one itself)
+	if (merged > 0)
+	{
+		cn_count += merged;
+		do_send = 1;
+	}
 	// one answer per request folded into this one
-	for (int i = 0; i < cn_count; i++)
+	for (long i = 0; i < cn_count; i++)
 		SendConfigureNotify(fw, fw->g.frame.x, fw->g.frame.y, fw->g.frame.width, fw->g.frame.height, 0, True);
 	if (do_send)
 		XFlush(dpy);
@@ -593,12 +607,12 @@ void __handle_configure_request(XConfigureRequestEvent cre, const evh_args_t *ea
 void HandleConfigureRequest(const evh_args_t *ea)
 {
 	XConfigureRequestEvent cre = ea->exc->x.etrigger->xconfigurerequest;
-	take_merged_border_widths(&cre);
+	long merged = take_merged_requests(&cre);
 
-	__handle_configure_request(cre, ea, record_of(cre.window), False, 0);
+	__handle_configure_request(cre, ea, record_of(cre.window), False, 0, merged);
 }
 
 void events_handle_configure_request(XConfigureRequestEvent cre, TarqWindow *fw, Bool force, int force_gravity)
 {
-	__handle_configure_request(cre, NULL, fw, force, force_gravity);
+	__handle_configure_request(cre, NULL, fw, force, force_gravity, 0);
 }

@@ -77,25 +77,39 @@ Bool is_size_hints_change(const XEvent *e)
 	return e->xproperty.atom == XA_WM_NORMAL_HINTS ? True : False;
 }
 
-Bool is_geometry_request(const XEvent *e)
-{
-	const unsigned long geometry_bits = CWX | CWY | CWWidth | CWHeight | CWBorderWidth;
-	return (e->xconfigurerequest.value_mask & geometry_bits) != 0 ? True : False;
-}
-
 Window requesting_window(const XEvent *e)
 {
 	return e->xconfigurerequest.window;
 }
 
-Bool is_border_width_request(const XEvent *e)
+// Whether a window's configure request next does all that it and the window's request queued before it would: it
+// sets the same values (each to the value it gives), and a restack in both puts the window above or below a
+// sibling or all (where the others put it depends on what overlaps it when the request is handled), with no
+// request of another window between them (whose restack would come after the window's last one).
+Bool replaces_request(const XEvent *queued, const XEvent *next)
 {
-	return e->xconfigurerequest.value_mask == CWBorderWidth ? True : False;
+	const XConfigureRequestEvent &q = queued->xconfigurerequest;
+	const XConfigureRequestEvent &n = next->xconfigurerequest;
+	if (q.value_mask != n.value_mask)
+		return False;
+	if (!(n.value_mask & CWStackMode))
+		return True;
+	auto is_absolute = [](int detail) { return detail == Above || detail == Below; };
+	return (is_absolute(q.detail) && is_absolute(n.detail) && tev_last_queued_key(ConfigureRequest) == n.window)
+		? True
+		: False;
 }
 
 Window changed_window(const XEvent *e)
 {
 	return e->xproperty.window;
+}
+
+// A change of a window's size hints closes the merging of its configure requests: a request after it is served
+// under the new hints, and moves the frame on its own.
+Window size_hints_changed_window(const XEvent *e)
+{
+	return is_size_hints_change(e) ? e->xproperty.window : None;
 }
 
 Bool is_bounding_change(const XEvent *e)
@@ -195,13 +209,14 @@ void count_queued_events(void)
 	tev_count_queued(dpy, UnmapNotify, is_sent);
 	tev_count_queued(dpy, PropertyNotify, is_size_hints_change);
 	// and what a configure request looks for: the later requests of its window and changes of its size hints
-	tev_count_queued(dpy, ConfigureRequest, is_geometry_request);
+	tev_count_queued(dpy, ConfigureRequest, nullptr);
 	tev_count_queued_per_window(dpy, ConfigureRequest, requesting_window);
 	tev_count_queued_per_window(dpy, PropertyNotify, changed_window);
-	// (a border width alone is only kept for the window's give-back and answered with the geometry the window
-	// has: a window's requests of it that come while one is queued are merged into that one, which keeps the
-	// last width and answers for them all; answering each would cost more than the client's request)
-	tev_merge_queued_per_window(dpy, ConfigureRequest, is_border_width_request);
+	// (a window's request that does all that the one queued before it would is merged into that one, which takes
+	// its values and answers for them all: a client moving, resizing or raising its window without pause would
+	// otherwise fill the queue faster than it drains, each answer costing more than the client's request)
+	tev_merge_queued_per_window(dpy, ConfigureRequest, replaces_request);
+	tev_close_limit_on(dpy, ConfigureRequest, PropertyNotify, size_hints_changed_window);
 	tev_count_queued(dpy, Expose, nullptr);
 	tev_count_queued(dpy, GraphicsExpose, nullptr);
 	tev_count_queued(dpy, NoExpose, nullptr);
@@ -545,13 +560,22 @@ void note_no_resizing_event(Window w)
 	tev_note_none_queued_of(dpy, PropertyNotify, w);
 }
 
-void take_merged_border_widths(XConfigureRequestEvent *cre)
+long take_merged_requests(XConfigureRequestEvent *cre)
 {
 	XEvent last;
-	if (tev_take_merged(dpy, ConfigureRequest, cre->window, &last) == 0)
-		return;
-	cre->border_width = last.xconfigurerequest.border_width;
-	cre->value_mask |= CWBorderWidth;
+	long merged = tev_take_merged(dpy, ConfigureRequest, cre->window, &last);
+	if (merged == 0)
+		return 0;
+	// the last one sets the same values as this one
+	const XConfigureRequestEvent &l = last.xconfigurerequest;
+	cre->x = l.x;
+	cre->y = l.y;
+	cre->width = l.width;
+	cre->height = l.height;
+	cre->border_width = l.border_width;
+	cre->above = l.above;
+	cre->detail = l.detail;
+	return merged;
 }
 
 int is_resizing_event_pending(TarqWindow *fw)

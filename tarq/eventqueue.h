@@ -49,9 +49,9 @@ void CoerceEnterNotifyOnCurrentWindow(void);
 bool may_hold_resizing_request(Window w);
 // A search of the whole queue found none of those events of w.
 void note_no_resizing_event(Window w);
-// For a configure request that has left the queue: it takes the last width of the border width requests of its
-// window that were merged into it, which are answered with it.
-void take_merged_border_widths(XConfigureRequestEvent *cre);
+// For a configure request that has left the queue: it takes the values of the last of its window's requests that
+// were merged into it (they set the same ones), which are answered with it; returns how many were.
+long take_merged_requests(XConfigureRequestEvent *cre);
 // 1 when a PropertyNotify of WM_NORMAL_HINTS on fw's client is queued.
 int is_resizing_event_pending(struct TarqWindow *fw);
 // Synchronous X connection: 1 on, -1 invert, anything else off.

@@ -1168,6 +1168,133 @@ Window active_window(Display *d)
 
 } // namespace
 
+namespace {
+
+// What a window's configure requests show: its frame's geometry and whether the frame is above another's.
+struct FrameState {
+  int x = 0, y = 0;
+  unsigned int width = 0, height = 0;
+  bool is_above_other = false;
+  bool operator==(const FrameState &o) const
+  {
+    return x == o.x && y == o.y && width == o.width && height == o.height && is_above_other == o.is_above_other;
+  }
+};
+
+FrameState frame_state(Display *d, Window w, Window other)
+{
+  FrameState f;
+  Window frame = frame_of(d, w), other_frame = frame_of(d, other), root, parent, *children = nullptr;
+  unsigned int n = 0, border, depth;
+  XGetGeometry(d, frame, &root, &f.x, &f.y, &f.width, &f.height, &border, &depth);
+  if (XQueryTree(d, root, &root, &parent, &children, &n) && children) {
+    for (unsigned int i = 0; i < n; i++) {
+      if (children[i] == other_frame)
+        f.is_above_other = false;
+      if (children[i] == frame)
+        f.is_above_other = true;
+    }
+    XFree(children);
+  }
+  return f;
+}
+
+// Sends count requests of a case while tarq is stopped, so that it finds them queued together.
+template <typename Request> void send_while_stopped(Session &s, Window w, unsigned int count, Request request)
+{
+  kill(s.wm->pid(), SIGSTOP);
+  for (unsigned int i = 0; i < count; i++)
+    request(s.d, w, i);
+  XSync(s.d, False);
+  kill(s.wm->pid(), SIGCONT);
+}
+
+} // namespace
+
+// A client moves, resizes or restacks its window as fast as the server takes it: a window's request that does all
+// that the one queued before it would is merged into that one, so a window of another client is framed while the
+// flood goes on, within a second of tarq's processor time, and tarq's memory stays bounded. Requests that tarq
+// finds queued together end as the last of them alone would, a larger maximum size between two resizes holds for
+// the second, and of two windows raised in turn the one raised last ends on top. The bound is the optimised
+// build's.
+TEST(ChaosFindings, ConfigureFloodDelaysNoOtherClient)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time bound is for the optimised build";
+#endif
+  struct Case {
+    const char *what;
+    void (*request)(Display *d, Window w, unsigned int i);
+  };
+  const Case cases[] = {
+      {"moves", [](Display *d, Window w, unsigned int i) { XMoveWindow(d, w, 100 + (int)(i % 64), 100); }},
+      {"resizes", [](Display *d, Window w, unsigned int i) { XResizeWindow(d, w, 300 + i % 64, 200); }},
+      {"raises and lowers",
+       [](Display *d, Window w, unsigned int i) { i % 2 ? XRaiseWindow(d, w) : XLowerWindow(d, w); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s("Style * CascadePlacement\n");
+    ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+    Window w = mapped_window(s.d, 100, 100);
+    Window other = mapped_window(s.d, 200, 150);
+    ASSERT_TRUE(wait_managed(s.d, w) && wait_managed(s.d, other)) << tail_of(s.wm->err());
+    long before = memory_kb(s.wm->pid(), "VmRSS");
+    pid_t flood = start_flood(s.srv.display(), [&](Display *d) {
+      for (unsigned int i = 0;; i++)
+        c.request(d, w, i);
+    });
+    ASSERT_GT(flood, 0);
+    expect_framed_as_events_come(s, w, StructureNotifyMask, ConfigureNotify, c.what);
+    expect_memory_bounded_after_flood(s, flood, before);
+
+    // the last request alone, then the first, then all of them found queued together
+    const unsigned int requests = 1000;
+    c.request(s.d, w, requests - 1);
+    ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+    FrameState last = frame_state(s.d, w, other);
+    c.request(s.d, w, 0);
+    ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+    ASSERT_FALSE(frame_state(s.d, w, other) == last);
+    send_while_stopped(s, w, requests, c.request);
+    ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+    EXPECT_TRUE(frame_state(s.d, w, other) == last);
+    EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+  }
+
+  Session s("Style * CascadePlacement\n");
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  Window w = mapped_window(s.d, 100, 100);
+  Window other = mapped_window(s.d, 200, 150);
+  ASSERT_TRUE(wait_managed(s.d, w) && wait_managed(s.d, other)) << tail_of(s.wm->err());
+  unsigned int width_before = frame_state(s.d, w, other).width;
+  XSizeHints hints = {};
+  hints.flags = PMaxSize;
+  hints.max_width = 320;
+  hints.max_height = 400;
+  XSetWMNormalHints(s.d, w, &hints);
+  ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+  send_while_stopped(s, w, 1, [&](Display *d, Window w, unsigned int) {
+    XResizeWindow(d, w, 350, 200);
+    hints.max_width = 400;
+    XSetWMNormalHints(d, w, &hints);
+    XResizeWindow(d, w, 390, 200);
+  });
+  ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+  XWindowAttributes wa;
+  ASSERT_TRUE(XGetWindowAttributes(s.d, w, &wa));
+  EXPECT_EQ(wa.width, 390) << "frame width before " << width_before;
+
+  // raises of two windows in turn: the one raised last ends on top
+  XRaiseWindow(s.d, other);
+  ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+  ASSERT_FALSE(frame_state(s.d, w, other).is_above_other);
+  send_while_stopped(s, w, 1001,
+                     [other](Display *d, Window w, unsigned int i) { XRaiseWindow(d, i % 2 ? other : w); });
+  ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+  EXPECT_TRUE(frame_state(s.d, w, other).is_above_other);
+}
+
 // A client sends focus events of its own making for its window: only the server tells where the focus is, so
 // tarq's active window stays where the focus went, and a stream of them neither delays the framing of another
 // client's window nor grows tarq's memory.

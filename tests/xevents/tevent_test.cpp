@@ -758,17 +758,23 @@ Bool is_message_of_primary(const XEvent *e)
   return e->xclient.message_type == XA_PRIMARY ? True : False;
 }
 
+Bool both_of_primary(const XEvent *queued, const XEvent *next)
+{
+  return is_message_of_primary(queued) && is_message_of_primary(next);
+}
+
 } // namespace
 
-// With merging, an event that the merge rule takes (here a message of PRIMARY) is merged into its window's last
-// queued event when that one is taken by the rule too; one that is not closes the chain, and the next one taken
-// queued starts a new one. The handling of an event gets what was merged into it (how many, the last of them)
-// once, after it left the queue; a chain whose event left untaken is forgotten as the next event of the window
-// leaves; other windows have their own chains, and nothing is merged once the counts no longer match the queue.
+// With merging, an event is merged into its window's last queued event when the merge rule takes the two (here
+// both messages of PRIMARY); one that it does not take is queued and starts a chain of its own. The handling of
+// an event gets what was merged into it (how many, the last of them) once, after it left the queue; a chain whose
+// event left untaken is forgotten as the next event of the window leaves; an event that a search takes before
+// earlier ones keeps its own chain; a closing event of the window closes its chain; other windows have their own chains, and nothing is merged once the counts no longer match the
+// queue.
 TEST_F(EventTest, EventsOfAWindowAreMergedIntoTheLastQueuedOneTheRuleTakes)
 {
   Window other = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
-  enum Op { Merge, Other, MergeToOther, Next, Take, TakeOther, RawPutBack };
+  enum Op { Merge, Other, MergeToOther, Close, Next, NextOf, Take, TakeOther, RawPutBack };
   struct Step {
     Op op;
     long value;     // the message's number (Merge, MergeToOther), or the last merged one a take gives
@@ -791,13 +797,25 @@ TEST_F(EventTest, EventsOfAWindowAreMergedIntoTheLastQueuedOneTheRuleTakes)
       {Merge, 6, 1, 0},      {Merge, 7, 1, 0},        {Next, 0, 0, 0},
       {Merge, 8, 1, 0},      {Next, 0, 0, 0},         {Take, 0, 0, 0},
       {Merge, 9, 1, 0},      {Merge, 10, 1, 0},       {Next, 0, 0, 0},          {Take, 10, 0, 1},
+      // the window's unmap closes the chain on 13; 15 starts one after it
+      {Merge, 13, 1, 0},     {Merge, 14, 1, 0},       {Close, 0, 1, 0},         {Merge, 15, 2, 0},
+      {Merge, 16, 2, 0},     {Next, 0, 1, 0},         {Take, 14, 1, 1},         {Next, 0, 1, 0},
+      {Next, 0, 0, 0},       {Take, 16, 0, 1},
+      // a search takes 19 before 17 and the other kind: each gets its own chain
+      {Merge, 17, 1, 0},     {Merge, 18, 1, 0},       {Other, 0, 2, 0},         {Merge, 19, 3, 0},
+      {Merge, 20, 3, 0},     {NextOf, 19, 2, 0},      {Take, 20, 2, 1},         {Next, 0, 1, 0},
+      {Take, 18, 1, 1},      {Next, 0, 0, 0},         {Take, 0, 0, 0},
       // an event put back around the wrappers: once its removal finds the counts short, nothing is merged
       {RawPutBack, 0, 0, 0}, {Next, 0, -1, 0},        {Merge, 11, -1, 0},       {Merge, 12, -1, 0},
   };
   tev_count_queued(dpy, ClientMessage, nullptr);
   tev_count_queued_per_window(dpy, ClientMessage, message_window);
-  tev_merge_queued_per_window(dpy, ClientMessage, is_message_of_primary);
+  tev_merge_queued_per_window(dpy, ClientMessage, both_of_primary);
+  tev_count_queued(dpy, UnmapNotify, nullptr);
+  tev_close_limit_on(dpy, ClientMessage, UnmapNotify, unmapped_window);
   XEvent message = make(ClientMessage);
+  XEvent unmap = make(UnmapNotify);
+  unmap.xunmap.window = win;
   message.xclient.message_type = XA_PRIMARY;
   message.xclient.format = 32;
   XEvent ev, last;
@@ -819,8 +837,18 @@ TEST_F(EventTest, EventsOfAWindowAreMergedIntoTheLastQueuedOneTheRuleTakes)
       m.xclient.window = other;
       TSendEvent(dpy, other, False, 0, &m);
       break;
+    case Close:
+      TSendEvent(dpy, win, False, 0, &unmap);
+      break;
     case Next:
       TNextEvent(dpy, &ev);
+      break;
+    case NextOf:
+      TCheckIfEvent(dpy, &ev,
+                    [](Display *, XEvent *e, XPointer arg) -> Bool {
+                      return e->type == ClientMessage && e->xclient.data.l[0] == *(long *)arg;
+                    },
+                    (XPointer)&step.value);
       break;
     case Take:
       taken = tev_take_merged(dpy, ClientMessage, win, &last);
