@@ -27,7 +27,7 @@ namespace {
 // The bits of a request that change a window's geometry.
 const unsigned long geometry_bits = CWX | CWY | CWWidth | CWHeight | CWBorderWidth;
 // The most requests merged into one as they came that still make a burst, which the handling of a request brings
-// in whole with a round trip; more are a flood.
+// in whole with a round trip and answers one by one; more are a flood.
 constexpr long MAX_SYNCED_BURST = 256;
 
 // Values of cr_motion_method.
@@ -293,7 +293,10 @@ long __merge_cr_moveresize(const evh_args_t *ea, XConfigureRequestEvent *cre, Ta
 		if (!TCheckIfEvent(dpy, &e, test_resizing_event, (XPointer)&args))
 			break;
 		XConfigureRequestEvent *next = &e.xconfigurerequest;
-		cn_count += take_merged_requests(next);
+		// (those merged into it as they came are answered as __handle_configure_request answers them)
+		long merged = take_merged_requests(next);
+		if (merged <= MAX_SYNCED_BURST)
+			cn_count += merged;
 		next_mask = next->value_mask;
 		// the stacking part of the folded request is served on its own
 		next->value_mask &= ~geometry_bits;
@@ -589,8 +592,9 @@ void __handle_configure_request(XConfigureRequestEvent cre, const evh_args_t *ea
 		cn_count = 1;
 	else if (cn_count > 0)
 		do_send = 1;
-	// and each request merged into this one as it came (a frame change answers this one itself)
-	if (merged > 0)
+	// and each request of a burst merged into this one as it came (a frame change answers this one itself); a
+	// flood's are answered with this one, as answering each would cost more than the client's request
+	if (merged > 0 && merged <= MAX_SYNCED_BURST)
 	{
 		cn_count += merged;
 		do_send = 1;
