@@ -1246,7 +1246,9 @@ TEST(ChaosFindings, ConfigureFloodDelaysNoOtherClient)
     });
     ASSERT_GT(flood, 0);
     expect_framed_as_events_come(s, w, StructureNotifyMask, ConfigureNotify, c.what);
-    expect_memory_bounded_after_flood(s, flood, before);
+    // as for border widths: in CI's busy run the moves reached 39 MB over the size before while tarq kept up,
+    // where a queue that takes every request grew by gigabytes in seconds
+    expect_memory_bounded_after_flood(s, flood, before, 128);
 
     // the last request alone, then the first, then all of them found queued together
     const unsigned int requests = 1000;
