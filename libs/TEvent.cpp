@@ -96,6 +96,8 @@ struct tev_queue_count {
   // with key set: the events that mergeable takes are merged into their window's last queued one
   Bool (*mergeable)(const XEvent *queued, const XEvent *next);
   std::unordered_map<Window, struct tev_merge> *merges;
+  // with merges: the events that reorderable takes move to the end of the queue over their window's earlier one
+  struct tev_reorder *reorder;
 };
 
 // The events merged into queued events of one window. While the window's last queued event is open, the window's
@@ -116,6 +118,38 @@ struct tev_merge {
   std::deque<tev_chain> chains; // of queued events, in the order of their events
   bool has_left_chain = false;  // the chain of the window's event that left last
   tev_chain left_chain;
+};
+
+// every event type on the wire, the extensions' too
+constexpr int TEV_EVENT_TYPES = 128;
+
+// The run of reorderable events at the end of the queue (tev_reorder_queued_per_window): where each is stored in
+// Xlib's queue, in queue order, one for each window, with only events of the between types queued among them.
+// Xlib converts an event into the place that will hold it in its queue, so that place stays the event's while it
+// is queued; a run event that leaves the queue leaves the run.
+struct tev_run_event {
+  XEvent *place;
+  Window w;
+};
+// At most this many windows in a run: moving an event up costs a copy for each later one.
+constexpr size_t TEV_MAX_RUN = 256;
+struct tev_reorder {
+  Bool (*reorderable)(const XEvent *);
+  bool between[TEV_EVENT_TYPES];
+  std::vector<tev_run_event> run;
+  // the queue serial (Xlib's count of the events it queued) the next event gets if it follows the run's last
+  // one with only between events since: any other event makes the serial pass it
+  unsigned long next_serial;
+};
+// a search of the queue is under way: it would miss an event moved into a place it has looked at already
+int tev_searching;
+// the types reordered, and how many
+int tev_reordered_type[TEV_EVENT_TYPES];
+int tev_reordered_types;
+
+struct tev_search_guard {
+  tev_search_guard() { tev_searching++; }
+  ~tev_search_guard() { tev_searching--; }
 };
 
 Display *tev_counted_display;
@@ -171,8 +205,6 @@ void tev_note_change_removed(const XEvent *ev)
       it->second.queued_serial == ev->xproperty.serial)
     it->second.is_change_queued = false;
 }
-// every event type on the wire, the extensions' too
-constexpr int TEV_EVENT_TYPES = 128;
 tev_queue_count tev_counts[TEV_EVENT_TYPES];
 // a removal found nothing to take off: the counts no longer bound the queue
 bool tev_counts_lost;
@@ -196,6 +228,8 @@ void tev_note_closing(const XEvent *re)
     if (m != c->merges->end())
       m->second.is_open = false;
   }
+  if (c->reorder != nullptr)
+    c->reorder->run.clear();
 }
 
 tev_queue_count *tev_count_of(const XEvent *ev)
@@ -240,6 +274,18 @@ bool tev_is_same_event(const XEvent &a, const XEvent &b)
   return memcmp(&a, &b, sizeof(XEvent)) == 0;
 }
 
+// An event of the window has left the queue: if it is the window's event in the run, its place is no longer its.
+void tev_note_run_left(tev_reorder *r, Window w, const XEvent *ev)
+{
+  for (auto it = r->run.begin(); it != r->run.end(); ++it) {
+    if (it->w == w) {
+      if (tev_is_same_event(*it->place, *ev))
+        r->run.erase(it);
+      return;
+    }
+  }
+}
+
 // An event of the window, ev, has left the queue: its chain is kept for its handling, a chain of an event that
 // left before it and was not taken is forgotten, and the window's record goes once nothing of it is left.
 void tev_note_merge_left(tev_queue_count *c, Window w, const XEvent *ev)
@@ -267,6 +313,68 @@ void tev_note_merge_left(tev_queue_count *c, Window w, const XEvent *ev)
     c->merges->erase(it);
 }
 
+// An event of the type that reorderable takes is being converted for w: when its run holds w's earlier one, that
+// one leaves its place, the later ones of the run move up by one, and this one takes the last place, with the
+// earlier one and those merged into it counted as merged into it. A move up changes no event's order with an
+// event of another kind, and of those of the run, each window's last one keeps its order with the others'.
+bool tev_is_moved_to_end(tev_queue_count *c, Display *display, Window w, const XEvent *re)
+{
+  tev_reorder &r = *c->reorder;
+  if (r.run.empty())
+    return false;
+  if (tev_counts_lost || tev_searching > 0 || display->next_event_serial_num != r.next_serial) {
+    r.run.clear();
+    return false;
+  }
+  size_t i = 0;
+  while (i < r.run.size() && r.run[i].w != w)
+    i++;
+  if (i == r.run.size())
+    return false;
+  tev_merge &m = (*c->merges)[w];
+  long merged = 1;
+  for (auto chain = m.chains.begin(); chain != m.chains.end(); ++chain) {
+    if (tev_is_same_event(chain->event, *r.run[i].place)) {
+      merged += chain->merged;
+      m.chains.erase(chain);
+      break;
+    }
+  }
+  for (; i + 1 < r.run.size(); i++) {
+    *r.run[i].place = *r.run[i + 1].place;
+    r.run[i].w = r.run[i + 1].w;
+  }
+  *r.run.back().place = *re;
+  r.run.back().w = w;
+  m.chains.push_back(tev_chain{*re, merged, *re});
+  m.is_open = true;
+  m.is_open_chained = true;
+  m.open_event = *re;
+  return true;
+}
+
+// An event of a hooked type has been queued in place: it joins the run of its type's reordering, leaves a run
+// open behind it, or ends the run.
+void tev_note_queued_for_reorder(Display *display, tev_queue_count *c, XEvent *place)
+{
+  for (int k = 0; k < tev_reordered_types; k++) {
+    tev_queue_count &of_type = tev_counts[tev_reordered_type[k]];
+    tev_reorder &r = *of_type.reorder;
+    // the serial Xlib gives the event it is queueing
+    unsigned long serial = display->next_event_serial_num;
+    if (&of_type == c && r.reorderable(place) && tev_searching == 0 && !tev_counts_lost) {
+      if (serial != r.next_serial || r.run.size() >= TEV_MAX_RUN)
+        r.run.clear();
+      r.run.push_back(tev_run_event{place, c->key(place)});
+      r.next_serial = serial + 1;
+    } else if (!r.run.empty() && r.between[place->type & 0x7f] && serial == r.next_serial) {
+      r.next_serial = serial + 1;
+    } else {
+      r.run.clear();
+    }
+  }
+}
+
 Bool tev_count_wire(Display *display, XEvent *re, xEvent *event)
 {
   tev_queue_count *c = &tev_counts[event->u.u.type & 0x7f];
@@ -281,6 +389,10 @@ Bool tev_count_wire(Display *display, XEvent *re, xEvent *event)
   if (rc && tev_count_of(re) != nullptr) {
     Window w = (c->key != nullptr) ? c->key(re) : None;
     if (c->merges != nullptr && tev_is_merged(c, w, re)) {
+      c->last_key = w;
+      return False;
+    }
+    if (c->reorder != nullptr && c->reorder->reorderable(re) && tev_is_moved_to_end(c, display, w, re)) {
       c->last_key = w;
       return False;
     }
@@ -308,8 +420,11 @@ Bool tev_count_wire(Display *display, XEvent *re, xEvent *event)
     }
     c->queued++;
   }
-  if (rc)
+  if (rc) {
     tev_note_closing(re);
+    if (tev_reordered_types > 0)
+      tev_note_queued_for_reorder(display, c, re);
+  }
   return rc;
 }
 
@@ -341,6 +456,8 @@ void tev_note_removed(Display *display, const XEvent *ev)
   if (c->key == nullptr)
     return;
   Window w = c->key(ev);
+  if (c->reorder != nullptr)
+    tev_note_run_left(c->reorder, w, ev);
   if (c->merges != nullptr)
     tev_note_merge_left(c, w, ev);
   if (c->before_close != nullptr) {
@@ -400,7 +517,11 @@ int TNextEvent(Display *display, XEvent *event_return)
 int TMaskEvent(Display *display, long event_mask, XEvent *event_return)
 {
   tev_event_old = tev_event;
-  int rc = XMaskEvent(display, event_mask, &tev_event);
+  int rc;
+  {
+    tev_search_guard searching;
+    rc = XMaskEvent(display, event_mask, &tev_event);
+  }
   tev_after_read(display, event_return);
   return rc;
 }
@@ -408,7 +529,11 @@ int TMaskEvent(Display *display, long event_mask, XEvent *event_return)
 int TWindowEvent(Display *display, Window w, long event_mask, XEvent *event_return)
 {
   tev_event_old = tev_event;
-  int rc = XWindowEvent(display, w, event_mask, &tev_event);
+  int rc;
+  {
+    tev_search_guard searching;
+    rc = XWindowEvent(display, w, event_mask, &tev_event);
+  }
   tev_after_read(display, event_return);
   return rc;
 }
@@ -417,7 +542,11 @@ int TIfEvent(Display *display, XEvent *event_return,
              Bool (*predicate)(Display *, XEvent *, XPointer), XPointer arg)
 {
   tev_event_old = tev_event;
-  int rc = XIfEvent(display, &tev_event, predicate, arg);
+  int rc;
+  {
+    tev_search_guard searching;
+    rc = XIfEvent(display, &tev_event, predicate, arg);
+  }
   tev_after_read(display, event_return);
   return rc;
 }
@@ -426,7 +555,11 @@ int TCheckIfEvent(Display *display, XEvent *event_return,
                   Bool (*predicate)(Display *, XEvent *, XPointer), XPointer arg)
 {
   XEvent ev;
-  int rc = XCheckIfEvent(display, &ev, predicate, arg);
+  int rc;
+  {
+    tev_search_guard searching;
+    rc = XCheckIfEvent(display, &ev, predicate, arg);
+  }
   if (rc == True)
     tev_after_check(display, &ev, event_return);
   return rc;
@@ -435,7 +568,11 @@ int TCheckIfEvent(Display *display, XEvent *event_return,
 int TCheckMaskEvent(Display *display, long event_mask, XEvent *event_return)
 {
   XEvent ev;
-  int rc = XCheckMaskEvent(display, event_mask, &ev);
+  int rc;
+  {
+    tev_search_guard searching;
+    rc = XCheckMaskEvent(display, event_mask, &ev);
+  }
   if (rc == True)
     tev_after_check(display, &ev, event_return);
   return rc;
@@ -444,7 +581,11 @@ int TCheckMaskEvent(Display *display, long event_mask, XEvent *event_return)
 int TCheckTypedEvent(Display *display, int event_type, XEvent *event_return)
 {
   XEvent ev;
-  int rc = XCheckTypedEvent(display, event_type, &ev);
+  int rc;
+  {
+    tev_search_guard searching;
+    rc = XCheckTypedEvent(display, event_type, &ev);
+  }
   if (rc == True)
     tev_after_check(display, &ev, event_return);
   return rc;
@@ -453,7 +594,11 @@ int TCheckTypedEvent(Display *display, int event_type, XEvent *event_return)
 int TCheckTypedWindowEvent(Display *display, Window w, int event_type, XEvent *event_return)
 {
   XEvent ev;
-  int rc = XCheckTypedWindowEvent(display, w, event_type, &ev);
+  int rc;
+  {
+    tev_search_guard searching;
+    rc = XCheckTypedWindowEvent(display, w, event_type, &ev);
+  }
   if (rc == True)
     tev_after_check(display, &ev, event_return);
   return rc;
@@ -462,7 +607,11 @@ int TCheckTypedWindowEvent(Display *display, Window w, int event_type, XEvent *e
 int TCheckWindowEvent(Display *display, Window w, long event_mask, XEvent *event_return)
 {
   XEvent ev;
-  int rc = XCheckWindowEvent(display, w, event_mask, &ev);
+  int rc;
+  {
+    tev_search_guard searching;
+    rc = XCheckWindowEvent(display, w, event_mask, &ev);
+  }
   if (rc == True)
     tev_after_check(display, &ev, event_return);
   return rc;
@@ -471,6 +620,10 @@ int TCheckWindowEvent(Display *display, Window w, long event_mask, XEvent *event
 int TCheckTypedEvents(Display *display, int event_type, void (*take)(const XEvent *, void *), void *arg)
 {
   std::vector<XEvent> found;
+  // the places of the events taken may be reused before each is handed on
+  if (display == tev_counted_display && event_type > 1 && event_type < TEV_EVENT_TYPES &&
+      tev_counts[event_type].reorder != nullptr)
+    tev_counts[event_type].reorder->run.clear();
   XEventsQueued(display, QueuedAfterFlush);
   LockDisplay(display);
   _XQEvent *prev = nullptr;
@@ -505,7 +658,11 @@ int TPeekEvent(Display *display, XEvent *event_return)
 int TPeekIfEvent(Display *display, XEvent *event_return,
                  Bool (*predicate)(Display *, XEvent *, XPointer), XPointer arg)
 {
-  int rc = XPeekIfEvent(display, event_return, predicate, arg);
+  int rc;
+  {
+    tev_search_guard searching;
+    rc = XPeekIfEvent(display, event_return, predicate, arg);
+  }
   if (rc == 1)
     tev_update_timestamp(event_return);
   return rc;
@@ -521,7 +678,10 @@ int TCheckPeekIfEvent(Display *display, XEvent *event_return,
   cpa.predicate = predicate;
   cpa.arg = arg;
   cpa.found = 0;
-  XCheckIfEvent(display, &dummy, tev_check_peek_pred, (XPointer)&cpa);
+  {
+    tev_search_guard searching;
+    XCheckIfEvent(display, &dummy, tev_check_peek_pred, (XPointer)&cpa);
+  }
   if (cpa.found == 1) {
     *event_return = cpa.event;
     tev_update_timestamp(event_return);
@@ -538,7 +698,9 @@ void tev_forget_counts(void)
     delete c.by_window;
     delete c.merges;
     delete c.before_close;
+    delete c.reorder;
   }
+  tev_reordered_types = 0;
   memset(tev_counts, 0, sizeof(tev_counts));
   memset(tev_closed_type, 0, sizeof(tev_closed_type));
   tev_counts_lost = false;
@@ -627,6 +789,21 @@ void tev_merge_queued_per_window(Display *display, int type, Bool (*mergeable)(c
     return;
   tev_counts[type].mergeable = mergeable;
   tev_counts[type].merges = new std::unordered_map<Window, tev_merge>;
+}
+
+void tev_reorder_queued_per_window(Display *display, int type, Bool (*reorderable)(const XEvent *),
+                                   const int *between, int n_between)
+{
+  if (display != tev_counted_display || type <= 1 || type >= TEV_EVENT_TYPES || tev_counts[type].merges == nullptr ||
+      tev_counts[type].reorder != nullptr)
+    return;
+  auto *r = new tev_reorder{};
+  r->reorderable = reorderable;
+  for (int i = 0; i < n_between; i++)
+    if (between[i] > 1 && between[i] < TEV_EVENT_TYPES && tev_counts[between[i]].wire != nullptr)
+      r->between[between[i]] = true;
+  tev_counts[type].reorder = r;
+  tev_reordered_type[tev_reordered_types++] = type;
 }
 
 Window tev_last_queued_key(int type)

@@ -60,6 +60,16 @@ void tev_limit_queued_per_window(Display *display, int type, int limit);
 // of a place in the queue. Nothing is merged once an event has left the queue uncounted.
 void tev_merge_queued_per_window(Display *display, int type, Bool (*mergeable)(const XEvent *queued,
                                                                                 const XEvent *next));
+// Reorders the events of a merged type (tev_merge_queued_per_window) that reorderable takes: while only such events
+// (of any window) and events of the between types, which must be counted, were queued after a window's event that
+// it takes, the window's next one that it takes replaces that one: the earlier one leaves its place, those queued
+// after it move up by one, and the new one takes the last of their places (before the between events queued
+// among them), with the earlier one and those merged into it counted as merged into it (tev_take_merged). An event
+// leaving the queue from among them leaves them; any other event, and a search of the queue, end them. So a client repeating such requests for a few windows in turn without
+// pause costs a place in the queue for each window, where each request would take one. For events whose effect
+// a later one of the same window undoes whatever came between (a raise of a window to the top).
+void tev_reorder_queued_per_window(Display *display, int type, Bool (*reorderable)(const XEvent *),
+                                   const int *between, int n_between);
 // The window of the last event of a type counted per window that was queued or merged into a queued one, as its
 // key names it (for a merge rule: whether another window's event came after the one it would merge into).
 Window tev_last_queued_key(int type);

@@ -100,6 +100,14 @@ Bool replaces_request(const XEvent *queued, const XEvent *next)
 		: False;
 }
 
+// A raise or lower of a window alone: a later one of the same window puts it where it puts it whatever other
+// windows' raises and lowers came between, so only its last one counts.
+Bool is_plain_restack(const XEvent *e)
+{
+	const XConfigureRequestEvent &c = e->xconfigurerequest;
+	return (c.value_mask == CWStackMode && (c.detail == Above || c.detail == Below)) ? True : False;
+}
+
 Window changed_window(const XEvent *e)
 {
 	return e->xproperty.window;
@@ -220,6 +228,13 @@ void count_queued_events(void)
 	tev_count_queued(dpy, Expose, nullptr);
 	tev_count_queued(dpy, GraphicsExpose, nullptr);
 	tev_count_queued(dpy, NoExpose, nullptr);
+	// (a raise or lower of a window replaces its earlier one while only such requests, and the events that
+	// restacking frames brings, came between: a client raising two windows in turn without pause would fill the
+	// queue faster than it drains, as merging takes only a window's requests that follow each other)
+	tev_count_queued(dpy, VisibilityNotify, nullptr);
+	static const int restack_between[] = {PropertyNotify, Expose, GraphicsExpose, NoExpose, VisibilityNotify};
+	tev_reorder_queued_per_window(dpy, ConfigureRequest, is_plain_restack, restack_between,
+		(int)(sizeof(restack_between) / sizeof(restack_between[0])));
 	// and the focus and colormap changes a handler folds into the one it serves
 	tev_count_queued(dpy, FocusIn, nullptr);
 	// (only the server says where the focus went: the focus events that clients send are not queued)

@@ -1211,8 +1211,9 @@ template <typename Request> void send_while_stopped(Session &s, Window w, unsign
 
 } // namespace
 
-// A client moves, resizes or restacks its window as fast as the server takes it: a window's request that does all
-// that the one queued before it would is merged into that one, so a window of another client is framed while the
+// A client moves, resizes or restacks its window, or raises two in turn, as fast as the server takes it: a window's
+// request that does all that the one queued before it would is merged into that one, and a raise replaces the
+// window's earlier one while only raises came between, so a window of another client is framed while the
 // flood goes on, within a second of tarq's processor time, and tarq's memory stays bounded. Requests that tarq
 // finds queued together end as the last of them alone would, a larger maximum size between two resizes holds for
 // the second, and of two windows raised in turn the one raised last ends on top. The bound is the optimised
@@ -1224,13 +1225,15 @@ TEST(ChaosFindings, ConfigureFloodDelaysNoOtherClient)
 #endif
   struct Case {
     const char *what;
-    void (*request)(Display *d, Window w, unsigned int i);
+    void (*request)(Display *d, Window w, Window other, unsigned int i);
   };
   const Case cases[] = {
-      {"moves", [](Display *d, Window w, unsigned int i) { XMoveWindow(d, w, 100 + (int)(i % 64), 100); }},
-      {"resizes", [](Display *d, Window w, unsigned int i) { XResizeWindow(d, w, 300 + i % 64, 200); }},
+      {"moves", [](Display *d, Window w, Window, unsigned int i) { XMoveWindow(d, w, 100 + (int)(i % 64), 100); }},
+      {"resizes", [](Display *d, Window w, Window, unsigned int i) { XResizeWindow(d, w, 300 + i % 64, 200); }},
       {"raises and lowers",
-       [](Display *d, Window w, unsigned int i) { i % 2 ? XRaiseWindow(d, w) : XLowerWindow(d, w); }},
+       [](Display *d, Window w, Window, unsigned int i) { i % 2 ? XRaiseWindow(d, w) : XLowerWindow(d, w); }},
+      {"raises of two windows in turn",
+       [](Display *d, Window w, Window other, unsigned int i) { XRaiseWindow(d, i % 2 ? other : w); }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -1242,7 +1245,7 @@ TEST(ChaosFindings, ConfigureFloodDelaysNoOtherClient)
     long before = memory_kb(s.wm->pid(), "VmRSS");
     pid_t flood = start_flood(s.srv.display(), [&](Display *d) {
       for (unsigned int i = 0;; i++)
-        c.request(d, w, i);
+        c.request(d, w, other, i);
     });
     ASSERT_GT(flood, 0);
     expect_framed_as_events_come(s, w, StructureNotifyMask, ConfigureNotify, c.what);
@@ -1252,13 +1255,13 @@ TEST(ChaosFindings, ConfigureFloodDelaysNoOtherClient)
 
     // the last request alone, then the first, then all of them found queued together
     const unsigned int requests = 1000;
-    c.request(s.d, w, requests - 1);
+    c.request(s.d, w, other, requests - 1);
     ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
     FrameState last = frame_state(s.d, w, other);
-    c.request(s.d, w, 0);
+    c.request(s.d, w, other, 0);
     ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
     ASSERT_FALSE(frame_state(s.d, w, other) == last);
-    send_while_stopped(s, w, requests, c.request);
+    send_while_stopped(s, w, requests, [&](Display *d, Window w, unsigned int i) { c.request(d, w, other, i); });
     ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
     EXPECT_TRUE(frame_state(s.d, w, other) == last);
     EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());

@@ -871,6 +871,113 @@ TEST_F(EventTest, EventsOfAWindowAreMergedIntoTheLastQueuedOneTheRuleTakes)
   XDestroyWindow(dpy, other);
 }
 
+namespace {
+
+// merged only while no other window's message came between
+Bool both_of_primary_in_turn(const XEvent *queued, const XEvent *next)
+{
+  return both_of_primary(queued, next) && tev_last_queued_key(ClientMessage) == next->xclient.window;
+}
+
+} // namespace
+
+// With reordering, a window's event that the rule takes replaces the window's earlier one while only such events
+// and events of the between types were queued after it: the later ones move up, the new one takes the last place
+// and counts the earlier one (and what was merged into it) as merged. Any other event ends that, as does an event
+// leaving the queue from the middle of them, and a search.
+TEST_F(EventTest, ARepeatedEventOfAWindowReplacesItsEarlierOneWhileOnlySuchEventsCameBetween)
+{
+  Window b = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+  Window c = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+  tev_count_queued(dpy, ClientMessage, nullptr);
+  tev_count_queued_per_window(dpy, ClientMessage, message_window);
+  tev_merge_queued_per_window(dpy, ClientMessage, both_of_primary_in_turn);
+  tev_count_queued(dpy, PropertyNotify, nullptr);
+  const int between[] = {PropertyNotify};
+  tev_reorder_queued_per_window(dpy, ClientMessage, is_message_of_primary, between, 1);
+  auto send = [&](Window w, long value, Atom type = XA_PRIMARY) {
+    XEvent m = make(ClientMessage);
+    m.xclient.window = w;
+    m.xclient.message_type = type;
+    m.xclient.format = 32;
+    m.xclient.data.l[0] = value;
+    TSendEvent(dpy, w, False, 0, &m);
+  };
+  auto property_change = [&](long value) {
+    XEvent p = make(PropertyNotify);
+    p.xproperty.atom = (Atom)value;
+    TSendEvent(dpy, win, False, 0, &p);
+  };
+  struct Out {
+    int type;
+    Window w;
+    long value;  // the message's number, or the property's atom
+    long merged; // what the handling of a message takes
+  };
+  auto expect_queue = [&](const std::vector<Out> &want, const char *what) {
+    XSync(dpy, False);
+    ASSERT_EQ(XEventsQueued(dpy, QueuedAlready), (int)want.size()) << what;
+    for (size_t i = 0; i < want.size(); i++) {
+      XEvent ev, last;
+      TNextEvent(dpy, &ev);
+      ASSERT_EQ(ev.type, want[i].type) << what << ", event " << i;
+      if (ev.type == PropertyNotify) {
+        EXPECT_EQ((long)ev.xproperty.atom, want[i].value) << what << ", event " << i;
+        continue;
+      }
+      EXPECT_EQ(ev.xclient.window, want[i].w) << what << ", event " << i;
+      EXPECT_EQ(ev.xclient.data.l[0], want[i].value) << what << ", event " << i;
+      EXPECT_EQ(tev_take_merged(dpy, ClientMessage, want[i].w, &last), want[i].merged) << what << ", event " << i;
+    }
+  };
+
+  // three windows in turn, twice, with property changes between: one place for each window, in the order of
+  // their last messages, before the property changes; 8 follows 7 of its window and is merged into it
+  send(win, 1);
+  send(b, 2);
+  send(c, 3);
+  property_change(100);
+  send(win, 4);
+  send(b, 5);
+  property_change(101);
+  send(win, 6);
+  send(c, 7);
+  send(c, 8);
+  expect_queue({{ClientMessage, b, 5, 1},
+                {ClientMessage, win, 6, 2},
+                {ClientMessage, c, 7, 2},
+                {PropertyNotify, None, 100, 0},
+                {PropertyNotify, None, 101, 0}},
+               "in turn");
+
+  // a message of another kind ends the run: the window's next one is queued after it
+  send(win, 1);
+  send(b, 2);
+  send(win, 3, XA_SECONDARY);
+  send(b, 4);
+  send(win, 5);
+  expect_queue({{ClientMessage, win, 1, 0},
+                {ClientMessage, b, 2, 0},
+                {ClientMessage, win, 3, 0},
+                {ClientMessage, b, 4, 0},
+                {ClientMessage, win, 5, 0}},
+               "another kind between");
+
+  // a window's message taken from the middle of the run leaves it; the others still move
+  send(win, 1);
+  send(b, 2);
+  send(c, 3);
+  XSync(dpy, False);
+  XEvent ev;
+  ASSERT_TRUE(TCheckTypedWindowEvent(dpy, b, ClientMessage, &ev));
+  send(win, 4);
+  send(b, 5);
+  expect_queue({{ClientMessage, c, 3, 0}, {ClientMessage, win, 4, 1}, {ClientMessage, b, 5, 0}},
+               "one taken from the middle");
+  XDestroyWindow(dpy, b);
+  XDestroyWindow(dpy, c);
+}
+
 // The events that a drop rule takes never reach the queue nor its count; the others keep their places and are
 // counted as the type's counting says.
 TEST_F(EventTest, DroppedEventsAreNeverQueued)
