@@ -311,6 +311,17 @@ long client_event_mask(const TarqWindow *fw)
 		LeaveWindowMask;
 }
 
+client_mask_without::client_mask_without(const TarqWindow *fw, long without)
+	: w(fw->wins.client), mask(client_event_mask(fw))
+{
+	XSelectInput(dpy, w, mask & ~without);
+}
+
+client_mask_without::~client_mask_without()
+{
+	XSelectInput(dpy, w, mask);
+}
+
 TarqWindow *AddWindow(const char **ret_initial_map_command, const exec_context_t *exc, TarqWindow *ReuseWin,
 	initial_window_options_t *win_opts)
 {

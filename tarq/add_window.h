@@ -16,6 +16,20 @@ void setup_window_structure(TarqWindow **pfw, Window w, TarqWindow *ReuseWin);
 void delete_client_context(TarqWindow *fw);
 // The event mask the window manager selects on a managed client window, for as long as it manages it.
 long client_event_mask(const TarqWindow *fw);
+// Selects a managed client's event mask without some events while tarq does what would send it them (maps or
+// unmaps it itself, sends it a notification of its own, gives it the focus), and the whole mask again when it
+// goes. The mask is tarq's own selection, known without asking the server; for a client already gone both
+// selections fail with BadWindow, which the error handler takes as the window being gone. The selections go out
+// with the next flush, in the order they were made.
+struct client_mask_without
+{
+	Window w;
+	long mask;
+	client_mask_without(const TarqWindow *fw, long without);
+	~client_mask_without();
+	client_mask_without(const client_mask_without &) = delete;
+	client_mask_without &operator=(const client_mask_without &) = delete;
+};
 // The frame borders window w would get if it were managed now, from its hints and its style (all 0 for a
 // window that would not be framed); false when w is gone.
 bool predict_window_borders(Window w, size_borders *b);

@@ -11,6 +11,7 @@
 #include "Parse.h"
 #include "TEvent.h"
 #include "XUtil.h"
+#include "add_window.h"
 #include "borders.h"
 #include "client_lists.h"
 #include "colormaps.h"
@@ -524,13 +525,11 @@ void refresh_focus(const TarqWindow *fw)
 
 void focus_force_refresh_focus(const TarqWindow *fw)
 {
-	XWindowAttributes wa;
-	MyXGrabServer(dpy);
-	if (XGetWindowAttributes(dpy, fw->wins.client, &wa))
+	// the grab keeps the focus change and the selections around it together; nothing in it waits for an answer
+	MyXGrabServerUnsynced(dpy);
 	{
-		XSelectInput(dpy, fw->wins.client, wa.your_event_mask & ~FocusChangeMask);
+		client_mask_without quiet(fw, FocusChangeMask);
 		XSetInputFocus(dpy, fw->wins.client, RevertToParent, CurrentTime);
-		XSelectInput(dpy, fw->wins.client, wa.your_event_mask);
 	}
 	MyXUngrabServer(dpy);
 }

@@ -128,16 +128,9 @@ void answer_early_withdrawal(Window w)
 	TSendEvent(dpy, w, True, PropertyChangeMask, &ev);
 }
 
-} // namespace
-
-void fake_map_unmap_notify(const TarqWindow *fw, int event_type)
+// A synthetic map or unmap notification for the client's own window.
+void send_fake_map_unmap_notify(const TarqWindow *fw, int event_type)
 {
-	XWindowAttributes wa;
-	if (!XGetWindowAttributes(dpy, FW_W(fw), &wa))
-	{
-		return;
-	}
-	XSelectInput(dpy, FW_W(fw), wa.your_event_mask & ~StructureNotifyMask);
 	XEvent ev;
 	memset(&ev, 0, sizeof(ev));
 	ev.type = event_type;
@@ -153,7 +146,17 @@ void fake_map_unmap_notify(const TarqWindow *fw, int event_type)
 		ev.xunmap.from_configure = False;
 	}
 	TSendEvent(dpy, FW_W(fw), False, StructureNotifyMask, &ev);
-	XSelectInput(dpy, FW_W(fw), wa.your_event_mask);
+}
+
+} // namespace
+
+void fake_map_unmap_notify(const TarqWindow *fw, int event_type)
+{
+	{
+		// the notification is the client's: tarq's own selection of its structure events is left out meanwhile
+		client_mask_without quiet(fw, StructureNotifyMask);
+		send_fake_map_unmap_notify(fw, event_type);
+	}
 	XFlush(dpy);
 }
 

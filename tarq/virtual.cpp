@@ -59,29 +59,10 @@ const int GRAB_CONTEXT_VIEWPORT_DRAG = 2;
 int edge_thickness = 2;
 int last_edge_thickness = 2;
 
-// Selects the client's event mask without StructureNotifyMask while tarq maps or unmaps it itself, so that the
-// unmap handler does not take the change for a withdrawal. The mask is tarq's own selection, known without
-// asking the server (a round trip for every window a desk switch maps or unmaps); for a client already gone
-// both selections fail with BadWindow, which the error handler takes as the window being gone.
-struct quiet_structure
-{
-	Window w;
-	long mask;
-	explicit quiet_structure(const TarqWindow *t) : w(t->wins.client), mask(client_event_mask(t))
-	{
-		XSelectInput(dpy, w, mask & ~StructureNotifyMask);
-	}
-	// the selection goes out with the next flush: a desk switch ends with the flush of its grab's release, and
-	// the requests reach the server in the order they were made all the same
-	~quiet_structure()
-	{
-		XSelectInput(dpy, w, mask);
-	}
-};
-
 void unmap_window(TarqWindow *t)
 {
-	quiet_structure q(t);
+	// the unmap handler must not take tarq's own map or unmap for a withdrawal
+	client_mask_without quiet(t, StructureNotifyMask);
 	if (t->flags.is_iconified)
 	{
 		if (t->wins.icon_pixmap_w != None)
@@ -110,7 +91,8 @@ void map_window(TarqWindow *t)
 	{
 		return;
 	}
-	quiet_structure q(t);
+	// the unmap handler must not take tarq's own map or unmap for a withdrawal
+	client_mask_without quiet(t, StructureNotifyMask);
 	if (t->flags.is_iconified)
 	{
 		if (t->wins.icon_pixmap_w != None)
