@@ -141,16 +141,9 @@ struct tev_reorder {
   // one with only between events since: any other event makes the serial pass it
   unsigned long next_serial;
 };
-// a search of the queue is under way: it would miss an event moved into a place it has looked at already
-int tev_searching;
 // the types reordered, and how many
 int tev_reordered_type[TEV_EVENT_TYPES];
 int tev_reordered_types;
-
-struct tev_search_guard {
-  tev_search_guard() { tev_searching++; }
-  ~tev_search_guard() { tev_searching--; }
-};
 
 Display *tev_counted_display;
 // What is known of one window's property changes: each property read since a change, with the serial of the
@@ -322,7 +315,7 @@ bool tev_is_moved_to_end(tev_queue_count *c, Display *display, Window w, const X
   tev_reorder &r = *c->reorder;
   if (r.run.empty())
     return false;
-  if (tev_counts_lost || tev_searching > 0 || display->next_event_serial_num != r.next_serial) {
+  if (tev_counts_lost || display->next_event_serial_num != r.next_serial) {
     r.run.clear();
     return false;
   }
@@ -362,7 +355,7 @@ void tev_note_queued_for_reorder(Display *display, tev_queue_count *c, XEvent *p
     tev_reorder &r = *of_type.reorder;
     // the serial Xlib gives the event it is queueing
     unsigned long serial = display->next_event_serial_num;
-    if (&of_type == c && r.reorderable(place) && tev_searching == 0 && !tev_counts_lost) {
+    if (&of_type == c && r.reorderable(place) && !tev_counts_lost) {
       if (serial != r.next_serial || r.run.size() >= TEV_MAX_RUN)
         r.run.clear();
       r.run.push_back(tev_run_event{place, c->key(place)});
@@ -517,11 +510,7 @@ int TNextEvent(Display *display, XEvent *event_return)
 int TMaskEvent(Display *display, long event_mask, XEvent *event_return)
 {
   tev_event_old = tev_event;
-  int rc;
-  {
-    tev_search_guard searching;
-    rc = XMaskEvent(display, event_mask, &tev_event);
-  }
+  int rc = XMaskEvent(display, event_mask, &tev_event);
   tev_after_read(display, event_return);
   return rc;
 }
@@ -529,11 +518,7 @@ int TMaskEvent(Display *display, long event_mask, XEvent *event_return)
 int TWindowEvent(Display *display, Window w, long event_mask, XEvent *event_return)
 {
   tev_event_old = tev_event;
-  int rc;
-  {
-    tev_search_guard searching;
-    rc = XWindowEvent(display, w, event_mask, &tev_event);
-  }
+  int rc = XWindowEvent(display, w, event_mask, &tev_event);
   tev_after_read(display, event_return);
   return rc;
 }
@@ -542,11 +527,7 @@ int TIfEvent(Display *display, XEvent *event_return,
              Bool (*predicate)(Display *, XEvent *, XPointer), XPointer arg)
 {
   tev_event_old = tev_event;
-  int rc;
-  {
-    tev_search_guard searching;
-    rc = XIfEvent(display, &tev_event, predicate, arg);
-  }
+  int rc = XIfEvent(display, &tev_event, predicate, arg);
   tev_after_read(display, event_return);
   return rc;
 }
@@ -555,11 +536,7 @@ int TCheckIfEvent(Display *display, XEvent *event_return,
                   Bool (*predicate)(Display *, XEvent *, XPointer), XPointer arg)
 {
   XEvent ev;
-  int rc;
-  {
-    tev_search_guard searching;
-    rc = XCheckIfEvent(display, &ev, predicate, arg);
-  }
+  int rc = XCheckIfEvent(display, &ev, predicate, arg);
   if (rc == True)
     tev_after_check(display, &ev, event_return);
   return rc;
@@ -568,11 +545,7 @@ int TCheckIfEvent(Display *display, XEvent *event_return,
 int TCheckMaskEvent(Display *display, long event_mask, XEvent *event_return)
 {
   XEvent ev;
-  int rc;
-  {
-    tev_search_guard searching;
-    rc = XCheckMaskEvent(display, event_mask, &ev);
-  }
+  int rc = XCheckMaskEvent(display, event_mask, &ev);
   if (rc == True)
     tev_after_check(display, &ev, event_return);
   return rc;
@@ -581,11 +554,7 @@ int TCheckMaskEvent(Display *display, long event_mask, XEvent *event_return)
 int TCheckTypedEvent(Display *display, int event_type, XEvent *event_return)
 {
   XEvent ev;
-  int rc;
-  {
-    tev_search_guard searching;
-    rc = XCheckTypedEvent(display, event_type, &ev);
-  }
+  int rc = XCheckTypedEvent(display, event_type, &ev);
   if (rc == True)
     tev_after_check(display, &ev, event_return);
   return rc;
@@ -594,11 +563,7 @@ int TCheckTypedEvent(Display *display, int event_type, XEvent *event_return)
 int TCheckTypedWindowEvent(Display *display, Window w, int event_type, XEvent *event_return)
 {
   XEvent ev;
-  int rc;
-  {
-    tev_search_guard searching;
-    rc = XCheckTypedWindowEvent(display, w, event_type, &ev);
-  }
+  int rc = XCheckTypedWindowEvent(display, w, event_type, &ev);
   if (rc == True)
     tev_after_check(display, &ev, event_return);
   return rc;
@@ -607,11 +572,7 @@ int TCheckTypedWindowEvent(Display *display, Window w, int event_type, XEvent *e
 int TCheckWindowEvent(Display *display, Window w, long event_mask, XEvent *event_return)
 {
   XEvent ev;
-  int rc;
-  {
-    tev_search_guard searching;
-    rc = XCheckWindowEvent(display, w, event_mask, &ev);
-  }
+  int rc = XCheckWindowEvent(display, w, event_mask, &ev);
   if (rc == True)
     tev_after_check(display, &ev, event_return);
   return rc;
@@ -655,14 +616,55 @@ int TPeekEvent(Display *display, XEvent *event_return)
   return rc;
 }
 
+namespace {
+
+// The first queued event that predicate takes, in a walk of what Xlib's queue holds now: removed when take is set.
+int tev_check_queued(Display *display, XEvent *event_return, Bool (*predicate)(Display *, XEvent *, XPointer),
+                     XPointer arg, bool take)
+{
+  XEvent found;
+  bool is_found = false;
+  LockDisplay(display);
+  _XQEvent *prev = nullptr;
+  for (_XQEvent *qelt = display->head; qelt != nullptr; prev = qelt, qelt = qelt->next) {
+    if (predicate(display, &qelt->event, arg)) {
+      found = qelt->event;
+      is_found = true;
+      if (take)
+        _XDeq(display, prev, qelt);
+      break;
+    }
+  }
+  UnlockDisplay(display);
+  if (!is_found)
+    return 0;
+  if (take) {
+    tev_after_check(display, &found, event_return);
+  } else {
+    *event_return = found;
+    tev_update_timestamp(event_return);
+  }
+  return 1;
+}
+
+} // namespace
+
+int TCheckIfQueued(Display *display, XEvent *event_return, Bool (*predicate)(Display *, XEvent *, XPointer),
+                   XPointer arg)
+{
+  return tev_check_queued(display, event_return, predicate, arg, true);
+}
+
+int TCheckPeekIfQueued(Display *display, XEvent *event_return, Bool (*predicate)(Display *, XEvent *, XPointer),
+                       XPointer arg)
+{
+  return tev_check_queued(display, event_return, predicate, arg, false);
+}
+
 int TPeekIfEvent(Display *display, XEvent *event_return,
                  Bool (*predicate)(Display *, XEvent *, XPointer), XPointer arg)
 {
-  int rc;
-  {
-    tev_search_guard searching;
-    rc = XPeekIfEvent(display, event_return, predicate, arg);
-  }
+  int rc = XPeekIfEvent(display, event_return, predicate, arg);
   if (rc == 1)
     tev_update_timestamp(event_return);
   return rc;
@@ -678,10 +680,7 @@ int TCheckPeekIfEvent(Display *display, XEvent *event_return,
   cpa.predicate = predicate;
   cpa.arg = arg;
   cpa.found = 0;
-  {
-    tev_search_guard searching;
-    XCheckIfEvent(display, &dummy, tev_check_peek_pred, (XPointer)&cpa);
-  }
+  XCheckIfEvent(display, &dummy, tev_check_peek_pred, (XPointer)&cpa);
   if (cpa.found == 1) {
     *event_return = cpa.event;
     tev_update_timestamp(event_return);

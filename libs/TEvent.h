@@ -22,6 +22,14 @@ int TCheckWindowEvent(Display *display, Window w, long event_mask, XEvent *event
 // TCheckTypedEvent in a loop walks the queue from its head for each event.
 int TCheckTypedEvents(Display *display, int event_type, void (*take)(const XEvent *, void *), void *arg);
 
+// Like TCheckIfEvent and TCheckPeekIfEvent over what Xlib's queue holds now, without reading the connection: for a
+// search right after a count (tev_queued_count) has read what the server sent, which must see every event of a
+// reordered type that is queued (tev_reorder_queued_per_window).
+int TCheckIfQueued(Display *display, XEvent *event_return, Bool (*predicate)(Display *, XEvent *, XPointer),
+                   XPointer arg);
+int TCheckPeekIfQueued(Display *display, XEvent *event_return, Bool (*predicate)(Display *, XEvent *, XPointer),
+                       XPointer arg);
+
 // Peek group: the event stays queued; only the timestamp may move.
 int TPeekEvent(Display *display, XEvent *event_return);
 int TPeekIfEvent(Display *display, XEvent *event_return,
@@ -65,7 +73,8 @@ void tev_merge_queued_per_window(Display *display, int type, Bool (*mergeable)(c
 // it takes, the window's next one that it takes replaces that one: the earlier one leaves its place, those queued
 // after it move up by one, and the new one takes the last of their places (before the between events queued
 // among them), with the earlier one and those merged into it counted as merged into it (tev_take_merged). An event
-// leaving the queue from among them leaves them; any other event, and a search of the queue, end them. So a client repeating such requests for a few windows in turn without
+// leaving the queue from among them leaves them; any other event ends them. A search that reads the connection
+// may miss such an event moved up into a place it had looked at before it read: it is still queued, in its turn. So a client repeating such requests for a few windows in turn without
 // pause costs a place in the queue for each window, where each request would take one. For events whose effect
 // a later one of the same window undoes whatever came between (a raise of a window to the top).
 void tev_reorder_queued_per_window(Display *display, int type, Bool (*reorderable)(const XEvent *),

@@ -273,7 +273,8 @@ long __merge_cr_moveresize(const evh_args_t *ea, XConfigureRequestEvent *cre, Ta
 			break;
 		args.ret_does_match = False;
 		args.ret_type = 0;
-		TCheckPeekIfEvent(dpy, &e, test_resizing_event, (XPointer)&args);
+		// (the count read what the server sent: the search walks what is queued)
+		TCheckPeekIfQueued(dpy, &e, test_resizing_event, (XPointer)&args);
 		if (!args.ret_does_match)
 		{
 			note_no_resizing_event(cre->window);
@@ -290,7 +291,7 @@ long __merge_cr_moveresize(const evh_args_t *ea, XConfigureRequestEvent *cre, Ta
 			break;
 		if ((all & (CWY | CWHeight)) == (CWY | CWHeight) && !(common & (CWY | CWHeight)))
 			break;
-		if (!TCheckIfEvent(dpy, &e, test_resizing_event, (XPointer)&args))
+		if (!TCheckIfQueued(dpy, &e, test_resizing_event, (XPointer)&args))
 			break;
 		XConfigureRequestEvent *next = &e.xconfigurerequest;
 		// (those merged into it as they came are answered as __handle_configure_request answers them)

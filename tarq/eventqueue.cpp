@@ -230,9 +230,13 @@ void count_queued_events(void)
 	tev_count_queued(dpy, NoExpose, nullptr);
 	// (a raise or lower of a window replaces its earlier one while only such requests, and the events that
 	// restacking frames brings, came between: a client raising two windows in turn without pause would fill the
-	// queue faster than it drains, as merging takes only a window's requests that follow each other)
+	// queue faster than it drains, as merging takes only a window's requests that follow each other; the
+	// crossings come when the frames restacked are under the pointer)
 	tev_count_queued(dpy, VisibilityNotify, nullptr);
-	static const int restack_between[] = {PropertyNotify, Expose, GraphicsExpose, NoExpose, VisibilityNotify};
+	tev_count_queued(dpy, EnterNotify, nullptr);
+	tev_count_queued(dpy, LeaveNotify, nullptr);
+	static const int restack_between[] = {
+		PropertyNotify, Expose, GraphicsExpose, NoExpose, VisibilityNotify, EnterNotify, LeaveNotify};
 	tev_reorder_queued_per_window(dpy, ConfigureRequest, is_plain_restack, restack_between,
 		(int)(sizeof(restack_between) / sizeof(restack_between[0])));
 	// and the focus and colormap changes a handler folds into the one it serves

@@ -1242,6 +1242,8 @@ TEST(ChaosFindings, ConfigureFloodDelaysNoOtherClient)
     Window w = mapped_window(s.d, 100, 100);
     Window other = mapped_window(s.d, 200, 150);
     ASSERT_TRUE(wait_managed(s.d, w) && wait_managed(s.d, other)) << tail_of(s.wm->err());
+    // the pointer over both windows: restacking them brings crossings among the requests
+    XWarpPointer(s.d, None, DefaultRootWindow(s.d), 0, 0, 0, 0, 300, 220);
     long before = memory_kb(s.wm->pid(), "VmRSS");
     pid_t flood = start_flood(s.srv.display(), [&](Display *d) {
       for (unsigned int i = 0;; i++)
