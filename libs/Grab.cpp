@@ -1,5 +1,6 @@
 // Counted server, keyboard and key grabs: nested callers keep their grab until the outermost release.
 #include "Grab.h"
+#include "PropertyBatch.h"
 
 int myxgrabcount = 0;
 unsigned keyboard_grab_count = 0;
@@ -14,7 +15,7 @@ void MyXGrabServer(Display *disp)
 {
   if (myxgrabcount == 0) {
     XGrabServer(disp);
-    XSync(disp, False);
+    TSync(disp);
   }
   myxgrabcount++;
 }

@@ -6,6 +6,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/extensions/shape.h>
+#include <errno.h>
+#include <poll.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -33,8 +35,6 @@ struct batch_entry {
 struct batch_state {
   Display *dpy = nullptr;
   xcb_connection_t *c = nullptr;
-  // whether a read of the batch has waited for its replies
-  bool is_answered = false;
   std::vector<batch_entry> entries;
   // the shape query of one window, or None
   Window shape_w = None;
@@ -48,16 +48,36 @@ constexpr uint8_t SHAPE_QUERY_EXTENTS = 5;
 
 batch_state batch;
 
-// A wait for a reply on the XCB side reads everything the server sent before it into XCB's own list of events,
-// which Xlib takes into its queue only once the queue is empty. A client flooding the connection with events
-// that each cost such a wait would have that list grow by the server's backlog at every one; taken in at once,
-// the events meet the queue's rules, whose bounds drop a flood's excess as Xlib converts it.
+// Takes what XCB has read, and what the connection holds now, into Xlib's queue, where the queue's rules meet it.
 void take_in_events(Display *dpy)
 {
   // XEventsQueued reads nothing while Xlib's queue holds an event
   LockDisplay(dpy);
   _XEventsQueued(dpy, QueuedAfterReading);
   UnlockDisplay(dpy);
+}
+
+// The reply of a request sent on the XCB side (null, with the error when one came, if it failed), the events
+// read while it is awaited taken into Xlib's queue a read at a time: a wait in XCB reads everything the server
+// sent before the reply into XCB's own list, and a client flooding the connection while tarq is short of processor
+// time makes that backlog grow without bound (each of its events allocated on its own, which slows the reading
+// further), whereas events taken in as they come meet the queue's rules at once, which drop a flood's excess.
+void *reply_taking_in_events(Display *dpy, xcb_connection_t *c, unsigned int sequence, xcb_generic_error_t **error)
+{
+  xcb_flush(c);
+  void *reply = nullptr;
+  *error = nullptr;
+  // each poll reads once from the connection when the reply is not in yet; a connection gone answers at once
+  while (!xcb_poll_for_reply(c, sequence, &reply, error)) {
+    take_in_events(dpy);
+    if (xcb_poll_for_reply(c, sequence, &reply, error))
+      break;
+    pollfd in = {xcb_get_file_descriptor(c), POLLIN, 0};
+    if (poll(&in, 1, -1) < 0 && errno != EINTR)
+      return xcb_wait_for_reply(c, sequence, error);
+  }
+  take_in_events(dpy);
+  return reply;
 }
 
 batch_entry *find_entry(Window w, Atom property)
@@ -82,16 +102,10 @@ void release(batch_entry &e)
 const xcb_get_property_reply_t *collect(batch_entry &e)
 {
   if (!e.collected) {
-    xcb_get_property_cookie_t cookie = {e.sequence};
     xcb_generic_error_t *error = nullptr;
-    e.reply = xcb_get_property_reply(batch.c, cookie, &error);
+    e.reply = (xcb_get_property_reply_t *)reply_taking_in_events(batch.dpy, batch.c, e.sequence, &error);
     e.collected = true;
     free(error);
-    // the first read waits for the whole batch
-    if (!batch.is_answered) {
-      batch.is_answered = true;
-      take_in_events(batch.dpy);
-    }
   }
   return e.reply;
 }
@@ -136,12 +150,12 @@ Status TGetWindowAttributes(Display *dpy, Window w, XWindowAttributes *wa)
   xcb_get_window_attributes_cookie_t ac = xcb_get_window_attributes(c, (xcb_window_t)w);
   xcb_get_geometry_cookie_t gc = xcb_get_geometry(c, (xcb_drawable_t)w);
   xcb_generic_error_t *error = nullptr;
-  xcb_get_window_attributes_reply_t *a = xcb_get_window_attributes_reply(c, ac, &error);
+  // the replies come in order: once the geometry's is in, so is the attributes'
+  xcb_get_geometry_reply_t *g = (xcb_get_geometry_reply_t *)reply_taking_in_events(dpy, c, gc.sequence, &error);
   free(error);
   error = nullptr;
-  xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, gc, &error);
+  xcb_get_window_attributes_reply_t *a = xcb_get_window_attributes_reply(c, ac, &error);
   free(error);
-  take_in_events(dpy);
   Status ok = a != nullptr && g != nullptr;
   if (ok) {
     wa->x = g->x;
@@ -186,12 +200,21 @@ Status TGetWindowAttributes(Display *dpy, Window w, XWindowAttributes *wa)
   return ok;
 }
 
+void TSync(Display *dpy)
+{
+  // XSync's request, its answer awaited on the XCB side; the errors of earlier requests come before it and are
+  // handled as Xlib takes them in
+  xcb_connection_t *c = XGetXCBConnection(dpy);
+  xcb_generic_error_t *error = nullptr;
+  free(reply_taking_in_events(dpy, c, xcb_get_input_focus(c).sequence, &error));
+  free(error);
+}
+
 void PropertyBatchSend(Display *dpy, const property_batch_row *rows, int n)
 {
   PropertyBatchDrop();
   batch.dpy = dpy;
   batch.c = XGetXCBConnection(dpy);
-  batch.is_answered = false;
   batch.entries.reserve((size_t)n);
   for (int i = 0; i < n; i++) {
     xcb_get_property_cookie_t cookie = xcb_get_property(batch.c, 0, (xcb_window_t)rows[i].w,
@@ -242,8 +265,7 @@ Status TShapeQueryExtents(Display *dpy, Window w, Bool *bounding_shaped, int *x_
                               x_clip, y_clip, w_clip, h_clip);
   batch.shape_w = None;
   xcb_generic_error_t *error = nullptr;
-  const uint8_t *r = (const uint8_t *)xcb_wait_for_reply(batch.c, batch.shape_sequence, &error);
-  take_in_events(dpy);
+  const uint8_t *r = (const uint8_t *)reply_taking_in_events(dpy, batch.c, batch.shape_sequence, &error);
   if (r == nullptr) {
     // the server's error is reported as Xlib reports it
     free(error);

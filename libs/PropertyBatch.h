@@ -30,6 +30,11 @@ Status TShapeQueryExtents(Display *dpy, Window w, Bool *bounding_shaped, int *x_
 // (Xlib asks the second only once the first is answered). A window that is gone gives 0 without an error report.
 Status TGetWindowAttributes(Display *dpy, Window w, XWindowAttributes *wa);
 
+// XSync(dpy, False), the events read while it waits taken into Xlib's queue as they come rather than all at its
+// end: a client flooding the connection while tarq is short of processor time would otherwise have everything the
+// server holds for tarq read and kept at once.
+void TSync(Display *dpy);
+
 // XGetWindowProperty with the same arguments and results. A property of the batch is answered from its reply
 // as the server would have answered (part of it, another type asked for, absent); a read that deletes a present
 // property, a part the reply does not hold, or a failed reply go to the server.

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
+#include "PropertyBatch.h"
 #include "TEvent.h"
 #include "XUtil.h"
 #include "gravity.h"
@@ -350,7 +351,7 @@ long __handle_cr_on_client(int *ret_do_send, XConfigureRequestEvent *cre, const 
 		// more requests were merged into this one as they came than a burst holds: the client sends faster than
 		// tarq serves, and each sync would read all that the server holds for tarq before it goes on.
 		if (merged <= MAX_SYNCED_BURST)
-			XSync(dpy, False);
+			TSync(dpy);
 		cn_count = __merge_cr_moveresize(ea, cre, fw);
 	}
 	if (fw->flags.has_new_wm_normal_hints)

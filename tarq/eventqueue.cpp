@@ -10,6 +10,7 @@
 #include "eventqueue.h"
 
 #include "Parse.h"
+#include "PropertyBatch.h"
 #include "TEvent.h"
 #include "XUtil.h"
 #include "tarqsys.h"
@@ -367,7 +368,7 @@ int discard_events(long event_mask)
 	XEvent ev;
 	int n = 0;
 
-	XSync(dpy, False);
+	TSync(dpy);
 	while (TCheckMaskEvent(dpy, event_mask, &ev))
 		n++;
 	return n;
@@ -378,7 +379,7 @@ int discard_window_events(Window w, long event_mask)
 	XEvent ev;
 	int n = 0;
 
-	XSync(dpy, False);
+	TSync(dpy);
 	while (TCheckWindowEvent(dpy, w, event_mask, &ev))
 		n++;
 	return n;
@@ -410,7 +411,7 @@ int flush_property_notify(Atom atom, Window w)
 	// Only what the server reported before the sync goes: each miss of the queue search reads more events,
 	// and a client that changes the property without pause would otherwise keep the search going for ever.
 	args.before_serial = NextRequest(dpy);
-	XSync(dpy, False);
+	TSync(dpy);
 	args.typed.w = w;
 	args.typed.event_type = PropertyNotify;
 	args.typed.atom = atom;

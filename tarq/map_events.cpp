@@ -23,6 +23,7 @@
 #include "window_setup.h"
 
 #include "Grab.h"
+#include "PropertyBatch.h"
 #include "TEvent.h"
 
 namespace {
@@ -93,7 +94,7 @@ void discard_frame_events(const TarqWindow *fw)
 	add(fw->wins.icon_title_w);
 	add(fw->wins.icon_pixmap_w);
 	XEvent ev;
-	XSync(dpy, False);
+	TSync(dpy);
 	while (TCheckIfEvent(dpy, &ev, test_frame_event_of, (XPointer)&fws))
 	{
 	}
@@ -509,7 +510,7 @@ void HandleUnmapNotify(const evh_args_t *ea)
 			XRemoveFromSaveSet(dpy, window);
 			XSelectInput(dpy, window, NoEventMask);
 		}
-		XSync(dpy, False);
+		TSync(dpy);
 		MyXUngrabServer(dpy);
 		// (through the wrappers, which keep the count of the window's map requests, keeping the unmap current)
 		void *saved = tev_save_event();

@@ -899,6 +899,8 @@ TEST(ChaosFindings, MessageFloodDelaysNoOtherClient)
     long first[2];
     const char *second;
     bool made_up = false;
+    // messages sent while tarq is stopped, after the flood has gone on for a while (none: not stopped)
+    int sent_while_stopped = 0;
   };
   const Case cases[] = {
       {"_NET_CURRENT_DESKTOP", false, {0, 1}, nullptr},
@@ -907,8 +909,8 @@ TEST(ChaosFindings, MessageFloodDelaysNoOtherClient)
       {"_NET_WM_STATE", true, {2, 2}, "_NET_WM_STATE_MAXIMIZED_VERT"},
       {"_NET_WM_DESKTOP", true, {0, 1}, nullptr},
       {"_NET_REQUEST_FRAME_EXTENTS", true, {0, 0}, nullptr},
-      {"_NET_REQUEST_FRAME_EXTENTS", true, {0, 0}, nullptr, true},
-      {"_NET_CURRENT_DESKTOP", true, {0, 1}, nullptr, true},
+      {"_NET_REQUEST_FRAME_EXTENTS", true, {0, 0}, nullptr, true, 20000},
+      {"_NET_CURRENT_DESKTOP", true, {0, 1}, nullptr, true, 200000},
   };
   for (const Case &c : cases) {
     std::string what = std::string(c.type) + (c.second ? std::string(" ") + c.second : "") +
@@ -934,6 +936,15 @@ TEST(ChaosFindings, MessageFloodDelaysNoOtherClient)
     for (int messages : counts) {
       EXPECT_TRUE(sent_to_root(s.srv.display(), ClientMessage, messages, 20000));
       expect_framed_during_flood(s, what + " after " + std::to_string(messages) + " messages");
+    }
+    if (c.sent_while_stopped != 0) {
+      // a tarq short of processor time finds the server's backlog waiting: the answer to its next question
+      // comes after all of it, and it reads as much while it waits (a desk switch asks one, with its grab)
+      kill(s.wm->pid(), SIGSTOP);
+      EXPECT_TRUE(sent_to_root(s.srv.display(), ClientMessage, c.sent_while_stopped, 20000));
+      kill(s.wm->pid(), SIGCONT);
+      expect_framed_during_flood(s, what + " after " + std::to_string(c.sent_while_stopped) +
+                                        " messages sent while tarq was stopped");
     }
     EXPECT_TRUE(s.wm->wait_stderr("client messages dropped: 64 were already waiting for their window", 10000))
         << tail_of(s.wm->err());
