@@ -67,15 +67,18 @@ void *reply_taking_in_events(Display *dpy, xcb_connection_t *c, unsigned int seq
   xcb_flush(c);
   void *reply = nullptr;
   *error = nullptr;
-  // each poll reads once from the connection when the reply is not in yet; a connection gone answers at once
-  while (!xcb_poll_for_reply(c, sequence, &reply, error)) {
+  // each poll reads once from the connection when the reply is not in yet; a connection gone answers at once.
+  // A reply already read (the later ones of a batch) costs no read at all.
+  if (xcb_poll_for_reply(c, sequence, &reply, error))
+    return reply;
+  do {
     take_in_events(dpy);
     if (xcb_poll_for_reply(c, sequence, &reply, error))
       break;
     pollfd in = {xcb_get_file_descriptor(c), POLLIN, 0};
     if (poll(&in, 1, -1) < 0 && errno != EINTR)
       return xcb_wait_for_reply(c, sequence, error);
-  }
+  } while (!xcb_poll_for_reply(c, sequence, &reply, error));
   take_in_events(dpy);
   return reply;
 }
