@@ -887,7 +887,8 @@ bool sent_to_root(const std::string &display, int type, int count, int timeout_m
 // the rest, says so, and a window of another client is framed while the flood goes on, within a second of tarq's
 // processor time, with tarq's memory bounded. The same holds when each message names a new window that does not
 // exist (made_up): a desk switch acts on the desktop whatever the window, and a frame's extents asked for a window
-// tarq does not manage cost a question to the server. The bound is the optimised build's.
+// tarq does not manage cost a question to the server, also when tarq comes back from a stop to the backlog the
+// server kept for it meanwhile. The bound is the optimised build's.
 TEST(ChaosFindings, MessageFloodDelaysNoOtherClient)
 {
 #if defined(__SANITIZE_ADDRESS__)
