@@ -9,6 +9,7 @@
 #include "Bindings.h"
 #include "Colorset.h"
 #include "Grab.h"
+#include "PropertyBatch.h"
 #include "TEvent.h"
 #include "XUtil.h"
 #include "borders.h"
@@ -562,7 +563,7 @@ void frame_set_decor_gravities(TarqWindow *fw, const frame_decor_gravities_type 
 		if (!fw->attr_backup.is_bit_gravity_stored && !fw->attr_backup.is_bit_gravity_current)
 		{
 			XWindowAttributes xwa;
-			if (XGetWindowAttributes(dpy, fw->wins.client, &xwa))
+			if (TGetWindowAttributes(dpy, fw->wins.client, &xwa))
 			{
 				fw->attr_backup.bit_gravity = xwa.bit_gravity;
 			}

@@ -887,8 +887,9 @@ bool sent_to_root(const std::string &display, int type, int count, int timeout_m
 // the rest, says so, and a window of another client is framed while the flood goes on, within a second of tarq's
 // processor time, with tarq's memory bounded. The same holds when each message names a new window that does not
 // exist (made_up): a desk switch acts on the desktop whatever the window, and a frame's extents asked for a window
-// tarq does not manage cost a question to the server, also when tarq comes back from a stop to the backlog the
-// server kept for it meanwhile. The bound is the optimised build's.
+// tarq does not manage cost a question to the server. It holds too when tarq comes back from a stop to the backlog
+// the server kept for it meanwhile, where each message that costs a question (those frame extents, a maximize
+// toggle reading the client's bit gravity) would wait behind all of it. The bound is the optimised build's.
 TEST(ChaosFindings, MessageFloodDelaysNoOtherClient)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -908,7 +909,7 @@ TEST(ChaosFindings, MessageFloodDelaysNoOtherClient)
       {"_NET_CURRENT_DESKTOP", false, {0, 1}, nullptr},
       {"_NET_NUMBER_OF_DESKTOPS", false, {2, 3}, nullptr},
       {"_NET_DESKTOP_VIEWPORT", false, {0, 1280}, nullptr},
-      {"_NET_WM_STATE", true, {2, 2}, "_NET_WM_STATE_MAXIMIZED_VERT"},
+      {"_NET_WM_STATE", true, {2, 2}, "_NET_WM_STATE_MAXIMIZED_VERT", false, 20000},
       {"_NET_WM_DESKTOP", true, {0, 1}, nullptr},
       {"_NET_REQUEST_FRAME_EXTENTS", true, {0, 0}, nullptr},
       {"_NET_REQUEST_FRAME_EXTENTS", true, {0, 0}, nullptr, true, 20000},
