@@ -53,7 +53,7 @@ std::string read_file(const std::string &path)
   return ss.str();
 }
 
-std::string quoted(const std::string &s) { return "'" + s + "'"; }
+std::string sh_quoted(const std::string &s) { return "'" + s + "'"; }
 
 TEST(ManPages, EveryInstalledProgramHasAPageThatManFinds)
 {
@@ -63,7 +63,7 @@ TEST(ManPages, EveryInstalledProgramHasAPageThatManFinds)
     EXPECT_TRUE(programs.count(name)) << name << " is not installed in " << prefix;
   for (const std::string &name : programs) {
     int status = 0;
-    std::string found = tarq_test::run_capture("man -M " + quoted(mandir) + " -w " + quoted(name) + " 2>&1", &status);
+    std::string found = tarq_test::run_capture("man -M " + sh_quoted(mandir) + " -w " + sh_quoted(name) + " 2>&1", &status);
     EXPECT_EQ(status, 0) << "man finds no page for the installed program " << name << ": " << found;
     EXPECT_EQ(found, mandir + "/man1/" + name + ".1\n") << name;
   }
@@ -82,13 +82,13 @@ TEST(ManPages, EachPageFormatsWithoutAWarning)
   for (const std::string &page : pages) {
     int status = 0;
     // from the top of the manual folder, where a page that stands for another (".so man1/...") finds it
-    std::string out = tarq_test::run_capture("cd " + quoted(mandir) + " && groff -man -Tutf8 -ww -z " +
-                                                 quoted("man1/" + page) + " 2>&1",
+    std::string out = tarq_test::run_capture("cd " + sh_quoted(mandir) + " && groff -man -Tutf8 -ww -z " +
+                                                 sh_quoted("man1/" + page) + " 2>&1",
                                              &status);
     EXPECT_EQ(status, 0) << page;
     EXPECT_EQ(out, "") << page;
     // man itself reads it, title and all, and finds no fault
-    out = tarq_test::run_capture("MANWIDTH=80 man --warnings=w -l " + quoted(mandir + "/man1/" + page) +
+    out = tarq_test::run_capture("MANWIDTH=80 man --warnings=w -l " + sh_quoted(mandir + "/man1/" + page) +
                                      " 2>&1 >/dev/null",
                                  &status);
     EXPECT_EQ(status, 0) << page;
@@ -102,7 +102,7 @@ TEST(ManPages, TheWindowManagersPageNamesEveryOptionOfItsHelp)
   std::string userdir = tarq_test::make_temp_dir("manpages");
   int status = 0;
   std::string help =
-      tarq_test::run_capture("TARQ_USERDIR=" + quoted(userdir) + " " + quoted(prefix + "/bin/tarq") + " -h 2>&1", &status);
+      tarq_test::run_capture("TARQ_USERDIR=" + sh_quoted(userdir) + " " + sh_quoted(prefix + "/bin/tarq") + " -h 2>&1", &status);
   ASSERT_EQ(status, 0) << help;
   std::string page = read_file(mandir + "/man1/tarq.1");
   ASSERT_FALSE(page.empty());
