@@ -62,10 +62,20 @@ TEST(ManPages, EveryInstalledProgramHasAPageThatManFinds)
   for (const char *name : {"tarq", "tarq-root", "TarqCommand", "TarqPager", "TarqConsoleC", "TarqTile"})
     EXPECT_TRUE(programs.count(name)) << name << " is not installed in " << prefix;
   for (const std::string &name : programs) {
+    std::string page = "man1/" + name + ".1";
+    std::string text = read_file(mandir + "/" + page);
+    EXPECT_FALSE(text.empty()) << "no page " << page << " for the installed program " << name;
+    // and the sources have it, so that a page left in the prefix by an earlier install does not count
+    EXPECT_EQ(access((std::string(TARQ_SOURCE_DIR) + "/docs/man/" + name + ".1").c_str(), R_OK), 0)
+        << "docs/man/" << name << ".1 is missing for the installed program " << name;
+    // a program under a second name has a page that stands for its first one's, and man shows that
+    if (text.rfind(".so ", 0) == 0)
+      page = text.substr(4, text.find('\n') - 4);
     int status = 0;
-    std::string found = tarq_test::run_capture("man -M " + sh_quoted(mandir) + " -w " + sh_quoted(name) + " 2>&1", &status);
+    std::string found =
+        tarq_test::run_capture("man -M " + sh_quoted(mandir) + " -w " + sh_quoted(name) + " 2>&1", &status);
     EXPECT_EQ(status, 0) << "man finds no page for the installed program " << name << ": " << found;
-    EXPECT_EQ(found, mandir + "/man1/" + name + ".1\n") << name;
+    EXPECT_EQ(found, mandir + "/" + page + "\n") << name;
   }
   // and no page stands for a program that is not installed
   for (const std::string &page : names_in(mandir + "/man1")) {
@@ -87,9 +97,9 @@ TEST(ManPages, EachPageFormatsWithoutAWarning)
                                              &status);
     EXPECT_EQ(status, 0) << page;
     EXPECT_EQ(out, "") << page;
-    // man itself reads it, title and all, and finds no macro it does not know
-    out = tarq_test::run_capture("MANWIDTH=80 man --warnings -l " + sh_quoted(mandir + "/man1/" + page) +
-                                     " 2>&1 >/dev/null",
+    // man itself reads it at the width of a terminal, with every warning of the formatter
+    out = tarq_test::run_capture("cd " + sh_quoted(mandir) + " && MANWIDTH=80 man --warnings=w -l " +
+                                     sh_quoted("man1/" + page) + " 2>&1 >/dev/null",
                                  &status);
     EXPECT_EQ(status, 0) << page;
     EXPECT_EQ(out, "") << page;
