@@ -153,13 +153,14 @@ namespace {
 const char *const lookups[] = {"tarqstyle", "desk", "page", "tarqscreen"};
 const int n_lookups = 4;
 
-// The quarks made so far, and one more: Xlib numbers the names it keeps in turn, and a new name takes the next
-// number.
+// The number the next name that Xlib keeps will take: it numbers them in turn, and has no name for a number it
+// has not given yet.
 long quarks_made()
 {
-  static int probes = 0;
-  std::string probe = "tarq-test-probe-" + std::to_string(++probes);
-  return (long)XrmStringToQuark(probe.c_str());
+  static XrmQuark next = 1;
+  while (XrmQuarkToString(next) != nullptr)
+    next++;
+  return (long)next;
 }
 
 } // namespace
@@ -191,6 +192,8 @@ TEST(XResources, ResourceLinesKeepWhatLookupsMatch)
   ResourceLines rl;
   long before = quarks_made();
   ResourceLinesRead(&rl, text.c_str(), text.size(), lookups, n_lookups);
+  EXPECT_EQ(quarks_made(), before);
+  XrmStringToQuark("tarq-test-a-name-kept");
   EXPECT_EQ(quarks_made(), before + 1);
   // xterm.desk twice, emacs.desk, Emacs*Tarqstyle, *Page, .?.tarqscreen, xterm.?, xterm..page, *desk
   EXPECT_EQ(rl.lines.size(), 8u);
@@ -310,7 +313,7 @@ TEST(XResources, ClientResourceLinesNameOnlyTheirLookups)
   EXPECT_EQ(value_of(db, "page", "xterm"), "1 2");
   EXPECT_EQ(value_of(db, "desk", "xterm"), "-xrm"); // the value of -workspace
   EXPECT_EQ(value_of(db, "tarqscreen", "xterm"), long_name);
-  EXPECT_EQ(quarks_made(), before + 1);
+  EXPECT_EQ(quarks_made(), before);
   EXPECT_EQ(words[4], long_line); // argv is left as it was
   XrmDestroyDatabase(db);
 
