@@ -29,7 +29,15 @@ void read_lines(ResourceLines *rl, const char *text, size_t len)
 void client_resources_init(void)
 {
 	const char *server = XResourceManagerString(dpy);
-	read_lines(&server_lines, server, server != nullptr ? strlen(server) : 0);
+	size_t len = server != nullptr ? strlen(server) : 0;
+	if (len > MAX_SCREEN_RESOURCES_BYTES)
+	{
+		tarq_msg(ERR, "client_resources_init",
+			"the root's RESOURCE_MANAGER holds %zu bytes, more than %lu: its resources are not used", len,
+			MAX_SCREEN_RESOURCES_BYTES);
+		len = 0;
+	}
+	read_lines(&server_lines, server, len);
 	screen_resources = XInternAtom(dpy, "SCREEN_RESOURCES", False);
 	client_resources_screen_changed();
 }

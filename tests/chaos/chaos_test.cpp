@@ -430,6 +430,39 @@ TEST(ChaosFindings, ScreenResourcesAreReadOncePerChange)
   expect_serving(s, "after the screen resources changed again");
 }
 
+// The server's resources, as the display gives them when tarq starts, win over the screen's of the same name,
+// and a value longer than the bound is refused with a message, as the screen's is.
+TEST(ChaosFindings, ServerResourcesWinAndAreBounded)
+{
+  for (bool over : {false, true}) {
+    SCOPED_TRACE(over ? "over the bound" : "within it");
+    XServer srv{{"-screen", "0", "1280x1024x24"}};
+    Connection conn(srv.display());
+    Display *d = conn.d;
+    ASSERT_NE(d, nullptr);
+    std::string text = "probe.desk: 1\n";
+    if (over)
+      text += resource_filler(1 << 20);
+    XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    (const unsigned char *)text.data(), (int)text.size());
+    set_screen_resources(d, "probe.desk: 2\n");
+    TempDir home;
+    home.write("cfg", config);
+    ManagerWatch watch{d, 0};
+    WmProcess wm({"-f", home.path + "/cfg"}, {{"HOME", home.path}});
+    ASSERT_NE(watch.wait_manager(), (Window)None) << tail_of(wm.err());
+    Window w = command_window(d, {"probe"});
+    EXPECT_TRUE(wait_managed(d, w)) << tail_of(wm.err());
+    EXPECT_EQ(desk_of(d, w), over ? 2 : 1);
+    if (over) {
+      EXPECT_TRUE(wm.wait_stderr("the root's RESOURCE_MANAGER holds " + std::to_string(text.size()) +
+                                 " bytes, more than 1048576: its resources are not used"))
+          << tail_of(wm.err());
+    }
+    EXPECT_TRUE(wm.alive()) << tail_of(wm.err());
+  }
+}
+
 // Resource lines are read as text, never as directives: an include that a client's command line or the root's
 // resources name is not followed. A client named a pipe that no one writes (tarq waited for a writer under the
 // server grab, and every client with it) or a file of its choosing.
@@ -681,6 +714,33 @@ TEST(ChaosFindings, RootPropertyFloodDelaysNoOtherClient)
     expect_memory_bounded_after_flood(s, flood, before);
     EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
   }
+}
+
+// A client sets the screen's resources as fast as the server takes them, a hundred kilobytes each time (what
+// xrdb writes for a large desktop): each reading covers the changes queued meanwhile, so a window of another
+// client is framed while the flood goes on and tarq's memory stays bounded. The bound is the optimised build's.
+TEST(ChaosFindings, ScreenResourcesFloodDelaysNoOtherClient)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time bound is for the optimised build";
+#endif
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  for (int i = 0; i < 5; i++)
+    ASSERT_TRUE(wait_managed(s.d, mapped_window(s.d, 20 * i, 15 * i))) << tail_of(s.wm->err());
+  long before = memory_kb(s.wm->pid(), "VmRSS");
+  std::string texts[2] = {resource_filler(100000) + "probe.desk: 0\n", resource_filler(100000) + "probe.desk: 1\n"};
+  pid_t flood = start_flood(s.srv.display(), [&](Display *d) {
+    for (unsigned long i = 0;; i++)
+      set_screen_resources(d, texts[i % 2]);
+  });
+  ASSERT_GT(flood, 0);
+  for (int changes : {200, 2000}) {
+    EXPECT_TRUE(property_changed(s.srv.display(), None, "SCREEN_RESOURCES", changes, 20000));
+    expect_framed_during_flood(s, "after " + std::to_string(changes) + " changes");
+  }
+  expect_memory_bounded_after_flood(s, flood, before);
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }
 
 namespace {
