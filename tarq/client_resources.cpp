@@ -30,11 +30,11 @@ void client_resources_init(void)
 {
 	const char *server = XResourceManagerString(dpy);
 	size_t len = server != nullptr ? strlen(server) : 0;
-	if (len > MAX_SCREEN_RESOURCES_BYTES)
+	if (len > MAX_ROOT_RESOURCES_BYTES)
 	{
 		tarq_msg(ERR, "client_resources_init",
 			"the root's RESOURCE_MANAGER holds %zu bytes, more than %lu: its resources are not used", len,
-			MAX_SCREEN_RESOURCES_BYTES);
+			MAX_ROOT_RESOURCES_BYTES);
 		len = 0;
 	}
 	read_lines(&server_lines, server, len);
@@ -55,7 +55,7 @@ void client_resources_screen_changed(void)
 	unsigned char *data = nullptr;
 	// what the server has left unread tells a value that is longer
 	if (screen_resources == None ||
-		XGetWindowProperty(dpy, Scr.Root, screen_resources, 0, (long)(MAX_SCREEN_RESOURCES_BYTES / 4), False,
+		XGetWindowProperty(dpy, Scr.Root, screen_resources, 0, (long)(MAX_ROOT_RESOURCES_BYTES / 4), False,
 			XA_STRING, &type, &format, &n, &after, &data) != Success)
 	{
 		data = nullptr;
@@ -69,7 +69,7 @@ void client_resources_screen_changed(void)
 	{
 		tarq_msg(ERR, "client_resources_screen_changed",
 			"the root's SCREEN_RESOURCES holds %lu bytes, more than %lu: its resources are not used", n + after,
-			MAX_SCREEN_RESOURCES_BYTES);
+			MAX_ROOT_RESOURCES_BYTES);
 		XFree(data);
 		data = nullptr;
 	}

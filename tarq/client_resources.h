@@ -10,7 +10,7 @@ extern const int n_client_resource_names;
 
 // The most bytes of the server's and the screen's resources (the root's RESOURCE_MANAGER and SCREEN_RESOURCES)
 // that are read: the output of xrdb takes a small part of it; a longer value is refused with a message.
-constexpr unsigned long MAX_SCREEN_RESOURCES_BYTES = 1UL << 20;
+constexpr unsigned long MAX_ROOT_RESOURCES_BYTES = 1UL << 20;
 
 // Reads the server's resources (as the display gave them when it opened) and the screen's (the root's
 // SCREEN_RESOURCES property), keeping the lines that a client's lookups may match.

@@ -28,8 +28,8 @@
 #include "tarqsys.h"
 
 #include "add_window.h"
-#include "client_resources.h"
 #include "builtin_defaults.h"
+#include "client_resources.h"
 #include "cursor.h"
 #include "eventqueue.h"
 #include "events.h"

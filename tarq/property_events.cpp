@@ -316,10 +316,11 @@ bool is_property_change_of_no_use(const XPropertyEvent *pe)
 {
 	if (pe->window != Scr.Root)
 		return is_tarq_client_property(pe->atom);
-	// the root's: the backgrounds and the client lists are handled below; the root properties of tarq's are kept
-	// too (the lookup is a table's, no Xlib call)
+	// the root's: the backgrounds, the screen's resources and the client lists are handled below; the root
+	// properties of tarq's are kept too (the lookup is a table's, no Xlib call)
 	return pe->atom != _XA_XSETROOT_ID && pe->atom != _XA_XROOTPMAP_ID && pe->atom != win_client_list &&
-		pe->atom != client_resources_screen_atom() && ewmh_GetEwmhAtomByAtom(pe->atom, EWMH_ATOM_LIST_TARQ_ROOT) == nullptr;
+		pe->atom != client_resources_screen_atom() &&
+		ewmh_GetEwmhAtomByAtom(pe->atom, EWMH_ATOM_LIST_TARQ_ROOT) == nullptr;
 }
 
 void HandlePropertyNotify(const evh_args_t *ea)

@@ -334,7 +334,7 @@ long desk_of(Display *d, Window w)
   return desk.empty() ? -1 : desk[0];
 }
 
-// tarq is alive and frames a new window within a second of its processor time.
+// tarq is alive, frames a new window within a second of its processor time, and has had no sanitizer finding.
 void expect_serving(Session &s, const std::string &moment)
 {
   Framing f = sentinel_framing(s.d, s.wm->pid(), 30000);
@@ -342,6 +342,9 @@ void expect_serving(Session &s, const std::string &moment)
   EXPECT_TRUE(f.framed) << moment << tail_of(s.wm->err());
   EXPECT_LT(f.cpu_ms, 1000) << moment << ": framed after " << f.wall_ms << " ms";
   EXPECT_TRUE(s.wm->alive()) << moment << tail_of(s.wm->err());
+  const std::string &err = s.wm->err();
+  for (const char *finding : {"AddressSanitizer", "runtime error"})
+    EXPECT_EQ(err.find(finding), std::string::npos) << moment << tail_of(err);
 }
 
 void set_screen_resources(Display *d, const std::string &text)
@@ -399,6 +402,7 @@ TEST(ChaosFindings, ScreenResourcesAreReadOncePerChange)
   const size_t bound = 1 << 20;
   std::string filler = resource_filler(bound - 4096);
   set_screen_resources(s.d, filler + "probe.desk: 1\n");
+  ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
   for (int i = 0; i < 3; i++) {
     Window w = command_window(s.d, {"probe", "-xrm", "other.desk: 0"}, 100 + 10 * i, 100);
     EXPECT_TRUE(wait_managed(s.d, w)) << tail_of(s.wm->err());
@@ -406,6 +410,7 @@ TEST(ChaosFindings, ScreenResourcesAreReadOncePerChange)
     expect_serving(s, "window " + std::to_string(i) + " with a megabyte of screen resources");
   }
   set_screen_resources(s.d, "probe.desk: 2\n");
+  ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
   Window changed = command_window(s.d, {"probe"});
   EXPECT_TRUE(wait_managed(s.d, changed)) << tail_of(s.wm->err());
   EXPECT_EQ(desk_of(s.d, changed), 2);
@@ -413,6 +418,7 @@ TEST(ChaosFindings, ScreenResourcesAreReadOncePerChange)
   std::string over = "probe.desk: 3\n" + filler;
   over += std::string(bound + 1 - over.size(), '\n');
   set_screen_resources(s.d, over);
+  ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
   Window refused = command_window(s.d, {"probe"});
   EXPECT_TRUE(wait_managed(s.d, refused)) << tail_of(s.wm->err());
   EXPECT_EQ(desk_of(s.d, refused), 2);
@@ -424,6 +430,7 @@ TEST(ChaosFindings, ScreenResourcesAreReadOncePerChange)
 
   XDeleteProperty(s.d, DefaultRootWindow(s.d), XInternAtom(s.d, "SCREEN_RESOURCES", False));
   set_screen_resources(s.d, "probe.desk: 0\n");
+  ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
   Window back = command_window(s.d, {"probe"});
   EXPECT_TRUE(wait_managed(s.d, back)) << tail_of(s.wm->err());
   EXPECT_EQ(desk_of(s.d, back), 0);
@@ -481,6 +488,7 @@ TEST(ChaosFindings, IncludesThatClientsNameAreNotFollowed)
     EXPECT_EQ(desk_of(s.d, w), 0);
     expect_serving(s, "after a command line with " + include);
     set_screen_resources(s.d, include + "\n");
+    ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
     Window v = command_window(s.d, {"probe"});
     EXPECT_TRUE(wait_managed(s.d, v, 10000)) << tail_of(s.wm->err());
     EXPECT_EQ(desk_of(s.d, v), 0);
