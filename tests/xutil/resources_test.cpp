@@ -193,7 +193,8 @@ TEST(XResources, ResourceLinesKeepWhatLookupsMatch)
   long before = quarks_made();
   ResourceLinesRead(&rl, text.c_str(), text.size(), lookups, n_lookups);
   EXPECT_EQ(quarks_made(), before);
-  XrmStringToQuark("tarq-test-a-name-kept");
+  static int kept = 0; // a new name at each run of the test
+  XrmStringToQuark(("tarq-test-a-name-kept-" + std::to_string(++kept)).c_str());
   EXPECT_EQ(quarks_made(), before + 1);
   // xterm.desk twice, emacs.desk, Emacs*Tarqstyle, *Page, .?.tarqscreen, xterm.?, xterm..page, *desk
   EXPECT_EQ(rl.lines.size(), 8u);
