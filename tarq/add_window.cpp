@@ -105,8 +105,8 @@ bool say_new_window_names()
 }
 
 // Every property of a new window that managing it reads, and the most 32-bit units its reader asks of it
-// (0: the extended hints' bound of atom_get; the extended names: what their reader asks, EWMH_NameReadUnits);
-// the screen's resources are read from the root.
+// (0: the extended hints' bound of atom_get; the extended names: what their reader asks, EWMH_NameReadUnits),
+// and whether it is the root's. The screen's resources are not among them: they are read when they change.
 struct new_window_property
 {
 	const char *name;
@@ -147,7 +147,6 @@ const new_window_property new_window_properties[] = {
 	{"_KDE_NET_WM_SYSTEM_TRAY_WINDOW_FOR", 0, false},
 	{"_NET_WM_ICON", 0, false},
 	{"_NET_WM_PID", 0, false},
-	{"SCREEN_RESOURCES", 100000000L, true},
 };
 constexpr int N_NEW_WINDOW_PROPERTIES = (int)(sizeof(new_window_properties) / sizeof(new_window_properties[0]));
 

@@ -29,6 +29,7 @@
 
 #include "add_window.h"
 #include "builtin_defaults.h"
+#include "client_resources.h"
 #include "cursor.h"
 #include "eventqueue.h"
 #include "events.h"
@@ -531,6 +532,8 @@ int main(int argc, char **argv)
 	CoerceEnterNotifyOnCurrentWindow();
 	SessionInit();
 	GNOME_Init();
+	// after the root's changes are selected: a change from now on is read again when it comes
+	client_resources_init();
 	drop_unused_property_changes();
 
 	// 45

@@ -14,6 +14,7 @@
 
 #include "placement.h"
 #include "builtins.h"
+#include "client_resources.h"
 #include "ewmh.h"
 #include "functable.h"
 #include "geometry.h"
@@ -400,10 +401,18 @@ void __place_handle_x_resources(TarqWindow *fw, window_style *pstyle, pl_reason_
 		}
 		return;
 	}
-	std::string program = argv[0] != nullptr ? argv[0] : "";
-	XrmDatabase db = nullptr;
-	MergeXResources(dpy, &db, False);
-	MergeCmdLineResources(&db, table, 4, program.c_str(), &argc, argv, True);
+	// The resources are looked up under the program's name: one with separators, wildcards or blanks (or of
+	// absurd length) names none, and the resource manager cannot take it (it splits a name at its separators
+	// into a list of fixed length on its stack, and keeps every part for good).
+	if (!IsPlainResourceName(argv[0]))
+	{
+		XFreeStringList(argv);
+		return;
+	}
+	std::string program = argv[0];
+	XrmDatabase db = client_resources_database(program.c_str());
+	MergeClientCmdLineResources(&db, table, 4, program.c_str(), argc, argv, client_resource_names,
+		n_client_resource_names);
 	XrmValue v;
 	if (GetResourceString(db, "desk", program.c_str(), &v))
 	{

@@ -1,4 +1,4 @@
-// Property changes: the root background, and the names, hints, protocols and colormap windows that clients change while managed.
+// Property changes: the root background, the screen's resources, and the names, hints, protocols and colormap windows that clients change while managed.
 #include <stdlib.h>
 #include <string.h>
 
@@ -15,6 +15,7 @@
 
 #include "add_window.h"
 #include "borders.h"
+#include "client_resources.h"
 #include "colormaps.h"
 #include "eventqueue.h"
 #include "colorset.h"
@@ -315,9 +316,10 @@ bool is_property_change_of_no_use(const XPropertyEvent *pe)
 {
 	if (pe->window != Scr.Root)
 		return is_tarq_client_property(pe->atom);
-	// the root's: the backgrounds and the client lists are handled below; the root properties of tarq's are kept
-	// too (the lookup is a table's, no Xlib call)
+	// the root's: the backgrounds, the screen's resources and the client lists are handled below; the root
+	// properties of tarq's are kept too (the lookup is a table's, no Xlib call)
 	return pe->atom != _XA_XSETROOT_ID && pe->atom != _XA_XROOTPMAP_ID && pe->atom != win_client_list &&
+		pe->atom != client_resources_screen_atom() &&
 		ewmh_GetEwmhAtomByAtom(pe->atom, EWMH_ATOM_LIST_TARQ_ROOT) == nullptr;
 }
 
@@ -334,6 +336,13 @@ void HandlePropertyNotify(const evh_args_t *ea)
 		// which a client setting backgrounds without pause makes faster than they can be handled one by one
 		if (!is_property_change_known(pe))
 			handle_root_background_change(pe->atom);
+		return;
+	}
+	if (pe->window == Scr.Root && pe->atom == client_resources_screen_atom())
+	{
+		// read once for all the windows managed afterwards, and once for the changes queued meanwhile
+		if (!is_property_change_known(pe))
+			client_resources_screen_changed();
 		return;
 	}
 	if (pe->window == Scr.Root)

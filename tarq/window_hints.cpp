@@ -19,6 +19,7 @@
 #include <X11/Xutil.h>
 
 #include "add_window.h"
+#include "client_resources.h"
 #include "colormaps.h"
 #include "ewmh.h"
 #include "decorations.h"
@@ -89,27 +90,20 @@ void __add_window_handle_x_resources(TarqWindow *fw)
 		{(char *)"-xrn", nullptr, XrmoptionResArg, nullptr},
 		{(char *)"-xrm", nullptr, XrmoptionResArg, nullptr},
 	};
-	// The resource manager takes names of plain letters: a client's name with separators, wildcards, blanks
-	// or bytes outside ASCII (or of absurd length) names no resource and must not reach it.
+	// A client's name with separators, wildcards, blanks or bytes outside ASCII (or of absurd length) names no
+	// resource and must not reach the resource manager.
 	const char *res_name = fw->class_.res_name;
-	size_t name_len = res_name != nullptr ? strnlen(res_name, 257) : 0;
-	bool plain = name_len > 0 && name_len <= 256;
-	for (size_t i = 0; plain && i < name_len; i++)
-	{
-		unsigned char c = (unsigned char)res_name[i];
-		plain = c > ' ' && c < 0x7f && c != '.' && c != '*' && c != '?';
-	}
-	if (!plain)
+	if (!IsPlainResourceName(res_name))
 	{
 		return;
 	}
-	XrmDatabase db = nullptr;
-	MergeXResources(dpy, &db, False);
+	XrmDatabase db = client_resources_database(res_name);
 	char **argv = nullptr;
 	int argc = 0;
 	if (TGetCommand(dpy, FW_W(fw), &argv, &argc) && argc > 0 && argv != nullptr)
 	{
-		MergeCmdLineResources(&db, table, 2, fw->class_.res_name, &argc, argv, True);
+		MergeClientCmdLineResources(&db, table, 2, res_name, argc, argv, client_resource_names,
+			n_client_resource_names);
 	}
 	XrmValue rm_value;
 	if (GetResourceString(db, "tarqstyle", fw->class_.res_name, &rm_value) && rm_value.size != 0)

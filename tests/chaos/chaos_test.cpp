@@ -25,6 +25,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -305,6 +306,246 @@ TEST(ChaosFindings, ClassNamesOfAnyBytesAreManaged)
 
 namespace {
 
+// A window at (x, y) whose WM_COMMAND holds the words, mapped.
+Window command_window(Display *d, const std::vector<std::string> &words, int x = 100, int y = 100)
+{
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), x, y, 300, 200, 0, 0, 0xffffff);
+  XSizeHints sh;
+  sh.flags = USPosition;
+  sh.x = x;
+  sh.y = y;
+  XSetWMNormalHints(d, w, &sh);
+  // each word with its terminating zero (XSetCommand sets nothing for a long command)
+  std::string command;
+  for (const std::string &word : words)
+    command += word + '\0';
+  XChangeProperty(d, w, XA_WM_COMMAND, XA_STRING, 8, PropModeReplace, (const unsigned char *)command.data(),
+                  (int)command.size());
+  XSelectInput(d, w, StructureNotifyMask | PropertyChangeMask);
+  XMapWindow(d, w);
+  XSync(d, False);
+  return w;
+}
+
+// The desk tarq has put a managed window on, -1 when it has not said.
+long desk_of(Display *d, Window w)
+{
+  std::vector<long> desk = wmtest::cardinals(d, w, "_NET_WM_DESKTOP");
+  return desk.empty() ? -1 : desk[0];
+}
+
+// tarq is alive, frames a new window within a second of its processor time, and has had no sanitizer finding.
+void expect_serving(Session &s, const std::string &moment)
+{
+  Framing f = sentinel_framing(s.d, s.wm->pid(), 30000);
+  printf("%s: framed in %ld ms, tarq %ld ms\n", moment.c_str(), f.wall_ms, f.cpu_ms);
+  EXPECT_TRUE(f.framed) << moment << tail_of(s.wm->err());
+  EXPECT_LT(f.cpu_ms, 1000) << moment << ": framed after " << f.wall_ms << " ms";
+  EXPECT_TRUE(s.wm->alive()) << moment << tail_of(s.wm->err());
+  const std::string &err = s.wm->err();
+  for (const char *finding : {"AddressSanitizer", "runtime error"})
+    EXPECT_EQ(err.find(finding), std::string::npos) << moment << tail_of(err);
+}
+
+void set_screen_resources(Display *d, const std::string &text)
+{
+  XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "SCREEN_RESOURCES", False), XA_STRING, 8, PropModeReplace,
+                  (const unsigned char *)text.data(), (int)text.size());
+  XSync(d, False);
+}
+
+// Resource lines as a large xrdb output has them, for other programs, up to about bytes.
+std::string resource_filler(size_t bytes)
+{
+  std::string text;
+  for (int i = 0; text.size() < bytes; i++)
+    text += "*resource" + std::to_string(i) + ": value " + std::to_string(i) + "\n";
+  return text;
+}
+
+} // namespace
+
+// Windows whose program (the first word of WM_COMMAND) is no name a resource lookup can take: of more than a
+// hundred dot-separated parts (the resource manager's list of parts on its stack overflowed), long, with
+// wildcards, blanks or bytes outside ASCII. tarq looks up no resource under such a name, manages them all, and
+// frames a window of another client at once; a plain name keeps its resources.
+TEST(ChaosFindings, ProgramNamesOfAnyFormAreManaged)
+{
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  std::string parts;
+  for (int i = 0; i < 1000; i++)
+    parts += (i ? "." : "") + std::string(1, (char)('a' + i % 26));
+  const std::string names[] = {parts.substr(0, 201), parts, std::string(100000, 'n'), "*", "?.desk", "a b",
+                               "\xe4\xf6.\xfc", "", "xterm.desk"};
+  for (const std::string &name : names) {
+    SCOPED_TRACE(name.substr(0, 20));
+    Window w = command_window(s.d, {name, "-xrm", "*desk: 0"});
+    EXPECT_TRUE(wait_managed(s.d, w)) << tail_of(s.wm->err());
+    ASSERT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+    expect_serving(s, "after a program named " + name.substr(0, 20));
+  }
+  Window plain = command_window(s.d, {"probe", "-xrm", "probe.desk: 1"});
+  EXPECT_TRUE(wait_managed(s.d, plain)) << tail_of(s.wm->err());
+  EXPECT_EQ(desk_of(s.d, plain), 1);
+  expect_serving(s, "after a plain name");
+}
+
+// The screen's resources are read once for all the windows managed after a change of them, outside any server
+// grab: a megabyte of them (xrdb writes a tenth of it for a large desktop), which cost every new window seconds
+// of a frozen display, costs a new window nothing, and a change takes effect for the next window. A value longer
+// than the bound is refused with a message, and so is its every resource.
+TEST(ChaosFindings, ScreenResourcesAreReadOncePerChange)
+{
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  const size_t bound = 1 << 20;
+  std::string filler = resource_filler(bound - 4096);
+  set_screen_resources(s.d, filler + "probe.desk: 1\n");
+  ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+  for (int i = 0; i < 3; i++) {
+    Window w = command_window(s.d, {"probe", "-xrm", "other.desk: 0"}, 100 + 10 * i, 100);
+    EXPECT_TRUE(wait_managed(s.d, w)) << tail_of(s.wm->err());
+    EXPECT_EQ(desk_of(s.d, w), 1);
+    expect_serving(s, "window " + std::to_string(i) + " with a megabyte of screen resources");
+  }
+  set_screen_resources(s.d, "probe.desk: 2\n");
+  ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+  Window changed = command_window(s.d, {"probe"});
+  EXPECT_TRUE(wait_managed(s.d, changed)) << tail_of(s.wm->err());
+  EXPECT_EQ(desk_of(s.d, changed), 2);
+
+  std::string over = "probe.desk: 3\n" + filler;
+  over += std::string(bound + 1 - over.size(), '\n');
+  set_screen_resources(s.d, over);
+  ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+  Window refused = command_window(s.d, {"probe"});
+  EXPECT_TRUE(wait_managed(s.d, refused)) << tail_of(s.wm->err());
+  EXPECT_EQ(desk_of(s.d, refused), 2);
+  EXPECT_TRUE(s.wm->wait_stderr("the root's SCREEN_RESOURCES holds 1048577 bytes, more than 1048576: its resources "
+                                "are not used",
+                                10000))
+      << tail_of(s.wm->err());
+  expect_serving(s, "after screen resources over the bound");
+
+  XDeleteProperty(s.d, DefaultRootWindow(s.d), XInternAtom(s.d, "SCREEN_RESOURCES", False));
+  set_screen_resources(s.d, "probe.desk: 0\n");
+  ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+  Window back = command_window(s.d, {"probe"});
+  EXPECT_TRUE(wait_managed(s.d, back)) << tail_of(s.wm->err());
+  EXPECT_EQ(desk_of(s.d, back), 0);
+  expect_serving(s, "after the screen resources changed again");
+}
+
+// The server's resources, as the display gives them when tarq starts, win over the screen's of the same name,
+// and a value longer than the bound is refused with a message, as the screen's is.
+TEST(ChaosFindings, ServerResourcesWinAndAreBounded)
+{
+  for (bool over : {false, true}) {
+    SCOPED_TRACE(over ? "over the bound" : "within it");
+    XServer srv{{"-screen", "0", "1280x1024x24"}};
+    Connection conn(srv.display());
+    Display *d = conn.d;
+    ASSERT_NE(d, nullptr);
+    std::string text = "probe.desk: 1\n";
+    if (over)
+      text += resource_filler(1 << 20);
+    XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    (const unsigned char *)text.data(), (int)text.size());
+    set_screen_resources(d, "probe.desk: 2\n");
+    TempDir home;
+    home.write("cfg", config);
+    ManagerWatch watch{d, 0};
+    WmProcess wm({"-f", home.path + "/cfg"}, {{"HOME", home.path}});
+    ASSERT_NE(watch.wait_manager(), (Window)None) << tail_of(wm.err());
+    Window w = command_window(d, {"probe"});
+    EXPECT_TRUE(wait_managed(d, w)) << tail_of(wm.err());
+    EXPECT_EQ(desk_of(d, w), over ? 2 : 1);
+    if (over) {
+      EXPECT_TRUE(wm.wait_stderr("the root's RESOURCE_MANAGER holds " + std::to_string(text.size()) +
+                                 " bytes, more than 1048576: its resources are not used"))
+          << tail_of(wm.err());
+    }
+    EXPECT_TRUE(wm.alive()) << tail_of(wm.err());
+  }
+}
+
+// Resource lines are read as text, never as directives: an include that a client's command line or the root's
+// resources name is not followed. A client named a pipe that no one writes (tarq waited for a writer under the
+// server grab, and every client with it) or a file of its choosing.
+TEST(ChaosFindings, IncludesThatClientsNameAreNotFollowed)
+{
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  std::string pipe = s.home.path + "/pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  s.home.write("included", "probe.desk: 5\n");
+  for (const std::string &file : {s.home.path + "/included", pipe}) {
+    std::string include = "#include \"" + file + "\"";
+    SCOPED_TRACE(include);
+    Window w = command_window(s.d, {"probe", "-xrm", include});
+    EXPECT_TRUE(wait_managed(s.d, w, 10000)) << tail_of(s.wm->err());
+    EXPECT_EQ(desk_of(s.d, w), 0);
+    expect_serving(s, "after a command line with " + include);
+    set_screen_resources(s.d, include + "\n");
+    ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+    Window v = command_window(s.d, {"probe"});
+    EXPECT_TRUE(wait_managed(s.d, v, 10000)) << tail_of(s.wm->err());
+    EXPECT_EQ(desk_of(s.d, v), 0);
+    expect_serving(s, "after screen resources with " + include);
+  }
+}
+
+// Each window's program name and resource lines were kept by the resource manager for good: a window with a
+// long program name, or with a long resource name on its command line, left hundreds of kilobytes behind. A
+// name that a lookup cannot take is not looked up, and only lines that a lookup under the program's name may
+// match are stored, so tarq's memory returns near where it was after a hundred such windows. The bound is the
+// optimised build's.
+TEST(ChaosFindings, ProgramNamesLeaveNoMemoryBehind)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer keeps freed memory for itself";
+#endif
+  struct Case {
+    const char *what;
+    std::vector<std::string> (*words)(int i);
+  };
+  const Case cases[] = {
+      {"long program names",
+       [](int i) { return std::vector<std::string>{std::to_string(i) + std::string(200000, 'p')}; }},
+      {"long resource names",
+       [](int i) {
+         return std::vector<std::string>{"probe", "-xrm", std::to_string(i) + std::string(200000, 'r') + ".desk: 0"};
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+    ASSERT_TRUE(wait_managed(s.d, command_window(s.d, {"first"}))) << tail_of(s.wm->err());
+    long before = memory_kb(s.wm->pid(), "VmRSS");
+    ASSERT_GT(before, 0);
+    for (int i = 0; i < 100; i++) {
+      Window w = command_window(s.d, c.words(i));
+      ASSERT_TRUE(wait_managed(s.d, w)) << i << tail_of(s.wm->err());
+      XDestroyWindow(s.d, w);
+    }
+    expect_serving(s, std::string("after a hundred windows with ") + c.what);
+    long after = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    // the memory goes back when tarq is idle, within a second or so: wait for it, with a guard
+    while ((after = memory_kb(s.wm->pid(), "VmRSS")) > before + 10 * 1024 &&
+           std::chrono::steady_clock::now() - t0 < std::chrono::seconds(10)) {
+      XEvent ev;
+      wmtest::wait_event(s.d, &ev, [](const XEvent &, void *) { return false; }, nullptr, 100);
+    }
+    printf("tarq memory: %ld kB before the windows with %s, %ld kB after\n", before, c.what, after);
+    EXPECT_LT(after, before + 10 * 1024);
+  }
+}
+
+namespace {
+
 // Starts a client of its own connection in a child process, which runs flood on it until it is killed.
 template <typename Flood> pid_t start_flood(const std::string &display, Flood flood)
 {
@@ -481,6 +722,33 @@ TEST(ChaosFindings, RootPropertyFloodDelaysNoOtherClient)
     expect_memory_bounded_after_flood(s, flood, before);
     EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
   }
+}
+
+// A client sets the screen's resources as fast as the server takes them, a hundred kilobytes each time (what
+// xrdb writes for a large desktop): each reading covers the changes queued meanwhile, so a window of another
+// client is framed while the flood goes on and tarq's memory stays bounded. The bound is the optimised build's.
+TEST(ChaosFindings, ScreenResourcesFloodDelaysNoOtherClient)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time bound is for the optimised build";
+#endif
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  for (int i = 0; i < 5; i++)
+    ASSERT_TRUE(wait_managed(s.d, mapped_window(s.d, 20 * i, 15 * i))) << tail_of(s.wm->err());
+  long before = memory_kb(s.wm->pid(), "VmRSS");
+  std::string texts[2] = {resource_filler(100000) + "probe.desk: 0\n", resource_filler(100000) + "probe.desk: 1\n"};
+  pid_t flood = start_flood(s.srv.display(), [&](Display *d) {
+    for (unsigned long i = 0;; i++)
+      set_screen_resources(d, texts[i % 2]);
+  });
+  ASSERT_GT(flood, 0);
+  for (int changes : {200, 2000}) {
+    EXPECT_TRUE(property_changed(s.srv.display(), None, "SCREEN_RESOURCES", changes, 20000));
+    expect_framed_during_flood(s, "after " + std::to_string(changes) + " changes");
+  }
+  expect_memory_bounded_after_flood(s, flood, before);
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }
 
 namespace {
