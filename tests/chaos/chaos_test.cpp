@@ -1475,3 +1475,59 @@ TEST(ChaosFindings, MapFloodDelaysNoOtherClient)
   EXPECT_EQ(wm_state_of(s.d, v), NormalState);
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }
+
+namespace {
+
+// Waits until the memory tarq holds (VmRSS) is at most bound_kb, up to timeout_ms, a new window framed each
+// 200 ms meanwhile (tarq gives freed heap back once it goes idle after handling events); the last reading.
+long memory_settled(Session &s, long bound_kb, int timeout_ms)
+{
+  long now = memory_kb(s.wm->pid(), "VmRSS");
+  auto t0 = std::chrono::steady_clock::now();
+  while (now > bound_kb && std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(timeout_ms)) {
+    XEvent ev;
+    wmtest::wait_event(s.d, &ev, [](const XEvent &, void *) { return false; }, nullptr, 200);
+    now = memory_kb(s.wm->pid(), "VmRSS");
+  }
+  return now;
+}
+
+} // namespace
+
+// A client creates, maps and destroys windows without pause: a map request whose window's destruction is
+// queued behind it asks tarq for nothing (each would cost a round trip to learn that the window is gone, and
+// every other client's windows waited behind them), and what the flood queues is bounded meanwhile, so a
+// window of another client is framed while it goes on and tarq's memory comes back to what it was. Before,
+// 200,000 windows delayed every other window by seconds and grew tarq by a hundred megabytes for good, hence
+// the bound of the high-water mark. The bounds are the optimised build's.
+TEST(ChaosFindings, CreateMapDestroyFloodDelaysNoOtherClient)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time and memory bounds are for the optimised build";
+#endif
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  // a window framed shows that start-up is over
+  ASSERT_TRUE(wait_managed(s.d, mapped_window(s.d, 100, 100))) << tail_of(s.wm->err());
+  long before = memory_kb(s.wm->pid(), "VmRSS");
+  pid_t flood = start_flood(s.srv.display(), [](Display *d) {
+    for (;;) {
+      Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 50, 50, 0, 0, 0);
+      XMapWindow(d, w);
+      XDestroyWindow(d, w);
+    }
+  });
+  ASSERT_GT(flood, 0);
+  for (int windows : {20000, 200000}) {
+    EXPECT_TRUE(windows_created(s.srv.display(), windows, 20000));
+    expect_framed_during_flood(s, "after " + std::to_string(windows) + " windows");
+  }
+  expect_memory_bounded_after_flood(s, flood, before, 64);
+  Framing after = sentinel_framing(s.d, s.wm->pid(), 30000);
+  EXPECT_TRUE(after.framed) << tail_of(s.wm->err());
+  EXPECT_LT(after.cpu_ms, 1000) << "framed after the flood in " << after.wall_ms << " ms";
+  long settled = memory_settled(s, before + 10 * 1024, 10000);
+  printf("tarq memory: %ld kB before the flood, %ld kB after it\n", before, settled);
+  EXPECT_LT(settled, before + 10 * 1024);
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}
