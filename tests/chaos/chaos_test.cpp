@@ -9,8 +9,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
@@ -1530,4 +1532,98 @@ TEST(ChaosFindings, CreateMapDestroyFloodDelaysNoOtherClient)
   printf("tarq memory: %ld kB before the flood, %ld kB after it\n", before, settled);
   EXPECT_LT(settled, before + 10 * 1024);
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}
+
+namespace {
+
+// Asks tarq, as a client does, for a move or resize of w in the direction, the pointer at the root's origin.
+void send_move_resize(Display *d, Window w, long direction)
+{
+  XEvent ev;
+  memset(&ev, 0, sizeof ev);
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = w;
+  ev.xclient.message_type = XInternAtom(d, "_NET_WM_MOVERESIZE", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[2] = direction;
+  ev.xclient.data.l[4] = 1;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  XSync(d, False);
+}
+
+// Maps a new window and waits until it is framed, up to timeout_ms, pressing and releasing Shift (which moves
+// nothing) every 200 ms meanwhile: a keyboard operation that keys keep going would hold the framing for good.
+bool framed_while_keys_come(Session &s, int timeout_ms)
+{
+  Window w = XCreateSimpleWindow(s.d, DefaultRootWindow(s.d), 100, 100, 300, 200, 0, 0, 0xffffff);
+  XMapWindow(s.d, w);
+  XSync(s.d, False);
+  KeyCode shift = XKeysymToKeycode(s.d, XK_Shift_L);
+  auto t0 = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(timeout_ms)) {
+    if (parent_of(s.d, w) != DefaultRootWindow(s.d) && wm_state_of(s.d, w) == NormalState)
+      return true;
+    XTestFakeKeyEvent(s.d, shift, True, CurrentTime);
+    XTestFakeKeyEvent(s.d, shift, False, CurrentTime);
+    XEvent ev;
+    wmtest::wait_event(s.d, &ev, [](const XEvent &, void *) { return false; }, nullptr, 200);
+  }
+  return false;
+}
+
+} // namespace
+
+// A client asks for a move or resize of its window by keyboard (directions 10 and 9), which grabs the keyboard
+// and holds every other window unframed until a key ends it. One asked for a window without the focus is
+// refused: the keys go to the focused window, and a new window is framed while keys come. One for the focused
+// window that no key or button moves ends after 5 s as Escape would: the window is where it was, the keyboard
+// (and the server, which an outline holds) is free, and the window mapped meanwhile is framed. The opaque
+// cases come first: an outline that is never ended holds the server, and every request of the test with it.
+TEST(ChaosFindings, KeyboardMoveRequestsHoldNoOtherClient)
+{
+  struct Case {
+    long direction;
+    const char *config;
+  } cases[] = {
+      {10, "Style * CascadePlacement\nOpaqueMoveSize unlimited\n"},
+      {9, "Style * CascadePlacement, ResizeOpaque\n"},
+      {10, "Style * CascadePlacement\nOpaqueMoveSize 0\n"},
+      {9, "Style * CascadePlacement, ResizeOutline\n"},
+  };
+  for (const Case &c : cases) {
+    long direction = c.direction;
+    SCOPED_TRACE(c.config);
+    SCOPED_TRACE(direction);
+    Session s(c.config);
+    ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+    Window focused = mapped_window(s.d, 100, 100);
+    Window other = mapped_window(s.d, 600, 100);
+    ASSERT_TRUE(wait_managed(s.d, focused) && wait_managed(s.d, other)) << tail_of(s.wm->err());
+    XSetInputFocus(s.d, focused, RevertToPointerRoot, CurrentTime);
+    XSync(s.d, False);
+    ASSERT_TRUE(tarq_test::round_trips_until(s.d, [&] { return active_window(s.d) == focused; }, 10000))
+        << tail_of(s.wm->err());
+
+    send_move_resize(s.d, other, direction);
+    EXPECT_TRUE(framed_while_keys_come(s, 10000)) << "a keyboard operation of a window without the focus";
+
+    Window root;
+    int x0, y0, x1, y1;
+    unsigned int w0, h0, w1, h1, border, depth;
+    ASSERT_TRUE(XGetGeometry(s.d, frame_of(s.d, focused), &root, &x0, &y0, &w0, &h0, &border, &depth));
+    send_move_resize(s.d, focused, direction);
+    Framing f = sentinel_framing(s.d, s.wm->pid(), 30000);
+    printf("direction %ld: a window mapped meanwhile framed in %ld ms\n", direction, f.wall_ms);
+    EXPECT_TRUE(f.framed) << tail_of(s.wm->err());
+    ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+    ASSERT_TRUE(XGetGeometry(s.d, frame_of(s.d, focused), &root, &x1, &y1, &w1, &h1, &border, &depth));
+    EXPECT_EQ(x1, x0);
+    EXPECT_EQ(y1, y0);
+    EXPECT_EQ(w1, w0);
+    EXPECT_EQ(h1, h0);
+    EXPECT_EQ(XGrabKeyboard(s.d, DefaultRootWindow(s.d), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              GrabSuccess);
+    XUngrabKeyboard(s.d, CurrentTime);
+    EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+  }
 }
