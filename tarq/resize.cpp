@@ -576,7 +576,8 @@ int __resize_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
 			is_finished = true;
 			continue;
 		}
-		while (rc != -1 && !isTerminated && !watch.is_idle() && !TCheckMaskEvent(dpy, evmask, &ev))
+		bool have_event = false;
+		while (rc != -1 && !isTerminated && !watch.is_idle() && !(have_event = TCheckMaskEvent(dpy, evmask, &ev)))
 		{
 			rc = HandlePaging(&ev, Scr.EdgeScrollX ? Scr.EdgeScrollX : Scr.MyDisplayWidth,
 				Scr.EdgeScrollY ? Scr.EdgeScrollY : Scr.MyDisplayHeight, &x, &y, &delta_x, &delta_y, False,
@@ -595,7 +596,7 @@ int __resize_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
 				break;
 			}
 		}
-		if ((rc == -1 || isTerminated || watch.is_idle()) &&
+		if ((rc == -1 || isTerminated || (watch.is_idle() && !have_event && !fForceRedraw)) &&
 			!modal_mask_event(evmask | EnterWindowMask | LeaveWindowMask, &ev, FW_W(fw), watch.deadline_ms()))
 		{
 			// the program is to end, the window is gone, or a client's operation is idle: the window keeps its

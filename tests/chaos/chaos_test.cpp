@@ -1599,21 +1599,39 @@ TEST(ChaosFindings, KeyboardMoveRequestsHoldNoOtherClient)
     Window focused = mapped_window(s.d, 100, 100);
     Window other = mapped_window(s.d, 600, 100);
     ASSERT_TRUE(wait_managed(s.d, focused) && wait_managed(s.d, other)) << tail_of(s.wm->err());
-    XSetInputFocus(s.d, focused, RevertToPointerRoot, CurrentTime);
-    XSync(s.d, False);
-    ASSERT_TRUE(tarq_test::round_trips_until(s.d, [&] { return active_window(s.d) == focused; }, 10000))
-        << tail_of(s.wm->err());
+    auto give_focus = [&] {
+      XSetInputFocus(s.d, focused, RevertToPointerRoot, CurrentTime);
+      XSync(s.d, False);
+      return tarq_test::round_trips_until(s.d, [&] { return active_window(s.d) == focused; }, 10000);
+    };
+    ASSERT_TRUE(give_focus()) << tail_of(s.wm->err());
 
     send_move_resize(s.d, other, direction);
     EXPECT_TRUE(framed_while_keys_come(s, 10000)) << "a keyboard operation of a window without the focus";
 
+    // (the window framed may have taken the focus)
+    ASSERT_TRUE(give_focus()) << tail_of(s.wm->err());
     Window root;
     int x0, y0, x1, y1;
     unsigned int w0, h0, w1, h1, border, depth;
     ASSERT_TRUE(XGetGeometry(s.d, frame_of(s.d, focused), &root, &x0, &y0, &w0, &h0, &border, &depth));
+    Connection watch(s.srv.display());
+    XSelectInput(watch.d, DefaultRootWindow(watch.d), SubstructureNotifyMask);
+    XSync(watch.d, False);
+    auto asked = std::chrono::steady_clock::now();
     send_move_resize(s.d, focused, direction);
+    // the operation shows its size or position window, tarq's own child of the root, as it starts
+    auto is_root_child_map = [](const XEvent &e, void *) {
+      return e.type == MapNotify && e.xmap.event == DefaultRootWindow(e.xmap.display);
+    };
+    XEvent shown;
+    ASSERT_TRUE(wmtest::wait_event(watch.d, &shown, is_root_child_map, nullptr, 10000)) << tail_of(s.wm->err());
     Framing f = sentinel_framing(s.d, s.wm->pid(), 30000);
-    printf("direction %ld: a window mapped meanwhile framed in %ld ms\n", direction, f.wall_ms);
+    // (an outline holds the server, and the new window's creation with it)
+    long since_asked =
+        (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
+    printf("direction %ld: a window mapped meanwhile framed in %ld ms, %ld ms after the request\n", direction,
+           f.wall_ms, since_asked);
     EXPECT_TRUE(f.framed) << tail_of(s.wm->err());
     ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
     ASSERT_TRUE(XGetGeometry(s.d, frame_of(s.d, focused), &root, &x1, &y1, &w1, &h1, &border, &depth));
