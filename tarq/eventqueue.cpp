@@ -146,6 +146,11 @@ Window unmapped_window(const XEvent *e)
 	return e->xunmap.window;
 }
 
+Window destroyed_window(const XEvent *e)
+{
+	return e->xdestroywindow.window;
+}
+
 Window map_request_window(const XEvent *e)
 {
 	return e->xmaprequest.window;
@@ -259,6 +264,13 @@ void count_queued_events(void)
 	tev_limit_queued_per_window(dpy, MapRequest, 1);
 	tev_close_limit_on(dpy, MapRequest, UnmapNotify, unmapped_window);
 	tev_drop_events(dpy, MapRequest, is_sent);
+	// (a map request of a window whose destruction is queued behind it asks for nothing: a client creating,
+	// mapping and destroying windows without pause would cost a round trip for each to learn that it is gone)
+	tev_count_queued(dpy, DestroyNotify, nullptr);
+	tev_count_queued_per_window(dpy, DestroyNotify, destroyed_window);
+	// the creations of windows are not handled (a window is taken when it maps), and a client creating windows
+	// without pause would fill the queue with them
+	tev_drop_events(dpy, CreateNotify, nullptr);
 	// a window's configure notifications are not handled (tarq knows the geometries it gives), and each answer
 	// of a configure request comes back to tarq as one: a client repeating requests without pause would fill the
 	// queue with them
@@ -351,6 +363,11 @@ bool may_hold_event_of_type(int type)
 bool may_hold_withdrawal(void)
 {
 	return tev_queued_count(dpy, UnmapNotify) != 0;
+}
+
+bool is_destruction_queued(Window w)
+{
+	return tev_queued_count_of(dpy, DestroyNotify, w) > 0;
 }
 
 void handle_all_expose(void)

@@ -26,6 +26,8 @@ void drop_unused_property_changes(void);
 void report_dropped_client_messages(void);
 // False when no withdrawal sent by a client can be queued, so the search for one can be left out.
 bool may_hold_withdrawal(void);
+// Whether the destruction of window w is queued (a map request of a window already gone asks for nothing).
+bool is_destruction_queued(Window w);
 // False when no event of a type count_queued_events counts (FocusIn, ColormapNotify, ...) can be queued, so
 // that a search for one can be left out.
 bool may_hold_event_of_type(int type);

@@ -284,7 +284,7 @@ Bool note_end_of(Display *, XEvent *e, XPointer arg)
 
 } // namespace
 
-bool modal_mask_event(long event_mask, XEvent *ev, Window watched)
+bool modal_mask_event(long event_mask, XEvent *ev, Window watched, long long deadline_ms)
 {
 	for (;;)
 	{
@@ -317,11 +317,22 @@ bool modal_mask_event(long event_mask, XEvent *ev, Window watched)
 		queued = QLength(dpy);
 		if (XPending(dpy) > queued)
 			continue;
+		struct timeval tv;
+		struct timeval *tvp = NULL;
+		if (deadline_ms >= 0)
+		{
+			long long left = deadline_ms - module_clock_ms();
+			if (left <= 0)
+				return false;
+			tv.tv_sec = (time_t)(left / 1000);
+			tv.tv_usec = (suseconds_t)(left % 1000) * 1000;
+			tvp = &tv;
+		}
 		int fd = ConnectionNumber(dpy);
 		fd_set in_fdset;
 		FD_ZERO(&in_fdset);
 		FD_SET(fd, &in_fdset);
-		tarqSelect(fd + 1, &in_fdset, NULL, NULL, NULL);
+		tarqSelect(fd + 1, &in_fdset, NULL, NULL, tvp);
 	}
 }
 

@@ -56,7 +56,8 @@ void wait_serving_modules(int max_ms = -1);
 // signal asks the program to end, so that the loop ends the way an abort does.  With a watched window, it
 // also gives up once that window's DestroyNotify, or its client's withdrawal of it, waits in the queue, and
 // bad_window names the window then: a loop that waits for the user about a window that is gone would wait for ever.
-bool modal_mask_event(long event_mask, XEvent *ev, Window watched = None);
+// With a deadline (a module_clock_ms time, -1 for none) it gives up with false once the clock passes it.
+bool modal_mask_event(long event_mask, XEvent *ev, Window watched = None, long long deadline_ms = -1);
 // Dispatches one event through the handler groups.
 void dispatch_event(XEvent *e);
 // True while the handler of an event the main loop took runs, and no handler's own loop inside it.

@@ -12,6 +12,7 @@
 #include "ewmh.h"
 #include "ewmh_atoms.h"
 #include "ewmh_icons.h"
+#include "focus.h"
 #include "functions.h"
 #include "misc.h"
 #include "move_resize.h"
@@ -595,21 +596,32 @@ int ewmh_MoveResize(TarqWindow *fw, XEvent *ev, window_style *, unsigned long)
 	{
 		return 0;
 	}
-	// the pointer-driven forms come with a button held; the keyboard forms (9 and 10) wait for the keys
+	// the pointer-driven forms come with a button held; the keyboard forms (9 and 10) wait for the keys, which
+	// go to the focused window: a keyboard operation on another window is no user's, and it would take the
+	// keyboard from the window the user types into
 	bool needs_button = (dir != 9 && dir != 10);
+	if (!needs_button && fw != get_focus_window())
+	{
+		return 0;
+	}
+	// either operation is the client's: it ends once no key or button has moved it for a while
 	if (is_move)
 	{
 		move_resize_needs_button = needs_button;
+		move_resize_is_client_request = true;
 		run_on(fw, "Move");
 		move_resize_needs_button = false;
+		move_resize_is_client_request = false;
 		return 0;
 	}
 	char warp[64];
 	snprintf(warp, sizeof(warp), "WarpToWindow %i %i", at[dir][0], at[dir][1]);
 	run_on(fw, warp);
 	move_resize_needs_button = needs_button;
+	move_resize_is_client_request = true;
 	run_on(fw, "Resize");
 	move_resize_needs_button = false;
+	move_resize_is_client_request = false;
 	return 0;
 }
 

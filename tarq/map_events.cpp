@@ -168,6 +168,10 @@ void HandleMapRequest(const evh_args_t *ea)
 	// cost a round trip each, faster than they are served.
 	if (ea->exc->x.etrigger->xany.send_event)
 		return;
+	// A window whose destruction is queued is gone: asking the server about it would only cost a round trip,
+	// one for each window of a client that creates, maps and destroys them without pause.
+	if (is_destruction_queued(ea->exc->x.etrigger->xmaprequest.window))
+		return;
 	if (fTarqInStartup)
 	{
 		// The capture at the end of start-up manages it.

@@ -149,11 +149,52 @@ bool take_move_resize_needs_button(void)
 	return needs;
 }
 
+bool move_resize_is_client_request = false;
+
+bool take_move_resize_is_client_request(void)
+{
+	bool is_client = move_resize_is_client_request;
+	move_resize_is_client_request = false;
+	return is_client;
+}
+
+void client_operation_watch::start(bool watched)
+{
+	is_watched = watched;
+	last_ms = module_clock_ms();
+}
+
+void client_operation_watch::note(const XEvent *e)
+{
+	if (!is_watched || e->xany.send_event)
+	{
+		return;
+	}
+	bool is_moved = e->type == KeyPress || e->type == KeyRelease || e->type == ButtonPress ||
+		e->type == ButtonRelease || (e->type == MotionNotify && (e->xmotion.state & core_button_mask) != 0);
+	if (is_moved)
+	{
+		last_ms = module_clock_ms();
+	}
+}
+
+bool client_operation_watch::is_idle() const
+{
+	return is_watched && module_clock_ms() - last_ms >= client_operation_idle_ms;
+}
+
+long long client_operation_watch::deadline_ms() const
+{
+	return is_watched ? last_ms + client_operation_idle_ms : -1;
+}
+
 int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, int Height, int *FinalX, int *FinalY,
 	Bool do_move_opaque, int cursor)
 {
 	TarqWindow *fw = exc->w.fw;
 	const bool needs_button = take_move_resize_needs_button();
+	client_operation_watch watch;
+	watch.start(take_move_resize_is_client_request());
 	move_run m;
 	m.fw = fw;
 	m.XOffset = XOffset;
@@ -246,6 +287,26 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 			is_aborted = true;
 			is_finished = true;
 		};
+		// Escape: the window stays where it was, an outline move leaves the position the caller gave
+		auto escape = [&]()
+		{
+			if (!m.opaque)
+			{
+				draw_move_resize_grid(0, 0, 0, 0);
+			}
+			if (fw->flags.is_iconified)
+			{
+				*FinalX = orig_icon_x;
+				*FinalY = orig_icon_y;
+			}
+			else if (m.opaque)
+			{
+				*FinalX = fw->g.frame.x;
+				*FinalY = fw->g.frame.y;
+			}
+			is_aborted = true;
+			is_finished = true;
+		};
 		if (needs_button && button_mask == 0)
 		{
 			abort_in_place();
@@ -254,6 +315,12 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 		int cnx = 0, cny = 0;
 		while (!is_finished && (bad_window == None || bad_window != FW_W(fw)))
 		{
+			if (watch.is_idle())
+			{
+				// a client's operation that no one drives
+				escape();
+				break;
+			}
 			int xl_pass = m.xl;
 			int yt_pass = m.yt;
 			XEvent e;
@@ -284,9 +351,15 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 					{
 						break;
 					}
-					if (!modal_mask_event(move_mask | EnterWindowMask | LeaveWindowMask, &e, FW_W(fw)))
+					if (!modal_mask_event(move_mask | EnterWindowMask | LeaveWindowMask, &e, FW_W(fw),
+						    watch.deadline_ms()))
 					{
-						if (bad_window != FW_W(fw))
+						// the window gone, the program's end, or a client's operation that no one drives
+						if (bad_window != FW_W(fw) && watch.is_idle())
+						{
+							escape();
+						}
+						else if (bad_window != FW_W(fw))
 						{
 							abort_in_place();
 						}
@@ -341,6 +414,7 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 					tev_fake_event(&e);
 				}
 			}
+			watch.note(&e);
 			bool is_fake_event = false;
 			if (e.type == KeyPress)
 			{
@@ -355,22 +429,7 @@ int __move_loop(const exec_context_t *exc, int XOffset, int YOffset, int Width, 
 				snap_switch(&e, &m.nosnap_enabled, &m.do_snap);
 				if (XLookupKeysym(&e.xkey, 0) == XK_Escape)
 				{
-					if (!m.opaque)
-					{
-						draw_move_resize_grid(0, 0, 0, 0);
-					}
-					if (fw->flags.is_iconified)
-					{
-						*FinalX = orig_icon_x;
-						*FinalY = orig_icon_y;
-					}
-					else if (m.opaque)
-					{
-						*FinalX = fw->g.frame.x;
-						*FinalY = fw->g.frame.y;
-					}
-					is_aborted = true;
-					is_finished = true;
+					escape();
 				}
 				break;
 			case ButtonPress:

@@ -24,6 +24,28 @@ extern int move_interactive_finish_button_mask;
 extern bool move_resize_needs_button;
 // Takes that flag, clearing it.
 bool take_move_resize_needs_button(void);
+// Set by a client's request for a move or resize while the command it runs is carried out: the next interactive
+// move or resize is the client's, and ends as Escape would once no key or button has moved for
+// client_operation_idle_ms. A client could otherwise hold tarq in an operation that grabs the keyboard and
+// frames no window until a user presses Escape, and ask for another at once.
+extern bool move_resize_is_client_request;
+// Takes that flag, clearing it.
+bool take_move_resize_is_client_request(void);
+constexpr long long client_operation_idle_ms = 5000;
+// The idle time of one interactive move or resize that a client's request started (none when not watched).
+struct client_operation_watch
+{
+	bool is_watched = false;
+	long long last_ms = 0;
+	// Starts watching (or not) from now.
+	void start(bool watched);
+	// An event the operation read: a key, a button, or a motion with a button held, is the user's work.
+	void note(const XEvent *e);
+	// Whether the operation is watched and no key or button has moved for the idle time.
+	bool is_idle() const;
+	// The clock time (module_clock_ms) it becomes idle at, -1 when not watched.
+	long long deadline_ms() const;
+};
 
 // The interactive move of exc's window (Width x Height, the pointer at the offset from its corner): follows the
 // pointer until a button or key ends it and leaves the chosen position in *FinalX, *FinalY (on Escape or a

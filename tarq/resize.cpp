@@ -378,6 +378,8 @@ int __resize_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
 	bad_window = None;
 	Window ResizeWindow = FW_W_FRAME(fw);
 	int px, py;
+	client_operation_watch watch;
+	watch.start(take_move_resize_is_client_request());
 	if (take_move_resize_needs_button())
 	{
 		// the one query of the pointer tells its place and whether a button is held
@@ -566,7 +568,16 @@ int __resize_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
 		int y = 0;
 		int delta_x = 0;
 		int delta_y = 0;
-		while (rc != -1 && !isTerminated && !TCheckMaskEvent(dpy, evmask, &ev))
+		if (watch.is_idle())
+		{
+			// a client's operation that no one drives ends as Escape would end it
+			is_aborted = true;
+			do_send_cn = true;
+			is_finished = true;
+			continue;
+		}
+		bool have_event = false;
+		while (rc != -1 && !isTerminated && !watch.is_idle() && !(have_event = TCheckMaskEvent(dpy, evmask, &ev)))
 		{
 			rc = HandlePaging(&ev, Scr.EdgeScrollX ? Scr.EdgeScrollX : Scr.MyDisplayWidth,
 				Scr.EdgeScrollY ? Scr.EdgeScrollY : Scr.MyDisplayHeight, &x, &y, &delta_x, &delta_y, False,
@@ -585,9 +596,11 @@ int __resize_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
 				break;
 			}
 		}
-		if ((rc == -1 || isTerminated) && !modal_mask_event(evmask | EnterWindowMask | LeaveWindowMask, &ev, FW_W(fw)))
+		if ((rc == -1 || isTerminated || (watch.is_idle() && !have_event && !fForceRedraw)) &&
+			!modal_mask_event(evmask | EnterWindowMask | LeaveWindowMask, &ev, FW_W(fw), watch.deadline_ms()))
 		{
-			// the program is to end, or the window is gone: the window keeps its size as Escape would leave it
+			// the program is to end, the window is gone, or a client's operation is idle: the window keeps its
+			// size as Escape would leave it
 			is_aborted = true;
 			do_send_cn = true;
 			is_finished = true;
@@ -627,6 +640,7 @@ int __resize_window(cond_rc_t *cond_rc, const exec_context_t *exc, char *action)
 				tev_fake_event(&ev);
 			}
 		}
+		watch.note(&ev);
 		bool is_handled = true;
 		if (ev.type == KeyPress)
 		{

@@ -79,34 +79,57 @@ void pager_layout(const PagerLayoutIn *in, PagerLayout *out)
 	out->desk_h = (out->window_h - rows * in->label_h - rows + 1) / rows;
 }
 
+namespace {
+
+// A 64-bit value brought into [lo, hi].
+long long clip(long long v, long long lo, long long hi)
+{
+	return v < lo ? lo : (v > hi ? hi : v);
+}
+
+} // namespace
+
 void pager_calc_axis(int view, int pos, int size, int vsize, int page, int win, unsigned min_size, int *pos_ret,
 	int *size_ret)
 {
-	int left = view + pos;
-	int x = left * win / vsize;
-	int right = left + size - 1;
-	int right_ret = (win - 1) - ((vsize - 1 - right) * win / vsize);
-	int w = right_ret - x + 1;
-	if ((unsigned)w < min_size)
+	// A window's place and size come from its client and may be anything an int holds: the products are
+	// taken in 64 bits (a desk window is no larger than X sizes go, so none passes 2^50), and the miniature is
+	// clipped to a band around the desk window that holds every pixel it shows, so that its place and size
+	// fit an int and an X request.
+	long long vs = vsize < 1 ? 1 : vsize;
+	long long pg_size = page < 1 ? 1 : page;
+	long long w64 = clip(win, 0, 65535);
+	long long left = (long long)view + pos;
+	long long right = left + size - 1;
+	long long x = left * w64 / vs;
+	long long right_ret = (w64 - 1) - ((vs - 1 - right) * w64 / vs);
+	long long band = w64 + (long long)min_size + 1;
+	x = clip(x, -band, w64 + band);
+	right_ret = clip(right_ret, -band, w64 + band);
+	long long w = right_ret - x + 1;
+	if (w < (long long)min_size)
 	{
-		w = (int)min_size;
-		int pg = right / page;
-		if (pg == (right - size + 1) / page)
+		w = min_size;
+		long long pg = right / pg_size;
+		if (pg == (right - size + 1) / pg_size)
 		{
-			int over = x + w - ((pg + 1) * win * page / vsize);
+			long long over = x + w - clip((pg + 1) * w64 * pg_size / vs, -band, w64 + band);
 			if (over > 0)
 			{
 				x -= over;
 			}
 		}
 	}
-	*pos_ret = x;
-	*size_ret = w;
+	*pos_ret = (int)clip(x, -band, w64 + band);
+	*size_ret = (int)w;
 }
 
 int pager_map(int pos, int win, int n, int vsize, int page)
 {
-	return pos * (win - n) / vsize + pos / page;
+	long long vs = vsize < 1 ? 1 : vsize;
+	long long pg = page < 1 ? 1 : page;
+	long long p = (long long)pos * (clip(win, 0, 65535) - n) / vs + pos / pg;
+	return (int)clip(p, -32768, 32767);
 }
 
 int pager_unmap(int p, int win, int n, int vsize, int page, int view, int *pos_ret)

@@ -25,7 +25,9 @@ typedef struct
 void pager_layout(const PagerLayoutIn *in, PagerLayout *out);
 
 // One axis of a miniature: pos and size of a window relative to the viewport at view, on a desk of vsize pixels
-// made of pages of page pixels, shown in win pixels; at least min_size wide, kept inside its page when it is in one.
+// made of pages of page pixels, shown in win pixels (at most 65535, as X sizes go); at least min_size wide, kept
+// inside its page when it is in one, and clipped to a band of win + min_size + 1 pixels on either side of the
+// desk window, whatever the window's place and size.
 void pager_calc_axis(int view, int pos, int size, int vsize, int page, int win, unsigned min_size, int *pos_ret,
 	int *size_ret);
 

@@ -9,8 +9,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
@@ -1742,4 +1744,172 @@ TEST(ChaosFindings, MapFloodDelaysNoOtherClient)
   EXPECT_NE(parent_of(s.d, v), DefaultRootWindow(s.d));
   EXPECT_EQ(wm_state_of(s.d, v), NormalState);
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}
+
+namespace {
+
+// Waits until the memory tarq holds (VmRSS) is at most bound_kb, up to timeout_ms, a new window framed each
+// 200 ms meanwhile (tarq gives freed heap back once it goes idle after handling events); the last reading.
+long memory_settled(Session &s, long bound_kb, int timeout_ms)
+{
+  long now = memory_kb(s.wm->pid(), "VmRSS");
+  auto t0 = std::chrono::steady_clock::now();
+  while (now > bound_kb && std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(timeout_ms)) {
+    XEvent ev;
+    wmtest::wait_event(s.d, &ev, [](const XEvent &, void *) { return false; }, nullptr, 200);
+    now = memory_kb(s.wm->pid(), "VmRSS");
+  }
+  return now;
+}
+
+} // namespace
+
+// A client creates, maps and destroys windows without pause: a map request whose window's destruction is
+// queued behind it asks tarq for nothing (each would cost a round trip to learn that the window is gone, and
+// every other client's windows waited behind them), and what the flood queues is bounded meanwhile, so a
+// window of another client is framed while it goes on and tarq's memory comes back to what it was. Before,
+// 200,000 windows delayed every other window by seconds and grew tarq by a hundred megabytes for good, hence
+// the bound of the high-water mark. The bounds are the optimised build's.
+TEST(ChaosFindings, CreateMapDestroyFloodDelaysNoOtherClient)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time and memory bounds are for the optimised build";
+#endif
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  // a window framed shows that start-up is over
+  ASSERT_TRUE(wait_managed(s.d, mapped_window(s.d, 100, 100))) << tail_of(s.wm->err());
+  long before = memory_kb(s.wm->pid(), "VmRSS");
+  pid_t flood = start_flood(s.srv.display(), [](Display *d) {
+    for (;;) {
+      Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 50, 50, 0, 0, 0);
+      XMapWindow(d, w);
+      XDestroyWindow(d, w);
+    }
+  });
+  ASSERT_GT(flood, 0);
+  for (int windows : {20000, 200000}) {
+    EXPECT_TRUE(windows_created(s.srv.display(), windows, 20000));
+    expect_framed_during_flood(s, "after " + std::to_string(windows) + " windows");
+  }
+  expect_memory_bounded_after_flood(s, flood, before, 64);
+  Framing after = sentinel_framing(s.d, s.wm->pid(), 30000);
+  EXPECT_TRUE(after.framed) << tail_of(s.wm->err());
+  EXPECT_LT(after.cpu_ms, 1000) << "framed after the flood in " << after.wall_ms << " ms";
+  long settled = memory_settled(s, before + 10 * 1024, 10000);
+  printf("tarq memory: %ld kB before the flood, %ld kB after it\n", before, settled);
+  EXPECT_LT(settled, before + 10 * 1024);
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}
+
+namespace {
+
+// Asks tarq, as a client does, for a move or resize of w in the direction, the pointer at the root's origin.
+void send_move_resize(Display *d, Window w, long direction)
+{
+  XEvent ev;
+  memset(&ev, 0, sizeof ev);
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = w;
+  ev.xclient.message_type = XInternAtom(d, "_NET_WM_MOVERESIZE", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[2] = direction;
+  ev.xclient.data.l[4] = 1;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  XSync(d, False);
+}
+
+// Maps a new window and waits until it is framed, up to timeout_ms, pressing and releasing Shift (which moves
+// nothing) every 200 ms meanwhile: a keyboard operation that keys keep going would hold the framing for good.
+bool framed_while_keys_come(Session &s, int timeout_ms)
+{
+  Window w = XCreateSimpleWindow(s.d, DefaultRootWindow(s.d), 100, 100, 300, 200, 0, 0, 0xffffff);
+  XMapWindow(s.d, w);
+  XSync(s.d, False);
+  KeyCode shift = XKeysymToKeycode(s.d, XK_Shift_L);
+  auto t0 = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(timeout_ms)) {
+    if (parent_of(s.d, w) != DefaultRootWindow(s.d) && wm_state_of(s.d, w) == NormalState)
+      return true;
+    XTestFakeKeyEvent(s.d, shift, True, CurrentTime);
+    XTestFakeKeyEvent(s.d, shift, False, CurrentTime);
+    XEvent ev;
+    wmtest::wait_event(s.d, &ev, [](const XEvent &, void *) { return false; }, nullptr, 200);
+  }
+  return false;
+}
+
+} // namespace
+
+// A client asks for a move or resize of its window by keyboard (directions 10 and 9), which grabs the keyboard
+// and holds every other window unframed until a key ends it. One asked for a window without the focus is
+// refused: the keys go to the focused window, and a new window is framed while keys come. One for the focused
+// window that no key or button moves ends after 5 s as Escape would: the window is where it was, the keyboard
+// (and the server, which an outline holds) is free, and the window mapped meanwhile is framed. The opaque
+// cases come first: an outline that is never ended holds the server, and every request of the test with it.
+TEST(ChaosFindings, KeyboardMoveRequestsHoldNoOtherClient)
+{
+  struct Case {
+    long direction;
+    const char *config;
+  } cases[] = {
+      {10, "Style * CascadePlacement\nOpaqueMoveSize unlimited\n"},
+      {9, "Style * CascadePlacement, ResizeOpaque\n"},
+      {10, "Style * CascadePlacement\nOpaqueMoveSize 0\n"},
+      {9, "Style * CascadePlacement, ResizeOutline\n"},
+  };
+  for (const Case &c : cases) {
+    long direction = c.direction;
+    SCOPED_TRACE(c.config);
+    SCOPED_TRACE(direction);
+    Session s(c.config);
+    ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+    Window focused = mapped_window(s.d, 100, 100);
+    Window other = mapped_window(s.d, 600, 100);
+    ASSERT_TRUE(wait_managed(s.d, focused) && wait_managed(s.d, other)) << tail_of(s.wm->err());
+    auto give_focus = [&] {
+      XSetInputFocus(s.d, focused, RevertToPointerRoot, CurrentTime);
+      XSync(s.d, False);
+      return tarq_test::round_trips_until(s.d, [&] { return active_window(s.d) == focused; }, 10000);
+    };
+    ASSERT_TRUE(give_focus()) << tail_of(s.wm->err());
+
+    send_move_resize(s.d, other, direction);
+    EXPECT_TRUE(framed_while_keys_come(s, 10000)) << "a keyboard operation of a window without the focus";
+
+    // (the window framed may have taken the focus)
+    ASSERT_TRUE(give_focus()) << tail_of(s.wm->err());
+    Window root;
+    int x0, y0, x1, y1;
+    unsigned int w0, h0, w1, h1, border, depth;
+    ASSERT_TRUE(XGetGeometry(s.d, frame_of(s.d, focused), &root, &x0, &y0, &w0, &h0, &border, &depth));
+    Connection watch(s.srv.display());
+    XSelectInput(watch.d, DefaultRootWindow(watch.d), SubstructureNotifyMask);
+    XSync(watch.d, False);
+    auto asked = std::chrono::steady_clock::now();
+    send_move_resize(s.d, focused, direction);
+    // the operation shows its size or position window, tarq's own child of the root, as it starts
+    auto is_root_child_map = [](const XEvent &e, void *) {
+      return e.type == MapNotify && e.xmap.event == DefaultRootWindow(e.xmap.display);
+    };
+    XEvent shown;
+    ASSERT_TRUE(wmtest::wait_event(watch.d, &shown, is_root_child_map, nullptr, 10000)) << tail_of(s.wm->err());
+    Framing f = sentinel_framing(s.d, s.wm->pid(), 30000);
+    // (an outline holds the server, and the new window's creation with it)
+    long since_asked =
+        (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
+    printf("direction %ld: a window mapped meanwhile framed in %ld ms, %ld ms after the request\n", direction,
+           f.wall_ms, since_asked);
+    EXPECT_TRUE(f.framed) << tail_of(s.wm->err());
+    ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
+    ASSERT_TRUE(XGetGeometry(s.d, frame_of(s.d, focused), &root, &x1, &y1, &w1, &h1, &border, &depth));
+    EXPECT_EQ(x1, x0);
+    EXPECT_EQ(y1, y0);
+    EXPECT_EQ(w1, w0);
+    EXPECT_EQ(h1, h0);
+    EXPECT_EQ(XGrabKeyboard(s.d, DefaultRootWindow(s.d), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              GrabSuccess);
+    XUngrabKeyboard(s.d, CurrentTime);
+    EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+  }
 }

@@ -93,6 +93,22 @@ protected:
 		barrier();
 		return clients.back();
 	}
+	// Gives the focus to w and waits until tarq names it the active window (keyboard operations are the focused
+	// window's).
+	void give_focus(Window w)
+	{
+		XSetInputFocus(display, w, RevertToPointerRoot, CurrentTime);
+		XSync(display, False);
+		Atom active = atom("_NET_ACTIVE_WINDOW");
+		auto is_active = [](const XEvent &e, void *arg) {
+			return e.type == PropertyNotify && e.xproperty.atom == *(Atom *)arg;
+		};
+		XEvent ev;
+		while (prop(DefaultRootWindow(display), "_NET_ACTIVE_WINDOW") != std::vector<long>{(long)w})
+		{
+			ASSERT_TRUE(wmtest::wait_event(display, &ev, is_active, &active, 10000)) << wm->err();
+		}
+	}
 	// A client message about w (the root for root requests), sent to the root as pagers send them.
 	void send(Window w, const char *type, const std::vector<long> &l)
 	{
@@ -1156,7 +1172,7 @@ TEST_F(EwmhWin, MoveResizeDirectionsWarpThePointer)
 // A pointer-driven move or resize request sent while no button is held (a client asking out of turn) ends at
 // once: the window stays where it was and tarq keeps neither the pointer nor the server, also for an outline,
 // which grabs the server while it runs (every other client stood still until a user pressed something). The
-// keyboard forms still start an operation that waits for the keys.
+// keyboard forms still start an operation that waits for the keys, for the focused window.
 TEST_F(EwmhWin, PointerMoveResizeRequestsWithoutAButtonEndAtOnce)
 {
 	start("OpaqueMoveSize -1\nStyle * ResizeOpaque\n");
@@ -1179,6 +1195,7 @@ TEST_F(EwmhWin, PointerMoveResizeRequestsWithoutAButtonEndAtOnce)
 	}
 	run({"OpaqueMoveSize -1", "Style * ResizeOpaque"});
 	XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask | SubstructureNotifyMask);
+	give_focus(a.client);
 	XSync(display, True);
 	for (long dir : {9L, 10L})
 	{
@@ -1228,6 +1245,7 @@ TEST_F(EwmhWin, AKeyboardMoveResizeEndsWhenItsWindowGoes)
 			const std::string what = std::string(way.how) + " " + std::to_string(dir);
 			Client &gone = own_window("gone " + what, 100, 100, [](Window) {});
 			barrier();
+			give_focus(gone.client);
 			// the maps of the window's frame are no longer in the queue: the next map on the root is tarq's own
 			// window
 			XSync(display, True);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+
+#include <climits>
 #include <unistd.h>
 
 #include <string>
@@ -81,6 +83,65 @@ TEST(PagerLayout, MiniatureAxis)
 		EXPECT_EQ(p, c.want_pos) << c.what;
 		EXPECT_EQ(s, c.want_size) << c.what;
 	}
+}
+
+// A client's window may give any place and size an int holds (extreme size hints, a frame moved far off the
+// desk): the miniature is placed without overflow, shows what part of the desk the window covers, and stays in
+// a band around the desk window that fits an X request.
+TEST(PagerLayout, MiniatureAxisOfExtremeGeometry)
+{
+	enum Shows
+	{
+		LEFT_OF_DESK,
+		RIGHT_OF_DESK,
+		WHOLE_DESK,
+		ON_DESK
+	};
+	struct Case
+	{
+		const char *what;
+		int view, pos, size, vsize, page, win;
+		Shows shows;
+	} cases[] = {
+		{"far right", 0, INT_MAX - 10, 10, 3840, 1280, 122, RIGHT_OF_DESK},
+		{"far left", 0, INT_MIN + 1, 10, 3840, 1280, 122, LEFT_OF_DESK},
+		{"viewport and place add past an int", INT_MAX, INT_MAX, 100, 3840, 1280, 122, RIGHT_OF_DESK},
+		{"as wide as an int", 0, 0, INT_MAX, 3840, 1280, 122, WHOLE_DESK},
+		{"from far left to far right", 0, INT_MIN / 2, INT_MAX, 3840, 1280, 122, WHOLE_DESK},
+		{"the widest pager window", 0, 1000, 100, 3840, 1280, 65535, ON_DESK},
+		{"as wide as an int on the widest pager", INT_MIN, INT_MAX, INT_MAX, 3840, 1280, 65535, WHOLE_DESK},
+		{"a desk of one pixel", 0, 5, 5, 1, 1, 122, RIGHT_OF_DESK},
+	};
+	for (const Case &c : cases)
+	{
+		int p = -7, s = -7;
+		pager_calc_axis(c.view, c.pos, c.size, c.vsize, c.page, c.win, 3, &p, &s);
+		long long band = (long long)c.win + 3 + 1;
+		long long end = (long long)p + s;
+		EXPECT_GE(s, 3) << c.what;
+		EXPECT_GE(p, -band) << c.what;
+		EXPECT_LE(end, c.win + band + 3) << c.what;
+		switch (c.shows)
+		{
+		case LEFT_OF_DESK:
+			EXPECT_LE(end, 0) << c.what;
+			break;
+		case RIGHT_OF_DESK:
+			EXPECT_GE(p, c.win) << c.what;
+			break;
+		case WHOLE_DESK:
+			EXPECT_LE(p, 0) << c.what;
+			EXPECT_GE(end, c.win) << c.what;
+			break;
+		case ON_DESK:
+			EXPECT_GT(p, 0) << c.what;
+			EXPECT_LT(end, c.win) << c.what;
+			break;
+		}
+	}
+	// the viewport's place in the desk window, forward and back
+	EXPECT_EQ(pager_map(INT_MAX, 122, 2, 3840, 1280), 32767);
+	EXPECT_EQ(pager_map(INT_MIN, 122, 2, 3840, 1280), -32768);
 }
 
 // The texts of the command frames written so far.
