@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "Parse.h"
 #include "TScreen.h"
 #include "gravity.h"
 #include "support.h"
@@ -13,7 +14,12 @@ void screens(const char *text)
   int x = 0, y = 0;
   unsigned int w = 0, h = 0;
   tscreen_scr_t scr = TSCREEN_GLOBAL;
-  TScreenParseGeometryWithScreen(text, &x, &y, &w, &h, &scr);
+  int mask = TScreenParseGeometryWithScreen(text, &x, &y, &w, &h, &scr);
+  // the numbers are held to what a window may have
+  if (((mask & XValue) && (x < PARSE_X_COORD_MIN || x > PARSE_X_COORD_MAX)) ||
+      ((mask & YValue) && (y < PARSE_X_COORD_MIN || y > PARSE_X_COORD_MAX)) ||
+      ((mask & WidthValue) && w > PARSE_X_SIZE_MAX) || ((mask & HeightValue) && h > PARSE_X_SIZE_MAX))
+    abort();
   TScreenParseGeometry(text, &x, &y, &w, &h);
   for (char def : {'g', 'c', 'p', 'w', 'x'}) {
     tscreen_scr_t s = TScreenGetScreenArgument(text, (tscreen_scr_spec_t)def);

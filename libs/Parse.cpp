@@ -3,7 +3,11 @@
 
 #include "safemalloc.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <ctype.h>
+#include <errno.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -78,17 +82,34 @@ const char default_qlong[] = "\"'`";
 
 } // namespace
 
+int ScanLongInteger(const char *s, int base, long long *val)
+{
+  // strtoll saturates past the range of long long
+  char *end;
+  int saved_errno = errno;
+  errno = 0;
+  long long v = strtoll(s, &end, base);
+  if (end == s) {
+    errno = saved_errno;
+    return 0;
+  }
+  if (errno == ERANGE)
+    parse_troubles.saturated_numbers++;
+  errno = saved_errno;
+  *val = v;
+  return (int)(end - s);
+}
+
 int ScanInteger(const char *s, int base, int *val)
 {
-  // strtoll saturates too, past the range of long long
-  char *end;
-  long long v = strtoll(s, &end, base);
-  if (end == s)
+  long long v;
+  int used = ScanLongInteger(s, base, &v);
+  if (used == 0)
     return 0;
   if (v < INT_MIN || v > INT_MAX)
     parse_troubles.saturated_numbers++;
   *val = SaturateInt(v);
-  return (int)(end - s);
+  return used;
 }
 
 char *SkipSpaces(const char *indata, const char *spaces, int snum)
@@ -340,6 +361,94 @@ int GetSuffixedIntegerArguments(const char *action, char **ret_action, int *retv
 int SaturateInt(long long value)
 {
   return value < INT_MIN ? INT_MIN : (value > INT_MAX ? INT_MAX : (int)value);
+}
+
+namespace {
+
+// One number of a geometry string: an optional sign and decimal digits, the digits read without wrapping.
+// Null when no digit follows.
+const char *read_geometry_number(const char *s, long long *value)
+{
+  long long sign = 1;
+  if (*s == '+') {
+    s++;
+  } else if (*s == '-') {
+    s++;
+    sign = -1;
+  }
+  const char *digits = s;
+  long long v = 0;
+  for (; *s >= '0' && *s <= '9'; s++) {
+    // past any range a geometry may hold: the exact value no longer matters
+    if (v < 1000000000000LL)
+      v = v * 10 + (*s - '0');
+  }
+  *value = sign * v;
+  return s == digits ? nullptr : s;
+}
+
+long long hold_in(long long v, long long lo, long long hi)
+{
+  if (v < lo || v > hi) {
+    parse_troubles.saturated_numbers++;
+    return v < lo ? lo : hi;
+  }
+  return v;
+}
+
+} // namespace
+
+int ParseGeometry(const char *text, int *x_return, int *y_return, unsigned int *width_return,
+                  unsigned int *height_return)
+{
+  if (text == nullptr || *text == '\0')
+    return 0;
+  const char *s = text;
+  if (*s == '=')
+    s++;
+  int mask = 0;
+  long long w = 0, h = 0, x = 0, y = 0;
+  if (*s != '+' && *s != '-' && *s != 'x') {
+    if ((s = read_geometry_number(s, &w)) == nullptr)
+      return 0;
+    mask |= WidthValue;
+  }
+  if (*s == 'x' || *s == 'X') {
+    if ((s = read_geometry_number(s + 1, &h)) == nullptr)
+      return 0;
+    mask |= HeightValue;
+  }
+  if (*s == '+' || *s == '-') {
+    bool is_negative = *s == '-';
+    if ((s = read_geometry_number(s + 1, &x)) == nullptr)
+      return 0;
+    if (is_negative) {
+      x = -x;
+      mask |= XNegative;
+    }
+    mask |= XValue;
+    if (*s == '+' || *s == '-') {
+      is_negative = *s == '-';
+      if ((s = read_geometry_number(s + 1, &y)) == nullptr)
+        return 0;
+      if (is_negative) {
+        y = -y;
+        mask |= YNegative;
+      }
+      mask |= YValue;
+    }
+  }
+  if (*s != '\0')
+    return 0;
+  if (mask & XValue)
+    *x_return = (int)hold_in(x, PARSE_X_COORD_MIN, PARSE_X_COORD_MAX);
+  if (mask & YValue)
+    *y_return = (int)hold_in(y, PARSE_X_COORD_MIN, PARSE_X_COORD_MAX);
+  if (mask & WidthValue)
+    *width_return = (unsigned int)hold_in(w, 0, PARSE_X_SIZE_MAX);
+  if (mask & HeightValue)
+    *height_return = (unsigned int)hold_in(h, 0, PARSE_X_SIZE_MAX);
+  return mask;
 }
 
 int ApplyUnit(int value, int unit)

@@ -68,8 +68,21 @@ extern parse_troubles_t parse_troubles;
 // int range reads as the nearest int (not as its low 32 bits), so that callers' range checks see it.
 // Returns the characters consumed, 0 when no number starts at s.
 int ScanInteger(const char *s, int base, int *val);
+// As ScanInteger over the range of long long: a number past it reads as its nearest end.
+int ScanLongInteger(const char *s, int base, long long *val);
 // value clamped to the int range.
 int SaturateInt(long long value);
+// The range of a window position and size in the X protocol (16-bit coordinates; sizes as far as the size
+// hints and the protocol's signed arithmetic allow).
+#define PARSE_X_COORD_MIN (-32768)
+#define PARSE_X_COORD_MAX 32767
+#define PARSE_X_SIZE_MAX 32767
+// Reads an X geometry string, [=][<width>{xX}<height>][{+-}<xoffset>{+-}<yoffset>], as XParseGeometry does and
+// returns the same mask (XValue, YValue, WidthValue, HeightValue, XNegative, YNegative; 0 for a malformed text),
+// except that the numbers saturate instead of wrapping and are held to what a window may have: offsets to the
+// X coordinate range, sizes to 0 .. PARSE_X_SIZE_MAX. A number held so counts in parse_troubles.
+int ParseGeometry(const char *text, int *x_return, int *y_return, unsigned int *width_return,
+                  unsigned int *height_return);
 // value * unit / 100 (unit: a screen size for a percentage, 100 for pixels), clamped to the int range.
 int ApplyUnit(int value, int unit);
 // value * unit_table[suffix] / 100, clamped to the int range.

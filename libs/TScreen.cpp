@@ -291,7 +291,7 @@ int TScreenConfigureSLSScreens(int nscreens, char *args)
     if (token == nullptr)
       break;
     int sx, sy, sw, sh;
-    int mask = XParseGeometry(token, &x, &y, &w, &h);
+    int mask = ParseGeometry(token, &x, &y, &w, &h);
     if (mask == (XValue | YValue | WidthValue | HeightValue)) {
       sx = x;
       sy = y;
@@ -590,7 +590,7 @@ int TScreenParseGeometryWithScreen(const char *parsestring, int *x_return, int *
     copy[at] = 0;
     scr_spec = copy.c_str() + at + 1;
   }
-  int mask = XParseGeometry(copy.c_str(), x_return, y_return, width_return, height_return);
+  int mask = ParseGeometry(copy.c_str(), x_return, y_return, width_return, height_return);
   *screen_return = TScreenGetScreenArgument(scr_spec, 'p');
   return mask;
 }

@@ -43,9 +43,11 @@
 #define CF_NUM_ARGS 11
 
 static int func_depth = 0;
-// Set when a call of the current outermost line was refused for its depth: no function runs again
-// until that line ends, so that a function calling functions more than once per level stops with
-// the first call that reaches the limit instead of making a number of calls exponential in it.
+// Set when a call was refused for its depth: no function runs again until the item of the outermost
+// running function that started the runaway chain has ended (or, outside any function, until the
+// outermost line ends). A function calling functions more than once per level so stops with the first
+// call that reaches the limit instead of making a number of calls exponential in it, while the next
+// items of the outermost function, and the lines after it, run as usual.
 static bool is_depth_limit_reached = false;
 static int nfuncs = 0;
 // complex functions being executed (nested)
@@ -832,6 +834,11 @@ static void __run_complex_function_items(cond_rc_t *cond_rc, char cond, TarqFunc
 			continue;
 		}
 		__execute_function(cond_rc, exc, fi->action, FUNC_DONT_DEFER, args, *has_ref_window_moved);
+		if (depth == 1)
+		{
+			// a runaway chain ends with the item of the outermost function that started it
+			is_depth_limit_reached = false;
+		}
 		if (!*has_ref_window_moved && is_pressed_w_noted && PressedW != None)
 		{
 			int x;
@@ -854,6 +861,8 @@ static void __cf_cleanup(char **arguments, cond_rc_t *cond_rc)
 	if (depth == 0)
 	{
 		Scr.flags.is_executing_complex_function = 0;
+		// a limit reached outside the items (while a window was chosen) ends with the function
+		is_depth_limit_reached = false;
 	}
 	for (i = 0; i < CF_NUM_ARGS; i++)
 	{

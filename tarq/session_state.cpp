@@ -1,5 +1,7 @@
 // The window state file: writing the desktop's and every window's state, reading it back and matching new windows to it.
+#include <ctype.h>
 #include <errno.h>
+#include <limits.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <stdio.h>
@@ -8,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include <X11/Xatom.h>
@@ -16,6 +19,7 @@
 
 #include "session.h"
 
+#include "Parse.h"
 #include "Strings.h"
 #include "PropertyBatch.h"
 #include "safemalloc.h"
@@ -203,7 +207,78 @@ Match *new_match(unsigned long win)
 	return m;
 }
 
-// The 48 "%02x " pairs after the first ']' of a [FLAGS] line into the flag block; 0 unless all are well formed.
+// The flags a record may give back to a window, taken one by one from the file's flag block: every other bit
+// of the block (the state of the window manager's own bookkeeping) stays clear, and a field holding a value no
+// window has counts as clear.
+void take_restorable_flags(window_flags *to, const window_flags &from)
+{
+	*to = window_flags();
+	auto &ts = to->common.s;
+	const auto &fs = from.common.s;
+	ts.do_window_list_skip = fs.do_window_list_skip;
+	ts.is_icon_suppressed = fs.is_icon_suppressed;
+	ts.has_no_icon_title = fs.has_no_icon_title;
+	ts.is_icon_sticky_across_pages = fs.is_icon_sticky_across_pages;
+	ts.is_icon_sticky_across_desks = fs.is_icon_sticky_across_desks;
+	ts.do_circulate_skip_icon = fs.do_circulate_skip_icon;
+	ts.do_circulate_skip_shaded = fs.do_circulate_skip_shaded;
+	ts.do_circulate_skip = fs.do_circulate_skip;
+	focus_policy_t &tp = ts.focus_policy;
+	const focus_policy_t &fp = fs.focus_policy;
+	for (auto click : {&focus_policy_t::do_raise_focused_click, &focus_policy_t::do_raise_unfocused_click,
+			 &focus_policy_t::do_focus_click})
+	{
+		(tp.*click).client = (fp.*click).client;
+		(tp.*click).decor = (fp.*click).decor;
+		(tp.*click).icon = (fp.*click).icon;
+	}
+	tp.do_focus_enter = fp.do_focus_enter;
+	tp.do_unfocus_leave = fp.do_unfocus_leave;
+	tp.do_focus_by_program = fp.do_focus_by_program;
+	tp.do_focus_by_function = fp.do_focus_by_function;
+	tp.do_warp_pointer_on_focus_func = fp.do_warp_pointer_on_focus_func;
+	tp.is_lenient = fp.is_lenient;
+	tp.use_mouse_buttons = fp.use_mouse_buttons;
+	tp.use_modifiers = fp.use_modifiers;
+	tp.do_pass_focus_click = fp.do_pass_focus_click;
+	tp.do_pass_raise_click = fp.do_pass_raise_click;
+	tp.do_ignore_focus_click_motion = fp.do_ignore_focus_click_motion;
+	tp.do_ignore_raise_click_motion = fp.do_ignore_raise_click_motion;
+	tp.do_allow_func_focus_click = fp.do_allow_func_focus_click;
+	tp.do_allow_func_raise_click = fp.do_allow_func_raise_click;
+	tp.do_open_grabs_focus = fp.do_open_grabs_focus;
+	tp.do_open_grabs_focus_transient = fp.do_open_grabs_focus_transient;
+	tp.do_override_grab_focus = fp.do_override_grab_focus;
+	tp.do_close_releases_focus = fp.do_close_releases_focus;
+	tp.do_close_releases_focus_transient = fp.do_close_releases_focus_transient;
+	tp.do_override_release_focus = fp.do_override_release_focus;
+	tp.do_sort_windowlist_by = fp.do_sort_windowlist_by;
+	to->common.user_states = from.common.user_states;
+	to->common.is_sticky_across_pages = from.common.is_sticky_across_pages;
+	to->common.is_sticky_across_desks = from.common.is_sticky_across_desks;
+	to->is_name_changed = from.is_name_changed;
+	to->is_placed_by_tarq = from.is_placed_by_tarq;
+	to->is_icon_moved = from.is_icon_moved;
+	to->is_iconified = from.is_iconified;
+	to->is_window_shaded = from.is_window_shaded;
+	to->used_title_dir_for_shading = from.used_title_dir_for_shading;
+	// three bits: every value is one of the eight directions
+	to->shaded_dir = from.shaded_dir;
+	to->is_maximized = from.is_maximized;
+	to->is_maximized_horiz = from.is_maximized_horiz;
+	to->is_maximized_vert = from.is_maximized_vert;
+	// the initial states of the extended hints: 0 none, 1 off, 2 asked for
+	auto state = [](unsigned v) { return v <= 2 ? v : 0u; };
+	to->has_ewmh_init_wm_desktop = state(from.has_ewmh_init_wm_desktop);
+	to->has_ewmh_init_hidden_state = state(from.has_ewmh_init_hidden_state);
+	to->has_ewmh_init_maxhoriz_state = state(from.has_ewmh_init_maxhoriz_state);
+	to->has_ewmh_init_maxvert_state = state(from.has_ewmh_init_maxvert_state);
+	to->has_ewmh_init_shaded_state = state(from.has_ewmh_init_shaded_state);
+	to->has_ewmh_init_sticky_state = state(from.has_ewmh_init_sticky_state);
+}
+
+// The 48 "%02x " pairs after the first ']' of a [FLAGS] line: the flags a window may get back from them go into
+// the record. 0 unless all pairs are well formed.
 int read_flags(const char *line, window_flags *flags)
 {
 	const char *p = strchr(line, ']');
@@ -226,8 +301,86 @@ int read_flags(const char *line, window_flags *flags)
 	{
 		return 0;
 	}
-	memcpy(flags, bytes, sizeof(bytes));
+	window_flags image;
+	memcpy(&image, bytes, sizeof(bytes));
+	take_restorable_flags(flags, image);
 	return 1;
+}
+
+// What a number of the file may hold: a window's position, size or size step in the X protocol's ranges,
+// desks as the desk commands take them, layers as the layer commands leave them.
+struct number_range
+{
+	long long lo;
+	long long hi;
+};
+const number_range COORDINATE = {X_COORD_MIN, X_COORD_MAX};
+const number_range SIZE = {1, X_SIZE_MAX};
+const number_range SIZE_STEP = {0, X_SIZE_MAX};
+const number_range GRAVITY = {ForgetGravity, StaticGravity};
+const number_range DESK = {INT_MIN + 1LL, INT_MAX - 1LL};
+const number_range LAYER = {0, INT_MAX};
+const number_range BUTTON = {0, 255};
+const number_range CARDINAL = {0, 0xffffffffLL};
+const number_range WINDOW_ID = {0, 0xffffffffLL};
+
+// Reads exactly n numbers after the line's keyword, as %i reads them (decimal, 0x hexadecimal or 0 octal; base
+// 16 for window ids), without wrapping, each held to its range. False when the line holds fewer numbers or
+// anything but blanks after them; nothing is stored then.
+bool read_numbers(const char *line, int n, const number_range *ranges, long long *out, int base = 0)
+{
+	const char *p = line;
+	while (*p == ' ' || *p == '\t')
+	{
+		p++;
+	}
+	while (*p != '\0' && *p != ' ' && *p != '\t')
+	{
+		p++;
+	}
+	long long values[16];
+	if (n > 16)
+	{
+		return false;
+	}
+	for (int i = 0; i < n; i++)
+	{
+		if (*p != ' ' && *p != '\t')
+		{
+			return false;
+		}
+		while (*p == ' ' || *p == '\t')
+		{
+			p++;
+		}
+		// strtoll takes a sign and blanks of its own, which no number of the file has
+		auto is_digit = [base](char c) { return base == 16 ? isxdigit((unsigned char)c) != 0 : c >= '0' && c <= '9'; };
+		if (!is_digit(*p) && !(*p == '-' && is_digit(p[1])))
+		{
+			return false;
+		}
+		long long v;
+		int used = ScanLongInteger(p, base, &v);
+		if (used == 0)
+		{
+			return false;
+		}
+		p += used;
+		values[i] = std::clamp(v, ranges[i].lo, ranges[i].hi);
+	}
+	while (*p == ' ' || *p == '\t')
+	{
+		p++;
+	}
+	if (*p != '\0')
+	{
+		return false;
+	}
+	for (int i = 0; i < n; i++)
+	{
+		out[i] = values[i];
+	}
+	return true;
 }
 
 // The text after the keyword and the one character after it, decoded.
@@ -244,13 +397,22 @@ char *read_text(const char *line, const std::string &keyword)
 // "[WM_COMMAND] n w1 w2 ...": at most n words, and never more than the line holds.
 void read_command(const char *line, Match *m)
 {
+	const char *p = line;
+	while (*p == ' ' || *p == '\t')
+	{
+		p++;
+	}
+	while (*p != '\0' && *p != ' ' && *p != '\t')
+	{
+		p++;
+	}
 	int count = 0;
-	int used = 0;
-	if (sscanf(line, "%*s %i%n", &count, &used) < 1 || count <= 0)
+	int used = ScanInteger(p, 0, &count);
+	if (used == 0 || count <= 0)
 	{
 		return;
 	}
-	const char *p = line + used;
+	p += used;
 	char **list = (char **)safemalloc((int)(sizeof(char *) * (count < 64 ? count : 64)));
 	int allocated = count < 64 ? count : 64;
 	int n = 0;
@@ -284,35 +446,75 @@ struct record_row
 	bool is_flags;
 };
 
+// A line of the state file that holds no valid values for its keyword: the record keeps what it had.
+void skipped_line_message(const char *fn, const char *filename, int line_number, const std::string &keyword)
+{
+	tarq_msg(ERR, fn, "State file %s, line %d: invalid %s line skipped", filename, line_number,
+		keyword.c_str());
+}
+
 int read_geometry(const char *line, const record_row &, Match *m)
 {
-	sscanf(line, "%*s %i %i %i %i %i %i %i %i %i %i %i %i %i %i %i", &m->x, &m->y, &m->w, &m->h, &m->x_max,
-		&m->y_max, &m->w_max, &m->h_max, &m->width_defect_max, &m->height_defect_max, &m->icon_x, &m->icon_y,
-		&m->gravity, &m->max_x_offset, &m->max_y_offset);
+	static const number_range ranges[15] = {COORDINATE, COORDINATE, SIZE, SIZE, COORDINATE, COORDINATE, SIZE, SIZE,
+		SIZE_STEP, SIZE_STEP, COORDINATE, COORDINATE, GRAVITY, COORDINATE, COORDINATE};
+	int Match::*const members[15] = {&Match::x, &Match::y, &Match::w, &Match::h, &Match::x_max, &Match::y_max,
+		&Match::w_max, &Match::h_max, &Match::width_defect_max, &Match::height_defect_max, &Match::icon_x,
+		&Match::icon_y, &Match::gravity, &Match::max_x_offset, &Match::max_y_offset};
+	long long v[15];
+	if (!read_numbers(line, 15, ranges, v))
+	{
+		return 0;
+	}
+	for (int i = 0; i < 15; i++)
+	{
+		m->*members[i] = (int)v[i];
+	}
 	return 1;
 }
 
 int read_desk(const char *line, const record_row &, Match *m)
 {
-	sscanf(line, "%*s %i", &m->desktop);
+	long long v;
+	if (!read_numbers(line, 1, &DESK, &v))
+	{
+		return 0;
+	}
+	m->desktop = (int)v;
 	return 1;
 }
 
 int read_layer(const char *line, const record_row &, Match *m)
 {
-	sscanf(line, "%*s %i %i", &m->layer, &m->default_layer);
+	static const number_range ranges[2] = {LAYER, LAYER};
+	long long v[2];
+	if (!read_numbers(line, 2, ranges, v))
+	{
+		return 0;
+	}
+	m->layer = (int)v[0];
+	m->default_layer = (int)v[1];
 	return 1;
 }
 
 int read_placed_by_button(const char *line, const record_row &, Match *m)
 {
-	sscanf(line, "%*s %i", &m->placed_by_button);
+	long long v;
+	if (!read_numbers(line, 1, &BUTTON, &v))
+	{
+		return 0;
+	}
+	m->placed_by_button = (int)v;
 	return 1;
 }
 
 int read_ewmh_desktop(const char *line, const record_row &, Match *m)
 {
-	sscanf(line, "%*s %lu", &m->ewmh_hint_desktop);
+	long long v;
+	if (!read_numbers(line, 1, &CARDINAL, &v))
+	{
+		return 0;
+	}
+	m->ewmh_hint_desktop = (unsigned long)v;
 	return 1;
 }
 
@@ -749,8 +951,12 @@ void LoadWindowStates(char *filename)
 	char line[LINE_MAX_BYTES];
 	int rc;
 	bool has_flags = true;
+	// a record whose [CLIENT] line does not parse is skipped up to the next one
+	bool is_in_record = false;
+	int line_number = 0;
 	while ((rc = read_line(f, line)) != 0)
 	{
+		line_number++;
 		if (rc < 0)
 		{
 			continue;
@@ -759,13 +965,20 @@ void LoadWindowStates(char *filename)
 		if (keyword == "[CLIENT]")
 		{
 			drop_record_without_flags(has_flags);
-			unsigned long win = 0;
-			sscanf(line, "%*s %lx", &win);
-			new_match(win);
+			has_flags = true;
+			long long win;
+			if (!read_numbers(line, 1, &WINDOW_ID, &win, 16) || win == WINDOW_ID.hi)
+			{
+				skipped_line_message("LoadWindowStates", filename, line_number, keyword);
+				is_in_record = false;
+				continue;
+			}
+			new_match((unsigned long)win);
 			has_flags = false;
+			is_in_record = true;
 			continue;
 		}
-		if (num_match == 0)
+		if (!is_in_record)
 		{
 			continue;
 		}
@@ -774,6 +987,10 @@ void LoadWindowStates(char *filename)
 			if (keyword == row.keyword)
 			{
 				int is_read = row.read(line, row, &matches[num_match - 1]);
+				if (!is_read)
+				{
+					skipped_line_message("LoadWindowStates", filename, line_number, keyword);
+				}
 				if (row.is_flags)
 				{
 					has_flags = is_read;
@@ -800,8 +1017,10 @@ void LoadGlobalState(char *filename)
 	}
 	char line[LINE_MAX_BYTES];
 	int rc;
+	int line_number = 0;
 	while ((rc = read_line(f, line)) != 0)
 	{
+		line_number++;
 		if (rc < 0)
 		{
 			continue;
@@ -809,18 +1028,28 @@ void LoadGlobalState(char *filename)
 		std::string keyword = keyword_of(line);
 		if (keyword == "[DESKTOP]")
 		{
-			int desk;
-			if (sscanf(line, "%*s %i", &desk) == 1)
+			long long desk;
+			if (read_numbers(line, 1, &DESK, &desk))
 			{
-				goto_desk(desk);
+				goto_desk((int)desk);
+			}
+			else
+			{
+				skipped_line_message("LoadGlobalState", filename, line_number, keyword);
 			}
 		}
 		else if (keyword == "[VIEWPORT]")
 		{
-			int x, y, w, h;
-			if (sscanf(line, "%*s %i %i %i %i", &x, &y, &w, &h) >= 2)
+			// the desktop's size is the configuration's, not the file's
+			static const number_range ranges[4] = {COORDINATE, COORDINATE, COORDINATE, COORDINATE};
+			long long v[4];
+			if (read_numbers(line, 4, ranges, v))
 			{
-				MoveViewport(x, y, True);
+				MoveViewport((int)v[0], (int)v[1], True);
+			}
+			else
+			{
+				skipped_line_message("LoadGlobalState", filename, line_number, keyword);
 			}
 		}
 	}

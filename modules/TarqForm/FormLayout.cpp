@@ -312,6 +312,9 @@ void OpenWindows()
 	else
 	{
 		TScreenCenterOnScreen(&arg, TSCREEN_CURRENT, &x, &y, cur_form.max_width, cur_form.total_height);
+		// finding the current screen left the pointer position in the argument, where the event pointer
+		// was: the hints name the screen that holds that position, the one the form is centred on
+		scr = TSCREEN_XYPOS;
 	}
 	XSizeHints sh = {};
 	sh.flags = USPosition | USSize | PPosition | PSize | PWinGravity;

@@ -1,4 +1,5 @@
 // Form module: the description language: keyword tables, string scanners, items, lines, drawing tables and data files.
+#include <algorithm>
 #include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -461,17 +462,26 @@ void ct_padVText(char *cp)
 	cur_form.padVText = atoi(cp);
 }
 
+// One number of a Position line, read without wrapping and held to X's coordinate range (0 when there is none).
+static int position_number(const char *cp)
+{
+	int v = 0;
+	ScanInteger(cp, 10, &v);
+	return std::clamp(v, PARSE_X_COORD_MIN, PARSE_X_COORD_MAX);
+}
+
 void ct_Position(char *cp)
 {
 	cur_form.have_geom = 1;
-	cur_form.gx = atoi(cp);
+	cur_form.xneg = cur_form.yneg = 0;
+	cur_form.gx = position_number(cp);
 	if (cur_form.gx < 0)
 	{
 		cur_form.xneg = 1;
 		cur_form.gx = -cur_form.gx - 1;
 	}
 	cp = skip_word(cp);
-	cur_form.gy = atoi(cp);
+	cur_form.gy = position_number(cp);
 	if (cur_form.gy < 0)
 	{
 		cur_form.yneg = 1;

@@ -10,6 +10,7 @@
 #include "Colorset.h"
 #include "IconBox.h"
 #include "Strings.h"
+#include "Parse.h"
 #include "TScreen.h"
 #include "safemalloc.h"
 
@@ -302,7 +303,7 @@ void ParseConfigLine(char *tline)
 	{
 		int x, y;
 		unsigned int w, h;
-		int flags = XParseGeometry(skip_blanks(v), &x, &y, &w, &h);
+		int flags = ParseGeometry(skip_blanks(v), &x, &y, &w, &h);
 		if (flags & WidthValue)
 		{
 			max_icon_width = (int)w;

@@ -4,6 +4,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/extensions/shape.h>
+#include <algorithm>
 #include <stdlib.h>
 #include <string.h>
 
@@ -11,6 +12,7 @@
 #include "Colorset.h"
 #include "ColorsetBackground.h"
 #include "Graphics.h"
+#include "Parse.h"
 #include "PictureBase.h"
 #include "PictureColor.h"
 #include "PictureGraphics.h"
@@ -166,7 +168,7 @@ void X_init_manager(int man_id)
 	{
 		int x = 0, y = 0;
 		unsigned int w = 0, h = 0;
-		int mask = XParseGeometry(man->button_geometry_str, &x, &y, &w, &h);
+		int mask = ParseGeometry(man->button_geometry_str, &x, &y, &w, &h);
 		if (mask & WidthValue)
 			g->boxwidth = (int)w;
 		if ((mask & HeightValue) && h >= (unsigned)man->fontheight)
@@ -230,6 +232,11 @@ void X_init_manager(int man_id)
 	{
 		g->dir |= GROW_HORIZ | GROW_FIXED;
 	}
+	// the window is no larger than X allows: columns or rows past that are left out
+	if (g->cols > (unsigned)(PARSE_X_SIZE_MAX / g->boxwidth))
+		g->cols = std::max(1, PARSE_X_SIZE_MAX / g->boxwidth);
+	if (g->rows > (unsigned)(PARSE_X_SIZE_MAX / g->boxheight))
+		g->rows = std::max(1, PARSE_X_SIZE_MAX / g->boxheight);
 	g->width = (int)g->cols * g->boxwidth;
 	g->height = (int)g->rows * g->boxheight;
 	if (mask & XNegative)

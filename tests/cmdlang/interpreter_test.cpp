@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "cmdlang_fixture.h"
 #include "functions.h"
@@ -166,29 +167,58 @@ TEST_F(Interpreter, DepthLimitStopsTheInnermostCallOnly)
 	EXPECT_EQ(run_line("Echo after"), echo_line("after"));
 }
 
-// Once a line has reached the depth limit, no function runs again until the line ends: a function
-// that calls functions twice per level would otherwise make 2^512 calls. The commands of the outer
-// levels still run, and the next line runs functions again.
-TEST_F(Interpreter, DepthLimitEndsEveryFunctionCallOfTheLine)
+static std::string depth_message(const std::string &line)
+{
+	return "[tarq][__execute_function]: <<ERROR>> Function '" + line +
+	       "' called with a depth of 513, stopping function execution!\n";
+}
+
+// Once a call has reached the depth limit, no function runs again until the item of the outermost function
+// that started the runaway chain has ended: a function that calls functions twice per level would otherwise
+// make 2^512 calls. The commands of the inner levels still run; the next items of the outermost function,
+// the functions they call and the next line run as usual.
+TEST_F(Interpreter, DepthLimitEndsTheRunawayChainAndTheItemThatStartedIt)
 {
 	std::string out = run_lines({"AddToFunc Down I Down", "+ I Side", "+ I Echo back", "AddToFunc Side I Echo side",
 		"Down"});
-	std::string message =
-		"[tarq][__execute_function]: <<ERROR>> Function 'Down' called with a depth of 513, stopping function "
-		"execution!\n";
-	size_t pos = out.find(message);
+	size_t pos = out.find(depth_message("Down"));
 	ASSERT_NE(pos, std::string::npos) << out.substr(0, 300);
-	EXPECT_EQ(out.find(message, pos + 1), std::string::npos);
-	EXPECT_EQ(out.find(echo_line("side")), std::string::npos) << out.substr(0, 300);
-	EXPECT_NE(out.find(echo_line("back")), std::string::npos);
+	EXPECT_EQ(out.find(depth_message("Down"), pos + 1), std::string::npos);
+	// only the outermost Down, whose first item started the chain, runs Side after it
+	const std::string tail = echo_line("back") + echo_line("side") + echo_line("back");
+	ASSERT_GE(out.size(), tail.size());
+	EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out.substr(out.size() - 300);
+	EXPECT_EQ(out.find(echo_line("side")), out.size() - tail.size() + echo_line("back").size());
 	EXPECT_EQ(run_line("Side"), echo_line("side"));
 
-	// two calls of itself per level end with the innermost level, whose two calls are refused
-	out = run_lines({"AddToFunc Twice I Twice", "+ I Twice", "Twice", "Echo done"});
-	message = "[tarq][__execute_function]: <<ERROR>> Function 'Twice' called with a depth of 513, stopping function "
-			  "execution!\n";
-	EXPECT_EQ(out, message + message + echo_line("done"));
-	EXPECT_EQ(Scr.flags.is_executing_complex_function, 0u);
+	struct Case
+	{
+		const char *what;
+		std::vector<std::string> lines;
+		std::string out;
+	} cases[] = {
+		// a start-up function with one runaway item runs the items and functions after it
+		{"runaway item",
+			{"AddToFunc Runaway I Runaway", "AddToFunc Later I Echo later", "AddToFunc StartFunction I Runaway",
+				"+ I Echo next", "+ I Later", "Function StartFunction", "Later"},
+			depth_message("Runaway") + echo_line("next") + echo_line("later") + echo_line("later")},
+		// a runaway chain in a function called by the outermost one ends that function's item too
+		{"runaway in a callee",
+			{"AddToFunc Runaway I Runaway", "AddToFunc Later I Echo later", "AddToFunc Setup I Runaway",
+				"+ I Echo setup", "+ I Later", "AddToFunc Outer I Setup", "+ I Later", "Outer"},
+			depth_message("Runaway") + echo_line("setup") + echo_line("later")},
+		// two calls of itself per level: each item of the outermost level ends with the innermost level,
+		// whose two calls are refused; linear in the limit
+		{"two calls per level", {"AddToFunc Twice I Twice", "+ I Twice", "Twice", "Echo done"},
+			depth_message("Twice") + depth_message("Twice") + depth_message("Twice") + depth_message("Twice") +
+				echo_line("done")},
+	};
+	for (const Case &c : cases)
+	{
+		cmdlang_test::destroy_all_functions();
+		EXPECT_EQ(run_lines(c.lines), c.out) << c.what;
+		EXPECT_EQ(Scr.flags.is_executing_complex_function, 0u) << c.what;
+	}
 }
 
 TEST_F(Interpreter, OverrideWindowWithoutWindowRunsInTheRootContext)

@@ -507,6 +507,33 @@ TEST_F(FormLogic, KeywordsAndTheirMessages)
 	EXPECT_TRUE(cur_form.file_to_read.empty());
 }
 
+// Positions and geometries are read without wrapping and held to X's coordinate range.
+TEST_F(FormLogic, PositionsPastTheXRangesAreHeldToThem)
+{
+	struct Case
+	{
+		const char *line;
+		int gx, gy, xneg, yneg;
+	} cases[] = {
+		{"Position 10 20", 10, 20, 0, 0},
+		{"Position -1 -6", 0, 5, 1, 1},
+		{"Position 2147483648 -2147483648", 32767, 32767, 0, 1},
+		{"Position -99999999999999999999 99999999999999999999", 32767, 32767, 1, 0},
+		{"Geometry +65535-4294967295", 32767, -32768, 0, 1},
+		{"Geometry --2147483647+0", 32767, 0, 1, 0},
+		{"Geometry 10x10-0-0", 0, 0, 1, 1},
+	};
+	for (const Case &c : cases)
+	{
+		form({c.line});
+		EXPECT_EQ(cur_form.have_geom, 1) << c.line;
+		EXPECT_EQ(cur_form.gx, c.gx) << c.line;
+		EXPECT_EQ(cur_form.gy, c.gy) << c.line;
+		EXPECT_EQ(cur_form.xneg, c.xneg) << c.line;
+		EXPECT_EQ(cur_form.yneg, c.yneg) << c.line;
+	}
+}
+
 TEST_F(FormLogic, EveryKeywordIsFoundInItsTable)
 {
 	ASSERT_EQ(ct_table_size, 36);

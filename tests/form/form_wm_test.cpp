@@ -205,12 +205,31 @@ bool pixel_becomes(Display *d, Window w, int x, int y, unsigned long value)
 	return round_trips_until([&] { return (tarq_test::pixel_at(d, w, x, y) & 0xffffff) == value; });
 }
 
-struct FormWm : ::testing::Test
+// The displays every form test runs on: the binary's default server, and one of two Xinerama screens, where
+// a form without a position is centred on the screen under the pointer.
+enum class Display_kind
+{
+	one_screen,
+	two_screens
+};
+
+struct FormWm : ::testing::TestWithParam<Display_kind>
 {
 	TempDir home;
 	void SetUp() override
 	{
-		tarq_test::default_display();
+		if (GetParam() == Display_kind::one_screen)
+		{
+			tarq_test::default_display();
+			return;
+		}
+		static std::unique_ptr<tarq_test::XServer> two_screens;
+		if (!two_screens)
+		{
+			two_screens = std::make_unique<tarq_test::XServer>(std::vector<std::string>{
+				"+xinerama", "-screen", "0", "1280x1024x24", "-screen", "1", "1280x1024x24"});
+		}
+		two_screens->make_current();
 	}
 
 	// A tarq with the placement style, the given lines and TARQ_USERDIR in the temporary directory.
@@ -222,7 +241,7 @@ struct FormWm : ::testing::Test
 	}
 };
 
-TEST_F(FormWm, StartedOutsideTheWindowManager)
+TEST_P(FormWm, StartedOutsideTheWindowManager)
 {
 	struct Case
 	{
@@ -244,7 +263,7 @@ TEST_F(FormWm, StartedOutsideTheWindowManager)
 	}
 }
 
-TEST_F(FormWm, TextFormSizeNameAndClass)
+TEST_P(FormWm, TextFormSizeNameAndClass)
 {
 	Watch watch;
 	auto wm = start("*FText \"Hello\"\nModule TarqForm F\n");
@@ -265,6 +284,9 @@ TEST_F(FormWm, TextFormSizeNameAndClass)
 	long supplied;
 	ASSERT_TRUE(XGetWMNormalHints(watch.d, f, &hints, &supplied));
 	EXPECT_EQ(hints.win_gravity, NorthWestGravity);
+	// centred on the screen under the pointer, which the hints name
+	EXPECT_EQ(hints.x, -32109);
+	EXPECT_EQ(hints.y, 1);
 	// The close box ends the form.
 	XEvent ev = {};
 	ev.xclient.type = ClientMessage;
@@ -278,7 +300,7 @@ TEST_F(FormWm, TextFormSizeNameAndClass)
 	EXPECT_TRUE(wm->alive());
 }
 
-TEST_F(FormWm, PositionWarpTitleAndSavedData)
+TEST_P(FormWm, PositionWarpTitleAndSavedData)
 {
 	home.write("fdata", "*SavedFhost saved\n*SavedFs vb\n*SavedFc on\n");
 	Watch watch;
@@ -318,7 +340,7 @@ TEST_F(FormWm, PositionWarpTitleAndSavedData)
 	EXPECT_TRUE(wm->alive());
 }
 
-TEST_F(FormWm, LiveLinesMapUnmapAndStopAPreloadedForm)
+TEST_P(FormWm, LiveLinesMapUnmapAndStopAPreloadedForm)
 {
 	Watch watch;
 	// G is the remote control: its function keys send the live lines to F.
@@ -355,7 +377,7 @@ TEST_F(FormWm, LiveLinesMapUnmapAndStopAPreloadedForm)
 	EXPECT_TRUE(wm->alive());
 }
 
-TEST_F(FormWm, DefaultsFileIsReadOncePerRun)
+TEST_P(FormWm, DefaultsFileIsReadOncePerRun)
 {
 	home.write(".TarqForm", "Echo dflt\n");
 	Watch watch;
@@ -368,7 +390,7 @@ TEST_F(FormWm, DefaultsFileIsReadOncePerRun)
 	EXPECT_TRUE(wm->alive());
 }
 
-TEST_F(FormWm, ReturnOnTheLastFieldRunsTheQuitButton)
+TEST_P(FormWm, ReturnOnTheLastFieldRunsTheQuitButton)
 {
 	Watch watch;
 	auto wm = start("*FInput host 10 \"abc\"\n*FButton quit \"OK\" ^M\n"
@@ -386,7 +408,7 @@ TEST_F(FormWm, ReturnOnTheLastFieldRunsTheQuitButton)
 	EXPECT_TRUE(wm->alive());
 }
 
-TEST_F(FormWm, TimeoutRunsItsCommandOnTime)
+TEST_P(FormWm, TimeoutRunsItsCommandOnTime)
 {
 	Watch watch;
 	// The form counts from its own start, which comes after this; how late the command runs after its two
@@ -403,7 +425,7 @@ TEST_F(FormWm, TimeoutRunsItsCommandOnTime)
 	EXPECT_TRUE(wm->alive());
 }
 
-TEST_F(FormWm, RestartButtonRunsItsShellLineThenResetsTheFields)
+TEST_P(FormWm, RestartButtonRunsItsShellLineThenResetsTheFields)
 {
 	Watch watch;
 	auto wm = start("*RInput v 10 \"init\"\n*RButton restart \"R\" F1\n"
@@ -456,7 +478,7 @@ void send_button(Display *d, Window w, int type, int x, int y)
 	XSync(d, False);
 }
 
-TEST_F(FormWm, ButtonBevelFollowsThePressAndARelease)
+TEST_P(FormWm, ButtonBevelFollowsThePressAndARelease)
 {
 	Watch watch;
 	auto wm = start("*BBack red\n*BItemBack blue\n*BText \"x\"\n*BButton continue \"OK\"\n"
@@ -500,7 +522,7 @@ TEST_F(FormWm, ButtonBevelFollowsThePressAndARelease)
 
 // A colorset number the library refuses counts as none: the form draws in its light grey, and the button in
 // the item colorset 0 it keeps, or in the item colour (grey50) once its own colorset is none.
-TEST_F(FormWm, ARefusedColorsetDrawsTheDefaultColours)
+TEST_P(FormWm, ARefusedColorsetDrawsTheDefaultColours)
 {
 	struct Case
 	{
@@ -539,7 +561,7 @@ TEST_F(FormWm, ARefusedColorsetDrawsTheDefaultColours)
 	}
 }
 
-TEST_F(FormWm, MessageItemShowsTextsSentToTheForm)
+TEST_P(FormWm, MessageItemShowsTextsSentToTheForm)
 {
 	Watch watch;
 	auto wm = start("*FMessage\n*FLine left\n*FButton continue \"S\" F1\n"
@@ -568,7 +590,7 @@ TEST_F(FormWm, MessageItemShowsTextsSentToTheForm)
 	EXPECT_TRUE(wm->alive());
 }
 
-TEST_F(FormWm, PasteFillsFieldsAndNeverPressesAButton)
+TEST_P(FormWm, PasteFillsFieldsAndNeverPressesAButton)
 {
 	Watch watch;
 	auto wm = start("*PInput a 5\n*PInput b 5\n*PButton continue \"E\" F1\n*PCommand Echo pasted $(a)|$(b)\n"
@@ -596,7 +618,7 @@ TEST_F(FormWm, PasteFillsFieldsAndNeverPressesAButton)
 	EXPECT_TRUE(wm->alive());
 }
 
-TEST_F(FormWm, OverlongCommandIsRefusedAndTheFormLivesOn)
+TEST_P(FormWm, OverlongCommandIsRefusedAndTheFormLivesOn)
 {
 	Watch watch;
 	auto wm = start("*LMessage\n*LInput v 5 \"" + std::string(1200, 'v') + "\"\n"
@@ -633,7 +655,7 @@ void centre_of(Display *d, Window item, int *x, int *y)
 // Real clicks through the window manager's grabs reach every button of the form, one after the other: each
 // click on a button that runs a shell line sending a message back to the form, and on a second button, runs
 // its command once.
-TEST_F(FormWm, EveryClickOnAButtonRunsItsCommand)
+TEST_P(FormWm, EveryClickOnAButtonRunsItsCommand)
 {
 	Watch watch;
 	auto wm = start("*KMessage\n*KLine expand\n*KButton continue \"Write\"\n"
@@ -665,7 +687,7 @@ TEST_F(FormWm, EveryClickOnAButtonRunsItsCommand)
 }
 
 // A message wider than the form widens it to hold the text with the form's margins.
-TEST_F(FormWm, AMessageWiderThanTheFormWidensIt)
+TEST_P(FormWm, AMessageWiderThanTheFormWidensIt)
 {
 	Watch watch;
 	const std::string text(110, 'w');
@@ -687,5 +709,10 @@ TEST_F(FormWm, AMessageWiderThanTheFormWidensIt)
 	EXPECT_TRUE(round_trips_until([&] { return width() == want; })) << width() << " " << want;
 	EXPECT_TRUE(wm->alive());
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, FormWm, ::testing::Values(Display_kind::one_screen, Display_kind::two_screens),
+	[](const ::testing::TestParamInfo<Display_kind> &info) {
+		return info.param == Display_kind::one_screen ? std::string("OneScreen") : std::string("TwoScreens");
+	});
 
 } // namespace

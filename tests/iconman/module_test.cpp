@@ -356,6 +356,21 @@ TEST_F(IconManModule, TheColumnGrowsAndShrinksAnchoredAtItsFarEdge)
 	EXPECT_EQ(m.err(), "");
 }
 
+// A count of columns past what a window may hold is read without wrapping and cut to the widest window X allows.
+TEST_F(IconManModule, AManagerGeometryPastTheXRangesIsHeldToThem)
+{
+	MiniWm wm;
+	fakewm::Module m(iconman_path, {}, dir + "/err");
+	start(m, {"*TarqIconMan Resolution global", "*TarqIconMan ButtonGeometry 200x30",
+				 "*TarqIconMan ManagerGeometry 2147483647", "*TarqIconMan Format %t"});
+	add_window(m, 0x100, "bbb", 10, 10);
+	m.packet(M_END_WINDOWLIST, {});
+	Window man = None;
+	ASSERT_TRUE(wm.serve_until([&] { return (man = wm.framed("TarqIconMan")) != None; })) << m.err();
+	EXPECT_TRUE(wm.wait_geometry(man, {0, 0, 32767 / 200 * 200, 30})) << m.err();
+	EXPECT_EQ(m.err(), "");
+}
+
 TEST_F(IconManModule, AColumnAnchoredAtTheBottomGrowsUp)
 {
 	MiniWm wm;

@@ -156,6 +156,30 @@ TEST_F(WmIcons, IconifyAndDeiconify)
 	EXPECT_TRUE(wm->alive());
 }
 
+// Icon boxes given by geometries past X's ranges: the numbers are held to what a window may have, not wrapped
+// into boxes that end before they start, and the icons go into the held boxes.
+TEST_F(WmIcons, IconBoxGeometriesPastTheXRangesAreHeldToThem)
+{
+	start("Style A IconBox 2147483648\nStyle B IconBox 100x2147483647-2147483648+0\n");
+	Client &a = xlogo(100, 100, "A");
+	Client &b = xlogo(150, 150, "B");
+	run({"All (A) Iconify", "All (B) Iconify"});
+	ASSERT_EQ(packets(m_iconify, 2).size(), 2u) << wm->err();
+	std::vector<unsigned long> pa = words(packets(m_iconify)[0]);
+	std::vector<unsigned long> pb = words(packets(m_iconify)[1]);
+	ASSERT_EQ(pa.size(), 11u);
+	ASSERT_EQ(pb.size(), 11u);
+	EXPECT_EQ(pa[0], a.client);
+	EXPECT_EQ(pb[0], b.client);
+	// A's box runs from 0, 0 to 32767, 0 (a geometry of a width only): its icon at the box's top left
+	EXPECT_EQ(std::vector<unsigned long>(pa.begin() + 3, pa.begin() + 5), (std::vector<unsigned long>{0, 0}));
+	// B's box, 100 wide and 32767 high, lies far off the display's right edge: its icon has a place all the same
+	EXPECT_GT(pb[5], 0u);
+	EXPECT_GT(pb[6], 0u);
+	EXPECT_EQ(count_of(wm->err(), "runtime error"), 0) << wm->err();
+	EXPECT_TRUE(wm->alive());
+}
+
 // The command's arguments: on only iconifies, off and negative numbers only de-iconify, 0 and no argument toggle;
 // a window whose style forbids iconifying stays as it is.
 TEST_F(WmIcons, CommandArguments)

@@ -471,6 +471,50 @@ TEST(ScreenSpecs, GeometryWithScreen)
   EXPECT_EQ(scr, 99) << "an empty string leaves the screen alone";
 }
 
+// Geometry strings read as XParseGeometry reads them, except that no number wraps: each is held to what a window
+// may have, offsets to X's coordinate range and sizes to 0 .. 32767.
+TEST(ScreenSpecs, GeometryNumbersAreHeldToTheXRanges)
+{
+  struct Row {
+    const char *text;
+    int mask;
+    int x, y;
+    unsigned w, h;
+  };
+  const int all = XValue | YValue | WidthValue | HeightValue;
+  const Row rows[] = {
+      {"100x200+10+20", all, 10, 20, 100, 200},
+      {"=100X200-0-5", all | XNegative | YNegative, 0, -5, 100, 200},
+      {"+65535-4294967295", XValue | YValue | YNegative, 32767, -32768, 0, 0},
+      {"2147483648", WidthValue, 0, 0, 32767, 0},
+      {"2147483647x99999999999999999999999+0+0", all, 0, 0, 32767, 32767},
+      {"10x-5", WidthValue | HeightValue, 0, 0, 10, 0},
+      {"-2147483648-2147483649", XValue | YValue | XNegative | YNegative, -32768, -32768, 0, 0},
+      {"+-40000++40000", XValue | YValue, -32768, 32767, 0, 0},
+      {"10x", 0, 0, 0, 0, 0},
+      {"10x20+", 0, 0, 0, 0, 0},
+      {"10x20+1+2junk", 0, 0, 0, 0, 0},
+      {"x20", HeightValue, 0, 0, 0, 20},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.text);
+    int x = 0, y = 0;
+    unsigned int w = 0, h = 0;
+    tscreen_scr_t scr = TSCREEN_GLOBAL;
+    EXPECT_EQ(TScreenParseGeometryWithScreen(r.text, &x, &y, &w, &h, &scr), r.mask);
+    EXPECT_EQ(x, r.x);
+    EXPECT_EQ(y, r.y);
+    EXPECT_EQ(w, r.w);
+    EXPECT_EQ(h, r.h);
+    // within the ranges, the same as Xlib's reader
+    if (r.w <= 10000 && r.h <= 10000 && r.x > -32768 && r.x < 32767 && r.y > -32768 && r.y < 32767 && r.mask != 0) {
+      int xx = 0, xy = 0;
+      unsigned int xw = 0, xh = 0;
+      EXPECT_EQ(XParseGeometry(r.text, &xx, &xy, &xw, &xh), r.mask);
+    }
+  }
+}
+
 TEST(ScreenSpecs, SpecToString)
 {
   struct Row {

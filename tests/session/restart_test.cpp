@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <dirent.h>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -96,10 +97,11 @@ protected:
 	// Runs the restart command and waits until the new instance has started up and serves commands.
 	void restart(const std::string &command)
 	{
+		// the running tarq serves the stem of its own configuration
+		const std::string running = stem;
 		configure();
 		int before = count_of(wm->err(), "[tarq][Echo]: restarted\n");
-		cmdtest::run(home.path, {cmdtest::client_path(), "-f", stem.substr(0, stem.size() - 1) +
-				std::to_string(generation - 1), command});
+		cmdtest::run(home.path, {cmdtest::client_path(), "-f", running, command});
 		ASSERT_TRUE(wm->wait_stderr("[tarq][Echo]: restarted\n", 20000, before + 1)) << wm->err();
 		ASSERT_TRUE(cmdtest::wait_for_file(stem + "C")) << wm->err();
 		run({});
@@ -239,6 +241,13 @@ protected:
 	{
 		XWindowAttributes wa;
 		return XGetWindowAttributes(display, top_of(display, w), &wa) && wa.map_state == IsViewable;
+	}
+	// The name of the restart file in the user directory: .ts-restart- and the display, its '/' made '_'.
+	std::string restart_file_name()
+	{
+		std::string name = ".ts-restart-" + unix_display();
+		std::replace(name.begin(), name.end(), '/', '_');
+		return name;
 	}
 	std::vector<std::string> restart_files()
 	{
@@ -572,6 +581,165 @@ TEST_F(Restart, SessionFileRestoresWindowsByClassNameAndCommand)
 	EXPECT_EQ(words[8], 4UL);
 	// A session file outlives the start that read it.
 	EXPECT_NE(cmdtest::slurp(home.path + "/session"), "");
+}
+
+// A restart from a state file tampered with: no number wraps or overflows (the test build ends tarq at the first
+// signed overflow or unexpected X error), every value is held to what a window may have, only the flags a window
+// may get back are taken, and a line that does not parse is skipped with a message naming it.
+TEST_F(Restart, TamperedStateFilesGiveTheWindowOnlyWhatAWindowMayHave)
+{
+	home.write("kept", "[TARQ_VERSION] 0\n");
+	// the restarted tarq reads its restart file, which this wrapper replaces with the tampered one first
+	home.write("tamper", "#!/bin/sh\nfor f in \"$TARQ_USERDIR\"/.ts-restart-*; do cp \"$TARQ_USERDIR\"/tampered \"$f\"; done\n"
+						 "exec " + wmtest::tarq_binary() + " -d \"$DISPLAY\" -f \"$TARQ_USERDIR\"/config\n",
+		0755);
+	start();
+	Window a = xlogo(100, 100, "A");
+	std::string flags_of_ff = "  [FLAGS]";
+	std::string flags_of_00 = "  [FLAGS]";
+	for (int i = 0; i < 48; i++)
+	{
+		flags_of_ff += " ff";
+		flags_of_00 += " 00";
+	}
+	auto flags_of = [](const window_flags &f) {
+		std::string line = "  [FLAGS] ";
+		for (size_t i = 0; i < sizeof(f); i++)
+		{
+			char buf[4];
+			snprintf(buf, sizeof(buf), "%02x ", ((const unsigned char *)&f)[i]);
+			line += buf;
+		}
+		return line + "\n";
+	};
+	window_flags maximized = {};
+	maximized.is_maximized = 1;
+	maximized.is_maximized_horiz = 1;
+	maximized.is_maximized_vert = 1;
+	window_flags shaded_maximized = maximized;
+	shaded_maximized.is_window_shaded = 1;
+	shaded_maximized.shaded_dir = 5;
+	shaded_maximized.common.is_sticky_across_pages = 1;
+	const std::string geometry = "  [GEOMETRY] 200 150 290 160 0 0 1280 1024 0 0 0 0 1 0 0\n";
+	const std::string huge = "99999999999999999999999";
+	auto skipped = [](const char *fn, int line, const char *keyword) {
+		return std::string("[tarq][") + fn + "]: <<ERROR>> State file @, line " + std::to_string(line) + ": invalid " +
+		       keyword + " line skipped\n";
+	};
+	struct Case
+	{
+		const char *what;
+		// the lines of A's record after its [CLIENT] line (line 3 of the file), and of the global record
+		std::string record;
+		std::string global;
+		// the frame of A afterwards, when it is known exactly; the messages, with @ for the file's name
+		std::vector<int> frame;
+		std::string messages;
+		// A's desk and layer afterwards (_NET_WM_DESKTOP, _WIN_LAYER), when they are known
+		long desk = -1;
+		long layer = -1;
+	} cases[] = {
+		{"as written", geometry + "  [DESK] 1\n  [LAYER] 6 4\n" + flags_of_00, "", {200, 150, 300, 190}, "", 1, 6},
+		{"%i forms", "  [GEOMETRY] 0xc8 0226 290 160 0 0 1280 1024 0 0 0 0 1 0 0\n  [DESK] 0x2\n" + flags_of_00, "",
+			{200, 150, 300, 190}, "", 2},
+		{"int extremes",
+			"  [GEOMETRY] 2147483647 2147483647 2147483647 2147483647 2147483647 2147483647 2147483647 2147483647 "
+			"2147483647 2147483647 2147483647 2147483647 2147483647 2147483647 2147483647\n" +
+				flags_of_00,
+			"", {}, ""},
+		{"negative extremes",
+			"  [GEOMETRY] -2147483648 -2147483648 -2147483648 -2147483648 -2147483648 -2147483648 -2147483648 "
+			"-2147483648 -2147483648 -2147483648 -2147483648 -2147483648 -2147483648 -2147483648 -2147483648\n" +
+				flags_of_00,
+			"", {}, ""},
+		{"past the range of long", "  [GEOMETRY] " + huge + " -" + huge + " " + huge + " " + huge + " 0 0 " + huge +
+				" " + huge + " " + huge + " " + huge + " -" + huge + " " + huge + " " + huge + " " + huge + " -" +
+				huge + "\n" + flags_of_00,
+			"", {}, ""},
+		{"maximized to the ends",
+			"  [GEOMETRY] 100 100 290 160 32767 -32768 2147483647 2147483647 2147483647 2147483647 0 0 1 -2147483648 "
+			"2147483647\n" + flags_of(maximized),
+			"", {}, ""},
+		{"shaded and maximized at the ends",
+			"  [GEOMETRY] -2147483648 2147483647 1 1 -2147483648 2147483647 1 1 2147483647 2147483647 0 0 1 "
+			"2147483647 -2147483648\n" + flags_of(shaded_maximized),
+			"", {}, ""},
+		{"every flag", geometry + flags_of_ff, "", {}, ""},
+		{"every flag at the ends",
+			"  [GEOMETRY] 2147483647 -2147483648 2147483647 2147483647 -2147483648 2147483647 2147483647 "
+			"2147483647 2147483647 2147483647 2147483647 -2147483648 2147483647 2147483647 -2147483648\n" +
+				flags_of_ff + "\n  [DESK] 2147483647\n  [LAYER] 2147483647 2147483647\n  [PLACED_BY_BUTTON] 99999\n"
+							  "  [EWMH_DESKTOP] 18446744073709551615",
+			"", {}, "", -1, 2147483647},
+		{"desks and layers at the ends",
+			geometry + "  [DESK] 2147483648\n  [LAYER] -2147483648 -5\n  [PLACED_BY_BUTTON] -1\n  [EWMH_DESKTOP] -1\n" +
+				flags_of_00,
+			"", {}, "", 2147483646, 0},
+		{"global record at the ends", geometry + flags_of_00, "  [DESKTOP] " + huge + "\n  [VIEWPORT] -" + huge +
+				" " + huge + " 0 0\n", {}, ""},
+		{"lines that do not parse",
+			"  [GEOMETRY] 1 2 3 4 5 6 7 8 9 10 11 12 13 14\n  [DESK] two\n  [LAYER] 4\n  [PLACED_BY_BUTTON] 1 2\n"
+			"  [EWMH_DESKTOP] 0x\n  [GEOMETRY] 100 100 290 160 0 0 1280 1024 0 0 0 0 1 0 0 junk\n" +
+				geometry + flags_of_00,
+			"  [DESKTOP] 1 1\n  [VIEWPORT] 0\n",
+			{200, 150, 300, 190},
+			skipped("LoadWindowStates", 4, "[GEOMETRY]") + skipped("LoadWindowStates", 5, "[DESK]") +
+				skipped("LoadWindowStates", 6, "[LAYER]") + skipped("LoadWindowStates", 7, "[PLACED_BY_BUTTON]") +
+				skipped("LoadWindowStates", 8, "[EWMH_DESKTOP]") + skipped("LoadWindowStates", 9, "[GEOMETRY]") +
+				skipped("LoadGlobalState", 13, "[DESKTOP]") + skipped("LoadGlobalState", 14, "[VIEWPORT]")},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const std::string file = home.path + "/" + restart_file_name();
+		std::string record = c.record;
+		if (record.back() != '\n')
+		{
+			record += '\n';
+		}
+		home.write("tampered", std::string("[TARQ_VERSION] ") + get_version_string() + "\n\n[CLIENT] " + hex(a) + "\n" +
+				record + "[GLOBAL]\n" + (c.global.empty() ? "  [DESKTOP] 0\n  [VIEWPORT] 0 0 0 0\n" : c.global));
+		size_t before = wm->err().size();
+		restart("Restart " + home.path + "/tamper");
+		ASSERT_TRUE(wm->alive()) << wm->err().substr(before);
+		std::string err = wm->err().substr(before);
+		std::string want = c.messages;
+		for (size_t at = want.find('@'); at != std::string::npos; at = want.find('@', at + file.size()))
+		{
+			want.replace(at, 1, file);
+		}
+		std::string said;
+		std::istringstream lines(err);
+		for (std::string line; std::getline(lines, line);)
+		{
+			// tarq's own messages about the file, and a sanitizer's report (the packet log repeats the former)
+			if ((line.rfind("[tarq]", 0) == 0 && line.find("State file") != std::string::npos) ||
+				line.find("runtime error") != std::string::npos || line.find("Sanitizer") != std::string::npos)
+			{
+				said += line + "\n";
+			}
+		}
+		EXPECT_EQ(said, want);
+		std::vector<int> frame = frame_of(a);
+		ASSERT_EQ(frame.size(), 4u);
+		if (!c.frame.empty())
+		{
+			EXPECT_EQ(frame, c.frame);
+		}
+		if (c.desk >= 0)
+		{
+			EXPECT_EQ(wmtest::cardinals(display, a, "_NET_WM_DESKTOP", XA_CARDINAL), std::vector<long>{c.desk});
+		}
+		if (c.layer >= 0)
+		{
+			EXPECT_EQ(wmtest::cardinals(display, a, "_WIN_LAYER", XA_CARDINAL), std::vector<long>{c.layer});
+		}
+		// the window is still managed, whatever the record said
+		run({"All (A) Iconify off", "All (A) WindowShade off", "All (A) Maximize off", "All (A) Stick off",
+			"All (A) MoveToDesk 0 0", "All (A) Layer 0 4", "GotoDeskAndPage 0 0 0", "All (A) Move 100p 100p",
+			"All (A) Resize frame 300p 190p"});
+		EXPECT_EQ(frame_of(a), (std::vector<int>{100, 100, 300, 190}));
+	}
 }
 
 } // namespace

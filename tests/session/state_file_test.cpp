@@ -269,7 +269,11 @@ TEST_F(StateFile, WritesTheRingFromTheTopAndReadsItBack)
 	EXPECT_EQ(ma.default_layer, 4);
 	EXPECT_EQ(ma.placed_by_button, 3);
 	EXPECT_EQ(ma.ewmh_hint_desktop, 7UL);
-	EXPECT_EQ(memcmp(&ma.flags, &a->flags, sizeof(window_flags)), 0);
+	// of the flags only those a window may get back are read: the title is the window manager's own
+	window_flags restorable = window_flags();
+	restorable.common.is_sticky_across_pages = 1;
+	EXPECT_EQ(memcmp(&ma.flags, &restorable, sizeof(window_flags)), 0);
+	EXPECT_EQ(memcmp(&matches[1].flags, &b->flags, sizeof(window_flags)), 0);
 	EXPECT_STREQ(matches[1].client_id, "id-b");
 	EXPECT_STREQ(matches[1].window_role, "main");
 	EXPECT_EQ(matches[1].res_name, nullptr);
@@ -420,6 +424,55 @@ TEST_F(StateFile, MalformedRecords)
 			EXPECT_EQ(matches[0].w_max, Scr.MyDisplayWidth) << c.what;
 		}
 	}
+}
+
+// Numbers are read without wrapping and held to what a window may have: positions and sizes to X's 16-bit ranges,
+// the gravity to the X gravities, desks as the desk commands take them, layers as the layer commands leave them;
+// of the flag block only the flags a window may get back are taken, and a two-bit state no window has reads as 0.
+TEST_F(StateFile, NumbersAreHeldToWhatAWindowMayHave)
+{
+	std::string all_ff = "  [FLAGS]";
+	for (size_t i = 0; i < sizeof(window_flags); i++)
+	{
+		all_ff += " ff";
+	}
+	std::string file = path("held");
+	tarq_test::write_file(file, std::string(header) + "[TARQ_VERSION] " + get_version_string() + "\n" +
+			"[CLIENT] 1\n"
+			"  [GEOMETRY] 2147483647 -2147483648 0 -5 99999999999999999999 -99999999999999999999 40000 1 -1 40000 "
+			"32768 -32769 11 2147483647 -2147483648\n"
+			"  [DESK] 2147483647\n  [LAYER] -1 2147483648\n  [PLACED_BY_BUTTON] 256\n  [EWMH_DESKTOP] 4294967296\n" +
+			all_ff + "\n[CLIENT] 2\n  [DESK] -2147483648\n  [EWMH_DESKTOP] -1\n" + flags_line(window_flags()));
+	free_window_states();
+	LoadWindowStates(file.data());
+	ASSERT_EQ(num_match, 2);
+	const Match &m = matches[0];
+	const int numbers[] = {m.x, m.y, m.w, m.h, m.x_max, m.y_max, m.w_max, m.h_max, m.width_defect_max,
+		m.height_defect_max, m.icon_x, m.icon_y, m.gravity, m.max_x_offset, m.max_y_offset, m.desktop, m.layer,
+		m.default_layer, m.placed_by_button};
+	const int held[] = {32767, -32768, 1, 1, 32767, -32768, 32767, 1, 0, 32767, 32767, -32768, StaticGravity, 32767,
+		-32768, 2147483646, 0, 2147483647, 255};
+	EXPECT_EQ(std::vector<int>(std::begin(numbers), std::end(numbers)), std::vector<int>(std::begin(held), std::end(held)));
+	EXPECT_EQ(m.ewmh_hint_desktop, 4294967295UL);
+	EXPECT_EQ(matches[1].desktop, -2147483647);
+	EXPECT_EQ(matches[1].ewmh_hint_desktop, 0UL);
+
+	const window_flags &f = m.flags;
+	EXPECT_EQ(f.common.user_states, 0xffffffffu);
+	EXPECT_EQ(f.common.is_sticky_across_pages, 1u);
+	EXPECT_EQ(f.common.s.do_circulate_skip, 1u);
+	EXPECT_EQ(f.common.s.focus_policy.do_focus_enter, 1u);
+	EXPECT_EQ(f.common.s.focus_policy.use_mouse_buttons, 511u);
+	EXPECT_EQ(f.is_iconified + f.is_maximized + f.is_window_shaded + f.is_name_changed, 4u);
+	EXPECT_EQ(f.shaded_dir, 7u);
+	// the window manager's own bookkeeping and the style bits that are not restored stay clear
+	EXPECT_EQ(f.has_title + f.is_mapped + f.is_tear_off_menu + f.is_scheduled_for_destroy + f.is_icon_ours +
+			f.common.has_no_border + f.common.title_dir + f.common.s.do_ewmh_donate_icon + f.common.s.icon_override,
+		0u);
+	EXPECT_EQ(f.has_ewmh_init_wm_desktop + f.has_ewmh_init_hidden_state + f.has_ewmh_init_maxhoriz_state +
+			f.has_ewmh_init_maxvert_state + f.has_ewmh_init_shaded_state + f.has_ewmh_init_sticky_state +
+			f.has_ewmh_init_fullscreen_state,
+		0u);
 }
 
 TEST_F(StateFile, OnlyTheRunningVersionIsRead)
