@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -813,6 +814,64 @@ TEST_F(Desktop, TheSelectedMenuItemIsFilledWithTheHighlight)
 	EXPECT_EQ(wm->err(), "");
 }
 
+// The title of a window that asks for attention stays readable on the desktop, also while the window has the focus
+// and its title is drawn on the focused window's gradient: its text contrasts with the title behind it at least as
+// much as readable text must (a contrast ratio of 4.5, as the accessibility guidelines measure it).
+TEST_F(Desktop, AnUrgentWindowsTitleIsReadable)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	Window c = client("Attention please", 400, 200);
+	ASSERT_TRUE(wait_until([&] { return cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW) == std::vector<long>{(long)c}; }))
+		<< wm->err();
+	Window frame = wmtest::top_of(d, c);
+	Window title = title_of(frame, c);
+	ASSERT_NE(title, (Window)None);
+	Geo fg = geometry(d, frame), tg = geometry(d, title);
+	auto border_rgb = [&] { return tarq_test::pixel_at(d, frame, 2, fg.h / 2) & 0xffffff; };
+	unsigned long normal_border = border_rgb();
+	XWMHints *hints = XAllocWMHints();
+	hints->flags = XUrgencyHint;
+	XSetWMHints(d, c, hints);
+	XFree(hints);
+	ASSERT_TRUE(tarq_test::round_trips_until(d, [&] { return border_rgb() != normal_border; })) << wm->err();
+	ASSERT_TRUE(wmtest::wait_wm_served(d));
+	ASSERT_EQ(cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW), std::vector<long>{(long)c});
+
+	// relative luminance of a 0xRRGGBB colour and the contrast ratio of two colours
+	auto luminance = [](unsigned long rgb) {
+		auto channel = [](unsigned v) {
+			double c = v / 255.0;
+			return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+		};
+		return 0.2126 * channel((rgb >> 16) & 0xff) + 0.7152 * channel((rgb >> 8) & 0xff) + 0.0722 * channel(rgb & 0xff);
+	};
+	auto contrast = [&](unsigned long a, unsigned long b) {
+		double la = luminance(a), lb = luminance(b);
+		return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+	};
+	// The title behind the text is the same down each column (a horizontal gradient or a plain colour): its top
+	// row. The text's own colour is where its glyphs cover whole pixels, the pixel of a column that differs most.
+	std::vector<unsigned long> px = tarq_test::pixels24(d, title, tg.w, tg.h);
+	double best = 0;
+	int text_pixels = 0;
+	for (int x = 0; x < tg.w; x++)
+	{
+		unsigned long back = px[(size_t)x];
+		for (int y = 1; y < tg.h; y++)
+		{
+			unsigned long p = px[(size_t)y * tg.w + x];
+			if (p != back)
+			{
+				text_pixels++;
+				best = std::max(best, contrast(p, back));
+			}
+		}
+	}
+	EXPECT_GT(text_pixels, 20);
+	EXPECT_GE(best, 4.5) << wm->err();
+	EXPECT_EQ(wm->err(), "");
+}
+
 // The defaults alone (a configuration with only a placement line): title buttons, moving and resizing by the
 // pointer, closing and the window menu.
 class Defaults : public Desktop
@@ -1008,7 +1067,7 @@ TEST_F(Defaults, AnUrgentWindowIsMarkedUntilItAsksNoMore)
 	XWMHints *hints = XAllocWMHints();
 	hints->flags = XUrgencyHint;
 	XSetWMHints(d, win, hints);
-	EXPECT_TRUE(tarq_test::round_trips_until(d, [&] { return title_rgb() == 0xe8a33c; })) << std::hex << title_rgb() << "\n" << wm->err();
+	EXPECT_TRUE(tarq_test::round_trips_until(d, [&] { return title_rgb() == 0xb35900; })) << std::hex << title_rgb() << "\n" << wm->err();
 	hints->flags = 0;
 	XSetWMHints(d, win, hints);
 	XFree(hints);
