@@ -796,6 +796,40 @@ TEST_F(Desktop, TheIconManagerBringsACoveredWindowForwardOrIconifiesTheFocusedOn
 	EXPECT_EQ(wm->err(), "");
 }
 
+// A program's splash screen on the desktop shows in the middle of the screen without a frame, leaves the focus
+// where it was and gets no icon-manager line.
+TEST_F(Desktop, ASplashScreenIsCentredUnfocusedAndNotListed)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	Window man = wait_class("TarqIconMan");
+	ASSERT_NE(man, (Window)None) << wm->err();
+	barrier();
+	Window a = client("A", 400, 300, true, 100, 100);
+	auto active = [&] { return cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW); };
+	ASSERT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)a}; })) << wm->err();
+
+	Window splash = XCreateSimpleWindow(d, root(), 0, 0, 300, 200, 0, 0, WhitePixel(d, 0));
+	XStoreName(d, splash, "C splash");
+	Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
+	long splash_type = (long)XInternAtom(d, "_NET_WM_WINDOW_TYPE_SPLASH", False);
+	XChangeProperty(d, splash, type, XA_ATOM, 32, PropModeReplace, (const unsigned char *)&splash_type, 1);
+	XMapWindow(d, splash);
+	ASSERT_TRUE(wait_until([&] { return viewable(d, splash) && wmtest::top_of(d, splash) != splash; })) << wm->err();
+	barrier();
+	EXPECT_EQ(geometry(d, wmtest::top_of(d, splash)), (Geo{362, 284, 300, 200}));
+	EXPECT_EQ(active(), std::vector<long>{(long)a});
+
+	// the lines by name: A, B, fence, and C splash after B were it listed; once B's line shows the focus, the
+	// icon manager has taken in the splash screen before it
+	Window b = client("B", 400, 300, true, 150, 150);
+	ASSERT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)b}; })) << wm->err();
+	ASSERT_TRUE(tarq_test::round_trips_until(
+		d, [&] { return (tarq_test::pixel_at(d, man, 40, 24) & 0xffffff) == 0x4a78a8; }))
+		<< wm->err();
+	EXPECT_EQ(geometry(d, man).h, 48);
+	EXPECT_EQ(wm->err(), "");
+}
+
 // The menu item under the pointer is drawn across the menu's width in the colours of the selected item.
 TEST_F(Desktop, TheSelectedMenuItemIsFilledWithTheHighlight)
 {
