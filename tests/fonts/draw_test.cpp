@@ -521,17 +521,23 @@ TEST_F(Drawing, XftDrawsMissingCharactersWithAnInstalledFontThatHasThem)
     XftDrawDestroy(draw);
     EXPECT_EQ(got.pixels(), want.pixels());
 
-    // turned a quarter, 鬱 is drawn as densely as upright, not as the font's empty box
-    Canvas upright(dpy, 60, 60), turned(dpy, 60, 60);
+    // turned, 鬱 is drawn as densely as upright, not as the font's empty box
+    Canvas upright(dpy, 60, 60);
     ws = request(upright, f, "\xe9\xac\xb1", 10, 30);
     TlocaleDrawString(dpy, f, &ws, 0);
-    ws = request(turned, f, "\xe9\xac\xb1", 30, 10);
-    ws.flags.text_rotation = ROTATION_90;
-    TlocaleDrawString(dpy, f, &ws, 0);
-    int lit_upright = count_lit(upright.pixels()), lit_turned = count_lit(turned.pixels());
+    int lit_upright = count_lit(upright.pixels());
     EXPECT_GT(lit_upright, 0);
-    EXPECT_GE(lit_turned * 5, lit_upright * 4);
-    EXPECT_LE(lit_turned * 4, lit_upright * 5);
+    for (rotation_t rot : {ROTATION_90, ROTATION_180, ROTATION_270})
+    {
+      SCOPED_TRACE(rot);
+      Canvas turned(dpy, 60, 60);
+      ws = request(turned, f, "\xe9\xac\xb1", rot == ROTATION_180 ? 20 : 30, rot == ROTATION_180 ? 20 : 10);
+      ws.flags.text_rotation = rot;
+      TlocaleDrawString(dpy, f, &ws, 0);
+      int lit_turned = count_lit(turned.pixels());
+      EXPECT_GE(lit_turned * 5, lit_upright * 4);
+      EXPECT_LE(lit_turned * 4, lit_upright * 5);
+    }
     XftFontClose(dpy, other);
     TlocaleUnloadFont(dpy, f);
     XCloseDisplay(dpy);
