@@ -813,6 +813,7 @@ TEST_F(Desktop, ASplashScreenIsCentredUnfocusedAndNotListed)
 	Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
 	long splash_type = (long)XInternAtom(d, "_NET_WM_WINDOW_TYPE_SPLASH", False);
 	XChangeProperty(d, splash, type, XA_ATOM, 32, PropModeReplace, (const unsigned char *)&splash_type, 1);
+	XSelectInput(d, splash, StructureNotifyMask);
 	XMapWindow(d, splash);
 	ASSERT_TRUE(wait_until([&] { return viewable(d, splash) && wmtest::top_of(d, splash) != splash; })) << wm->err();
 	barrier();
@@ -823,9 +824,9 @@ TEST_F(Desktop, ASplashScreenIsCentredUnfocusedAndNotListed)
 	// icon manager has taken in the splash screen before it
 	Window b = client("B", 400, 300, true, 150, 150);
 	ASSERT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)b}; })) << wm->err();
-	ASSERT_TRUE(tarq_test::round_trips_until(
-		d, [&] { return (tarq_test::pixel_at(d, man, 40, 24) & 0xffffff) == 0x4a78a8; }))
-		<< wm->err();
+	ASSERT_TRUE(tarq_test::round_trips_until(d, [&] {
+		return geometry(d, man).h >= 32 && (tarq_test::pixel_at(d, man, 40, 24) & 0xffffff) == 0x4a78a8;
+	})) << wm->err();
 	EXPECT_EQ(geometry(d, man).h, 48);
 	EXPECT_EQ(wm->err(), "");
 }
