@@ -803,6 +803,10 @@ TEST_F(Desktop, ASplashScreenIsCentredUnfocusedAndNotListed)
 	ASSERT_NO_FATAL_FAILURE(start());
 	Window man = wait_class("TarqIconMan");
 	ASSERT_NE(man, (Window)None) << wm->err();
+	// the clock has a line of its own until the button bar has swallowed it
+	Window bar = wait_class("TarqButtons");
+	ASSERT_NE(bar, (Window)None) << wm->err();
+	ASSERT_TRUE(tarq_test::round_trips_until(d, [&] { return find_class(d, bar, "XClock") != None; })) << wm->err();
 	barrier();
 	Window a = client("A", 400, 300, true, 100, 100);
 	auto active = [&] { return cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW); };
@@ -820,13 +824,16 @@ TEST_F(Desktop, ASplashScreenIsCentredUnfocusedAndNotListed)
 	EXPECT_EQ(geometry(d, wmtest::top_of(d, splash)), (Geo{362, 284, 300, 200}));
 	EXPECT_EQ(active(), std::vector<long>{(long)a});
 
-	// the lines by name: A, B, fence, and C splash after B were it listed; once B's line shows the focus, the
-	// icon manager has taken in the splash screen before it
+	// The lines by name, 16 pixels each: A, B, fence, and C splash after B were it listed. Once B's line shows the
+	// focus, the icon manager has taken in the splash screen before it; its window grows through tarq, later.
 	Window b = client("B", 400, 300, true, 150, 150);
 	ASSERT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)b}; })) << wm->err();
-	ASSERT_TRUE(tarq_test::round_trips_until(d, [&] {
+	auto b_focused = [&] {
 		return geometry(d, man).h >= 32 && (tarq_test::pixel_at(d, man, 40, 24) & 0xffffff) == 0x4a78a8;
-	})) << wm->err();
+	};
+	EXPECT_TRUE(tarq_test::round_trips_until(d, [&] { return b_focused() && geometry(d, man).h == 48; }))
+		<< geometry(d, man).h << "\n" << wm->err();
+	barrier();
 	EXPECT_EQ(geometry(d, man).h, 48);
 	EXPECT_EQ(wm->err(), "");
 }
