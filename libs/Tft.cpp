@@ -1,4 +1,4 @@
-// Anti-aliased fonts through Xft and fontconfig: opening with the encoding, turned variants, drawing and measuring.
+// Anti-aliased fonts through Xft and fontconfig: opening with the encoding, turned variants, fallback fonts for missing characters, drawing and measuring.
 #include "Tft.h"
 
 #include "PictureBase.h"
@@ -28,6 +28,10 @@ char enc_ucs[] = "ISO10646-1";
 // The Xft and fontconfig calls, found in the library when the first anti-aliased font is asked for: a start
 // that uses none (the core fonts, the font sets) does not load the library and the ones it brings.
 struct xft_calls {
+  decltype(&::FcCharSetAddChar) FcCharSetAddChar;
+  decltype(&::FcCharSetCreate) FcCharSetCreate;
+  decltype(&::FcCharSetDestroy) FcCharSetDestroy;
+  decltype(&::FcPatternAddCharSet) FcPatternAddCharSet;
   decltype(&::FcPatternAddMatrix) FcPatternAddMatrix;
   decltype(&::FcPatternDel) FcPatternDel;
   decltype(&::FcPatternDestroy) FcPatternDestroy;
@@ -35,6 +39,8 @@ struct xft_calls {
   decltype(&::FcPatternGetMatrix) FcPatternGetMatrix;
   decltype(&::FcPatternPrint) FcPatternPrint;
   decltype(&::FcUtf8ToUcs4) FcUtf8ToUcs4;
+  decltype(&::XftCharExists) XftCharExists;
+  decltype(&::XftDrawCharFontSpec) XftDrawCharFontSpec;
   decltype(&::XftDrawCharSpec) XftDrawCharSpec;
   decltype(&::XftDrawCreate) XftDrawCreate;
   decltype(&::XftDrawDestroy) XftDrawDestroy;
@@ -64,6 +70,10 @@ bool load_xft(void)
   state = -1;
   // the fontconfig calls come from the library Xft itself loads
   const tarq_library_call rows[] = {
+    {(void **)&calls.FcCharSetAddChar, "FcCharSetAddChar"},
+    {(void **)&calls.FcCharSetCreate, "FcCharSetCreate"},
+    {(void **)&calls.FcCharSetDestroy, "FcCharSetDestroy"},
+    {(void **)&calls.FcPatternAddCharSet, "FcPatternAddCharSet"},
     {(void **)&calls.FcPatternAddMatrix, "FcPatternAddMatrix"},
     {(void **)&calls.FcPatternDel, "FcPatternDel"},
     {(void **)&calls.FcPatternDestroy, "FcPatternDestroy"},
@@ -71,6 +81,8 @@ bool load_xft(void)
     {(void **)&calls.FcPatternGetMatrix, "FcPatternGetMatrix"},
     {(void **)&calls.FcPatternPrint, "FcPatternPrint"},
     {(void **)&calls.FcUtf8ToUcs4, "FcUtf8ToUcs4"},
+    {(void **)&calls.XftCharExists, "XftCharExists"},
+    {(void **)&calls.XftDrawCharFontSpec, "XftDrawCharFontSpec"},
     {(void **)&calls.XftDrawCharSpec, "XftDrawCharSpec"},
     {(void **)&calls.XftDrawCreate, "XftDrawCreate"},
     {(void **)&calls.XftDrawDestroy, "XftDrawDestroy"},
@@ -193,6 +205,196 @@ std::vector<FcChar32> tft_chars(TlocaleFont *flf, const char *str, int len)
     break;
   }
   return out;
+}
+
+// The fonts that draw the characters a font lacks, found as other Xft programs find them: fontconfig is asked for
+// a font like this one (its size, weight, slant and rendering) that has the character. Each font keeps the fonts
+// found for it and which of them draws each character met so far, so that a character costs one search.
+struct fallback_font
+{
+  TftFont *font;
+  TftFont *turned[3]; // for ROTATION_90, ROTATION_180 and ROTATION_270, opened on first use
+};
+
+struct fallback_set
+{
+  std::vector<fallback_font> fonts;
+  std::unordered_map<FcChar32, int> font_of; // index into fonts, -1 when no installed font has the character
+};
+
+// Never destroyed: what is still kept when the process ends stays reachable.
+std::unordered_map<TftFont *, fallback_set> &fallback_sets = *new std::unordered_map<TftFont *, fallback_set>;
+
+// A bound on the characters remembered for one font: a text of many scripts forgets and searches again.
+const size_t max_known_chars = 8192;
+
+// What a matched pattern says of its own font file rather than of how text is to look: a search with any of
+// them would find the same font again.
+const char *const font_identity[] = {FC_FILE, FC_INDEX, FC_FAMILY, FC_FAMILYLANG, FC_STYLE, FC_STYLELANG,
+                                     FC_FULLNAME, FC_FULLNAMELANG, FC_POSTSCRIPT_NAME, FC_FOUNDRY, FC_FONTFORMAT,
+                                     FC_FONTVERSION, FC_CAPABILITY, FC_CHARSET, FC_LANG, FC_SPACING, FC_SYMBOL,
+                                     FC_COLOR};
+
+// The index in set of a font that has c, found by fontconfig when no font of the set has it; -1 when none has.
+int find_fallback(TftFont *main, fallback_set &set, FcChar32 c)
+{
+  for (size_t k = 0; k < set.fonts.size(); k++)
+  {
+    if (xft->XftCharExists(tftdpy, set.fonts[k].font, c))
+      return (int)k;
+  }
+  FcPattern *pat = xft->FcPatternDuplicate(main->pattern);
+  if (pat == NULL)
+    return -1;
+  for (const char *e : font_identity)
+    xft->FcPatternDel(pat, e);
+  FcCharSet *cs = xft->FcCharSetCreate();
+  bool ok = cs != NULL && xft->FcCharSetAddChar(cs, c) && xft->FcPatternAddCharSet(pat, FC_CHARSET, cs);
+  if (cs != NULL)
+    xft->FcCharSetDestroy(cs);
+  TftFont *font = NULL;
+  if (ok)
+  {
+    FcResult result;
+    FcPattern *matched = xft->XftFontMatch(tftdpy, tftscreen, pat, &result);
+    if (matched != NULL)
+    {
+      font = xft->XftFontOpenPattern(tftdpy, matched);
+      // an equal font already open comes back from Xft's cache without taking the pattern
+      if (font == NULL || font->pattern != matched)
+        xft->FcPatternDestroy(matched);
+    }
+  }
+  xft->FcPatternDestroy(pat);
+  if (font == NULL)
+    return -1;
+  if (font == main || !xft->XftCharExists(tftdpy, font, c))
+  {
+    xft->XftFontClose(tftdpy, font);
+    return -1;
+  }
+  set.fonts.push_back({font, {NULL, NULL, NULL}});
+  return (int)set.fonts.size() - 1;
+}
+
+// The font that draws c in text of main: main itself when it has c or no installed font has it.
+TftFont *font_for_char(TftFont *main, FcChar32 c)
+{
+  if (xft->XftCharExists(tftdpy, main, c))
+    return main;
+  fallback_set &set = fallback_sets[main];
+  auto it = set.font_of.find(c);
+  int k;
+  if (it != set.font_of.end())
+  {
+    k = it->second;
+  }
+  else
+  {
+    if (set.font_of.size() >= max_known_chars)
+      set.font_of.clear();
+    k = find_fallback(main, set, c);
+    set.font_of.emplace(c, k);
+  }
+  return k < 0 ? main : set.fonts[(size_t)k].font;
+}
+
+// The turned variant of a fallback font of main, opened on first use; NULL when it cannot be opened.
+TftFont *turned_fallback(Display *dpy, TftFont *main, TftFont *f, rotation_t rot)
+{
+  fallback_set &set = fallback_sets[main];
+  for (fallback_font &ff : set.fonts)
+  {
+    if (ff.font == f)
+    {
+      TftFont *&t = ff.turned[(int)rot - 1];
+      if (t == NULL)
+        t = TftGetRotatedFont(dpy, f, rot);
+      return t;
+    }
+  }
+  return NULL;
+}
+
+void drop_fallbacks(Display *dpy, TftFont *main)
+{
+  auto it = fallback_sets.find(main);
+  if (it == fallback_sets.end())
+    return;
+  for (fallback_font &ff : it->second.fonts)
+  {
+    for (TftFont *t : ff.turned)
+    {
+      if (t != NULL)
+        xft->XftFontClose(dpy, t);
+    }
+    xft->XftFontClose(dpy, ff.font);
+  }
+  fallback_sets.erase(it);
+}
+
+// One character of a text with the font that draws it and its pen offset along the text.
+struct laid_glyph
+{
+  FcChar32 c;
+  TftFont *font;
+  int at;
+};
+
+// Lays out encoded text character by character when a character needs a fallback font, with *width its whole
+// advance; false (and nothing laid out) when the font itself draws all of it.
+bool lay_out_with_fallbacks(TlocaleFont *flf, const char *str, int len, std::vector<laid_glyph> &out, int *width)
+{
+  TftFont *main = flf->tftf.tftfont;
+  std::vector<FcChar32> cs = tft_chars(flf, str, len);
+  bool needed = false;
+  for (FcChar32 c : cs)
+  {
+    if (font_for_char(main, c) != main)
+    {
+      needed = true;
+      break;
+    }
+  }
+  if (!needed)
+    return false;
+  out.clear();
+  out.reserve(cs.size());
+  int at = 0;
+  for (FcChar32 c : cs)
+  {
+    TftFont *f = font_for_char(main, c);
+    XGlyphInfo g;
+    xft->XftTextExtents32(tftdpy, f, &c, 1, &g);
+    out.push_back({c, f, at});
+    at += g.xOff;
+  }
+  *width = at;
+  return true;
+}
+
+// Text laid out with fallback fonts, from (x, y) along its rotation: rightwards, leftwards for ROTATION_180
+// (x is then its right end, as for the font's own string calls), down for ROTATION_90 and up for ROTATION_270.
+void tft_draw_laid_out(Display *dpy, XftDraw *draw, XftColor *color, TlocaleFont *flf, TftFont *main_font, int x,
+                       int y, const std::vector<laid_glyph> &glyphs, rotation_t rot)
+{
+  TftFont *main = flf->tftf.tftfont;
+  std::vector<XftCharFontSpec> spec;
+  spec.reserve(glyphs.size());
+  for (const laid_glyph &g : glyphs)
+  {
+    TftFont *f = g.font == main ? main_font : rot == ROTATION_0 ? g.font : turned_fallback(dpy, main, g.font, rot);
+    if (f == NULL)
+      continue;
+    XftCharFontSpec s;
+    s.font = f;
+    s.ucs4 = g.c;
+    s.x = (short)(rot == ROTATION_0 ? x + g.at : rot == ROTATION_180 ? x - g.at : x);
+    s.y = (short)(rot == ROTATION_90 ? y + g.at : rot == ROTATION_270 ? y - g.at : y);
+    spec.push_back(s);
+  }
+  if (!spec.empty())
+    xft->XftDrawCharFontSpec(draw, color, spec.data(), (int)spec.size());
 }
 
 // Text of a quarter-turned font, laid out glyph by glyph down (`dir` 1) or up (`dir` -1) from
@@ -416,6 +618,10 @@ int TftTextWidth(TlocaleFont *flf, char *str, int len)
 {
   if (flf == NULL || flf->tftf.tftfont == NULL || str == NULL)
     return 0;
+  std::vector<laid_glyph> glyphs;
+  int width;
+  if (lay_out_with_fallbacks(flf, str, len, glyphs, &width))
+    return width;
   XGlyphInfo ext;
   TftFont *font = flf->tftf.tftfont;
   short type = flf->fc ? flf->fc->encoding_type : TLC_ENCODING_TYPE_NONE;
@@ -503,8 +709,13 @@ void TftDrawString(Display *dpy, TlocaleFont *flf, TlocaleWinString *fws, Pixel 
   int xx, yy;
   TlocaleInitGstpArgs(&args, flf, fws, x, y);
   rotation_t rot = (rotation_t)fws->flags.text_rotation;
+  std::vector<laid_glyph> glyphs;
+  int laid_width;
+  bool with_fallbacks = lay_out_with_fallbacks(flf, fws->e_str, len, glyphs, &laid_width);
   auto draw_text = [&](XftColor *color, int px, int py) {
-    if (rot == ROTATION_90 || rot == ROTATION_270)
+    if (with_fallbacks)
+      tft_draw_laid_out(dpy, draw, color, flf, font, px, py, glyphs, rot);
+    else if (rot == ROTATION_90 || rot == ROTATION_270)
       tft_draw_turned(draw, color, flf, font, px, py, fws->e_str, len, rot == ROTATION_90 ? 1 : -1);
     else
       tft_draw_text(draw, color, flf, font, px, py, fws->e_str, len);
@@ -576,5 +787,8 @@ TftChar16 *TftUtf8ToTftString16(unsigned char *str, int len, int *nl)
 void TftFontClose(Display *dpy, TftFont *f)
 {
   if (xft != nullptr && f != NULL)
+  {
+    drop_fallbacks(dpy, f);
     xft->XftFontClose(dpy, f);
+  }
 }

@@ -1,4 +1,4 @@
-// Anti-aliased fonts through Xft and fontconfig: opening, turned variants, drawing and measuring.
+// Anti-aliased fonts through Xft and fontconfig: opening, turned variants, fallback fonts, drawing and measuring.
 #pragma once
 
 #include "PictureBase.h"
@@ -31,7 +31,8 @@ void TftSetupEncoding(Display *dpy, TftFontType *tftf, char *encoding, char *mod
 TftFont *TftGetRotatedFont(Display *dpy, TftFont *f, rotation_t rotation);
 void TftGetFontHeights(TftFontType *tftf, int *height, int *ascent, int *descent);
 void TftGetFontWidths(struct _TlocaleFont *flf, int *max_char_width);
-// Draws `len` bytes of the request's encoded text; `flags` is not used.
+// Draws `len` bytes of the request's encoded text; `flags` is not used. Here and in TftTextWidth a character that
+// the font lacks is drawn and measured with a font that fontconfig finds for it, when one is installed.
 void TftDrawString(Display *dpy, struct _TlocaleFont *flf, struct _TlocaleWinString *fws, Pixel fg, Pixel fgsh,
                    int has_fg_pixels, int len, unsigned long flags);
 // Keeps the drawing state of text drawn into d from one draw to the next, or with keep false frees it: a drawable

@@ -16,6 +16,7 @@
 #include "functions.h"
 #include "geometry.h"
 #include "misc.h"
+#include "safemalloc.h"
 #include "screen.h"
 #include "stack.h"
 #include "style.h"
@@ -208,10 +209,29 @@ int ewmh_HandleNormal(TarqWindow *fw, XEvent *, window_style *, unsigned long)
 	return 0;
 }
 
+// A splash screen is shown bare in the middle of the screen (where the user's -geometry does not put it), is
+// never focused, by tarq or by a click, a key or a command, and stays out of task bars, pagers, window lists and
+// Alt-Tab: it only tells that a program is starting.
 int ewmh_HandleSplash(TarqWindow *fw, XEvent *, window_style *style, unsigned long)
 {
 	fw->ewmh_window_type = 7;
 	style_bare(style);
+	style_skip_lists(style);
+	STYLE_RECORD(style, placement_mode, 8);
+	free(style->pl_position_string);
+	style->pl_position_string = safestrdup("Center");
+	STYLE_RECORD(style, has_placement_position_string, 1);
+	STYLE_RECORD(style, use_no_pposition, 1);
+	STYLE_RECORD(style, common.s.focus_policy.is_lenient, 0);
+	STYLE_RECORD(style, common.s.focus_policy.do_focus_enter, 0);
+	STYLE_RECORD(style, common.s.focus_policy.do_unfocus_leave, 0);
+	STYLE_RECORD(style, common.s.focus_policy.do_focus_click.client, 0);
+	STYLE_RECORD(style, common.s.focus_policy.do_focus_click.decor, 0);
+	STYLE_RECORD(style, common.s.focus_policy.do_focus_click.icon, 0);
+	STYLE_RECORD(style, common.s.focus_policy.do_focus_by_function, 0);
+	STYLE_RECORD(style, common.s.focus_policy.do_focus_by_program, 0);
+	STYLE_RECORD(style, common.s.focus_policy.do_open_grabs_focus, 0);
+	STYLE_RECORD(style, common.s.focus_policy.do_open_grabs_focus_transient, 0);
 	return 1;
 }
 

@@ -75,7 +75,7 @@ static const char *const usage_lines[] = {
 	" -c cmd:       preprocess configuration file with <cmd>",
 	" -C vis-class: use visual class <vis-class>",
 	" -d display:   run tarq on <display>",
-	" -D:           enable debug oputput",
+	" -D:           enable debug output",
 	" -f cfgfile:   read configuration from <cfgfile>",
 	" -F file:      used internally for session management",
 	" -h, -?:       print this help message",

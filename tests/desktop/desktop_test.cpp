@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -795,6 +796,48 @@ TEST_F(Desktop, TheIconManagerBringsACoveredWindowForwardOrIconifiesTheFocusedOn
 	EXPECT_EQ(wm->err(), "");
 }
 
+// A program's splash screen on the desktop shows in the middle of the screen without a frame, leaves the focus
+// where it was and gets no icon-manager line.
+TEST_F(Desktop, ASplashScreenIsCentredUnfocusedAndNotListed)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	Window man = wait_class("TarqIconMan");
+	ASSERT_NE(man, (Window)None) << wm->err();
+	// the clock has a line of its own until the button bar has swallowed it
+	Window bar = wait_class("TarqButtons");
+	ASSERT_NE(bar, (Window)None) << wm->err();
+	ASSERT_TRUE(tarq_test::round_trips_until(d, [&] { return find_class(d, bar, "XClock") != None; })) << wm->err();
+	barrier();
+	Window a = client("A", 400, 300, true, 100, 100);
+	auto active = [&] { return cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW); };
+	ASSERT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)a}; })) << wm->err();
+
+	Window splash = XCreateSimpleWindow(d, root(), 0, 0, 300, 200, 0, 0, WhitePixel(d, 0));
+	XStoreName(d, splash, "C splash");
+	Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
+	long splash_type = (long)XInternAtom(d, "_NET_WM_WINDOW_TYPE_SPLASH", False);
+	XChangeProperty(d, splash, type, XA_ATOM, 32, PropModeReplace, (const unsigned char *)&splash_type, 1);
+	XSelectInput(d, splash, StructureNotifyMask);
+	XMapWindow(d, splash);
+	ASSERT_TRUE(wait_until([&] { return viewable(d, splash) && wmtest::top_of(d, splash) != splash; })) << wm->err();
+	barrier();
+	EXPECT_EQ(geometry(d, wmtest::top_of(d, splash)), (Geo{362, 284, 300, 200}));
+	EXPECT_EQ(active(), std::vector<long>{(long)a});
+
+	// The lines by name, 16 pixels each: A, B, fence, and C splash after B were it listed. Once B's line shows the
+	// focus, the icon manager has taken in the splash screen before it; its window grows through tarq, later.
+	Window b = client("B", 400, 300, true, 150, 150);
+	ASSERT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)b}; })) << wm->err();
+	auto b_focused = [&] {
+		return geometry(d, man).h >= 32 && (tarq_test::pixel_at(d, man, 40, 24) & 0xffffff) == 0x4a78a8;
+	};
+	EXPECT_TRUE(tarq_test::round_trips_until(d, [&] { return b_focused() && geometry(d, man).h == 48; }))
+		<< geometry(d, man).h << "\n" << wm->err();
+	barrier();
+	EXPECT_EQ(geometry(d, man).h, 48);
+	EXPECT_EQ(wm->err(), "");
+}
+
 // The menu item under the pointer is drawn across the menu's width in the colours of the selected item.
 TEST_F(Desktop, TheSelectedMenuItemIsFilledWithTheHighlight)
 {
@@ -810,6 +853,64 @@ TEST_F(Desktop, TheSelectedMenuItemIsFilledWithTheHighlight)
 		d, [&] { return (tarq_test::pixel_at(d, menu, g.w - 6, y) & 0xffffff) == 0x2c5a8a; }))
 		<< std::hex << (tarq_test::pixel_at(d, menu, g.w - 6, y) & 0xffffff);
 	xdotool("key Escape");
+	EXPECT_EQ(wm->err(), "");
+}
+
+// The title of a window that asks for attention stays readable on the desktop, also while the window has the focus
+// and its title is drawn on the focused window's gradient: its text contrasts with the title behind it at least as
+// much as readable text must (a contrast ratio of 4.5, as the accessibility guidelines measure it).
+TEST_F(Desktop, AnUrgentWindowsTitleIsReadable)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	Window c = client("Attention please", 400, 200);
+	ASSERT_TRUE(wait_until([&] { return cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW) == std::vector<long>{(long)c}; }))
+		<< wm->err();
+	Window frame = wmtest::top_of(d, c);
+	Window title = title_of(frame, c);
+	ASSERT_NE(title, (Window)None);
+	Geo fg = geometry(d, frame), tg = geometry(d, title);
+	auto border_rgb = [&] { return tarq_test::pixel_at(d, frame, 2, fg.h / 2) & 0xffffff; };
+	unsigned long normal_border = border_rgb();
+	XWMHints *hints = XAllocWMHints();
+	hints->flags = XUrgencyHint;
+	XSetWMHints(d, c, hints);
+	XFree(hints);
+	ASSERT_TRUE(tarq_test::round_trips_until(d, [&] { return border_rgb() != normal_border; })) << wm->err();
+	ASSERT_TRUE(wmtest::wait_wm_served(d));
+	ASSERT_EQ(cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW), std::vector<long>{(long)c});
+
+	// relative luminance of a 0xRRGGBB colour and the contrast ratio of two colours
+	auto luminance = [](unsigned long rgb) {
+		auto channel = [](unsigned v) {
+			double c = v / 255.0;
+			return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+		};
+		return 0.2126 * channel((rgb >> 16) & 0xff) + 0.7152 * channel((rgb >> 8) & 0xff) + 0.0722 * channel(rgb & 0xff);
+	};
+	auto contrast = [&](unsigned long a, unsigned long b) {
+		double la = luminance(a), lb = luminance(b);
+		return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+	};
+	// The title behind the text is the same down each column (a horizontal gradient or a plain colour): its top
+	// row. The text's own colour is where its glyphs cover whole pixels, the pixel of a column that differs most.
+	std::vector<unsigned long> px = tarq_test::pixels24(d, title, tg.w, tg.h);
+	double best = 0;
+	int text_pixels = 0;
+	for (int x = 0; x < tg.w; x++)
+	{
+		unsigned long back = px[(size_t)x];
+		for (int y = 1; y < tg.h; y++)
+		{
+			unsigned long p = px[(size_t)y * tg.w + x];
+			if (p != back)
+			{
+				text_pixels++;
+				best = std::max(best, contrast(p, back));
+			}
+		}
+	}
+	EXPECT_GT(text_pixels, 20);
+	EXPECT_GE(best, 4.5) << wm->err();
 	EXPECT_EQ(wm->err(), "");
 }
 
@@ -1008,7 +1109,7 @@ TEST_F(Defaults, AnUrgentWindowIsMarkedUntilItAsksNoMore)
 	XWMHints *hints = XAllocWMHints();
 	hints->flags = XUrgencyHint;
 	XSetWMHints(d, win, hints);
-	EXPECT_TRUE(tarq_test::round_trips_until(d, [&] { return title_rgb() == 0xe8a33c; })) << std::hex << title_rgb() << "\n" << wm->err();
+	EXPECT_TRUE(tarq_test::round_trips_until(d, [&] { return title_rgb() == 0xb35900; })) << std::hex << title_rgb() << "\n" << wm->err();
 	hints->flags = 0;
 	XSetWMHints(d, win, hints);
 	XFree(hints);

@@ -1007,6 +1007,44 @@ TEST_F(EwmhWin, DocksAndSplashesAreBare)
 	EXPECT_EQ(prop(DefaultRootWindow(display), "_NET_WORKAREA"), workarea(0, 30, 1280, 954, 4));
 }
 
+// A splash screen is shown bare in the middle of the screen, wherever its program asked to put it, and never takes
+// the focus: not when it appears, nor by a click, Alt-Tab's Next or the Focus command, nor by being told to take it
+// (it would, were it asked); task bars, pagers and window lists skip it. A position the user gave is kept.
+TEST_F(EwmhWin, ASplashScreenIsCentredAndNeverFocused)
+{
+	start("Style * ClickToFocus, GrabFocus, GrabFocusTransient, CascadePlacement\n");
+	Client &app = hint("app", {"geometry=400x300+50+50"});
+	run({"app: Focus"});
+	ASSERT_EQ(focus(), app.client);
+	const char *splash_type = "type=_NET_WM_WINDOW_TYPE_SPLASH";
+	Client &splash = hint("splash", {splash_type, "pposition=1", "takefocus=1", "geometry=300x200+20+30"});
+	EXPECT_EQ(rect_str(frame_of(splash)), "490,412 300x200");
+	EXPECT_EQ(prop(splash.client, "_NET_FRAME_EXTENTS"), (std::vector<long>{0, 0, 0, 0}));
+	EXPECT_EQ(atom_names(splash.client, "_NET_WM_STATE"),
+		(std::vector<std::string>{"_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_SKIP_TASKBAR"}));
+	EXPECT_EQ(focus(), app.client);
+	const struct
+	{
+		const char *name;
+		std::function<void()> act;
+	} ways[] = {
+		{"click", [&]() { tarq_test::run_capture("xdotool mousemove 640 512 click 1"); }},
+		{"Focus", [&]() { run({"splash: Focus"}); }},
+		{"Next", [&]() { run({"app: Next (AcceptsFocus) Focus"}); }},
+		{"activation", [&]() { send(splash.client, "_NET_ACTIVE_WINDOW", {2, 0, 0}); }},
+	};
+	for (const auto &way : ways)
+	{
+		way.act();
+		barrier();
+		EXPECT_EQ(focus(), app.client) << way.name;
+	}
+	Client &placed = hint("placed", {splash_type, "geometry=100x50+20+30"});
+	EXPECT_EQ(rect_str(frame_of(placed)), "20,30 100x50");
+	EXPECT_EQ(focus(), app.client);
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}
+
 // With the stacking hints a dock and a client asking to be above go to the top layer, one asking to be below
 // to the bottom layer, and a request takes the window there and back; without them a dock stays in the
 // default layer. A desktop window lies in layer 0 without title or borders; a dialog of it does not.

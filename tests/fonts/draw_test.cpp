@@ -14,6 +14,7 @@
 #include "Tlocale.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 #include <fontconfig/fontconfig.h>
 #include <locale.h>
@@ -465,6 +466,79 @@ TEST_F(Drawing, XftTextTransparencyAndTurnedFonts)
         EXPECT_GT(bottom, 2 * top);
     }
     EXPECT_EQ(f->tftf.tftfont_rotated_180, nullptr);
+    TlocaleUnloadFont(dpy, f);
+    XCloseDisplay(dpy);
+  });
+}
+
+// A character that the anti-aliased font lacks is drawn and measured with a font that fontconfig finds for it, as
+// other Xft programs draw it; the font itself still draws every character it has, also in turned text.
+TEST_F(Drawing, XftDrawsMissingCharactersWithAnInstalledFontThatHasThem)
+{
+  in_child([] {
+    Display *dpy = open_display();
+    TlocaleFont *f = load(dpy, "xft:DejaVu Sans:pixelsize=20:encoding=iso10646-1");
+    ASSERT_NE(f->tftf.tftfont, nullptr);
+    TftFont *own = f->tftf.tftfont;
+    // 日 and 鬱, Japanese (and Chinese) characters that DejaVu lacks
+    const FcChar32 sun = 0x65e5, dense = 0x9b31;
+    ASSERT_FALSE(XftCharExists(dpy, own, sun));
+    ASSERT_FALSE(XftCharExists(dpy, own, dense));
+    // the font fontconfig finds for them, asked as a program would ask it
+    FcPattern *pat = FcNameParse((const FcChar8 *)"DejaVu Sans:pixelsize=20");
+    FcCharSet *cs = FcCharSetCreate();
+    FcCharSetAddChar(cs, sun);
+    FcPatternAddCharSet(pat, FC_CHARSET, cs);
+    FcCharSetDestroy(cs);
+    FcResult result;
+    XftFont *other = XftFontOpenPattern(dpy, XftFontMatch(dpy, 0, pat, &result));
+    FcPatternDestroy(pat);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(XftCharExists(dpy, other, sun) && XftCharExists(dpy, other, dense))
+        << "no installed font has these characters: tools/packages.txt names one (fonts-wqy-microhei)";
+    auto advance = [&](XftFont *font, FcChar32 c) {
+      XGlyphInfo g;
+      XftTextExtents32(dpy, font, &c, 1, &g);
+      return (int)g.xOff;
+    };
+    int a = advance(own, 'A'), b = advance(own, 'B'), s = advance(other, sun);
+    EXPECT_EQ(TlocaleTextWidth(f, const_cast<char *>("\xe6\x97\xa5"), 3), s);
+    EXPECT_EQ(TlocaleTextWidth(f, const_cast<char *>("A\xe6\x97\xa5" "B"), 5), a + s + b);
+    EXPECT_EQ(TlocaleTextWidth(f, const_cast<char *>("AB"), 2), a + b);
+
+    // A and B in the font's own glyphs, 日 in the other font's, one after the other on the same baseline
+    Canvas got(dpy), want(dpy);
+    TlocaleWinString ws = request(got, f, "A\xe6\x97\xa5" "B", 10, 30);
+    TlocaleDrawString(dpy, f, &ws, 0);
+    XftDraw *draw = XftDrawCreate(dpy, want.pix, DefaultVisual(dpy, 0), DefaultColormap(dpy, 0));
+    XftColor white_color;
+    white_color.pixel = white;
+    white_color.color = {0xffff, 0xffff, 0xffff, 0xffff};
+    const FcChar32 A = 'A', B = 'B';
+    XftDrawString32(draw, &white_color, own, 10, 30, &A, 1);
+    XftDrawString32(draw, &white_color, other, 10 + a, 30, &sun, 1);
+    XftDrawString32(draw, &white_color, own, 10 + a + s, 30, &B, 1);
+    XftDrawDestroy(draw);
+    EXPECT_EQ(got.pixels(), want.pixels());
+
+    // turned, 鬱 is drawn as densely as upright, not as the font's empty box
+    Canvas upright(dpy, 60, 60);
+    ws = request(upright, f, "\xe9\xac\xb1", 10, 30);
+    TlocaleDrawString(dpy, f, &ws, 0);
+    int lit_upright = count_lit(upright.pixels());
+    EXPECT_GT(lit_upright, 0);
+    for (rotation_t rot : {ROTATION_90, ROTATION_180, ROTATION_270})
+    {
+      SCOPED_TRACE(rot);
+      Canvas turned(dpy, 60, 60);
+      ws = request(turned, f, "\xe9\xac\xb1", rot == ROTATION_180 ? 20 : 30, rot == ROTATION_180 ? 20 : 10);
+      ws.flags.text_rotation = rot;
+      TlocaleDrawString(dpy, f, &ws, 0);
+      int lit_turned = count_lit(turned.pixels());
+      EXPECT_GE(lit_turned * 5, lit_upright * 4);
+      EXPECT_LE(lit_turned * 4, lit_upright * 5);
+    }
+    XftFontClose(dpy, other);
     TlocaleUnloadFont(dpy, f);
     XCloseDisplay(dpy);
   });

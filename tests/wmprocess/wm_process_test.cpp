@@ -135,7 +135,7 @@ TEST(WmCommandLine, HelpGivesLongUsage)
                        " -c cmd:       preprocess configuration file with <cmd>\n"
                        " -C vis-class: use visual class <vis-class>\n"
                        " -d display:   run tarq on <display>\n"
-                       " -D:           enable debug oputput\n"
+                       " -D:           enable debug output\n"
                        " -f cfgfile:   read configuration from <cfgfile>\n"
                        " -F file:      used internally for session management\n"
                        " -h, -?:       print this help message\n"
