@@ -330,8 +330,9 @@ void usage(FILE *to)
         "  --terminal PROGRAM  run the entries that need a terminal in PROGRAM -e (xterm by default)\n"
         "  -h, --help          print this text\n"
         "\n"
-        "Entries shown only in other desktops, or not in this one, are left out: this\n"
-        "desktop's names are those of $XDG_CURRENT_DESKTOP, or \"tarq\" when it is unset.\n",
+        "Entries that are hidden, shown only in other desktops or not in this one, or whose\n"
+        "TryExec program is missing, are left out; this desktop's names are those of\n"
+        "$XDG_CURRENT_DESKTOP, or \"tarq\" when it is unset.\n",
         to);
 }
 
@@ -340,6 +341,7 @@ void usage(FILE *to)
 int main(int argc, char **argv)
 {
   const char *menu = "TarqMenu";
+  bool have_menu = false;
   Settings settings;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
@@ -351,7 +353,7 @@ int main(int argc, char **argv)
       settings.terminal = argv[++i];
     } else if (a.rfind("--terminal=", 0) == 0 && a.size() > 11) {
       settings.terminal = a.substr(11);
-    } else if (a[0] == '-' || i + 1 < argc) {
+    } else if (a[0] == '-' || have_menu) {
       // Nothing reaches standard output here: it is read as commands.
       fprintf(stderr, "tarq-menu-desktop: %s: %s\n", a[0] == '-' ? "unknown option or missing argument" :
               "more than one menu name", a.c_str());
@@ -359,6 +361,7 @@ int main(int argc, char **argv)
       return 2;
     } else {
       menu = argv[i];
+      have_menu = true;
     }
   }
   const char *current = getenv("XDG_CURRENT_DESKTOP");

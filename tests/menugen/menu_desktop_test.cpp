@@ -204,7 +204,7 @@ TEST(MenuDesktop, OffersOnlyWhatRunsOnThisDesktop)
      "+ \"Try found\" Exec exec 'f'\n"
      "+ \"Try path\" Exec exec 'f'\n"
      "+ \"Vim\" Exec exec 'xterm' '-e' 'vim' '-p'\n"},
-    {"another terminal", "", "--terminal 'my term; $x' XMenu", "XMenu",
+    {"another terminal", "", "XMenu --terminal 'my term; $x'", "XMenu",
      "+ \"Not KDE\" Exec exec 'k'\n"
      "+ \"Only here\" Exec exec 'o'\n"
      "+ \"Plain\" Exec exec 'plain'\n"
