@@ -943,14 +943,20 @@ TEST_F(SetupDialogs, TheQuickSetupKeepsTheModulesStyles)
 	ASSERT_NE(script, (Window)None) << wm->err();
 	std::vector<Window> widgets = children_of(d, script);
 	ASSERT_GE(widgets.size(), 13u);
-	// Apply with the choices as they are (click to focus, four desks, every module), then Close
-	Geo apply = geometry(d, widgets[11]), close = geometry(d, widgets[12]);
-	click_at(apply.x + apply.w / 2, apply.y + apply.h / 2);
+	// Apply with the choices as they are (click to focus, four desks, every module), then Close, each pressed
+	// with Return on the button under the pointer once the dialog has the focus (a button's click is taken from
+	// the crossings around it, which a quick click under load may leave behind)
+	ASSERT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)script}; })) << wm->err();
+	auto press = [&](Window button) {
+		Geo g = geometry(d, button);
+		xdotool("mousemove " + std::to_string(g.x + g.w / 2) + " " + std::to_string(g.y + g.h / 2) + " key Return");
+	};
+	press(widgets[11]);
 	ASSERT_TRUE(wait_until([&] {
 		Window m = find_class(d, root(), "TarqIconMan");
 		return m != None && m != old_man && wmtest::top_of(d, m) != m;
 	})) << wm->err();
-	click_at(close.x + close.w / 2, close.y + close.h / 2);
+	press(widgets[12]);
 	ASSERT_TRUE(wait_until([&] { return find_class(d, root(), "TarqScript") == None; })) << wm->err();
 	expect_icon_manager_iconifies_the_focused_window();
 }
