@@ -935,8 +935,10 @@ TEST_F(SetupDialogs, TheSetupFormsConfigurationKeepsTheModulesStyles)
 TEST_F(SetupDialogs, TheQuickSetupKeepsTheModulesStyles)
 {
 	ASSERT_NO_FATAL_FAILURE(start());
-	Window old_man = wait_class("TarqIconMan");
-	ASSERT_NE(old_man, (Window)None) << wm->err();
+	std::vector<Window> frames;
+	ASSERT_NO_FATAL_FAILURE(wait_module_frames(frames));
+	// the icon manager started again is known by its frame: a new client may get the window id of one gone
+	Window old_frame = frames[3];
 	ASSERT_NE(wait_menu([&] { xdotool("mousemove 500 600 click 1"); }), (Window)None) << wm->err();
 	xdotool("key 3");
 	Window script = wait_class("TarqScript");
@@ -944,8 +946,7 @@ TEST_F(SetupDialogs, TheQuickSetupKeepsTheModulesStyles)
 	std::vector<Window> widgets = children_of(d, script);
 	ASSERT_GE(widgets.size(), 13u);
 	// Apply with the choices as they are (click to focus, four desks, every module), then Close, each pressed
-	// with Return on the button under the pointer once the dialog has the focus (a button's click is taken from
-	// the crossings around it, which a quick click under load may leave behind)
+	// with Return on the button under the pointer once the dialog has the focus
 	ASSERT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)script}; })) << wm->err();
 	auto press = [&](Window button) {
 		Geo g = geometry(d, button);
@@ -954,7 +955,7 @@ TEST_F(SetupDialogs, TheQuickSetupKeepsTheModulesStyles)
 	press(widgets[11]);
 	ASSERT_TRUE(wait_until([&] {
 		Window m = find_class(d, root(), "TarqIconMan");
-		return m != None && m != old_man && wmtest::top_of(d, m) != m;
+		return m != None && wmtest::top_of(d, m) != m && wmtest::top_of(d, m) != old_frame;
 	})) << wm->err();
 	press(widgets[12]);
 	ASSERT_TRUE(wait_until([&] { return find_class(d, root(), "TarqScript") == None; })) << wm->err();
