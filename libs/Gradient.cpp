@@ -107,7 +107,7 @@ int ParseGradient(char *gradient, char **rest, char ***colors_return, int **perc
   int sum = 0;
   for (int i = 0; i < nsegs; i++) {
     if (perc[i] > INT_MAX - sum) {
-      fprintf(stderr, "ParseGradient: multi gradient overflow: '%s'", gradient);
+      fprintf(stderr, "ParseGradient: multi gradient overflow: '%s'\n", gradient);
       free_names(colors, nsegs + 1);
       free(perc);
       return 0;

@@ -1414,6 +1414,10 @@ char *style_parse_icon_box_style(icon_boxes **ret_ib, char *option, char *rest, 
 		token = PeekToken(rest, nullptr);
 		if (token == nullptr || strlen(token) >= 24)
 		{
+			// too long for any geometry: reported like any other text that is none
+			tarq_msg(ERR, cmd_style_name, "IconBox requires 4 numbers or geometry! Invalid string <%s>.",
+				token != nullptr ? token : "");
+			PeekToken(rest, &rest);
 			is_dropped = true;
 		}
 		else

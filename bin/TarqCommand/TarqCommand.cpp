@@ -754,6 +754,28 @@ int main(int argc, char **argv)
 	install_signals();
 	const char *f_stem = nullptr;
 	const char *s_stem = nullptr;
+	// "--help" among the options is taken as -h; an option's own argument is left alone, and so is
+	// everything after "--" or the first command word.
+	for (int i = 1; i < argc && argv[i][0] == '-' && strcmp(argv[i], "--") != 0; i++)
+	{
+		if (strcmp(argv[i], "--help") == 0)
+		{
+			argv[i] = (char *)"-h";
+		}
+		else
+		{
+			// the first letter that takes an argument ends the word; at its end the argument is the next word
+			const char *c = argv[i] + 1;
+			while (*c != '\0' && strchr("SFfwi", *c) == nullptr)
+			{
+				c++;
+			}
+			if (*c != '\0' && c[1] == '\0')
+			{
+				i++;
+			}
+		}
+	}
 	int opt;
 	while ((opt = getopt(argc, argv, "S:hvF:f:w:i:rmc")) != -1)
 	{

@@ -11,6 +11,10 @@
 //   rules, each word written in single quotes for the shell (a quote inside as
 //   '\''), with '$' doubled for the same expansion; an entry whose words hold
 //   control characters is left out, since a command line cannot carry them.
+// A terminal entry's words follow the terminal program and its "-e", quoted the
+// same way. Only entries meant for this desktop are printed: an entry that is
+// hidden, not to be displayed, shown only in other desktops or not in this one,
+// or whose TryExec program is not installed, is left out.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -104,8 +109,69 @@ bool split_exec(const std::string &exec, std::vector<std::string> &words)
   return !words.empty();
 }
 
-// Reads one desktop entry; false when it is not a visible application.
-bool read_entry(const std::string &path, Entry &e)
+// What decides which entries are printed and how a terminal entry runs.
+struct Settings {
+  std::vector<std::string> desktops; // the names this desktop goes by
+  std::string terminal = "xterm";
+};
+
+// The items of a desktop-entry list value: separated by ';' (a last one may end
+// the value), "\;" standing for a semicolon inside an item.
+std::vector<std::string> split_list(const std::string &v)
+{
+  std::vector<std::string> items;
+  std::string cur;
+  for (size_t i = 0; i < v.size(); i++) {
+    if (v[i] == '\\' && i + 1 < v.size() && v[i + 1] == ';') {
+      cur += ';';
+      i++;
+    } else if (v[i] == ';') {
+      items.push_back(unescape_value(cur));
+      cur.clear();
+    } else {
+      cur += v[i];
+    }
+  }
+  if (!cur.empty())
+    items.push_back(unescape_value(cur));
+  return items;
+}
+
+bool names_this_desktop(const std::vector<std::string> &list, const Settings &s)
+{
+  for (auto &item : list)
+    if (std::find(s.desktops.begin(), s.desktops.end(), item) != s.desktops.end())
+      return true;
+  return false;
+}
+
+// Whether the program a TryExec value names is installed: a path must be an
+// executable file, a bare name one in a folder of PATH.
+bool program_exists(const std::string &prog)
+{
+  auto executable = [](const std::string &p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(p.c_str(), X_OK) == 0;
+  };
+  if (prog.find('/') != std::string::npos)
+    return executable(prog);
+  const char *path = getenv("PATH");
+  std::string list = path ? path : "/usr/bin:/bin";
+  size_t s = 0;
+  while (s <= list.size()) {
+    size_t c = list.find(':', s);
+    if (c == std::string::npos)
+      c = list.size();
+    std::string dir = (c > s) ? list.substr(s, c - s) : ".";
+    if (executable(dir + "/" + prog))
+      return true;
+    s = c + 1;
+  }
+  return false;
+}
+
+// Reads one desktop entry; false when it is not an application to offer here.
+bool read_entry(const std::string &path, const Settings &s, Entry &e)
 {
   FILE *f = fopen(path.c_str(), "r");
   if (!f)
@@ -142,9 +208,18 @@ bool read_entry(const std::string &path, Entry &e)
   fclose(f);
   if (keys["Type"] != "Application" || keys["NoDisplay"] == "true" || keys["Hidden"] == "true")
     return false;
+  if (keys.count("OnlyShowIn") && !names_this_desktop(split_list(keys["OnlyShowIn"]), s))
+    return false;
+  if (keys.count("NotShowIn") && names_this_desktop(split_list(keys["NotShowIn"]), s))
+    return false;
+  if (!keys["TryExec"].empty() && !program_exists(unescape_value(keys["TryExec"])))
+    return false;
   e.name = unescape_value(keys["Name"]);
   if (e.name.empty() || !split_exec(unescape_value(keys["Exec"]), e.argv))
     return false;
+  if (keys["Terminal"] == "true") {
+    e.argv.insert(e.argv.begin(), {s.terminal, "-e"});
+  }
   for (auto &w : e.argv)
     if (has_control(w))
       return false;
@@ -246,11 +321,65 @@ std::string sh_word(const std::string &s)
   return out + "'";
 }
 
+void usage(FILE *to)
+{
+  fputs("Usage: tarq-menu-desktop [--terminal PROGRAM] [MENU]\n"
+        "Print the tarq commands that make the menu MENU (TarqMenu by default) from the\n"
+        "desktop entries in the applications folders of $XDG_DATA_HOME and $XDG_DATA_DIRS.\n"
+        "\n"
+        "  --terminal PROGRAM  run the entries that need a terminal in PROGRAM -e (xterm by default)\n"
+        "  -h, --help          print this text\n"
+        "\n"
+        "Entries that are hidden, shown only in other desktops or not in this one, or whose\n"
+        "TryExec program is missing, are left out; this desktop's names are those of\n"
+        "$XDG_CURRENT_DESKTOP, or \"tarq\" when it is unset.\n",
+        to);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-  const char *menu = (argc > 1) ? argv[1] : "TarqMenu";
+  const char *menu = "TarqMenu";
+  bool have_menu = false;
+  Settings settings;
+  for (int i = 1; i < argc; i++) {
+    std::string a = argv[i];
+    if (a == "-h" || a == "--help") {
+      usage(stdout);
+      return 0;
+    }
+    if (a == "--terminal" && i + 1 < argc && argv[i + 1][0] != '\0') {
+      settings.terminal = argv[++i];
+    } else if (a.rfind("--terminal=", 0) == 0 && a.size() > 11) {
+      settings.terminal = a.substr(11);
+    } else if (a[0] == '-' || have_menu) {
+      // Nothing reaches standard output here: it is read as commands.
+      fprintf(stderr, "tarq-menu-desktop: %s: %s\n", a[0] == '-' ? "unknown option or missing argument" :
+              "more than one menu name", a.c_str());
+      usage(stderr);
+      return 2;
+    } else {
+      menu = argv[i];
+      have_menu = true;
+    }
+  }
+  const char *current = getenv("XDG_CURRENT_DESKTOP");
+  if (current && *current) {
+    std::string list = current;
+    size_t s = 0;
+    while (s <= list.size()) {
+      size_t c = list.find(':', s);
+      if (c == std::string::npos)
+        c = list.size();
+      if (c > s)
+        settings.desktops.push_back(list.substr(s, c - s));
+      s = c + 1;
+    }
+  }
+  if (settings.desktops.empty())
+    settings.desktops.push_back("tarq");
+
   std::map<std::string, std::string> ids;
   for (auto &d : data_dirs())
     scan_dir(d + "/applications", "", ids);
@@ -258,7 +387,7 @@ int main(int argc, char **argv)
   std::vector<Entry> entries;
   for (auto &[id, path] : ids) {
     Entry e;
-    if (read_entry(path, e))
+    if (read_entry(path, settings, e))
       entries.push_back(std::move(e));
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {

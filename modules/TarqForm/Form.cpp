@@ -323,6 +323,32 @@ void ReadConfig()
 	}
 }
 
+namespace {
+
+// The window manager's frame around the form (left, right, top, bottom), left at 0 when it names none.
+void frame_extents(long ext[4])
+{
+	Atom type;
+	int format;
+	unsigned long n, after;
+	unsigned char *data = nullptr;
+	if (XGetWindowProperty(dpy, cur_form.frame, XInternAtom(dpy, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+		    XA_CARDINAL, &type, &format, &n, &after, &data) == Success &&
+		data != nullptr && type == XA_CARDINAL && format == 32 && n == 4)
+	{
+		for (int i = 0; i < 4; i++)
+		{
+			ext[i] = std::clamp(((long *)data)[i], 0L, 10000L);
+		}
+	}
+	if (data != nullptr)
+	{
+		XFree(data);
+	}
+}
+
+} // namespace
+
 void ShowMessage(const char *text)
 {
 	Item *msg = cur_form.last_error;
@@ -348,10 +374,27 @@ void ShowMessage(const char *text)
 	if (dpy != nullptr && cur_form.frame && !Swallowed && msg->dt_ptr != nullptr)
 	{
 		int need = msg->pos_x + 6 + ItemTextWidth(msg, t.data(), (int)t.size()) + 10;
-		need = std::min(need, DisplayWidth(dpy, screen));
+		long ext[4] = {0, 0, 0, 0};
+		frame_extents(ext);
+		int screen_w = DisplayWidth(dpy, screen);
+		need = std::max(1, std::min(need, screen_w - (int)(ext[0] + ext[1])));
 		if (need > cur_form.max_width)
 		{
-			XResizeWindow(dpy, cur_form.frame, (unsigned)need, (unsigned)cur_form.total_height);
+			Window child;
+			int rx = 0, ry = 0;
+			XTranslateCoordinates(dpy, cur_form.frame, root, 0, 0, &rx, &ry, &child);
+			// A form placed from its top left moves left as far as its right edge would leave the screen; its
+			// position is asked for as the top left corner of its frame.
+			if (!cur_form.xneg && rx + need + ext[1] > screen_w)
+			{
+				int x = std::max(0, screen_w - need - (int)(ext[0] + ext[1]));
+				XMoveResizeWindow(dpy, cur_form.frame, x, ry - (int)ext[2], (unsigned)need,
+					(unsigned)cur_form.total_height);
+			}
+			else
+			{
+				XResizeWindow(dpy, cur_form.frame, (unsigned)need, (unsigned)cur_form.total_height);
+			}
 			XFlush(dpy);
 		}
 	}

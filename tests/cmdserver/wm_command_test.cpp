@@ -221,6 +221,14 @@ TEST(CommandClient, UsageVersionAndBadOptions)
 	EXPECT_EQ(lines[17], "  -w <micro sec>      waiting time for the reponse from tarq");
 	EXPECT_EQ(lines[19], "Default fifo names are ~/.TarqCommandC and ~/.TarqCommandM");
 	EXPECT_EQ(lines[20], "Default waiting time is 500,000 us");
+	// --help is -h, also after other options
+	for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"-r", "--help", "Beep"}})
+	{
+		args.insert(args.begin(), cmdtest::client_path());
+		Result h = cmdtest::run(dir, args);
+		EXPECT_EQ(h.status, 0) << args[1];
+		EXPECT_EQ(h.err, r.err) << args[1];
+	}
 	r = cmdtest::run(dir, {cmdtest::client_path(), "-v"});
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.out.rfind("TarqCommand ", 0), 0u) << r.out;

@@ -240,7 +240,7 @@ protected:
 		}
 		wmtest::ManagerWatch watch(d, 0);
 		wm = std::make_unique<wmtest::WmProcess>(std::vector<std::string>{}, std::map<std::string, std::string>{
-										{"HOME", home.path}, {"DISPLAY", srv.display()}},
+										{"HOME", home_dir.empty() ? home.path : home_dir}, {"DISPLAY", srv.display()}},
 			"", DESKTOP_PREFIX "/bin/tarq");
 		ASSERT_NE(watch.wait_manager(20000), (Window)None) << wm->err() << " exit " << wm->wait_exit(100);
 		ASSERT_TRUE(wmtest::wait_startup_complete(d)) << wm->err();
@@ -410,9 +410,38 @@ protected:
 		return menu;
 	}
 
+	// The focused window's button in the task bar: the longest run of colorset 5's background along a row of
+	// the bar, in root coordinates (height 1, at the run's row); width 0 while there is none of 20 pixels.
+	Geo focused_task_button(Window bar)
+	{
+		Geo g = geometry(d, bar), best = {0, 0, 0, 1};
+		std::vector<unsigned long> px = tarq_test::pixels24(d, bar, g.w, g.h);
+		for (int y = 0; y < g.h; y++)
+		{
+			for (int x = 0, run = 0; x < g.w; x++)
+			{
+				run = (px[(size_t)y * g.w + x] & 0xffffff) == 0x4a78a8 ? run + 1 : 0;
+				if (run > best.w)
+				{
+					best = {g.x + x - run + 1, g.y + y, run, 1};
+				}
+			}
+		}
+		return best.w >= 20 ? best : Geo{0, 0, 0, 1};
+	}
+
+	void click_at(int x, int y, int button = 1)
+	{
+		xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " + std::to_string(button));
+	}
+
+	std::vector<long> active() { return cardinals(d, root(), "_NET_ACTIVE_WINDOW", XA_WINDOW); }
+
 	tarq_test::XServer srv{{"-screen", "0", "1024x768x24"}};
 	Display *d = nullptr;
 	wmtest::TempDir home;
+	// HOME for tarq when not empty (a folder below home), else home itself
+	std::string home_dir;
 	std::unique_ptr<wmtest::WmProcess> wm;
 	Window fence = None;
 	int fence_w = 40;
@@ -604,6 +633,15 @@ TEST_F(Desktop, TheModuleMenuStartsAMissingModuleAndNeverASecondCopy)
 	ASSERT_NO_FATAL_FAILURE(choose("t"));
 	EXPECT_EQ(children_named(wm->pid(), "TarqPager").size(), 1u);
 	EXPECT_EQ(children_named(wm->pid(), "TarqTaskBar").size(), 1u);
+	// the console, from the module menu and from the root menu's "Issue tarq commands": one, once its
+	// terminal shows
+	ASSERT_NO_FATAL_FAILURE(choose("c"));
+	ASSERT_NE(wait_class("XTerm"), (Window)None) << wm->err();
+	ASSERT_NO_FATAL_FAILURE(choose("c"));
+	ASSERT_NE(wait_menu([&] { xdotool("mousemove 500 600 click 1"); }), (Window)None) << wm->err();
+	xdotool("key 4");
+	barrier();
+	EXPECT_EQ(children_named(wm->pid(), "TarqConsole").size(), 1u);
 	EXPECT_EQ(wm->err(), "");
 }
 
@@ -835,6 +873,186 @@ TEST_F(Desktop, ASplashScreenIsCentredUnfocusedAndNotListed)
 		<< geometry(d, man).h << "\n" << wm->err();
 	barrier();
 	EXPECT_EQ(geometry(d, man).h, 48);
+	EXPECT_EQ(wm->err(), "");
+}
+
+// A click on the focused window's task-bar button iconifies it, and one more brings it back with the focus, as
+// the README promises for the task bar and the icon manager alike.
+TEST_F(Desktop, TheTaskBarIconifiesTheFocusedWindowAndBringsItBack)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	Window bar = wait_class("TarqTaskBar");
+	ASSERT_NE(bar, (Window)None) << wm->err();
+	Window a = client("A", 400, 300, true, 100, 100);
+	ASSERT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)a}; })) << wm->err();
+	Geo b;
+	ASSERT_TRUE(tarq_test::round_trips_until(d, [&] { return (b = focused_task_button(bar)).w > 0; }));
+	click_at(b.x + b.w / 2, b.y);
+	EXPECT_EQ(wmtest::wait_wm_state(d, a, IconicState), IconicState) << wm->err();
+	click_at(b.x + b.w / 2, b.y);
+	EXPECT_EQ(wmtest::wait_wm_state(d, a, NormalState), NormalState) << wm->err();
+	EXPECT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)a}; })) << wm->err();
+	EXPECT_EQ(wm->err(), "");
+}
+
+// No module window of the desktop takes the focus from a click: after a click on the task bar, the pager, the
+// button bar's clock and the icon manager, the focus is where the click's own action put it, on a program's
+// window.
+TEST_F(Desktop, NoModuleWindowTakesTheFocusFromAClick)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	std::vector<Window> frames;
+	ASSERT_NO_FATAL_FAILURE(wait_module_frames(frames));
+	// the clock is taken into the button bar without an event on the root: its tree is looked at again
+	Window buttons = wait_class("TarqButtons"), clock = None;
+	ASSERT_TRUE(tarq_test::round_trips_until(d, [&] { return (clock = find_class(d, buttons, "XClock")) != None; }))
+		<< wm->err();
+	barrier();
+	Window a = client("A", 300, 200, true, 300, 300);
+	ASSERT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)a}; })) << wm->err();
+	Geo task;
+	ASSERT_TRUE(tarq_test::round_trips_until(d, [&] { return (task = focused_task_button(wait_class("TarqTaskBar"))).w > 0; }));
+	Geo pager = geometry(d, wait_class("TarqPager")), clk = geometry(d, clock), man = geometry(d, wait_class("TarqIconMan"));
+	const struct
+	{
+		const char *what;
+		int x, y, button;
+		Window focused;
+	} clicks[] = {
+		// button 3 on a window's button runs nothing
+		{"the task bar, button 3", task.x + task.w / 2, task.y, 3, a},
+		// the first desk, the one shown: nothing changes
+		{"the pager", pager.x + 30, pager.y + 30, 1, a},
+		{"the clock in the button bar", clk.x + clk.w / 2, clk.y + clk.h / 2, 1, a},
+		// the lines are A and fence, by name: the fence comes forward with the focus
+		{"the icon manager", man.x + 80, man.y + 24, 1, fence},
+		// the middle button iconifies and lowers A, which has not the focus
+		{"the task bar, button 2", task.x + task.w / 2, task.y, 2, fence},
+	};
+	for (const auto &c : clicks)
+	{
+		// the press has been handled once tarq answers the fence; a module's command may come later
+		click_at(c.x, c.y, c.button);
+		barrier();
+		Window focus = None;
+		EXPECT_TRUE(wait_until([&] {
+			int revert;
+			XGetInputFocus(d, &focus, &revert);
+			return active() == std::vector<long>{(long)c.focused} && focus == c.focused;
+		})) << c.what << ": the focus is on 0x" << std::hex << focus;
+	}
+	EXPECT_EQ(wmtest::wait_wm_state(d, a, IconicState), IconicState) << wm->err();
+	EXPECT_EQ(wm->err(), "");
+}
+
+// The setup dialogs' focus choice keeps the styles the system configuration gives its modules: with the
+// configuration the setup form writes, and after the quick setup's Apply, a click on the focused window's line
+// in the icon manager still iconifies it.
+class SetupDialogs : public Desktop
+{
+protected:
+	void expect_icon_manager_iconifies_the_focused_window()
+	{
+		Window man = wait_class("TarqIconMan");
+		ASSERT_NE(man, (Window)None) << wm->err();
+		Window a = client("A", 300, 200, true, 300, 300);
+		ASSERT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)a} && geometry(d, man).h == 16; }))
+			<< wm->err();
+		Geo m = geometry(d, man);
+		click_at(m.x + 80, m.y + 8);
+		EXPECT_EQ(wmtest::wait_wm_state(d, a, IconicState), IconicState) << wm->err();
+		EXPECT_EQ(wm->err(), "");
+	}
+};
+
+TEST_F(SetupDialogs, TheSetupFormsConfigurationKeepsTheModulesStyles)
+{
+	int status = -1;
+	run_capture("env -u TARQ_USERDIR HOME='" + home.path + "' sh " DESKTOP_DATADIR "/setup-config ClickToFocus 4 "
+		    "'TarqPager TarqTaskBar TarqButtons TarqIconMan'", &status);
+	ASSERT_EQ(status, 0);
+	ASSERT_NO_FATAL_FAILURE(start());
+	expect_icon_manager_iconifies_the_focused_window();
+}
+
+TEST_F(SetupDialogs, TheQuickSetupKeepsTheModulesStyles)
+{
+	ASSERT_NO_FATAL_FAILURE(start());
+	std::vector<Window> frames;
+	ASSERT_NO_FATAL_FAILURE(wait_module_frames(frames));
+	// the icon manager started again is known by its frame: a new client may get the window id of one gone
+	Window old_frame = frames[3];
+	ASSERT_NE(wait_menu([&] { xdotool("mousemove 500 600 click 1"); }), (Window)None) << wm->err();
+	xdotool("key 3");
+	Window script = wait_class("TarqScript");
+	ASSERT_NE(script, (Window)None) << wm->err();
+	std::vector<Window> widgets = children_of(d, script);
+	ASSERT_GE(widgets.size(), 13u);
+	// Apply with the choices as they are (click to focus, four desks, every module), then Close, each pressed
+	// with Return on the button under the pointer once the dialog has the focus
+	ASSERT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)script}; })) << wm->err();
+	auto press = [&](Window button) {
+		Geo g = geometry(d, button);
+		xdotool("mousemove " + std::to_string(g.x + g.w / 2) + " " + std::to_string(g.y + g.h / 2) + " key Return");
+	};
+	press(widgets[11]);
+	ASSERT_TRUE(wait_until([&] {
+		Window m = find_class(d, root(), "TarqIconMan");
+		return m != None && wmtest::top_of(d, m) != m && wmtest::top_of(d, m) != old_frame;
+	})) << wm->err();
+	press(widgets[12]);
+	ASSERT_TRUE(wait_until([&] { return find_class(d, root(), "TarqScript") == None; })) << wm->err();
+	expect_icon_manager_iconifies_the_focused_window();
+}
+
+// The setup form's report of what it wrote shows whole in the form with a long home folder: no text reaches the
+// form's right edge on the line of the report.
+TEST_F(Desktop, TheSetupFormsReportIsNotCutWithALongHome)
+{
+	home_dir = home.path + "/" + std::string(150, 'h');
+	ASSERT_EQ(mkdir(home_dir.c_str(), 0700), 0);
+	ASSERT_NO_FATAL_FAILURE(start());
+	ASSERT_NE(wait_menu([&] { xdotool("mousemove 500 600 click 1"); }), (Window)None) << wm->err();
+	xdotool("key 2");
+	Window form = wait_class("TarqForm");
+	ASSERT_NE(form, (Window)None) << wm->err();
+	std::vector<Window> items = children_of(d, form);
+	ASSERT_EQ(items.size(), 15u);
+	// the report's line lies between the replace box (the last choice) and the Write button
+	Geo f = geometry(d, form), above = geometry(d, items[12]), below = geometry(d, items[13]);
+	int top = above.y + above.h - f.y + 2, bottom = below.y - f.y - 2;
+	ASSERT_LT(top, bottom);
+	xdotool("key Return");
+	// whether the line shows some text on the screen, and any of it within 6 pixels of the form's right edge or
+	// the screen's, whichever comes first
+	bool shown = false, at_edge = true;
+	Geo g;
+	EXPECT_TRUE(tarq_test::round_trips_until(d, [&] {
+		g = geometry(d, form);
+		int left = std::max(g.x, 0), right = std::min(g.x + g.w, 1024);
+		XImage *im = XGetImage(d, root(), left, g.y + top, (unsigned)(right - left), (unsigned)(bottom - top),
+			AllPlanes, ZPixmap);
+		if (im == nullptr)
+		{
+			return false;
+		}
+		shown = false;
+		at_edge = false;
+		for (int y = 0; y < bottom - top; y++)
+		{
+			for (int x = 0; x < right - left; x++)
+			{
+				if ((XGetPixel(im, x, y) & 0xffffff) != 0xc8ccd0)
+				{
+					shown = true;
+					at_edge = at_edge || x >= right - left - 6;
+				}
+			}
+		}
+		XDestroyImage(im);
+		return shown && !at_edge;
+	}, 10000)) << "shown " << shown << ", at the edge " << at_edge << ", the form at " << g;
+	EXPECT_EQ(slurp(home_dir + "/.tarq/config").rfind("# Written by the tarq setup form.", 0), 0u);
 	EXPECT_EQ(wm->err(), "");
 }
 

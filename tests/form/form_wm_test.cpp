@@ -710,6 +710,51 @@ TEST_P(FormWm, AMessageWiderThanTheFormWidensIt)
 	EXPECT_TRUE(wm->alive());
 }
 
+// A form widened by a message keeps on the screen: placed in the middle, it moves left as far as its frame's
+// right edge would pass the screen's.
+TEST_P(FormWm, AWidenedFormKeepsOnTheScreen)
+{
+	Watch watch;
+	Window root = DefaultRootWindow(watch.d);
+	const int screen_w = DisplayWidth(watch.d, DefaultScreen(watch.d));
+	const std::string text((size_t)(screen_w * 9 / 10 / 8), 'w');
+	auto wm = start("*WMessage\n*WLine left\n*WButton continue \"Long\" F1\n*WCommand SendToModule W " + text +
+			"\nModule TarqForm W\n");
+	Window f = watch.form("W");
+	ASSERT_NE(f, 0u) << wm->err();
+	ASSERT_TRUE(watch.wait_mapped(f, true)) << wm->err();
+	int want = 10 + 6 + 8 * (int)text.size() + 10;
+	// the form's frame: its ancestor that is a child of the root
+	auto frame_of = [&] {
+		Window w = f, r, parent, *kids = nullptr;
+		unsigned n;
+		while (XQueryTree(watch.d, w, &r, &parent, &kids, &n) && parent != root)
+		{
+			XFree(kids);
+			w = parent;
+		}
+		XFree(kids);
+		return w;
+	};
+	auto right_edge = [&] {
+		XWindowAttributes a;
+		Window frame = frame_of();
+		return XGetWindowAttributes(watch.d, frame, &a) ? a.x + a.width + 2 * a.border_width : -1;
+	};
+	auto width = [&] {
+		XWindowAttributes a;
+		return XGetWindowAttributes(watch.d, f, &a) ? a.width : -1;
+	};
+	int x, y;
+	Window child;
+	XTranslateCoordinates(watch.d, f, root, 0, 0, &x, &y, &child);
+	ASSERT_GT(x + want, screen_w) << "the form must start far enough right";
+	keys(f, "F1");
+	EXPECT_TRUE(round_trips_until([&] { return width() == want && right_edge() <= screen_w; }))
+		<< width() << " " << want << ", right edge " << right_edge();
+	EXPECT_TRUE(wm->alive());
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, FormWm, ::testing::Values(Display_kind::one_screen, Display_kind::two_screens),
 	[](const ::testing::TestParamInfo<Display_kind> &info) {
 		return info.param == Display_kind::one_screen ? std::string("OneScreen") : std::string("TwoScreens");

@@ -68,7 +68,7 @@ const ParseCase parse_cases[] = {
   {"TooFewSegments", "10 3 red 50 green 50 blue", 0, {}, {},
    "ParseGradient: too few gradient segments: '10 3 red 50 green 50 blue'\n"},
   {"Overflow", "10 2 red 2147483647 green 1 blue", 0, {}, {},
-   "ParseGradient: multi gradient overflow: '10 2 red 2147483647 green 1 blue'"},
+   "ParseGradient: multi gradient overflow: '10 2 red 2147483647 green 1 blue'\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, ParseGradientTable, ::testing::ValuesIn(parse_cases),

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -45,11 +46,16 @@ struct TempDir {
   }
 };
 
-std::string run_generator(const std::string &data_home, const std::string &data_dirs)
+// The generator's output for those folders; current_desktop is XDG_CURRENT_DESKTOP, unset when empty, and args
+// (already quoted for the shell) follow the program's name.
+std::string run_generator(const std::string &data_home, const std::string &data_dirs,
+                          const std::string &current_desktop = "", const std::string &args = "")
 {
   int status = 0;
-  std::string out = tarq_test::run_capture("XDG_DATA_HOME='" + data_home + "' XDG_DATA_DIRS='" + data_dirs + "' " +
-                                           generator, &status);
+  std::string env = current_desktop.empty() ? "env -u XDG_CURRENT_DESKTOP " :
+                                              "env XDG_CURRENT_DESKTOP='" + current_desktop + "' ";
+  std::string out = tarq_test::run_capture(env + "XDG_DATA_HOME='" + data_home + "' XDG_DATA_DIRS='" + data_dirs +
+                                           "' " + generator + (args.empty() ? "" : " " + args), &status);
   EXPECT_EQ(status, 0);
   return out;
 }
@@ -137,4 +143,100 @@ TEST(MenuDesktop, SearchOrderFiltersAndSorting)
     "+ \"User copy\" Exec exec 'user-prog'",
   };
   EXPECT_EQ(lines, expected);
+}
+
+// Only entries meant for this desktop, and whose program is there, are offered: the lists of desktops an entry
+// is shown or not shown in are read against XDG_CURRENT_DESKTOP, "tarq" when it is unset, and a TryExec program
+// that is missing or cannot run leaves the entry out. An entry that runs in a terminal runs in the terminal
+// program (xterm unless --terminal names another) with its words after "-e", each quoted as one.
+TEST(MenuDesktop, OffersOnlyWhatRunsOnThisDesktop)
+{
+  TempDir t;
+  const std::string app = "[Desktop Entry]\nType=Application\n";
+  t.write("not-a-program", "text\n", 0644);
+  t.write("sys/applications/plain.desktop", app + "Name=Plain\nExec=plain\n");
+  t.write("sys/applications/only-here.desktop", app + "Name=Only here\nExec=o\nOnlyShowIn=GNOME;tarq;\n");
+  t.write("sys/applications/only-gnome.desktop", app + "Name=Only GNOME\nExec=g\nOnlyShowIn=GNOME;\n");
+  t.write("sys/applications/saver.desktop",
+          app + "Name=Screensaver\nExec=saver -root\nOnlyShowIn=XFCE;KDE\nNoDisplay=false\n");
+  t.write("sys/applications/not-here.desktop", app + "Name=Not here\nExec=n\nNotShowIn=KDE;tarq;\n");
+  t.write("sys/applications/not-kde.desktop", app + "Name=Not KDE\nExec=k\nNotShowIn=KDE;\n");
+  t.write("sys/applications/semicolon.desktop", app + "Name=Semicolon\nExec=s\nOnlyShowIn=tarq\\;x;\n");
+  t.write("sys/applications/try-found.desktop", app + "Name=Try found\nExec=f\nTryExec=sh\n");
+  t.write("sys/applications/try-path.desktop", app + "Name=Try path\nExec=f\nTryExec=/bin/sh\n");
+  t.write("sys/applications/try-missing.desktop", app + "Name=Try missing\nExec=m\nTryExec=no-such-program-here\n");
+  t.write("sys/applications/try-text.desktop", app + "Name=Try text\nExec=m\nTryExec=" + t.path + "/not-a-program\n");
+  t.write("sys/applications/try-dir.desktop", app + "Name=Try folder\nExec=m\nTryExec=/bin\n");
+  t.write("sys/applications/hidden.desktop", app + "Name=Hidden\nExec=h\nHidden=true\n");
+  t.write("sys/applications/nodisplay.desktop", app + "Name=No display\nExec=h\nNoDisplay=true\n");
+  t.write("sys/applications/masked.desktop", app + "Name=Masked\nExec=h\n");
+  t.write("home/applications/masked.desktop", app + "Name=Masked\nExec=h\nHidden=true\n");
+  t.write("sys/applications/vim.desktop", app + "Name=Vim\nExec=vim -p %F\nTerminal=true\n");
+  t.write("sys/applications/top.desktop", app + "Name=Top\nExec=top\nTerminal=false\n");
+
+  const std::string home = t.path + "/home", sys = t.path + "/sys";
+  struct Case {
+    const char *what, *current_desktop, *args, *menu, *items;
+  } cases[] = {
+    {"this desktop by its own name", "", "", "TarqMenu",
+     "+ \"Not KDE\" Exec exec 'k'\n"
+     "+ \"Only here\" Exec exec 'o'\n"
+     "+ \"Plain\" Exec exec 'plain'\n"
+     "+ \"Top\" Exec exec 'top'\n"
+     "+ \"Try found\" Exec exec 'f'\n"
+     "+ \"Try path\" Exec exec 'f'\n"
+     "+ \"Vim\" Exec exec 'xterm' '-e' 'vim' '-p'\n"},
+    {"a desktop of two names", "KDE:GNOME", "", "TarqMenu",
+     "+ \"Only GNOME\" Exec exec 'g'\n"
+     "+ \"Only here\" Exec exec 'o'\n"
+     "+ \"Plain\" Exec exec 'plain'\n"
+     "+ \"Screensaver\" Exec exec 'saver' '-root'\n"
+     "+ \"Top\" Exec exec 'top'\n"
+     "+ \"Try found\" Exec exec 'f'\n"
+     "+ \"Try path\" Exec exec 'f'\n"
+     "+ \"Vim\" Exec exec 'xterm' '-e' 'vim' '-p'\n"},
+    {"a name with a semicolon", "tarq;x", "", "TarqMenu",
+     "+ \"Not here\" Exec exec 'n'\n"
+     "+ \"Not KDE\" Exec exec 'k'\n"
+     "+ \"Plain\" Exec exec 'plain'\n"
+     "+ \"Semicolon\" Exec exec 's'\n"
+     "+ \"Top\" Exec exec 'top'\n"
+     "+ \"Try found\" Exec exec 'f'\n"
+     "+ \"Try path\" Exec exec 'f'\n"
+     "+ \"Vim\" Exec exec 'xterm' '-e' 'vim' '-p'\n"},
+    {"another terminal", "", "XMenu --terminal 'my term; $x'", "XMenu",
+     "+ \"Not KDE\" Exec exec 'k'\n"
+     "+ \"Only here\" Exec exec 'o'\n"
+     "+ \"Plain\" Exec exec 'plain'\n"
+     "+ \"Top\" Exec exec 'top'\n"
+     "+ \"Try found\" Exec exec 'f'\n"
+     "+ \"Try path\" Exec exec 'f'\n"
+     "+ \"Vim\" Exec exec 'my term; $$x' '-e' 'vim' '-p'\n"},
+  };
+  for (const Case &c : cases) {
+    std::string m = c.menu;
+    EXPECT_EQ(run_generator(home, sys, c.current_desktop, c.args),
+              "DestroyMenu recreate \"" + m + "\"\nAddToMenu \"" + m + "\" \"Desktop Menu\" Title\n" + c.items)
+      << c.what;
+  }
+}
+
+// --help and -h print the usage and no menu; an unknown option is refused with the usage on standard error,
+// and nothing reaches standard output, which the window manager reads as commands.
+TEST(MenuDesktop, UsageAndBadOptions)
+{
+  for (const char *opt : {"--help", "-h"}) {
+    int status = -1;
+    std::string out = tarq_test::run_capture(generator + " " + opt + " 2>/dev/null", &status);
+    EXPECT_EQ(status, 0) << opt;
+    EXPECT_EQ(out.rfind("Usage: tarq-menu-desktop [--terminal PROGRAM] [MENU]\n", 0), 0u) << opt << out;
+    EXPECT_EQ(out.find("AddToMenu"), std::string::npos) << opt << out;
+  }
+  for (const char *bad : {"--bogus", "--terminal", "A B"}) {
+    int status = -1;
+    std::string out = tarq_test::run_capture(generator + " " + bad + " 2>&1 >/dev/null", &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << bad << " " << status;
+    EXPECT_NE(out.find("Usage: tarq-menu-desktop"), std::string::npos) << bad << out;
+    EXPECT_EQ(tarq_test::run_capture(generator + " " + bad + " 2>/dev/null"), "") << bad;
+  }
 }

@@ -423,6 +423,11 @@ TEST_F(StyleOptions, IconOptions)
 	EXPECT_TRUE(s->flag_mask.has_icon_boxes);
 	s = entry("IconBox +5+5", &err);
 	EXPECT_EQ(err, error_line("CMD_Style", "IconBox requires 4 numbers or geometry! Invalid string <+5+5>."));
+	// a text too long for any geometry is reported the same way, and the box is dropped
+	s = entry("IconBox 1000000000x1000000000+0+0, IconGrid 2 2", &err);
+	EXPECT_EQ(first_line(err), error_line("CMD_Style",
+		"IconBox requires 4 numbers or geometry! Invalid string <1000000000x1000000000+0+0>."));
+	EXPECT_EQ(s->icon_boxes, nullptr);
 
 	s = entry("IconBox 0 0 10 10, IconBox 20 20 30 30, IconGrid 5 6");
 	ASSERT_NE(s->icon_boxes, nullptr);
