@@ -757,9 +757,10 @@ TEST_F(EwmhWin, PropertiesOfAnotherFormatCountAsAbsent)
 	for (const auto &c : cases)
 	{
 		Client &w = hint(c.name, {std::string("raw=") + c.raw, "geometry=100x50+100+100"});
-		EXPECT_EQ(prop(w.client, "_NET_WM_DESKTOP"), std::vector<long>{c.desk}) << c.name;
-		EXPECT_EQ(prop(w.client, "_WIN_WORKSPACE"), std::vector<long>{c.desk}) << c.name;
-		EXPECT_EQ(prop(root(), "_NET_CURRENT_DESKTOP"), std::vector<long>{c.desk}) << c.name;
+		// the move to the window's desk comes after its framing: wait for the final values
+		EXPECT_TRUE(wmtest::wait_property_items(display, w.client, "_NET_WM_DESKTOP", {c.desk})) << c.name;
+		EXPECT_TRUE(wmtest::wait_property_items(display, w.client, "_WIN_WORKSPACE", {c.desk})) << c.name;
+		EXPECT_TRUE(wmtest::wait_property_items(display, root(), "_NET_CURRENT_DESKTOP", {c.desk})) << c.name;
 	}
 	EXPECT_TRUE(wm->alive()) << wm->err();
 }
