@@ -452,6 +452,7 @@ void GrabAllWindowKeys(Display *dpy, Window w, Binding *blist, unsigned int cont
       GrabWindowKey(dpy, w, b, contexts, dead_modifiers, fGrab);
   }
   is_grabbing_everything = was_grabbing_everything;
+  XFlush(dpy);
 }
 
 void GrabAllWindowButtons(Display *dpy, Window w, Binding *blist, unsigned int contexts,

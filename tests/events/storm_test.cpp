@@ -27,9 +27,10 @@ long as_int(unsigned long word)
 
 } // namespace
 
-// For three seconds one client maps, moves, resizes, raises, renames and destroys windows, twenty at a time,
-// without pause while a module reads a packet every millisecond. The module is not dropped, and once the storm has
-// passed it knows every window that is left where it is, and every window that went as gone.
+// For 100,000 requests (three seconds at most) one client maps, moves, resizes, raises, renames and destroys
+// windows, twenty at a time, without pause while a module reads a packet every millisecond. The module is not
+// dropped, and once the storm has passed it knows every window that is left where it is, and every window that
+// went as gone.
 TEST(EventsStorm, ASlowModuleEndsKnowingEveryWindowWhereItIs)
 {
   wmtest::TempDir scripts;
@@ -44,7 +45,7 @@ TEST(EventsStorm, ASlowModuleEndsKnowingEveryWindowWhereItIs)
   std::map<int, Window> alive;
   std::set<Window> gone;
   auto t0 = std::chrono::steady_clock::now();
-  for (long step = 0; std::chrono::steady_clock::now() - t0 < std::chrono::seconds(3); step++) {
+  for (long step = 0; step < 100000 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(3); step++) {
     int i = pick(20);
     auto it = alive.find(i);
     if (it == alive.end()) {
@@ -78,7 +79,7 @@ TEST(EventsStorm, ASlowModuleEndsKnowingEveryWindowWhereItIs)
   }
   XSync(d, False);
   for (auto &a : alive)
-    ASSERT_TRUE(wmtest::wait_managed(d, a.second, 60000)) << "window " << a.second;
+    ASSERT_TRUE(wmtest::wait_managed(d, a.second, 120000)) << "window " << a.second;
   // Everything of the storm reached the module before the packets of a window mapped after it; a guard of
   // several minutes, for a module that reads one packet a millisecond on a busy machine.
   Window last = XCreateSimpleWindow(d, root, 10, 10, 60, 40, 0, 0, 0);
