@@ -181,7 +181,8 @@ template <class Run> double least_time(int n, Run run)
 } // namespace
 
 // A text of many references and an environment of many variables cost in proportion to their
-// size: ten times as many may cost far less than thirty times as much.
+// size: ten times as many may cost far less than thirty times as much (and 50 ms for the caches a larger
+// table misses; the square of the size costs seconds).
 TEST(EnvironmentCosts, GrowLinearly)
 {
   setenv("TARQ_T_REF", "value", 1);
@@ -196,7 +197,7 @@ TEST(EnvironmentCosts, GrowLinearly)
   };
   double small = least_time(3000, expand_refs);
   double large = least_time(30000, expand_refs);
-  EXPECT_LT(large, 30 * small + 0.002) << small << " s for 3,000 references, " << large << " s for 30,000";
+  EXPECT_LT(large, 30 * small + 0.05) << small << " s for 3,000 references, " << large << " s for 30,000";
 
   auto set_and_unset = [](int n) {
     for (int i = 0; i < n; i++) {
@@ -210,7 +211,7 @@ TEST(EnvironmentCosts, GrowLinearly)
   };
   small = least_time(3000, set_and_unset);
   large = least_time(30000, set_and_unset);
-  EXPECT_LT(large, 30 * small + 0.002) << small << " s for 3,000 variables, " << large << " s for 30,000";
+  EXPECT_LT(large, 30 * small + 0.05) << small << " s for 3,000 variables, " << large << " s for 30,000";
   unsetenv("TARQ_T_REF");
 }
 

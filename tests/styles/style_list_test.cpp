@@ -461,7 +461,8 @@ TEST(FocusPolicy, Queries)
 }
 
 // Simplifying a list of many styles costs in proportion to its length: ten times as many entries, each for a
-// name of its own with now and then one more for a shared name, may cost far less than thirty times as much.
+// name of its own with now and then one more for a shared name, may cost far less than thirty times as much
+// (and 50 ms for the caches a longer list misses; the square of the length costs minutes).
 // The shared name's entries still merge as before.
 TEST_F(StyleList, SimplifyingALongListCostsLinearly)
 {
@@ -496,7 +497,7 @@ TEST_F(StyleList, SimplifyingALongListCostsLinearly)
 		small = std::min(small, simplify(2000));
 		large = std::min(large, simplify(20000));
 	}
-	EXPECT_LT(large, 30 * small + 0.002) << small << " s for 2,000 styles, " << large << " s for 20,000";
+	EXPECT_LT(large, 30 * small + 0.05) << small << " s for 2,000 styles, " << large << " s for 20,000";
 	FakeWindow a("shared");
 	Looked l(&a.fw);
 	EXPECT_EQ(l.s.border_width, 19900 % 7);
