@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <string>
+#include <unordered_set>
 
 charmap_t win_contexts[] = {
   {'r', C_ROOT},
@@ -437,7 +438,21 @@ template <typename F> void grab_list_as_batch(Display *dpy, Binding *blist, F gr
 void GrabAllWindowKeys(Display *dpy, Window w, Binding *blist, unsigned int contexts, unsigned int dead_modifiers,
                        Bool fGrab)
 {
-  grab_list_as_batch(dpy, blist, [&](Binding *b) { GrabWindowKey(dpy, w, b, contexts, dead_modifiers, fGrab); });
+  // Each key and modifier pair is grabbed once, whatever number of bindings name it (for other contexts of the
+  // window, other window names, other keysyms of the key), and without a server grab: the grabs of a new
+  // window under 10,000 bindings held every other client for almost half a second.
+  std::unordered_set<unsigned long long> done;
+  bool was_grabbing_everything = is_grabbing_everything;
+  is_grabbing_everything = true;
+  for (Binding *b = blist; b != NULL; b = b->NextBinding) {
+    if (!BIND_IS_KEY_BINDING(b->type) || !(contexts & (unsigned int)b->Context))
+      continue;
+    unsigned long long pair = ((unsigned long long)(unsigned int)b->Button_Key << 32) | (unsigned int)b->Modifier;
+    if (done.insert(pair).second)
+      GrabWindowKey(dpy, w, b, contexts, dead_modifiers, fGrab);
+  }
+  is_grabbing_everything = was_grabbing_everything;
+  XFlush(dpy);
 }
 
 void GrabAllWindowButtons(Display *dpy, Window w, Binding *blist, unsigned int contexts,

@@ -8,19 +8,29 @@
 #include <string.h>
 
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+extern char **environ;
 
 namespace {
 
-struct env_list_item {
-  char *var;
-  char *env;
+// The process environment as tarq keeps it: environ points at env_array's data while no
+// one else has changed it, and env_slot finds a name's entry there, so that setting or
+// unsetting a variable costs the same with 30,000 of them as with ten (the C library
+// searches its whole list for each name). The strings handed to the environment by
+// tlib_putenv are kept in env_owned and freed only once they have left it. They live as long as the process
+// (never destroyed: environ points into env_array up to the last exit handler).
+struct kept_environment
+{
+  std::vector<char *> array;
+  std::unordered_map<std::string, size_t> slot;
+  std::unordered_map<std::string, char *> owned;
 };
-
-// Strings handed to putenv stay part of the environment, so they are kept here
-// and freed only when the same variable is set again or unset.
-env_list_item *env_list = nullptr;
-int env_len = 0;
-int env_len_allocated = 0;
+kept_environment &kept = *new kept_environment;
+std::vector<char *> &env_array = kept.array;
+std::unordered_map<std::string, size_t> &env_slot = kept.slot;
+std::unordered_map<std::string, char *> &env_owned = kept.owned;
 
 inline bool is_name_start(char c)
 {
@@ -30,6 +40,88 @@ inline bool is_name_start(char c)
 inline bool is_name_char(char c)
 {
   return is_name_start(c) || (c >= '0' && c <= '9');
+}
+
+// The name of an entry "name=value" (the whole entry without '=').
+std::string entry_name(const char *entry)
+{
+  const char *eq = strchr(entry, '=');
+  return eq ? std::string(entry, (size_t)(eq - entry)) : std::string(entry);
+}
+
+// Takes the environment in again when someone else changed it: putenv or setenv put a new
+// array in its place, unsetenv moves the entries of ours down in place. Later entries of a
+// name already seen are left out: no lookup would find them.
+void sync_env()
+{
+  size_t n = env_array.size();
+  if (environ == env_array.data() && n > 0 && env_array[n - 1] == nullptr && (n < 2 || env_array[n - 2] != nullptr))
+    return;
+  std::vector<char *> fresh;
+  env_slot.clear();
+  for (char **ep = environ; ep != nullptr && *ep != nullptr; ep++) {
+    if (env_slot.emplace(entry_name(*ep), fresh.size()).second)
+      fresh.push_back(*ep);
+  }
+  fresh.push_back(nullptr);
+  env_array.swap(fresh);
+  environ = env_array.data();
+}
+
+// Puts entry (owned by the caller) in the slot of name, or appends it.
+void set_entry(const std::string &name, char *entry)
+{
+  sync_env();
+  auto it = env_slot.find(name);
+  if (it != env_slot.end()) {
+    env_array[it->second] = entry;
+  } else {
+    env_slot.emplace(name, env_array.size() - 1);
+    env_array.back() = entry;
+    env_array.push_back(nullptr);
+  }
+  environ = env_array.data();
+}
+
+// Takes name out of the environment; the last entry takes its slot.
+void remove_entry(const std::string &name)
+{
+  sync_env();
+  auto it = env_slot.find(name);
+  if (it == env_slot.end())
+    return;
+  size_t slot = it->second;
+  env_slot.erase(it);
+  size_t last = env_array.size() - 2;
+  if (slot != last) {
+    env_array[slot] = env_array[last];
+    env_slot[entry_name(env_array[slot])] = slot;
+  }
+  env_array[last] = nullptr;
+  env_array.pop_back();
+  environ = env_array.data();
+}
+
+// The value of name in the environment, or null.
+const char *lookup_env(const std::string &name)
+{
+  sync_env();
+  auto it = env_slot.find(name);
+  if (it == env_slot.end())
+    return nullptr;
+  const char *eq = strchr(env_array[it->second], '=');
+  return eq ? eq + 1 : "";
+}
+
+// Forgets the string kept for name, once it has left the environment.
+void drop_owned(const std::string &name, const char *unless)
+{
+  auto it = env_owned.find(name);
+  if (it == env_owned.end())
+    return;
+  if (it->second != unless)
+    free(it->second);
+  env_owned.erase(it);
 }
 
 // The next reference in s and its length in *len, or null.
@@ -72,84 +164,47 @@ const char *getEnv(const char *text, int len)
   size_t brace = name.find('}');
   if (brace != std::string::npos)
     name.resize(brace);
-  const char *value = getenv(name.c_str());
+  const char *value = lookup_env(name);
   return value ? value : "";
-}
-
-// Removes n characters at idx (fewer when the text ends first).
-void strDel(char *s, size_t idx, size_t n)
-{
-  size_t len = strlen(s);
-  if (idx >= len)
-    return;
-  if (n > len - idx)
-    n = len - idx;
-  memmove(s + idx, s + idx + n, len - idx - n + 1);
-}
-
-// Inserts ins at idx, keeping at most maxstrlen - 1 characters.
-void strIns(char *s, const char *ins, size_t idx, int maxstrlen)
-{
-  if (maxstrlen < 1)
-    return;
-  size_t len = strlen(s);
-  if (idx > len)
-    idx = len;
-  std::string out(s, idx);
-  out += ins;
-  out += s + idx;
-  size_t keep = out.size() < (size_t)maxstrlen - 1 ? out.size() : (size_t)maxstrlen - 1;
-  memcpy(s, out.data(), keep);
-  s[keep] = 0;
-}
-
-// Sets (env given, owned by the list from now on) or forgets (env null) the record of var.
-void add_to_envlist(const char *var, char *env)
-{
-  for (int i = 0; i < env_len; i++) {
-    if (strcmp(env_list[i].var, var) != 0)
-      continue;
-    free(env_list[i].var);
-    free(env_list[i].env);
-    if (env) {
-      env_list[i].var = safestrdup(var);
-      env_list[i].env = env;
-    } else {
-      env_list[i] = env_list[--env_len];
-    }
-    return;
-  }
-  if (!env)
-    return;
-  if (env_len >= env_len_allocated) {
-    env_len_allocated += 10;
-    env_list = (env_list_item *)saferealloc(env_list, env_len_allocated * (int)sizeof(env_list_item));
-  }
-  env_list[env_len].var = safestrdup(var);
-  env_list[env_len].env = env;
-  env_len++;
 }
 
 } // namespace
 
 int envExpand(char *s, int maxstrlen)
 {
+  if (maxstrlen < 1)
+    return 0;
+  // The text is built once, left to right: copying it whole for each reference made a
+  // line of many references cost the square of its length. The text as it would stand
+  // after each replacement (done text, value, rest) is held to maxstrlen - 1 characters
+  // by cutting the rest, and a cut inside the value ends the search.
+  const size_t limit = (size_t)maxstrlen - 1;
+  std::string raw(s);
+  std::string out;
+  size_t pos = 0;
   int count = 0;
-  const char *from = s;
   int len;
   const char *var;
-  while ((var = findEnvVar(from, &len))) {
+  while ((var = findEnvVar(raw.c_str() + pos, &len))) {
     count++;
     const char *value = getEnv(var, len);
-    size_t idx = (size_t)(var - s);
-    strDel(s, idx, (size_t)len);
-    strIns(s, value, idx, maxstrlen);
-    // Go on after the inserted value, so that a '$' inside it stays as it is;
-    // a cut text ends the search at its end.
-    size_t next = idx + strlen(value);
-    size_t total = strlen(s);
-    from = s + (next < total ? next : total);
+    size_t at = (size_t)(var - raw.c_str());
+    out.append(raw, pos, at - pos);
+    out += value;
+    pos = at + (size_t)len;
+    if (out.size() + (raw.size() - pos) > limit) {
+      if (out.size() >= limit) {
+        out.resize(limit);
+        raw.resize(pos);
+        break;
+      }
+      raw.resize(pos + (limit - out.size()));
+    }
   }
+  if (count == 0)
+    return 0;
+  out.append(raw, pos, std::string::npos);
+  memcpy(s, out.c_str(), out.size() + 1);
   return count;
 }
 
@@ -192,13 +247,19 @@ const char *getFirstEnv(const char *s, int *beg, int *end)
 
 void tlib_putenv(const char *var, const char *env)
 {
+  if (strchr(env, '=') == nullptr) {
+    tlib_unsetenv(var);
+    return;
+  }
   char *owned = safestrdup(env);
-  putenv(owned);
-  add_to_envlist(var, owned);
+  std::string name = entry_name(owned);
+  set_entry(name, owned);
+  drop_owned(name, owned);
+  env_owned.emplace(name, owned);
 }
 
 void tlib_unsetenv(const char *name)
 {
-  unsetenv(name);
-  add_to_envlist(name, nullptr);
+  remove_entry(name);
+  drop_owned(name, nullptr);
 }

@@ -457,6 +457,7 @@ void flush_queue(tmodule *module, bool may_wait)
 			if (n >= 0)
 			{
 				module->xqueueProgressMs = stall_clock_ms();
+				module->xqueueReadMs = module_clock_ms();
 				take_written(module, n);
 				break;
 			}
@@ -548,6 +549,39 @@ void FlushMessageQueue(tmodule *module)
 	flush_queue(module, false);
 }
 
+namespace {
+
+// Whether the module has read within the module timeout (the pipe is tried first: it may have drained while
+// the event loop was busy). A module that reads, however slowly, keeps its place past the queue limit: what
+// waits for it shrinks as later packets replace earlier ones, and one that lags is no fault of its own.
+bool has_read_lately(tmodule *module)
+{
+	long long limit = (long long)moduleTimeout * 1000;
+	if (is_queue_empty(module) || module_clock_ms() - module->xqueueReadMs < limit)
+	{
+		return true;
+	}
+	flush_queue(module, false);
+	return module->xwritePipe >= 0 && module_is_running(module) &&
+		(is_queue_empty(module) || module_clock_ms() - module->xqueueReadMs < limit);
+}
+
+// Drops a module past the queue limit that has read nothing for the module timeout, with the limit's message.
+void drop_at_queue_limit(tmodule *module)
+{
+	if (!module_is_running(module) || module->xwritePipe < 0)
+	{
+		return;
+	}
+	// Dropped before logging: the error broadcast must not queue to this same module again.
+	long long waiting = module->xqueueBytes;
+	module_kill(module);
+	tarq_msg(ERR, "PositiveWrite", "Module '%s' reads no packets: %lld bytes wait for it, the limit is %lld",
+		get_pipe_name(module), waiting, moduleQueueLimit);
+}
+
+} // namespace
+
 void module_drop_stalled(void)
 {
 	long long limit = (long long)moduleTimeout * 1000;
@@ -558,6 +592,12 @@ void module_drop_stalled(void)
 		if (module->xframeLen > 0 && module_clock_ms() - module->xframeStartMs >= limit)
 		{
 			module_frame_fail(module);
+			continue;
+		}
+		if (module->xwritePipe >= 0 && module->xqueueBytes > moduleQueueLimit && !has_read_lately(module))
+		{
+			// past the limit with no more packets coming, the limit drops it all the same
+			drop_at_queue_limit(module);
 			continue;
 		}
 		if (module->xwritePipe < 0 || is_queue_empty(module) ||
@@ -607,6 +647,10 @@ int module_stall_ms(void)
 		if (module->xwritePipe >= 0 && !is_queue_empty(module))
 		{
 			consider(module->xqueueProgressMs, stall_now);
+			if (module->xqueueBytes > moduleQueueLimit)
+			{
+				consider(module->xqueueReadMs, now);
+			}
 		}
 	}
 	return next > INT_MAX ? INT_MAX : (int)next;
@@ -621,6 +665,7 @@ void FlushAllMessageQueues(void)
 		FlushMessageQueue(module);
 	}
 }
+
 
 void PositiveWrite(tmodule *module, unsigned long *ptr, int size)
 {
@@ -643,16 +688,9 @@ void PositiveWrite(tmodule *module, unsigned long *ptr, int size)
 	{
 		return;
 	}
-	if (module->xqueueBytes + size > moduleQueueLimit)
+	if (module->xqueueBytes + size > moduleQueueLimit && !has_read_lately(module))
 	{
-		if (module_is_running(module))
-		{
-			// Dropped before logging: the error broadcast must not queue to this same module again.
-			long long waiting = module->xqueueBytes;
-			module_kill(module);
-			tarq_msg(ERR, "PositiveWrite", "Module '%s' reads no packets: %lld bytes wait for it, the limit is %lld",
-				get_pipe_name(module), waiting, moduleQueueLimit);
-		}
+		drop_at_queue_limit(module);
 		return;
 	}
 	// a packet the module is waited for is written at once and replaces nothing
@@ -665,6 +703,7 @@ void PositiveWrite(tmodule *module, unsigned long *ptr, int size)
 	{
 		// the time without progress counts from when packets begin to wait
 		module->xqueueProgressMs = stall_clock_ms();
+		module->xqueueReadMs = module_clock_ms();
 	}
 	tqueue_add_at_end(&module->xpipeQueue, entry);
 	module->xqueueBytes += size;

@@ -30,6 +30,10 @@ typedef struct tmodule
 	// When the last write progress was while packets wait in xpipeQueue, in milliseconds of the module server's
 	// stall clock (monotonic, standing still while the event loop is busy with X events).
 	long long xqueueProgressMs;
+	// The same on the plain monotonic clock: when the module last read (a write went into its pipe) while
+	// packets waited, or when they began to wait. The queue limit drops only a module that has read nothing for
+	// the module timeout.
+	long long xqueueReadMs;
 	// Bytes of the packets in xpipeQueue (written parts included; a record whose packet was made void by a later
 	// one counts its own size).
 	long long xqueueBytes;

@@ -2,6 +2,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+#include <unordered_map>
+
 #include "safemalloc.h"
 #include "wild.h"
 
@@ -605,17 +608,65 @@ void style_destroy_style(style_id_t s_id)
 
 namespace {
 
+// How many entries of the list have each name and each window id that style_ids_are_equal compares. An entry
+// whose id no earlier entry shares is left as it is by a pass, so the pass skips it without walking what is
+// before it, and the walk for one that shares its id ends at the last such entry: a list of thousands of
+// styles for as many names took the square of their number.
+struct style_id_counts
+{
+	std::unordered_map<std::string, int> names;
+	std::unordered_map<Window, int> windows;
+
+	void add(const window_style *s, int delta)
+	{
+		if (s->id.flags.has_name && s->id.name != nullptr)
+		{
+			names[s->id.name] += delta;
+		}
+		if (s->id.flags.has_window_id)
+		{
+			windows[s->id.window_id] += delta;
+		}
+	}
+	// How many entries counted besides s have its id; -1 when that is not known from the counts (an id with
+	// both a name and a window id compares by either).
+	int others(const window_style *s)
+	{
+		if (s->id.flags.has_name && s->id.flags.has_window_id)
+		{
+			return -1;
+		}
+		if (s->id.flags.has_name)
+		{
+			return s->id.name != nullptr ? names[s->id.name] - 1 : 0;
+		}
+		if (s->id.flags.has_window_id)
+		{
+			return windows[s->id.window_id] - 1;
+		}
+		return 0;
+	}
+};
+
 // One pass; 1 when it changed the list.
 int __simplify_style_list(void)
 {
 	int has_modified = 0;
+	// the entries from the first to cur
+	style_id_counts counts;
 
-	for (window_style *cur = last_style_in_list; cur != nullptr; cur = cur->prev)
+	for (window_style *s = all_styles; s != nullptr; s = s->next)
+	{
+		counts.add(s, 1);
+	}
+	for (window_style *cur = last_style_in_list; cur != nullptr; counts.add(cur, -1), cur = cur->prev)
 	{
 		style_flags interflags;
 		style_flags sumflags = cur->flag_mask;
 		style_flags sumdflags = cur->flag_default;
-		window_style *cmp = cur->prev;
+		// entries before cur with its id not yet met (-1: unknown, walk them all)
+		int same_left = counts.others(cur);
+		window_style *cmp = same_left != 0 ? cur->prev : nullptr;
 
 		memset(&interflags, 0, sizeof(interflags));
 		while (cmp != nullptr)
@@ -623,13 +674,24 @@ int __simplify_style_list(void)
 			if (styles_have_same_id(cur, cmp))
 			{
 				window_style *before = cmp->prev;
-
+				bool is_last_same = same_left > 0 && --same_left == 0;
+				// Where the walk goes on: nowhere once nothing before cmp shares the id, unless cur took the id
+				// of an entry it merged with that the counts do not tell (then it walks to the first entry).
+				auto walk_on = [&]() -> window_style * {
+					if (same_left >= 0 && counts.others(cur) < 0)
+					{
+						same_left = -1;
+						return before;
+					}
+					return is_last_same ? nullptr : before;
+				};
 				if (blockissubset(bytes(&cmp->flag_mask), bytes(&sumflags), flags_len) &&
 					blockissubset(bytes(&cmp->flag_default), bytes(&sumdflags), flags_len))
 				{
+					counts.add(cmp, -1);
 					remove_style_from_list(cmp, 1);
 					has_modified = 1;
-					cmp = before;
+					cmp = walk_on();
 					continue;
 				}
 				// Take back from cmp what cur sets explicitly.  cur's defaults are left out: a default
@@ -649,10 +711,11 @@ int __simplify_style_list(void)
 					*cur = *cmp;
 					cur->next = next;
 					cur->prev = prev;
+					counts.add(cmp, -1);
 					remove_style_from_list(cmp, 0);
 					free(cmp);
 					has_modified = 1;
-					cmp = before;
+					cmp = walk_on();
 					continue;
 				}
 				if (!blocksintersect(bytes(&cur->flag_mask), bytes(&interflags), flags_len) &&
@@ -662,13 +725,18 @@ int __simplify_style_list(void)
 					blockor(bytes(&sumflags), bytes(&sumflags), bytes(&cur->flag_mask), flags_len);
 					blockor(bytes(&sumdflags), bytes(&sumdflags), bytes(&cur->flag_default), flags_len);
 					merge_styles(cmp, cur, 1);
+					counts.add(cur, -1);
 					remove_style_from_list(cur, 1);
 					cur = cmp;
 					memset(&interflags, 0, sizeof(interflags));
 					has_modified = 1;
-					cmp = before;
+					cmp = walk_on();
 					continue;
 				}
+				blockor(bytes(&interflags), bytes(&interflags), bytes(&cmp->flag_mask), flags_len);
+				blockor(bytes(&interflags), bytes(&interflags), bytes(&cmp->flag_default), flags_len);
+				cmp = walk_on();
+				continue;
 			}
 			else if (!one_fw_can_match_both_ids(cur, cmp))
 			{

@@ -4,8 +4,10 @@
 #include "envvar.h"
 
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -159,4 +161,77 @@ TEST(OwnedEnvironment, SetTwiceAndUnset)
   tlib_putenv("TARQ_T_FOREIGN", "TARQ_T_FOREIGN=y");
   EXPECT_STREQ(getenv("TARQ_T_FOREIGN"), "y");
   tlib_unsetenv("TARQ_T_FOREIGN");
+}
+
+namespace {
+
+// The least of five timings of run(n), in seconds: one slow run on a busy machine does not count.
+template <class Run> double least_time(int n, Run run)
+{
+  double best = 1e9;
+  for (int i = 0; i < 5; i++) {
+    auto t0 = std::chrono::steady_clock::now();
+    run(n);
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    best = s < best ? s : best;
+  }
+  return best;
+}
+
+} // namespace
+
+// A text of many references and an environment of many variables cost in proportion to their
+// size: ten times as many may cost far less than thirty times as much (and 50 ms for the caches a larger
+// table misses; the square of the size costs seconds).
+TEST(EnvironmentCosts, GrowLinearly)
+{
+  setenv("TARQ_T_REF", "value", 1);
+  auto expand_refs = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; i++)
+      text += "$TARQ_T_REF ";
+    std::vector<char> buf(text.size() * 2 + 1);
+    memcpy(buf.data(), text.c_str(), text.size() + 1);
+    EXPECT_EQ(envExpand(buf.data(), (int)buf.size()), n);
+    EXPECT_EQ(strlen(buf.data()), (size_t)n * 6);
+  };
+  double small = least_time(3000, expand_refs);
+  double large = least_time(30000, expand_refs);
+  EXPECT_LT(large, 30 * small + 0.05) << small << " s for 3,000 references, " << large << " s for 30,000";
+
+  auto set_and_unset = [](int n) {
+    for (int i = 0; i < n; i++) {
+      std::string name = "TARQ_T_N" + std::to_string(i);
+      tlib_putenv(name.c_str(), (name + "=" + std::to_string(i)).c_str());
+    }
+    EXPECT_STREQ(getenv(("TARQ_T_N" + std::to_string(n - 1)).c_str()), std::to_string(n - 1).c_str());
+    for (int i = 0; i < n; i++)
+      tlib_unsetenv(("TARQ_T_N" + std::to_string(i)).c_str());
+    EXPECT_EQ(getenv("TARQ_T_N0"), nullptr);
+  };
+  small = least_time(3000, set_and_unset);
+  large = least_time(30000, set_and_unset);
+  EXPECT_LT(large, 30 * small + 0.05) << small << " s for 3,000 variables, " << large << " s for 30,000";
+  unsetenv("TARQ_T_REF");
+}
+
+// The environment tarq keeps follows changes made around it with setenv, putenv and unsetenv.
+TEST(OwnedEnvironment, FollowsChangesMadeAroundIt)
+{
+  tlib_putenv("TARQ_T_A", "TARQ_T_A=1");
+  setenv("TARQ_T_B", "2", 1);
+  tlib_putenv("TARQ_T_C", "TARQ_T_C=3");
+  unsetenv("TARQ_T_A");
+  EXPECT_EQ(getenv("TARQ_T_A"), nullptr);
+  char buf[64] = "$TARQ_T_A/$TARQ_T_B/${TARQ_T_C}";
+  EXPECT_EQ(envExpand(buf, sizeof buf), 3);
+  EXPECT_STREQ(buf, "/2/3");
+  setenv("TARQ_T_C", "4", 1);
+  tlib_unsetenv("TARQ_T_B");
+  EXPECT_EQ(getenv("TARQ_T_B"), nullptr);
+  EXPECT_STREQ(getenv("TARQ_T_C"), "4");
+  tlib_putenv("TARQ_T_C", "TARQ_T_C=5");
+  EXPECT_STREQ(getenv("TARQ_T_C"), "5");
+  tlib_unsetenv("TARQ_T_C");
+  EXPECT_EQ(getenv("TARQ_T_C"), nullptr);
 }

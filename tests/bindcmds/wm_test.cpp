@@ -1,6 +1,8 @@
 // Black-box runs of the built tarq on Xvfb: bindings and options from the configuration, the grabs they leave on the server, and what a module hears of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include <X11/keysym.h>
 
 #include "wm_process.h"
+#include "wm_waits.h"
 #include "xserver.h"
 
 using wmtest::count_of;
@@ -26,11 +29,15 @@ int note_error(Display *, XErrorEvent *ev)
 	return 0;
 }
 
-// True when another client holds a passive grab of the key with exactly these modifiers on the root.
-bool key_grabbed_elsewhere(Display *d, KeySym sym, unsigned mods)
+// True when another client holds a passive grab of the key with exactly these modifiers on the window (the
+// root when None).
+bool key_grabbed_elsewhere(Display *d, KeySym sym, unsigned mods, Window root = None)
 {
 	KeyCode code = XKeysymToKeycode(d, sym);
-	Window root = DefaultRootWindow(d);
+	if (root == None)
+	{
+		root = DefaultRootWindow(d);
+	}
 	auto *old = XSetErrorHandler(note_error);
 
 	probe_error = 0;
@@ -149,3 +156,79 @@ TEST_F(WmBindings, ConfigurationMessagesAndListing)
 }
 
 } // namespace
+
+namespace {
+
+// The child of the root that holds w (w's frame once it is managed).
+Window top_level_of(Display *d, Window w)
+{
+	for (;;)
+	{
+		Window root, parent, *children = nullptr;
+		unsigned n = 0;
+		if (!XQueryTree(d, w, &root, &parent, &children, &n))
+		{
+			return None;
+		}
+		if (children != nullptr)
+		{
+			XFree(children);
+		}
+		if (parent == root)
+		{
+			return w;
+		}
+		w = parent;
+	}
+}
+
+} // namespace
+
+// 10,000 key bindings for window contexts (twelve keys under eight modifier sets, each for many window names,
+// and three modifiers ignored): a new window gets every key its frame needs, and while it is framed another
+// client's round trips are never held up; the frame's grabs were made one binding at a time under a server
+// grab, which held every other client for the whole batch.
+TEST_F(WmBindings, ManyBindingsHoldNoOtherClientWhileAWindowIsFramed)
+{
+	const char *keys[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+	const char *mods[] = {"N", "C", "S", "M", "CS", "CM", "SM", "CSM"};
+	std::string config = "Style * CascadePlacement\nIgnoreModifiers L25\n";
+	for (int i = 0; i < 10000; i++)
+	{
+		config += std::string("Key (win") + std::to_string(i) + ") " + keys[i % 12] + " WT " + mods[(i / 12) % 8] +
+			" Nop\n";
+	}
+	start(config);
+	ASSERT_TRUE(wmtest::wait_startup_complete(display)) << wm->err();
+	Display *other = XOpenDisplay(srv.display().c_str());
+	ASSERT_NE(other, nullptr);
+	double worst = 0;
+	for (int round = 0; round < 3; round++)
+	{
+		Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0, 0, 0);
+		XMapWindow(display, w);
+		XFlush(display);
+		// the other client's round trips while tarq frames the window; a deadline guards against a hang
+		auto t0 = std::chrono::steady_clock::now();
+		while (!wmtest::property_of(display, w, "WM_STATE").present &&
+			std::chrono::steady_clock::now() - t0 < std::chrono::seconds(30))
+		{
+			auto t = std::chrono::steady_clock::now();
+			XSync(other, False);
+			worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
+		}
+		ASSERT_TRUE(wmtest::wait_managed(display, w)) << wm->err();
+		ASSERT_TRUE(wmtest::wait_wm_served(display)) << wm->err();
+		Window frame = top_level_of(display, w);
+		ASSERT_NE(frame, w);
+		EXPECT_TRUE(key_grabbed_elsewhere(display, XK_F12, ControlMask | ShiftMask | Mod1Mask, frame));
+		EXPECT_TRUE(key_grabbed_elsewhere(display, XK_F1, LockMask | Mod2Mask | Mod5Mask, frame));
+		EXPECT_TRUE(key_grabbed_elsewhere(display, XK_F5, ShiftMask | Mod2Mask, frame));
+		EXPECT_FALSE(key_grabbed_elsewhere(display, XK_F5, Mod4Mask, frame));
+	}
+	XCloseDisplay(other);
+	// the batch held other clients for seconds; a busy machine's round trip is far shorter
+	printf("worst round trip of another client: %.3f s\n", worst);
+	EXPECT_LT(worst, 0.5) << "another client's round trip took " << worst << " s while a window was framed";
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}

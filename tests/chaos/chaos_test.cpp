@@ -615,8 +615,12 @@ void expect_framed_as_events_come(Session &s, Window w, long mask, int type, con
   }
 }
 
+// What tarq's memory may grow by over a flood: the faults these tests guard against cost hundreds of
+// megabytes to gigabytes, and a busy machine's tarq, keeping up, has reached tens of megabytes.
+constexpr long flood_memory_bound_mb = 128;
+
 // Ends the flooding client; tarq's memory never grew by bound_mb over what it was before the flood.
-void expect_memory_bounded_after_flood(Session &s, pid_t flood, long before, long bound_mb = 10)
+void expect_memory_bounded_after_flood(Session &s, pid_t flood, long before, long bound_mb = flood_memory_bound_mb)
 {
   kill(flood, SIGKILL);
   waitpid(flood, nullptr, 0);
@@ -950,7 +954,7 @@ TEST(ChaosFindings, MixedFloodKeepsMemoryBounded)
   long hwm = memory_kb(s.wm->pid(), "VmHWM");
   printf("tarq memory: %ld kB before the flood, %ld kB at most during it (high-water mark %ld kB)\n", before, peak,
          hwm);
-  EXPECT_LT(hwm, before + 10 * 1024);
+  EXPECT_LT(hwm, before + flood_memory_bound_mb * 1024);
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }
 
@@ -1415,7 +1419,7 @@ TEST(ChaosFindings, BorderWidthFloodDelaysNoOtherClient)
   }
   // each answer is written at once; on a busy machine, with tarq keeping up, its high-water mark has reached
   // 58 MB over the size before, where a queue that takes every request grew by gigabytes in seconds
-  expect_memory_bounded_after_flood(s, flood, before, 128);
+  expect_memory_bounded_after_flood(s, flood, before);
 
   // a burst: the requests merged are answered with the one they were merged into, after the last of them
   ASSERT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
@@ -1537,7 +1541,7 @@ TEST(ChaosFindings, ConfigureFloodDelaysNoOtherClient)
     expect_framed_as_events_come(s, w, StructureNotifyMask, ConfigureNotify, c.what);
     // as for border widths: in CI's busy run the moves reached 39 MB over the size before while tarq kept up,
     // where a queue that takes every request grew by gigabytes in seconds
-    expect_memory_bounded_after_flood(s, flood, before, 128);
+    expect_memory_bounded_after_flood(s, flood, before);
 
     // the last request alone, then the first, then all of them found queued together
     const unsigned int requests = 1000;
@@ -1697,7 +1701,7 @@ TEST(ChaosFindings, SelectionQuestionFloodDelaysNoOtherClient)
   });
   ASSERT_GT(flood, 0);
   expect_framed_as_events_come(s, requestor, PropertyChangeMask, PropertyNotify, "answers");
-  expect_memory_bounded_after_flood(s, flood, before, 64);
+  expect_memory_bounded_after_flood(s, flood, before);
   EXPECT_TRUE(wmtest::wait_wm_served(s.d)) << tail_of(s.wm->err());
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }
@@ -1730,7 +1734,7 @@ TEST(ChaosFindings, MapFloodDelaysNoOtherClient)
     EXPECT_TRUE(property_changed(s.srv.display(), w, "WM_STATE", changes, 20000));
     expect_framed_during_flood(s, "after " + std::to_string(changes) + " changes of its state");
   }
-  expect_memory_bounded_after_flood(s, flood, before, 64);
+  expect_memory_bounded_after_flood(s, flood, before);
   XMapWindow(s.d, w);
   EXPECT_TRUE(wait_managed(s.d, w)) << tail_of(s.wm->err());
 

@@ -773,9 +773,10 @@ TEST_F(EwmhWin, PropertiesOfAnotherFormatCountAsAbsent)
 	for (const auto &c : cases)
 	{
 		Client &w = hint(c.name, {std::string("raw=") + c.raw, "geometry=100x50+100+100"});
-		EXPECT_EQ(prop(w.client, "_NET_WM_DESKTOP"), std::vector<long>{c.desk}) << c.name;
-		EXPECT_EQ(prop(w.client, "_WIN_WORKSPACE"), std::vector<long>{c.desk}) << c.name;
-		EXPECT_EQ(prop(root(), "_NET_CURRENT_DESKTOP"), std::vector<long>{c.desk}) << c.name;
+		// the move to the window's desk comes after its framing: wait for the final values
+		EXPECT_TRUE(wmtest::wait_property_items(display, w.client, "_NET_WM_DESKTOP", {c.desk})) << c.name;
+		EXPECT_TRUE(wmtest::wait_property_items(display, w.client, "_WIN_WORKSPACE", {c.desk})) << c.name;
+		EXPECT_TRUE(wmtest::wait_property_items(display, root(), "_NET_CURRENT_DESKTOP", {c.desk})) << c.name;
 	}
 	EXPECT_TRUE(wm->alive()) << wm->err();
 }
@@ -786,17 +787,36 @@ TEST_F(EwmhWin, DeskAndPageNumbersAtTheEndOfTheIntRange)
 {
 	start("DesktopSize 3x3\nStyle page StartsOnPage 0 2147483647 2147483647\n");
 	Client &page = hint("page", {"geometry=100x50+100+100"});
-	EXPECT_EQ(prop(page.client, "_NET_WM_DESKTOP"), std::vector<long>{0});
-	std::vector<long> viewport = prop(root(), "_NET_DESKTOP_VIEWPORT");
+	// Moving to the window's page comes after its framing: wait for the final values.
+	EXPECT_TRUE(wmtest::wait_property_items(display, page.client, "_NET_WM_DESKTOP", {0}))
+		<< prop(page.client, "_NET_WM_DESKTOP").size();
+	std::vector<long> viewport;
+	EXPECT_TRUE(wmtest::wait_property(display, root(), "_NET_DESKTOP_VIEWPORT",
+		[&](const wmtest::PropertyValue &v) {
+			viewport = v.items;
+			return v.items.size() >= 2 && v.items[0] == 2560 && v.items[1] == 2048;
+		}));
 	viewport.resize(2);
 	EXPECT_EQ(viewport, (std::vector<long>{2560, 2048}));
 
 	Client &last = hint("last", {"raw=_WIN_WORKSPACE:CARDINAL:32:0x7fffffff", "geometry=100x50+100+100"});
-	EXPECT_EQ(prop(last.client, "_NET_WM_DESKTOP"), std::vector<long>{2147483646});
-	EXPECT_EQ(prop(last.client, "_WIN_WORKSPACE"), std::vector<long>{2147483646});
-	EXPECT_EQ(prop(root(), "_NET_CURRENT_DESKTOP"), std::vector<long>{2147483646});
-	EXPECT_EQ(prop(root(), "_NET_NUMBER_OF_DESKTOPS"), std::vector<long>{2147483647});
-	EXPECT_EQ(prop(root(), "_WIN_WORKSPACE_COUNT"), std::vector<long>{2147483647});
+	const struct
+	{
+		Window w;
+		const char *name;
+		long want;
+	} finals[] = {
+		{last.client, "_NET_WM_DESKTOP", 2147483646},
+		{last.client, "_WIN_WORKSPACE", 2147483646},
+		{root(), "_NET_CURRENT_DESKTOP", 2147483646},
+		{root(), "_NET_NUMBER_OF_DESKTOPS", 2147483647},
+		{root(), "_WIN_WORKSPACE_COUNT", 2147483647},
+	};
+	for (const auto &f : finals)
+	{
+		EXPECT_TRUE(wmtest::wait_property_items(display, f.w, f.name, {f.want}))
+			<< f.name << " is " << (prop(f.w, f.name).empty() ? -1 : prop(f.w, f.name)[0]);
+	}
 	EXPECT_TRUE(wm->alive()) << wm->err();
 }
 

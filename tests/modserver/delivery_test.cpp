@@ -395,6 +395,77 @@ TEST_F(ModServer, DuringAnEventFloodOnlyTheQueueLimitDropsAModule)
 	}
 }
 
+// A storm sends a module more than it reads: a module that still reads, however slowly, is never dropped, its
+// queue grows past the limit and it gets every packet in order; one that reads nothing is dropped at the limit
+// once it has read nothing for the module timeout, and not before. The event loop is busy meanwhile, as in a
+// storm, so no stall drops either.
+TEST_F(ModServer, TheQueueLimitDropsOnlyAModuleThatReadsNothingForTheTimeout)
+{
+	moduleTimeout = 1;
+	long long saved_limit = moduleQueueLimit;
+	moduleQueueLimit = 64 * 1024;
+	tmodule *slow = wm.start("Slow", "@trickle 4\n");
+	tmodule *never = wm.start("Never", "@hang\n");
+	ASSERT_NE(slow, nullptr);
+	ASSERT_NE(never, nullptr);
+	auto running = [](tmodule *m) {
+		for (tmodule_store *n = module_list; n != nullptr; n = n->next)
+		{
+			if (n->module == m)
+			{
+				return true;
+			}
+		}
+		return false;
+	};
+	std::string pad(1900, 'z');
+	testing::internal::CaptureStderr();
+	module_loop_busy(true);
+	long long t0 = module_clock_ms();
+	long long dropped_after = -1;
+	long long most = 0;
+	int sent = 0;
+	// twice as fast as the slow module reads, for three timeouts
+	while (module_clock_ms() - t0 < 3000 && running(slow))
+	{
+		SendName(slow, M_STRING, 0, 0, 0, (std::to_string(sent++) + " " + pad).c_str());
+		if (running(never))
+		{
+			SendName(never, M_STRING, 0, 0, 0, pad.c_str());
+		}
+		else if (dropped_after < 0)
+		{
+			dropped_after = module_clock_ms() - t0;
+		}
+		most = std::max(most, slow->xqueueBytes);
+		FlushAllMessageQueues();
+		wm.drain_log();
+		usleep(2000);
+	}
+	module_loop_busy(false);
+	bool slow_stayed = running(slow);
+	bool all = slow_stayed &&
+		wm.wait_until([&] { return wm.packets_of("Slow", M_STRING).size() == (size_t)sent; }, 60000);
+	std::string err = testing::internal::GetCapturedStderr();
+	moduleQueueLimit = saved_limit;
+	ASSERT_TRUE(slow_stayed) << err;
+	EXPECT_GT(most, 64 * 1024) << "the slow module never lagged past the limit";
+	EXPECT_FALSE(running(never));
+	EXPECT_GE(dropped_after, 1000) << "dropped before it had read nothing for the module timeout";
+	EXPECT_EQ(count_of(err, "[tarq][PositiveWrite]: <<ERROR>> Module '" + pktlog_path() + " Never' reads no packets: "),
+		1u)
+		<< err;
+	EXPECT_EQ(count_of(err, "reads no packets"), 1u) << err;
+	EXPECT_EQ(count_of(err, "Failed to write descriptor"), 0u) << err;
+	ASSERT_TRUE(all) << wm.packets_of("Slow", M_STRING).size() << " of " << sent;
+	std::vector<Packet> got = wm.packets_of("Slow", M_STRING);
+	for (int i = 0; i < sent; i++)
+	{
+		std::string text = got[(size_t)i].text();
+		ASSERT_EQ(text.substr(0, text.find(' ')), std::to_string(i));
+	}
+}
+
 TEST_F(ModServer, KillModuleByNameAndAlias)
 {
 	struct Case

@@ -207,8 +207,9 @@ TEST_F(ModServer, PathsThatAreNoProgramStartNothing)
 }
 
 // A module that floods well-framed junk and reads nothing: every line's error message waits for it, so its
-// queue would grow without end (the stall timeout never comes while it keeps writing). At the queue limit it
-// is dropped with a message, its queue is freed, and a module that reads gets every message meanwhile.
+// queue would grow without end (the stall timeout never comes while the event loop is busy, as in a storm).
+// At the queue limit, once it has read nothing for the module timeout, it is dropped with a message, its queue
+// is freed, and a module that reads gets every message meanwhile.
 TEST_F(ModServer, AModuleThatFloodsAndNeverReadsIsDroppedAtTheQueueLimit)
 {
 	long long saved_limit = moduleQueueLimit;
@@ -221,6 +222,8 @@ TEST_F(ModServer, AModuleThatFloodsAndNeverReadsIsDroppedAtTheQueueLimit)
 	}
 	testing::internal::CaptureStderr();
 	tmodule *flood = wm.start("J", junk + "@hang\n");
+	module_loop_busy(true);
+	long long t0 = module_clock_ms();
 	long long most = 0;
 	auto running = [&](tmodule *m) {
 		for (tmodule_store *n = module_list; n != nullptr; n = n->next)
@@ -240,11 +243,13 @@ TEST_F(ModServer, AModuleThatFloodsAndNeverReadsIsDroppedAtTheQueueLimit)
 		most = std::max(most, flood->xqueueBytes);
 		return false;
 	}, 20000);
+	long long took = module_clock_ms() - t0;
+	module_loop_busy(false);
 	std::string err = testing::internal::GetCapturedStderr();
 	moduleQueueLimit = saved_limit;
 	ASSERT_TRUE(dropped) << "the flooding module is still running with " << most << " bytes queued";
-	EXPECT_LE(most, 64 * 1024);
-	EXPECT_GT(most, 32 * 1024);
+	EXPECT_GE(took, moduleTimeout * 1000LL);
+	EXPECT_GT(most, 64 * 1024);
 	std::string head = "[tarq][PositiveWrite]: <<ERROR>> Module '" + pktlog_path() + " J' reads no packets: ";
 	size_t at = err.find(head);
 	ASSERT_NE(at, std::string::npos) << err.substr(0, 2000);

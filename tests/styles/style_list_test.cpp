@@ -3,6 +3,9 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "focus_policy.h"
 #include "screen.h"
 
@@ -455,4 +458,47 @@ TEST(FocusPolicy, Queries)
 	EXPECT_EQ(fpol_is_policy_changed(&change), 0);
 	change.use_modifiers = 1;
 	EXPECT_EQ(fpol_is_policy_changed(&change), 1);
+}
+
+// Simplifying a list of many styles costs in proportion to its length: ten times as many entries, each for a
+// name of its own with now and then one more for a shared name, may cost far less than thirty times as much
+// (and 50 ms for the caches a longer list misses; the square of the length costs minutes).
+// The shared name's entries still merge as before.
+TEST_F(StyleList, SimplifyingALongListCostsLinearly)
+{
+	auto simplify = [](int n) {
+		clear_styles();
+		std::vector<std::string> lines;
+		for (int i = 0; i < n; i++)
+		{
+			lines.push_back(i % 100 == 0 ? "Style shared BorderWidth " + std::to_string(i % 7)
+										 : "Style name" + std::to_string(i) + " Sticky");
+		}
+		run_all(lines);
+		auto t0 = std::chrono::steady_clock::now();
+		Scr.flags.do_need_style_list_update = 1;
+		for (int pass = 0; pass < 20 && Scr.flags.do_need_style_list_update; pass++)
+		{
+			simplify_style_list();
+		}
+		double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+		EXPECT_FALSE(Scr.flags.do_need_style_list_update);
+		int shared = 0;
+		for (const std::string &name : list_names())
+		{
+			shared += name == "shared" ? 1 : 0;
+		}
+		EXPECT_EQ(shared, 1) << n;
+		return s;
+	};
+	double small = 1e9, large = 1e9;
+	for (int i = 0; i < 3; i++)
+	{
+		small = std::min(small, simplify(2000));
+		large = std::min(large, simplify(20000));
+	}
+	EXPECT_LT(large, 30 * small + 0.05) << small << " s for 2,000 styles, " << large << " s for 20,000";
+	FakeWindow a("shared");
+	Looked l(&a.fw);
+	EXPECT_EQ(l.s.border_width, 19900 % 7);
 }

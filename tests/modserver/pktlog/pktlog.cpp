@@ -18,6 +18,7 @@
 //   @unlock pieces         the same, each answer written in pieces
 //   @sleep <ms>            read nothing for <ms> milliseconds (a module busy with work of its own)
 //   @hang                  read nothing more, wait for the end of the pipe, exit
+//   @trickle <ms>          read and log packets one by one, <ms> milliseconds apart, until the pipe ends, exit
 //   @exit                  exit at once
 // After the script, packets are logged until the pipe ends.
 #include <errno.h>
@@ -327,6 +328,20 @@ void run_script(const char *path)
 			while (nanosleep(&ts, &ts) != 0 && errno == EINTR)
 			{
 			}
+		}
+		else if (line.rfind("@trickle ", 0) == 0)
+		{
+			long ms = strtol(line.c_str() + 9, nullptr, 10);
+			while (read_packet() != 0)
+			{
+				struct timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
+				while (nanosleep(&ts, &ts) != 0 && errno == EINTR)
+				{
+				}
+			}
+			log_line("eof");
+			fclose(f);
+			exit(0);
 		}
 		else if (line == "@hang")
 		{
