@@ -289,8 +289,10 @@ void HandleMapRequestKeepRaised(const evh_args_t *ea, Window KeepRaised, TarqWin
 			}
 			else
 			{
+				// A window on a desk not shown is iconic, as a desk switch leaves it: a restart that takes
+				// such a window in again keeps the state its client saw before.
 				XMapWindow(dpy, FW_W(fw));
-				SetMapStateProp(fw, NormalState);
+				SetMapStateProp(fw, Scr.bo.do_enable_ewmh_iconic_state_workaround ? NormalState : IconicState);
 			}
 			// The grab goes first: an initial command that moves or waits must not freeze other clients.
 			MyXUngrabServer(dpy);
