@@ -163,6 +163,24 @@ protected:
 		return v;
 	}
 	wmtest::Geo frame_of(const Client &c) { return wmtest::geometry_of(display, wmtest::top_of(display, c.client)); }
+	// Waits until the server's focus is on w and tarq's record of it (the active window) names w, reading them at
+	// each change of the active window; false when they do not agree on w within the time, a guard.
+	bool focus_lands_on(Window w, int timeout_ms = 10000)
+	{
+		return wmtest::wait_property(
+			display, root(), "_NET_ACTIVE_WINDOW",
+			[&](const wmtest::PropertyValue &v) { return v.items == std::vector<long>{(long)w} && focus() == w; },
+			timeout_ms);
+	}
+	// The same, and both still name w once tarq has served everything that led there.
+	void expect_focus_stays_on(Window w, const std::string &label)
+	{
+		EXPECT_TRUE(focus_lands_on(w)) << label << ": focus " << hex(focus()) << ", active "
+					       << (prop(root(), "_NET_ACTIVE_WINDOW").empty() ? 0 : prop(root(), "_NET_ACTIVE_WINDOW")[0]);
+		barrier();
+		EXPECT_EQ(focus(), w) << label;
+		EXPECT_EQ(prop(root(), "_NET_ACTIVE_WINDOW"), std::vector<long>{(long)w}) << label;
+	}
 	// The value of a window variable ("$[w.layer]") for the client titled title.
 	std::string var_of(const std::string &title, const std::string &var)
 	{
@@ -1874,6 +1892,77 @@ TEST_F(EwmhWin, AModalDialogTakesItsParentsFocusAndStaysAboveIt)
 	d.pid = -1;
 	barrier();
 	EXPECT_EQ(focus(), p.client);
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}
+
+// A frame that takes no input itself and takes the focus when told to (WM_HINTS input False, WM_TAKE_FOCUS, as
+// Java frames do) gets it back each time its dialog, of the same input model, is withdrawn: the server's focus
+// and tarq's record both land on the frame, and on the dialog each time it is mapped again.
+TEST_F(EwmhWin, AFrameThatFocusesItselfGetsTheFocusBackFromItsDialog)
+{
+	start("");
+	Client &f = hint("frame", {"geometry=400x300+100+100", "input=0", "takefocus=1"});
+	run({"frame: Focus"});
+	expect_focus_stays_on(f.client, "frame");
+	Client &d = hint("dialog",
+		{"geometry=200x100+200+200", "input=0", "takefocus=1", "transient=" + std::to_string(f.client)});
+	for (int round = 0; round < 10 && !HasFailure(); round++)
+	{
+		std::string label = "round " + std::to_string(round);
+		if (round > 0)
+		{
+			XMapWindow(display, d.client);
+			XSync(display, False);
+		}
+		expect_focus_stays_on(d.client, label + ", dialog mapped");
+		// The last event tarq reads before the dialog goes carries the server's time, as the click that closes
+		// a real dialog does (the waits above ask with no time at all): the dialog changes its name.
+		const std::string name_packet = "Log: pkt type=" + hex(1UL << 10) + " size=";
+		int names = count_of(wm->err(), name_packet);
+		XStoreName(display, d.client, ("dialog " + std::to_string(round)).c_str());
+		XSync(display, False);
+		ASSERT_TRUE(wm->wait_stderr(name_packet, 10000, names + 1)) << label;
+		XWithdrawWindow(display, d.client, DefaultScreen(display));
+		XSync(display, False);
+		expect_focus_stays_on(f.client, label + ", dialog withdrawn");
+	}
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}
+
+// A modal dialog mapped right after its parent, before tarq has seen either map, ends with the focus, and the
+// server's focus and tarq's record agree; a click on the parent leaves it there.
+TEST_F(EwmhWin, AModalDialogMappedWithItsParentEndsWithTheFocus)
+{
+	start("Style * ClickToFocus\n");
+	Atom modal = atom("_NET_WM_STATE_MODAL");
+	for (int round = 0; round < 20 && !HasFailure(); round++)
+	{
+		std::string label = "round " + std::to_string(round);
+		auto make = [&](const char *name, int x, int y, int w, int h) {
+			Window win = XCreateSimpleWindow(display, root(), x, y, w, h, 0, 0, WhitePixel(display, 0));
+			XStoreName(display, win, name);
+			XSizeHints sh = {};
+			sh.flags = USPosition | USSize;
+			sh.x = x;
+			sh.y = y;
+			XSetWMNormalHints(display, win, &sh);
+			return win;
+		};
+		Window p = make("parent", 100, 100, 400, 300);
+		Window d = make("dialog", 700, 500, 200, 100);
+		XSetTransientForHint(display, d, p);
+		XChangeProperty(display, d, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace, (unsigned char *)&modal, 1);
+		XMapWindow(display, p);
+		XMapWindow(display, d);
+		XFlush(display);
+		expect_focus_stays_on(d, label);
+		tarq_test::run_capture("xdotool mousemove 300 250 click 1");
+		barrier();
+		expect_focus_stays_on(d, label + ", parent clicked");
+		XDestroyWindow(display, d);
+		XDestroyWindow(display, p);
+		barrier();
+	}
 	EXPECT_TRUE(wm->alive()) << wm->err();
 }
 
