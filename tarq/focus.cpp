@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <unordered_set>
+#include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -43,8 +44,9 @@ const focus_policy_t *fpol_of(const TarqWindow *fw)
 // The window whose focus is handed on as it goes: it never takes the focus in its parent's place.
 const TarqWindow *leaving_window = nullptr;
 
-// The window that takes the focus in fw's place: the modal dialog shown for it on its desk, or about to be shown
-// (its map is under way), and that dialog's own, and so on; or fw itself. A window that a modal dialog blocks
+// The window that takes the focus in fw's place: the modal dialog shown for it on its desk (transient for it or
+// modal for its window group), or about to be shown (its map is under way), and that dialog's own, and so on;
+// or fw itself. A window that a modal dialog blocks
 // would take keys its program ignores.
 TarqWindow *modal_focus_target(TarqWindow *fw)
 {
@@ -52,7 +54,12 @@ TarqWindow *modal_focus_target(TarqWindow *fw)
 	for (int steps = 0; fw != nullptr && steps < 1000; steps++)
 	{
 		TarqWindow *dialog = nullptr;
-		for (TarqWindow *m : get_modal_transients(fw))
+		std::vector<TarqWindow *> blocking = get_modal_transients(fw);
+		for (TarqWindow *m : get_group_modal_dialogs(fw))
+		{
+			blocking.push_back(m);
+		}
+		for (TarqWindow *m : blocking)
 		{
 			if (m != leaving_window && (m->flags.is_mapped || m->flags.is_map_pending) && !m->flags.is_iconified &&
 				m->Desk == fw->Desk)
