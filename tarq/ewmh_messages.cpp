@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xmd.h>
 
+#include "PropertyBatch.h"
 #include "TEvent.h"
 #include "decorations.h"
 #include "eventqueue.h"
@@ -353,10 +354,34 @@ int ewmh_WMStateMaxVert(TarqWindow *fw, XEvent *ev, window_style *style, unsigne
 	return (maximized_axes(fw) & 2) != 0 && (!any || fw->flags.has_ewmh_init_maxvert_state == 2);
 }
 
+// Whether the client's WM_HINTS name a window group (read here: the initial state is folded before the window's
+// hints are kept).
+static bool has_window_group_hint(const TarqWindow *fw)
+{
+	XWMHints *h = TGetWMHints(dpy, fw->wins.client);
+	bool has = h != nullptr && (h->flags & WindowGroupHint) && h->window_group != None && h->window_group != Scr.Root;
+	if (h != nullptr)
+	{
+		XFree(h);
+	}
+	return has;
+}
+
 int ewmh_WMStateModal(TarqWindow *fw, XEvent *ev, window_style *style, unsigned long any)
 {
 	if (is_live(ev))
 	{
+		// A dialog made modal (or no longer modal) after its map counts as one made so before: a transient
+		// blocks its parent, a window of a group without a transient hint its group.
+		long a = arg(ev, 0);
+		bool can_be_modal = fw->flags.is_transient || window_group_of(fw) != None;
+		bool want = (a == 1) || (a == 2 && !fw->flags.is_ewmh_modal);
+		if ((a == 0 || a == 1 || a == 2) && (can_be_modal || !want) && want != (fw->flags.is_ewmh_modal != 0))
+		{
+			fw->flags.is_ewmh_modal = want ? 1 : 0;
+			note_stacking_change(fw);
+			EWMH_SetWMState(fw, False);
+		}
 		return 0;
 	}
 	if (is_fold(ev, style))
@@ -378,6 +403,12 @@ int ewmh_WMStateModal(TarqWindow *fw, XEvent *ev, window_style *style, unsigned 
 		{
 			fw->flags.is_ewmh_modal = 1;
 			STYLE_RECORD(style, common.s.focus_policy.do_open_grabs_focus_transient, 1);
+			fw->flags.has_ewmh_init_modal_state = 2;
+		}
+		else if (has_window_group_hint(fw))
+		{
+			// without a transient hint a modal dialog is modal for its window group
+			fw->flags.is_ewmh_modal = 1;
 			fw->flags.has_ewmh_init_modal_state = 2;
 		}
 		else

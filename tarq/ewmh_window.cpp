@@ -159,6 +159,7 @@ int ewmh_HandleDesktop(TarqWindow *fw, XEvent *, window_style *style, unsigned l
 int ewmh_HandleDialog(TarqWindow *fw, XEvent *, window_style *, unsigned long)
 {
 	fw->ewmh_window_type = 2;
+	fw->is_dialog_type = true;
 	return 0;
 }
 
@@ -246,6 +247,7 @@ int ewmh_HandleToolBar(TarqWindow *fw, XEvent *, window_style *style, unsigned l
 void ewmh_HandleWindowType(TarqWindow *fw, window_style *style)
 {
 	fw->ewmh_window_type = 0;
+	fw->is_dialog_type = false;
 	if (style->flags.common.s.do_ewmh_ignore_window_type)
 	{
 		return;

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <unordered_set>
+#include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -43,17 +44,25 @@ const focus_policy_t *fpol_of(const TarqWindow *fw)
 // The window whose focus is handed on as it goes: it never takes the focus in its parent's place.
 const TarqWindow *leaving_window = nullptr;
 
-// The window that takes the focus in fw's place: the modal dialog shown for it on its desk (and that dialog's
-// own, and so on), or fw itself. A window that a modal dialog blocks would take keys its program ignores.
+// The window that takes the focus in fw's place: the modal dialog shown for it on its desk (transient for it or
+// modal for its window group), or about to be shown (its map is under way), and that dialog's own, and so on;
+// or fw itself. A window that a modal dialog blocks
+// would take keys its program ignores.
 TarqWindow *modal_focus_target(TarqWindow *fw)
 {
 	// a chain of dialogs cannot be longer than the windows there are; the bound holds a loop of them
 	for (int steps = 0; fw != nullptr && steps < 1000; steps++)
 	{
 		TarqWindow *dialog = nullptr;
-		for (TarqWindow *m : get_modal_transients(fw))
+		std::vector<TarqWindow *> blocking = get_modal_transients(fw);
+		for (TarqWindow *m : get_group_modal_dialogs(fw))
 		{
-			if (m != leaving_window && m->flags.is_mapped && !m->flags.is_iconified && m->Desk == fw->Desk)
+			blocking.push_back(m);
+		}
+		for (TarqWindow *m : blocking)
+		{
+			if (m != leaving_window && (m->flags.is_mapped || m->flags.is_map_pending) && !m->flags.is_iconified &&
+				m->Desk == fw->Desk)
 			{
 				dialog = m;
 				break;
@@ -191,9 +200,20 @@ void set_focus_work(Window w, TarqWindow *fw, const sftfwin_args_t *args)
 	{
 		bool keeps_focus = ScreenFocus != nullptr && ScreenFocus->Desk == Scr.CurrentDesk;
 		// A window told to take the focus does so with the message's time: focusing the no-focus window now
-		// would come later and make the server refuse the client's own request.
+		// would come later and make the server refuse the client's own request. tarq's record follows the
+		// window at once: the window losing the focus (a dialog going) must not be left holding it, which
+		// would have the no-focus window focused after the message all the same.
 		bool takes_focus = fw->flags.does_wm_take_focus && fpol_of(fw)->do_focus_by_program;
-		if (!keeps_focus && takes_focus)
+		if (takes_focus && !fw->flags.is_iconified)
+		{
+			ScreenFocus = fw;
+			if (args->do_allow_force_broadcast)
+			{
+				fw->flags.is_focus_change_broadcast_pending = 1;
+			}
+			Scr.UnknownWinFocused = None;
+		}
+		else if (!keeps_focus && takes_focus)
 		{
 			ScreenFocus = nullptr;
 		}
@@ -525,6 +545,12 @@ void refresh_focus(const TarqWindow *fw)
 
 void focus_force_refresh_focus(const TarqWindow *fw)
 {
+	// A window that takes no input is never given the X focus by tarq (unless its style is lenient): it takes
+	// it itself when told to, and tarq, not seeing this focus change, would not announce where the focus went.
+	if (!fpol_of(fw)->is_lenient && !focus_does_accept_input_focus(fw))
+	{
+		return;
+	}
 	// the grab keeps the focus change and the selections around it together; nothing in it waits for an answer
 	MyXGrabServerUnsynced(dpy);
 	{

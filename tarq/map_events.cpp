@@ -285,6 +285,7 @@ void HandleMapRequestKeepRaised(const evh_args_t *ea, Window KeepRaised, TarqWin
 					focus_query_open_grab_focus(fw, get_focus_window()))
 				{
 					_SetFocusWindow(fw, True, FOCUS_SET_FORCE, False);
+					fw->was_focused_at_map_request = true;
 				}
 				else
 				{
@@ -293,8 +294,10 @@ void HandleMapRequestKeepRaised(const evh_args_t *ea, Window KeepRaised, TarqWin
 			}
 			else
 			{
+				// A window on a desk not shown is iconic, as a desk switch leaves it: a restart that takes
+				// such a window in again keeps the state its client saw before.
 				XMapWindow(dpy, FW_W(fw));
-				SetMapStateProp(fw, NormalState);
+				SetMapStateProp(fw, Scr.bo.do_enable_ewmh_iconic_state_workaround ? NormalState : IconicState);
 			}
 			// The grab goes first: an initial command that moves or waits must not freeze other clients.
 			MyXUngrabServer(dpy);
@@ -404,7 +407,11 @@ void HandleMapNotify(const evh_args_t *ea)
 		XMapWindow(dpy, FW_W_FRAME(fw));
 	}
 	BroadcastPacket(fw->flags.is_iconified ? M_DEICONIFY : M_MAP, 3, FW_W(fw), FW_W_FRAME(fw), (unsigned long)fw);
-	if (on_this_page && focus_query_open_grab_focus(fw, get_focus_window()))
+	// A window that took the focus at its map request is not given it again: a window mapped meanwhile (a
+	// dialog mapped right after its parent) may have taken it since, and would lose it to the second grant.
+	bool was_focused = fw->was_focused_at_map_request;
+	fw->was_focused_at_map_request = false;
+	if (!was_focused && on_this_page && focus_query_open_grab_focus(fw, get_focus_window()))
 	{
 		_SetFocusWindow(fw, True, FOCUS_SET_FORCE, False);
 	}

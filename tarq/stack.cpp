@@ -47,6 +47,10 @@ struct TransientIndex
 	// can lengthen or cut a climb starts a new generation.
 	std::unordered_map<const TarqWindow *, std::pair<unsigned long, int>> climb_steps;
 	unsigned long generation = 1;
+	// The windows of each window group, filed under the group their WM_HINTS name, so that a group's dialogs
+	// are found without looking at every window.
+	std::unordered_map<Window, std::unordered_set<TarqWindow *>> by_group;
+	std::unordered_map<TarqWindow *, Window> group_filed;
 };
 
 TransientIndex &transient_index()
@@ -74,6 +78,25 @@ void unfile_transient(TransientIndex &index, TarqWindow *fw)
 		}
 	}
 	f->second = None;
+}
+
+void unfile_group(TransientIndex &index, TarqWindow *fw)
+{
+	auto f = index.group_filed.find(fw);
+	if (f == index.group_filed.end())
+	{
+		return;
+	}
+	auto bucket = index.by_group.find(f->second);
+	if (bucket != index.by_group.end())
+	{
+		bucket->second.erase(fw);
+		if (bucket->second.empty())
+		{
+			index.by_group.erase(bucket);
+		}
+	}
+	index.group_filed.erase(f);
 }
 
 // The managed window (in the window list) whose client window is w, or NULL.
@@ -298,6 +321,7 @@ void forget_transient(TarqWindow *fw)
 	}
 	epoch++;
 	unfile_transient(index, fw);
+	unfile_group(index, fw);
 	index.filed.erase(fw);
 	index.marked.erase(fw);
 	index.keyed.erase(fw);
@@ -439,6 +463,108 @@ std::vector<TarqWindow *> get_modal_transients(const TarqWindow *t)
 	std::sort(out.begin(), out.end(),
 		[](const TarqWindow *a, const TarqWindow *b) { return a->wins.client < b->wins.client; });
 	return out;
+}
+
+Window window_group_of(const TarqWindow *t)
+{
+	if (t->wmhints == nullptr || !(t->wmhints->flags & WindowGroupHint))
+	{
+		return None;
+	}
+	Window g = t->wmhints->window_group;
+	return (g == Scr.Root) ? None : g;
+}
+
+void file_window_group(TarqWindow *fw)
+{
+	TransientIndex &index = transient_index();
+	unfile_group(index, fw);
+	Window g = window_group_of(fw);
+	if (g != None)
+	{
+		index.group_filed[fw] = g;
+		index.by_group[g].insert(fw);
+	}
+	note_stacking_change(fw);
+}
+
+bool is_group_dialog(TarqWindow *m)
+{
+	return window_group_of(m) != None && get_transientfor_tarqwindow(m) == nullptr &&
+		(m->flags.is_ewmh_modal || m->is_dialog_type);
+}
+
+namespace {
+
+// Whether t climbs along the windows its WM_TRANSIENT_FOR names to m: a transient of a group's dialog stands
+// above the dialog, not below it.
+bool is_transient_below(TarqWindow *t, const TarqWindow *m)
+{
+	// a chain cannot be longer than the windows there are; the bound holds a loop of them
+	long guard = (long)transient_index().filed.size();
+	for (TarqWindow *u = get_transientfor_tarqwindow(t); u != nullptr && guard-- >= 0; u = get_transientfor_tarqwindow(u))
+	{
+		if (u == m)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+// The dialogs of t's window groups (the one its WM_HINTS name, and the one it leads) that take holds of: those
+// in the ring and not going, other than t and the windows t is a transient of.
+std::vector<TarqWindow *> group_dialogs_for(TarqWindow *t, bool (*takes)(TarqWindow *m, TarqWindow *t))
+{
+	std::vector<TarqWindow *> out;
+	TransientIndex &index = transient_index();
+	Window groups[2] = {window_group_of(t), t->wins.client};
+	for (int i = 0; i < 2; i++)
+	{
+		if (groups[i] == None || (i == 1 && groups[1] == groups[0]))
+		{
+			continue;
+		}
+		auto bucket = index.by_group.find(groups[i]);
+		if (bucket == index.by_group.end())
+		{
+			continue;
+		}
+		for (TarqWindow *m : bucket->second)
+		{
+			if (m != t && is_in_ring(m) && !m->flags.is_scheduled_for_destroy && window_group_of(m) == groups[i] &&
+				is_group_dialog(m) && takes(m, t) && !is_transient_below(t, m))
+			{
+				out.push_back(m);
+			}
+		}
+	}
+	// the index keeps no order: sorted by client window, the same dialog is found first every time
+	std::sort(out.begin(), out.end(),
+		[](const TarqWindow *a, const TarqWindow *b) { return a->wins.client < b->wins.client; });
+	return out;
+}
+
+} // namespace
+
+std::vector<TarqWindow *> get_group_modal_dialogs(TarqWindow *t)
+{
+	// modal dialogs of a group do not block each other
+	if (t->flags.is_ewmh_modal)
+	{
+		return {};
+	}
+	return group_dialogs_for(t, [](TarqWindow *m, TarqWindow *) { return m->flags.is_ewmh_modal != 0; });
+}
+
+std::vector<TarqWindow *> get_group_dialogs_above(TarqWindow *t)
+{
+	// only the group's main windows: its dialogs and transients stack by their own rules
+	if (is_group_dialog(t) || get_transientfor_tarqwindow(t) != nullptr)
+	{
+		return {};
+	}
+	return group_dialogs_for(t, [](TarqWindow *, TarqWindow *) { return true; });
 }
 
 void init_stack_and_layers(void)

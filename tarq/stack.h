@@ -64,6 +64,19 @@ int transient_climb_steps(TarqWindow *t, int limit);
 bool has_transient_in_layer(TarqWindow *t);
 // t's modal dialogs: the transients for t in the ring that hold the modal state, by client window.
 std::vector<TarqWindow *> get_modal_transients(const TarqWindow *t);
+// The window group t's WM_HINTS name (None without one, or for the root).
+Window window_group_of(const TarqWindow *t);
+// Files fw under the window group its WM_HINTS name, after they were read.
+void file_window_group(TarqWindow *fw);
+// Whether m is a dialog of its window group: a window of a group that no WM_TRANSIENT_FOR ties to a managed
+// window, of the dialog type or modal.
+bool is_group_dialog(TarqWindow *m);
+// The modal dialogs of t's window group that block t: all but t itself, other modal windows and the windows
+// t is a transient of, by client window.
+std::vector<TarqWindow *> get_group_modal_dialogs(TarqWindow *t);
+// The dialogs of t's window group that stay above t, when t is one of the group's main windows (neither a
+// dialog of the group nor a transient), by client window.
+std::vector<TarqWindow *> get_group_dialogs_above(TarqWindow *t);
 // The sort keys of the transient marking: every key the marking set goes back to 0; t's key becomes key.
 void clear_transient_keys(void);
 void set_transient_key(TarqWindow *t, int key);

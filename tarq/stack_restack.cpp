@@ -679,7 +679,8 @@ void flush_stacking_resync(void)
 namespace {
 
 // After a raise of t: the modal dialogs shown for t, and for each parent t climbed to, are raised above them
-// again, whether or not the parents take their transients along; a dialog's own modal dialogs follow it.
+// again, whether or not the parents take their transients along, and so are the dialogs of their window
+// groups that stay above them; a dialog's own modal dialogs follow it.
 void raise_modal_transients(TarqWindow *t, bool is_client_request)
 {
 	// windows met once are not taken again, so that neither the climb nor dialogs in a loop can hold it
@@ -693,7 +694,16 @@ void raise_modal_transients(TarqWindow *t, bool is_client_request)
 	for (size_t i = 0; i < parents.size(); i++)
 	{
 		TarqWindow *p = parents[i];
-		for (TarqWindow *m : get_modal_transients(p))
+		std::vector<TarqWindow *> above = get_modal_transients(p);
+		for (TarqWindow *m : get_group_modal_dialogs(p))
+		{
+			above.push_back(m);
+		}
+		for (TarqWindow *m : get_group_dialogs_above(p))
+		{
+			above.push_back(m);
+		}
+		for (TarqWindow *m : above)
 		{
 			if (m->flags.is_iconified || m->layer != p->layer || !met.insert(m).second)
 			{

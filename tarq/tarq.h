@@ -441,6 +441,10 @@ typedef struct TarqWindow
 	rectangle grab_cover;
 	int grab_cover_desk;
 	bool has_grab_cover;
+	// the map request gave the window the focus: its map notification does not give it again
+	bool was_focused_at_map_request;
+	// the client calls its window a dialog (_NET_WM_WINDOW_TYPE_DIALOG)
+	bool is_dialog_type;
 	snap_attraction_t snap_attraction;
 	int snap_grid_x;
 	int snap_grid_y;

@@ -726,6 +726,7 @@ void setup_wm_hints(TarqWindow *fw)
 {
 	fw->wmhints = TGetWMHints(dpy, FW_W(fw));
 	set_focus_model(fw);
+	file_window_group(fw);
 }
 
 void increase_icon_hint_count(TarqWindow *fw)

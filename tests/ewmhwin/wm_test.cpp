@@ -179,6 +179,32 @@ protected:
 		return v;
 	}
 	wmtest::Geo frame_of(const Client &c) { return wmtest::geometry_of(display, wmtest::top_of(display, c.client)); }
+	// Names a window of the test's own connection for command lines ("title: Raise").
+	void name_window(Window w, const std::string &title)
+	{
+		Client c;
+		c.client = w;
+		c.title = title;
+		clients.push_back(c);
+	}
+	// Waits until the server's focus is on w and tarq's record of it (the active window) names w, reading them at
+	// each change of the active window; false when they do not agree on w within the time, a guard.
+	bool focus_lands_on(Window w, int timeout_ms = 10000)
+	{
+		return wmtest::wait_property(
+			display, root(), "_NET_ACTIVE_WINDOW",
+			[&](const wmtest::PropertyValue &v) { return v.items == std::vector<long>{(long)w} && focus() == w; },
+			timeout_ms);
+	}
+	// The same, and both still name w once tarq has served everything that led there.
+	void expect_focus_stays_on(Window w, const std::string &label)
+	{
+		EXPECT_TRUE(focus_lands_on(w)) << label << ": focus " << hex(focus()) << ", active "
+					       << (prop(root(), "_NET_ACTIVE_WINDOW").empty() ? 0 : prop(root(), "_NET_ACTIVE_WINDOW")[0]);
+		barrier();
+		EXPECT_EQ(focus(), w) << label;
+		EXPECT_EQ(prop(root(), "_NET_ACTIVE_WINDOW"), std::vector<long>{(long)w}) << label;
+	}
 	// The value of a window variable ("$[w.layer]") for the client titled title.
 	std::string var_of(const std::string &title, const std::string &var)
 	{
@@ -1950,6 +1976,252 @@ TEST_F(EwmhWin, AModalDialogTakesItsParentsFocusAndStaysAboveIt)
 	d.pid = -1;
 	barrier();
 	EXPECT_EQ(focus(), p.client);
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}
+
+// A frame that takes no input itself and takes the focus when told to (WM_HINTS input False, WM_TAKE_FOCUS, as
+// Java frames do) gets it back each time its dialog, of the same input model, is withdrawn: the server's focus
+// and tarq's record both land on the frame, and on the dialog each time it is mapped again.
+TEST_F(EwmhWin, AFrameThatFocusesItselfGetsTheFocusBackFromItsDialog)
+{
+	start("");
+	Client &f = hint("frame", {"geometry=400x300+100+100", "input=0", "takefocus=1"});
+	run({"frame: Focus"});
+	expect_focus_stays_on(f.client, "frame");
+	Client &d = hint("dialog",
+		{"geometry=200x100+200+200", "input=0", "takefocus=1", "transient=" + std::to_string(f.client)});
+	for (int round = 0; round < 10 && !HasFailure(); round++)
+	{
+		std::string label = "round " + std::to_string(round);
+		if (round > 0)
+		{
+			XMapWindow(display, d.client);
+			XSync(display, False);
+		}
+		expect_focus_stays_on(d.client, label + ", dialog mapped");
+		// The last event tarq reads before the dialog goes carries the server's time, as the click that closes
+		// a real dialog does (the waits above ask with no time at all): the dialog changes its name.
+		const std::string name_packet = "Log: pkt type=" + hex(1UL << 10) + " size=";
+		int names = count_of(wm->err(), name_packet);
+		XStoreName(display, d.client, ("dialog " + std::to_string(round)).c_str());
+		XSync(display, False);
+		ASSERT_TRUE(wm->wait_stderr(name_packet, 10000, names + 1)) << label;
+		XWithdrawWindow(display, d.client, DefaultScreen(display));
+		XSync(display, False);
+		expect_focus_stays_on(f.client, label + ", dialog withdrawn");
+	}
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}
+
+// A modal dialog mapped right after its parent, before tarq has seen either map, ends with the focus, and the
+// server's focus and tarq's record agree; a click on the parent leaves it there.
+TEST_F(EwmhWin, AModalDialogMappedWithItsParentEndsWithTheFocus)
+{
+	start("Style * ClickToFocus\n");
+	Atom modal = atom("_NET_WM_STATE_MODAL");
+	for (int round = 0; round < 20 && !HasFailure(); round++)
+	{
+		std::string label = "round " + std::to_string(round);
+		auto make = [&](const char *name, int x, int y, int w, int h) {
+			Window win = XCreateSimpleWindow(display, root(), x, y, w, h, 0, 0, WhitePixel(display, 0));
+			XStoreName(display, win, name);
+			XSizeHints sh = {};
+			sh.flags = USPosition | USSize;
+			sh.x = x;
+			sh.y = y;
+			XSetWMNormalHints(display, win, &sh);
+			return win;
+		};
+		Window p = make("parent", 100, 100, 400, 300);
+		Window d = make("dialog", 700, 500, 200, 100);
+		XSetTransientForHint(display, d, p);
+		XChangeProperty(display, d, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace, (unsigned char *)&modal, 1);
+		XMapWindow(display, p);
+		XMapWindow(display, d);
+		XFlush(display);
+		expect_focus_stays_on(d, label);
+		tarq_test::run_capture("xdotool mousemove 300 250 click 1");
+		barrier();
+		expect_focus_stays_on(d, label + ", parent clicked");
+		XDestroyWindow(display, d);
+		XDestroyWindow(display, p);
+		barrier();
+	}
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}
+
+// A window of the test's own connection named title at x, y (w x h), in the window group of leader (None: none),
+// transient for transient_for (None: no hint), with the given window type and initial states; mapped at once.
+Window group_window(Display *d, const char *title, int x, int y, int w, int h, Window leader, Window transient_for,
+	const char *type, const std::vector<Atom> &states)
+{
+	Window win = XCreateSimpleWindow(d, DefaultRootWindow(d), x, y, w, h, 0, 0, WhitePixel(d, 0));
+	XStoreName(d, win, title);
+	XSizeHints sh = {};
+	sh.flags = USPosition | USSize;
+	sh.x = x;
+	sh.y = y;
+	XSetWMNormalHints(d, win, &sh);
+	if (leader != None)
+	{
+		XWMHints wmh = {};
+		wmh.flags = WindowGroupHint;
+		wmh.window_group = leader;
+		XSetWMHints(d, win, &wmh);
+	}
+	if (transient_for != None)
+	{
+		XSetTransientForHint(d, win, transient_for);
+	}
+	if (type != nullptr)
+	{
+		Atom t = XInternAtom(d, type, False);
+		XChangeProperty(d, win, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+			(unsigned char *)&t, 1);
+	}
+	if (!states.empty())
+	{
+		XChangeProperty(d, win, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+			(const unsigned char *)states.data(), (int)states.size());
+	}
+	XMapWindow(d, win);
+	return win;
+}
+
+// A modal window of a window group without a transient hint (none, or one naming the root) blocks the group as a
+// modal transient blocks its parent: a click on a window of the group, a Focus of it and an activation of it
+// each focus the dialog, and a raise of it takes the dialog along above it. A window of no group is not blocked.
+// MODAL asked for by a message after the map counts the same, and a message taking it back frees the group.
+TEST_F(EwmhWin, AModalDialogOfAGroupBlocksTheGroup)
+{
+	start("Style * ClickToFocus\nDestroyFunc EWMHActivateWindowFunc\nAddToFunc EWMHActivateWindowFunc\n"
+	      "+ I Iconify off\n+ I Focus\n+ I Raise\n");
+	Atom modal = atom("_NET_WM_STATE_MODAL");
+	const struct
+	{
+		const char *name;
+		bool is_transient_for_root;
+		bool is_modal_later;
+	} rows[] = {
+		{"no transient hint", false, false},
+		{"transient for the root", true, false},
+		{"made modal after the map", false, true},
+	};
+	int n = 0;
+	for (const auto &r : rows)
+	{
+		std::string k = std::to_string(n++);
+		std::string main = "main" + k, dialog = "dialog" + k, other = "other" + k;
+		Window leader = XCreateSimpleWindow(display, root(), 0, 0, 1, 1, 0, 0, 0);
+		Window m = group_window(display, main.c_str(), 100, 100, 400, 300, leader, None, nullptr, {});
+		Window g = group_window(display, dialog.c_str(), 700, 600, 150, 80, leader,
+			r.is_transient_for_root ? root() : None, nullptr,
+			r.is_modal_later ? std::vector<Atom>{} : std::vector<Atom>{modal});
+		Window o = group_window(display, other.c_str(), 800, 100, 200, 100, None, None, nullptr, {});
+		for (Window w : {m, g, o})
+		{
+			ASSERT_TRUE(wmtest::wait_managed(display, w)) << r.name << wm->err();
+		}
+		name_window(m, main);
+		name_window(g, dialog);
+		name_window(o, other);
+		if (r.is_modal_later)
+		{
+			send(g, "_NET_WM_STATE", {1, (long)modal, 0});
+		}
+		barrier();
+		EXPECT_EQ(atom_names(g, "_NET_WM_STATE"), std::vector<std::string>{"_NET_WM_STATE_MODAL"}) << r.name;
+		auto above_main = [&]() {
+			std::vector<long> st = prop(root(), "_NET_CLIENT_LIST_STACKING");
+			auto at = [&](Window w) { return std::find(st.begin(), st.end(), (long)w) - st.begin(); };
+			return at(g) > at(m);
+		};
+		const struct
+		{
+			const char *name;
+			std::function<void()> act;
+			bool focuses, raises;
+		} ways[] = {
+			{"click", [&]() { tarq_test::run_capture("xdotool mousemove 300 250 click 1"); }, true, false},
+			{"Focus", [&]() { run({main + ": Focus"}); }, true, false},
+			{"activation", [&]() { send(m, "_NET_ACTIVE_WINDOW", {2, 0, 0}); }, true, true},
+			{"Raise", [&]() { run({main + ": Raise"}); }, false, true},
+		};
+		for (const auto &way : ways)
+		{
+			std::string label = std::string(r.name) + ", " + way.name;
+			run({other + ": Focus", dialog + ": Lower"});
+			ASSERT_EQ(focus(), o) << label;
+			ASSERT_FALSE(above_main()) << label;
+			way.act();
+			barrier();
+			if (way.focuses)
+			{
+				EXPECT_EQ(focus(), g) << label;
+			}
+			EXPECT_EQ(above_main(), way.raises) << label;
+		}
+		// taken back, MODAL frees the group
+		send(g, "_NET_WM_STATE", {0, (long)modal, 0});
+		barrier();
+		EXPECT_EQ(atom_names(g, "_NET_WM_STATE"), std::vector<std::string>{}) << r.name;
+		run({other + ": Focus", main + ": Focus"});
+		EXPECT_EQ(focus(), m) << r.name;
+		for (Window w : {g, m, o, leader})
+		{
+			XDestroyWindow(display, w);
+		}
+		barrier();
+	}
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}
+
+// A dialog of a window group without a transient hint stays above the group's main windows, as a transient stays
+// above its parent: a click on the main window or its Raise brings the main window up under the dialog. The
+// main window takes the focus (the dialog is not modal), and a window of no group goes over the dialog.
+TEST_F(EwmhWin, ADialogOfAGroupStaysAboveTheGroupsMainWindow)
+{
+	start("Style * ClickToFocus\n");
+	Window leader = XCreateSimpleWindow(display, root(), 0, 0, 1, 1, 0, 0, 0);
+	Window m = group_window(display, "main", 100, 100, 400, 300, leader, None, nullptr, {});
+	Window d = group_window(display, "dialog", 300, 250, 200, 100, leader, None, "_NET_WM_WINDOW_TYPE_DIALOG", {});
+	Window o = group_window(display, "other", 450, 300, 200, 100, None, None, nullptr, {});
+	for (Window w : {m, d, o})
+	{
+		ASSERT_TRUE(wmtest::wait_managed(display, w)) << wm->err();
+	}
+	name_window(m, "main");
+	name_window(d, "dialog");
+	name_window(o, "other");
+	barrier();
+	auto at = [&](Window w) {
+		std::vector<long> st = prop(root(), "_NET_CLIENT_LIST_STACKING");
+		return std::find(st.begin(), st.end(), (long)w) - st.begin();
+	};
+	const struct
+	{
+		const char *name;
+		std::function<void()> act;
+		bool focuses;
+	} ways[] = {
+		// a point of the main window that neither the dialog nor the other window covers
+		{"click", [&]() { tarq_test::run_capture("xdotool mousemove 130 400 click 1"); }, true},
+		{"Raise", [&]() { run({"main: Raise"}); }, false},
+	};
+	for (const auto &way : ways)
+	{
+		run({"other: Focus", "other: Raise", "main: Lower", "dialog: Lower"});
+		ASSERT_LT(at(d), at(o)) << way.name;
+		way.act();
+		barrier();
+		EXPECT_GT(at(m), at(o)) << way.name;
+		EXPECT_GT(at(d), at(m)) << way.name;
+		EXPECT_EQ(focus(), way.focuses ? m : o) << way.name;
+	}
+	tarq_test::run_capture("xdotool mousemove 620 390 click 1");
+	barrier();
+	EXPECT_EQ(focus(), o);
+	EXPECT_GT(at(o), at(d));
 	EXPECT_TRUE(wm->alive()) << wm->err();
 }
 

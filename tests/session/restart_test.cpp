@@ -451,6 +451,29 @@ TEST_F(Restart, WindowStatesComeBackOnTheScreenAndArePublished)
 	}
 }
 
+// A window on a desk that is not shown is iconic, and stays so across a restart, with the state file and without:
+// it comes back unmapped on its desk, and its desk shows it normal again.
+TEST_F(Restart, AWindowOnAnotherDeskStaysIconic)
+{
+	home.write("kept", "[TARQ_VERSION] 0\n");
+	start();
+	Window a = xlogo(100, 100, "A");
+	run({"All (A) MoveToDesk 0 2"});
+	ASSERT_EQ(wm_state(a), (long)IconicState);
+	for (const char *restart_command : {"Restart", "Restart --dont-preserve-state"})
+	{
+		restart(restart_command);
+		EXPECT_EQ(root_long("_NET_CURRENT_DESKTOP"), 0) << restart_command;
+		EXPECT_EQ(wm_state(a), (long)IconicState) << restart_command;
+		EXPECT_FALSE(viewable(a)) << restart_command;
+		run({"GotoDesk 0 2"});
+		EXPECT_TRUE(viewable(a)) << restart_command;
+		EXPECT_EQ(wm_state(a), (long)NormalState) << restart_command;
+		run({"GotoDesk 0 0"});
+		EXPECT_EQ(wm_state(a), (long)IconicState) << restart_command;
+	}
+}
+
 // A window that asked to be maximized before its first map comes back across a restart in the state it has, with
 // the state file and without: unmaximized by the user it stays so, still maximized it is maximized again.
 TEST_F(Restart, AMaximizeAskedBeforeTheMapIsNotReplayedOnceUndone)
