@@ -62,13 +62,13 @@ STUB(_Z18CMD_GnomeShowDesksP9cond_rc_tPK14exec_context_tPc)
 
 // The wait for the user in a drag of the viewport, a fake click and the like: it ends as when the
 // program is to end, which every such loop takes as its end.
-extern "C" bool __real__Z16modal_mask_eventlP7_XEventm(long, XEvent *, Window);
-extern "C" bool __wrap__Z16modal_mask_eventlP7_XEventm(long, XEvent *, Window)
+extern "C" bool __real__Z16modal_mask_eventlP7_XEventmx(long, XEvent *, Window, long long);
+extern "C" bool __wrap__Z16modal_mask_eventlP7_XEventmx(long, XEvent *, Window, long long)
 {
   return false;
 }
-[[gnu::used]] static bool (*const real_modal_mask_event)(long, XEvent *, Window) =
-  __real__Z16modal_mask_eventlP7_XEventm;
+[[gnu::used]] static bool (*const real_modal_mask_event)(long, XEvent *, Window, long long) =
+  __real__Z16modal_mask_eventlP7_XEventmx;
 
 namespace fuzz_support {
 
