@@ -460,6 +460,8 @@ TEST(ChaosFindings, ServerResourcesWinAndAreBounded)
     ManagerWatch watch{d, 0};
     WmProcess wm({"-f", home.path + "/cfg"}, {{"HOME", home.path}});
     ASSERT_NE(watch.wait_manager(), (Window)None) << tail_of(wm.err());
+    // a window taken in by the start-up's capture on a desk not shown is iconic: this one comes later
+    ASSERT_TRUE(wmtest::wait_startup_complete(d)) << tail_of(wm.err());
     Window w = command_window(d, {"probe"});
     EXPECT_TRUE(wait_managed(d, w)) << tail_of(wm.err());
     EXPECT_EQ(desk_of(d, w), over ? 2 : 1);
