@@ -63,6 +63,10 @@ void tev_update_timestamp(const XEvent *ev)
   default:
     return;
   }
+  // A client's selection events may carry CurrentTime, which is no time of the server's: taken as one, it
+  // stamped the next focus change with CurrentTime.
+  if (t == CurrentTime)
+    return;
   // Unsigned comparison throughout: Time is unsigned and the server clock wraps.
   if (t > tev_last_timestamp || tev_last_timestamp - t > CLOCK_SKEW_MS)
     tev_last_timestamp = t;

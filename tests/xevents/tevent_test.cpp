@@ -122,6 +122,7 @@ TEST_F(EventTest, TimestampMovesForwardAndJumpsBackOnlyAfterThirtySeconds)
       {"30000 earlier is still late", 70000, 100000},
       {"30001 earlier means a reset clock", 69999, 69999},
       {"later time", 100001, 100001},
+      {"CurrentTime, as a client's selection request may carry, is no time of the server's", CurrentTime, 100001},
       {"near the 32-bit wrap", 4294967000UL, 4294967000UL},
       {"after the wrap", 500, 500},
   };
