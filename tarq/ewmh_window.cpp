@@ -60,6 +60,18 @@ void style_bare(window_style *style)
 	STYLE_RECORD(style, has_no_title, 1);
 }
 
+// Never focused by the pointer, a click or a command.
+void style_unfocused_by_user(window_style *style)
+{
+	STYLE_RECORD(style, common.s.focus_policy.is_lenient, 0);
+	STYLE_RECORD(style, common.s.focus_policy.do_focus_enter, 0);
+	STYLE_RECORD(style, common.s.focus_policy.do_unfocus_leave, 0);
+	STYLE_RECORD(style, common.s.focus_policy.do_focus_click.client, 0);
+	STYLE_RECORD(style, common.s.focus_policy.do_focus_click.decor, 0);
+	STYLE_RECORD(style, common.s.focus_policy.do_focus_click.icon, 0);
+	STYLE_RECORD(style, common.s.focus_policy.do_focus_by_function, 0);
+}
+
 bool is_named(const char *s, const char *want)
 {
 	return s != nullptr && strcmp(s, want) == 0;
@@ -194,13 +206,7 @@ int ewmh_HandleMenu(TarqWindow *fw, XEvent *, window_style *style, unsigned long
 {
 	fw->ewmh_window_type = 4;
 	style_skip_lists(style);
-	STYLE_RECORD(style, common.s.focus_policy.is_lenient, 0);
-	STYLE_RECORD(style, common.s.focus_policy.do_focus_enter, 0);
-	STYLE_RECORD(style, common.s.focus_policy.do_unfocus_leave, 0);
-	STYLE_RECORD(style, common.s.focus_policy.do_focus_click.client, 0);
-	STYLE_RECORD(style, common.s.focus_policy.do_focus_click.decor, 0);
-	STYLE_RECORD(style, common.s.focus_policy.do_focus_click.icon, 0);
-	STYLE_RECORD(style, common.s.focus_policy.do_focus_by_function, 0);
+	style_unfocused_by_user(style);
 	return 1;
 }
 
@@ -223,13 +229,7 @@ int ewmh_HandleSplash(TarqWindow *fw, XEvent *, window_style *style, unsigned lo
 	style->pl_position_string = safestrdup("Center");
 	STYLE_RECORD(style, has_placement_position_string, 1);
 	STYLE_RECORD(style, use_no_pposition, 1);
-	STYLE_RECORD(style, common.s.focus_policy.is_lenient, 0);
-	STYLE_RECORD(style, common.s.focus_policy.do_focus_enter, 0);
-	STYLE_RECORD(style, common.s.focus_policy.do_unfocus_leave, 0);
-	STYLE_RECORD(style, common.s.focus_policy.do_focus_click.client, 0);
-	STYLE_RECORD(style, common.s.focus_policy.do_focus_click.decor, 0);
-	STYLE_RECORD(style, common.s.focus_policy.do_focus_click.icon, 0);
-	STYLE_RECORD(style, common.s.focus_policy.do_focus_by_function, 0);
+	style_unfocused_by_user(style);
 	STYLE_RECORD(style, common.s.focus_policy.do_focus_by_program, 0);
 	STYLE_RECORD(style, common.s.focus_policy.do_open_grabs_focus, 0);
 	STYLE_RECORD(style, common.s.focus_policy.do_open_grabs_focus_transient, 0);

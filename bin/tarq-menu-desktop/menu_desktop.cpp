@@ -137,6 +137,22 @@ std::vector<std::string> split_list(const std::string &v)
   return items;
 }
 
+// The non-empty items of a colon-separated list (a search path, XDG_CURRENT_DESKTOP).
+std::vector<std::string> split_colons(const std::string &list)
+{
+  std::vector<std::string> items;
+  size_t s = 0;
+  while (s <= list.size()) {
+    size_t c = list.find(':', s);
+    if (c == std::string::npos)
+      c = list.size();
+    if (c > s)
+      items.push_back(list.substr(s, c - s));
+    s = c + 1;
+  }
+  return items;
+}
+
 bool names_this_desktop(const std::vector<std::string> &list, const Settings &s)
 {
   for (auto &item : list)
@@ -261,16 +277,8 @@ std::vector<std::string> data_dirs()
   else if (getenv("HOME"))
     dirs.push_back(std::string(getenv("HOME")) + "/.local/share");
   const char *sys = getenv("XDG_DATA_DIRS");
-  std::string list = (sys && *sys) ? sys : "/usr/local/share:/usr/share";
-  size_t s = 0;
-  while (s <= list.size()) {
-    size_t c = list.find(':', s);
-    if (c == std::string::npos)
-      c = list.size();
-    if (c > s)
-      dirs.push_back(list.substr(s, c - s));
-    s = c + 1;
-  }
+  for (auto &dir : split_colons((sys && *sys) ? sys : "/usr/local/share:/usr/share"))
+    dirs.push_back(dir);
   return dirs;
 }
 
@@ -365,18 +373,8 @@ int main(int argc, char **argv)
     }
   }
   const char *current = getenv("XDG_CURRENT_DESKTOP");
-  if (current && *current) {
-    std::string list = current;
-    size_t s = 0;
-    while (s <= list.size()) {
-      size_t c = list.find(':', s);
-      if (c == std::string::npos)
-        c = list.size();
-      if (c > s)
-        settings.desktops.push_back(list.substr(s, c - s));
-      s = c + 1;
-    }
-  }
+  if (current && *current)
+    settings.desktops = split_colons(current);
   if (settings.desktops.empty())
     settings.desktops.push_back("tarq");
 
