@@ -375,6 +375,8 @@ TEST(ChaosFindings, ProgramNamesOfAnyFormAreManaged)
 {
   Session s;
   ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  // a window taken in by the start-up's capture on a desk not shown is iconic: these come later
+  ASSERT_TRUE(wmtest::wait_startup_complete(s.d)) << tail_of(s.wm->err());
   std::string parts;
   for (int i = 0; i < 1000; i++)
     parts += (i ? "." : "") + std::string(1, (char)('a' + i % 26));
@@ -401,6 +403,8 @@ TEST(ChaosFindings, ScreenResourcesAreReadOncePerChange)
 {
   Session s;
   ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  // a window taken in by the start-up's capture on a desk not shown is iconic: these come later
+  ASSERT_TRUE(wmtest::wait_startup_complete(s.d)) << tail_of(s.wm->err());
   const size_t bound = 1 << 20;
   std::string filler = resource_filler(bound - 4096);
   set_screen_resources(s.d, filler + "probe.desk: 1\n");
