@@ -94,6 +94,8 @@ struct tev_queue_count {
   // queued after the window's events counted here, which then no longer count against the limit
   Window (*closing_key)(const XEvent *);
   std::unordered_map<Window, int> *before_close;
+  // with observe set: sees each event of the type as it is converted
+  void (*observe)(const XEvent *);
   // with is_dropped: the events of the type that drop takes (all without it) are never queued
   bool is_dropped;
   Bool (*drop)(const XEvent *);
@@ -379,6 +381,8 @@ Bool tev_count_wire(Display *display, XEvent *re, xEvent *event)
   if (display != tev_counted_display || c->wire == nullptr)
     return _XWireToEvent(display, re, event);
   Bool rc = c->wire(display, re, event);
+  if (rc && c->observe != nullptr)
+    c->observe(re);
   if (rc && c->is_dropped && (c->drop == nullptr || c->drop(re)))
     return False;
   if (rc && re->type == PropertyNotify && tev_is_change_dropped(&re->xproperty))
@@ -745,6 +749,14 @@ void tev_drop_events(Display *display, int type, Bool (*drop)(const XEvent *))
     return;
   tev_counts[type].is_dropped = true;
   tev_counts[type].drop = drop;
+}
+
+void tev_observe_events(Display *display, int type, void (*observe)(const XEvent *))
+{
+  tev_count_queued(display, type, nullptr);
+  if (display != tev_counted_display || type <= 1 || type >= TEV_EVENT_TYPES)
+    return;
+  tev_counts[type].observe = observe;
 }
 
 int tev_queued_count(Display *display, int type)

@@ -47,6 +47,10 @@ void tev_count_queued(Display *display, int type, Bool (*select)(const XEvent *)
 // The type is counted (tev_count_queued, all of it unless it is counted already); the events dropped are never
 // part of its count.
 void tev_drop_events(Display *display, int type, Bool (*drop)(const XEvent *));
+// Hands observe every event of one type on display as Xlib converts it, before any drop or bound, from now on
+// (one observer for a type): what the server reports is seen whatever becomes of the event in the queue. The type
+// is counted (tev_count_queued, all of it unless it is counted already).
+void tev_observe_events(Display *display, int type, void (*observe)(const XEvent *));
 // Reads what the server has sent so far, then returns the count of the type, or -1 when it is not counted or
 // an event left the queue uncounted.
 int tev_queued_count(Display *display, int type);

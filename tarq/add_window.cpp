@@ -291,7 +291,9 @@ int ewmh_RequestFrameExtents(TarqWindow *fw, XEvent *ev, window_style *, unsigne
 		return 0;
 	}
 	size_borders b;
-	if (w == None || w == Scr.Root || EWMH_IsKdeSysTrayWindow(w) || !predict_window_borders(w, &b))
+	// a window that is no child of the root is never framed, and a made-up one costs no question to the server
+	if (w == None || w == Scr.Root || !may_be_top_level(w) || EWMH_IsKdeSysTrayWindow(w) ||
+		!predict_window_borders(w, &b))
 	{
 		return 0;
 	}

@@ -1,6 +1,7 @@
 // Event queue utilities: dropping and merging queued events, pending exposures, button release, synthetic EnterNotify, sync mode.
 #include <cstring>
 #include <ctime>
+#include <unordered_set>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
@@ -190,6 +191,37 @@ Window message_window(const XEvent *e)
 	return e->xclient.window;
 }
 
+// The root's children as the server reports them: created on it or reparented to it, and not destroyed or
+// reparented away since. A request about a window that is none of them (a frame's extents asked for a window
+// made up) is left without a question to the server, which a client naming a new window in each request would
+// otherwise cost tarq for every one.
+std::unordered_set<Window> top_level_windows;
+
+void note_created(const XEvent *e)
+{
+	if (e->xcreatewindow.parent == Scr.Root)
+	{
+		top_level_windows.insert(e->xcreatewindow.window);
+	}
+}
+
+void note_destroyed(const XEvent *e)
+{
+	top_level_windows.erase(e->xdestroywindow.window);
+}
+
+void note_reparented(const XEvent *e)
+{
+	if (e->xreparent.parent == Scr.Root)
+	{
+		top_level_windows.insert(e->xreparent.window);
+	}
+	else
+	{
+		top_level_windows.erase(e->xreparent.window);
+	}
+}
+
 Window requestor_window(const XEvent *e)
 {
 	return e->xselectionrequest.requestor;
@@ -268,6 +300,10 @@ void count_queued_events(void)
 	// mapping and destroying windows without pause would cost a round trip for each to learn that it is gone)
 	tev_count_queued(dpy, DestroyNotify, nullptr);
 	tev_count_queued_per_window(dpy, DestroyNotify, destroyed_window);
+	// what the server reports of the root's children, each event seen as it arrives whatever the queue does with it
+	tev_observe_events(dpy, CreateNotify, note_created);
+	tev_observe_events(dpy, DestroyNotify, note_destroyed);
+	tev_observe_events(dpy, ReparentNotify, note_reparented);
 	// the creations of windows are not handled (a window is taken when it maps), and a client creating windows
 	// without pause would fill the queue with them
 	tev_drop_events(dpy, CreateNotify, nullptr);
@@ -363,6 +399,16 @@ bool may_hold_event_of_type(int type)
 bool may_hold_withdrawal(void)
 {
 	return tev_queued_count(dpy, UnmapNotify) != 0;
+}
+
+void note_top_level_windows(const Window *children, unsigned int count)
+{
+	top_level_windows.insert(children, children + count);
+}
+
+bool may_be_top_level(Window w)
+{
+	return top_level_windows.count(w) != 0;
 }
 
 bool is_destruction_queued(Window w)

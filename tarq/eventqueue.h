@@ -26,6 +26,10 @@ void drop_unused_property_changes(void);
 void report_dropped_client_messages(void);
 // False when no withdrawal sent by a client can be queued, so the search for one can be left out.
 bool may_hold_withdrawal(void);
+// Takes the root's children that a query of the tree found as existing (the server reports the later ones).
+void note_top_level_windows(const Window *children, unsigned int count);
+// False when w is no child of the root as far as the server has reported (made up, destroyed or embedded).
+bool may_be_top_level(Window w);
 // Whether the destruction of window w is queued (a map request of a window already gone asks for nothing).
 bool is_destruction_queued(Window w);
 // False when no event of a type count_queued_events counts (FocusIn, ColormapNotify, ...) can be queued, so

@@ -502,6 +502,7 @@ void CaptureAllWindows(const exec_context_t *exc, int is_recapture)
 		MyXUngrabServer(dpy);
 		return;
 	}
+	note_top_level_windows(children, nchildren);
 	if (!Scr.flags.are_windows_captured)
 	{
 		// Every child's hints, WM_STATE and attributes are asked at once, before any is managed: under the grab

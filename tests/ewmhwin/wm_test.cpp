@@ -2266,6 +2266,63 @@ TEST_F(EwmhWin, FrameExtentsAreAnsweredBeforeTheMap)
 	EXPECT_TRUE(wm->alive()) << wm->err();
 }
 
+// The frame extents are answered for a window however it became a child of the root: created there before
+// tarq started or after, or reparented to it from a window of its client; a window its client has embedded in
+// another is no child of the root and is left unanswered.
+TEST_F(EwmhWin, FrameExtentsAreAnsweredForEveryChildOfTheRoot)
+{
+	Window earlier = XCreateSimpleWindow(display, root(), 300, 200, 200, 100, 0, 0, 0);
+	XSync(display, False);
+	start("");
+	Window holder = XCreateSimpleWindow(display, root(), 0, 0, 400, 300, 0, 0, 0);
+	const struct
+	{
+		const char *how;
+		Window (*make)(Display *, Window root, Window holder, Window earlier);
+		std::vector<long> extents;
+	} rows[] = {
+		{"created before tarq started", [](Display *, Window, Window, Window earlier) { return earlier; },
+			{5, 5, 25, 5}},
+		{"created on the root",
+			[](Display *d, Window root, Window, Window) {
+				return XCreateSimpleWindow(d, root, 300, 200, 200, 100, 0, 0, 0);
+			},
+			{5, 5, 25, 5}},
+		{"reparented to the root",
+			[](Display *d, Window root, Window holder, Window) {
+				Window w = XCreateSimpleWindow(d, holder, 10, 10, 200, 100, 0, 0, 0);
+				XReparentWindow(d, w, root, 300, 200);
+				return w;
+			},
+			{5, 5, 25, 5}},
+		{"embedded in a window of its client",
+			[](Display *d, Window root, Window holder, Window) {
+				Window w = XCreateSimpleWindow(d, root, 300, 200, 200, 100, 0, 0, 0);
+				XReparentWindow(d, w, holder, 10, 10);
+				return w;
+			},
+			{}},
+		{"embedded and taken back to the root",
+			[](Display *d, Window root, Window holder, Window) {
+				Window w = XCreateSimpleWindow(d, root, 300, 200, 200, 100, 0, 0, 0);
+				XReparentWindow(d, w, holder, 10, 10);
+				XReparentWindow(d, w, root, 300, 200);
+				return w;
+			},
+			{5, 5, 25, 5}},
+	};
+	for (const auto &r : rows)
+	{
+		Window w = r.make(display, root(), holder, earlier);
+		send(w, "_NET_REQUEST_FRAME_EXTENTS", {});
+		barrier();
+		EXPECT_EQ(prop(w, "_NET_FRAME_EXTENTS"), r.extents) << r.how;
+		XDestroyWindow(display, w);
+	}
+	barrier();
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}
+
 // An activation while another program holds the pointer (its menu is open) is carried out: a function of
 // immediate items takes no grab. A function with a gesture item needs the pointer and says that it cannot run.
 TEST_F(EwmhWin, ActivationRunsWhileAnotherProgramHoldsThePointer)
