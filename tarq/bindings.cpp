@@ -98,11 +98,6 @@ bool parse_stroke_sequence(const std::string &word, const char *tline, int is_si
 	return true;
 }
 
-bool is_global_binding(const Binding *b)
-{
-	return b->type == BIND_PKEYPRESS || b->Context == C_ALL;
-}
-
 bool is_button_binding(const Binding *b)
 {
 	return BIND_IS_MOUSE_BINDING(b->type) || BIND_IS_STROKE_BINDING(b->type);
@@ -240,14 +235,16 @@ int activate_binding(Binding *binding, binding_t type, int do_grab)
 	return rc;
 }
 
-void __rebind_global_key(Binding **pblist, int Button_Key)
+// A removed binding's grabs are released on every window, and another binding of the same key (or button) may
+// share them: one of another context grabbed on the same frames, or one told apart by its window name only.
+// Those that stay are grabbed again.
+static void regrab_bindings_sharing(Binding **pblist, const Binding *removed)
 {
 	for (Binding *b = *pblist; b != nullptr; b = b->NextBinding)
 	{
-		if (b->Button_Key == Button_Key && is_global_binding(b))
+		if (b->Button_Key == removed->Button_Key && is_button_binding(b) == is_button_binding(removed))
 		{
 			activate_binding(b, (binding_t)b->type, 1);
-			return;
 		}
 	}
 }
@@ -409,10 +406,11 @@ int ParseBinding(Display *dpy, Binding **pblist, char *tline, binding_t type, in
 		{
 			for (Binding *b = removed; b != nullptr; b = b->NextBinding)
 			{
-				if (activate_binding(b, type, 0))
-				{
-					__rebind_global_key(pblist, b->Button_Key);
-				}
+				activate_binding(b, type, 0);
+			}
+			for (Binding *b = removed; b != nullptr; b = b->NextBinding)
+			{
+				regrab_bindings_sharing(pblist, b);
 			}
 		}
 		// a replaced record keeps its grab: the new record takes it over

@@ -18,8 +18,6 @@ int ParseBinding(Display *dpy, Binding **pblist, char *tline, binding_t type, in
 // extended-hints desktop; the windows only once start-up is complete. For an ungrab, 1 tells that a
 // global grab was removed.
 int activate_binding(Binding *binding, binding_t type, int do_grab);
-// Grabs again the first global binding (PointerKey, or context all) of the list on that key code.
-void __rebind_global_key(Binding **pblist, int Button_Key);
 // Recomputes *buttons_grabbed (bit b-1: button b bound in the window or desktop context) from the list;
 // returns the union of the contexts that name title buttons.
 int bind_get_bound_button_contexts(Binding **pblist, unsigned short *buttons_grabbed);

@@ -1,6 +1,7 @@
 // The built tarq on Xvfb answering real key presses: bound keys run their action once, on the press only.
 #include <gtest/gtest.h>
 
+#include "client_window.h"
 #include "test_files.h"
 #include "wm_process.h"
 #include "xserver.h"
@@ -87,4 +88,72 @@ TEST(Keys, IgnoredModifiersReachBindingsMadeBeforeAndAfter)
   EXPECT_EQ(count_of(err, "[tarq][Echo]: key-f11\n"), 1) << err;
   EXPECT_TRUE(wm.alive());
   XCloseDisplay(d);
+}
+
+namespace {
+
+int probe_error = 0;
+int note_probe_error(Display *, XErrorEvent *e)
+{
+  probe_error = e->error_code;
+  return 0;
+}
+
+// Whether another client holds a passive grab of the key without modifiers on w: the same grab by this
+// connection then fails with BadAccess.
+bool key_grab_held(Display *d, Window w, KeySym sym)
+{
+  KeyCode code = XKeysymToKeycode(d, sym);
+  XSync(d, False);
+  auto *old = XSetErrorHandler(note_probe_error);
+  probe_error = 0;
+  XGrabKey(d, code, 0, w, True, GrabModeAsync, GrabModeAsync);
+  XSync(d, False);
+  bool held = probe_error == BadAccess;
+  if (!held)
+    XUngrabKey(d, code, 0, w);
+  XSync(d, False);
+  XSetErrorHandler(old);
+  return held;
+}
+
+} // namespace
+
+// Two bindings of one key that both grab it on a window's frame (told apart by context or by window name):
+// removing one leaves the other's grab, so the key still reaches it.
+TEST(Keys, RemovingABindingKeepsTheGrabOfAnotherOnTheSameKey)
+{
+  const struct {
+    const char *kept;
+    const char *removed;
+  } rows[] = {
+      {"Key F5 T N Echo title", "Key F5 W N"},
+      {"Key (probe) F5 W N Echo probe", "Key F5 W N"},
+      {"Key F5 W N Echo window", "Key (probe) F5 W N"},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.kept);
+    XServer srv{{"-screen", "0", "640x480x24"}};
+    Display *d = XOpenDisplay(srv.display().c_str());
+    ASSERT_NE(d, nullptr);
+    TempDir home;
+    ManagerWatch watch{d, 0};
+    home.write("cfg", std::string("Style * CascadePlacement\n") + r.kept + "\n" + r.removed +
+                          " Echo removed\nKey F10 A N " + r.removed + " -\nKey F9 A N Echo marker\n"
+                          "AddToFunc StartFunction I Echo started\n");
+    WmProcess wm({"-f", home.path + "/cfg"}, {{"HOME", home.path}});
+    ASSERT_NE(watch.wait_manager(), (Window)None) << wm.err();
+    ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: started\n")) << wm.err();
+    {
+      wmtest::ClientWindow probe(d, "probe", 100, 100, 200, 150, 0);
+      ASSERT_TRUE(probe.ok()) << wm.err();
+      EXPECT_TRUE(key_grab_held(d, probe.frame, XK_F5));
+      // the marker after the removal proves that the removal is done
+      press("F10 F9");
+      ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: marker\n")) << wm.err();
+      EXPECT_TRUE(key_grab_held(d, probe.frame, XK_F5)) << wm.err();
+    }
+    EXPECT_TRUE(wm.alive());
+    XCloseDisplay(d);
+  }
 }
