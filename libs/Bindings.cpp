@@ -465,9 +465,12 @@ void GrabAllWindowButtons(Display *dpy, Window w, Binding *blist, unsigned int c
 void GrabAllWindowKeysAndButtons(Display *dpy, Window w, Binding *blist, unsigned int contexts,
                                  unsigned int dead_modifiers, Cursor cursor, Bool fGrab)
 {
+  // the keys as a new frame's are grabbed: each pair once, without a server grab (an icon made under 10,000
+  // bindings held every other client for seconds); the buttons, never many, as one batch
+  GrabAllWindowKeys(dpy, w, blist, contexts, dead_modifiers, fGrab);
   grab_list_as_batch(dpy, blist, [&](Binding *b) {
-    if (contexts & (unsigned int)b->Context)
-      GrabWindowKeyOrButton(dpy, w, b, contexts, dead_modifiers, cursor, fGrab);
+    if ((contexts & (unsigned int)b->Context) && !BIND_IS_KEY_BINDING(b->type))
+      GrabWindowButton(dpy, w, b, contexts, dead_modifiers, cursor, fGrab);
   });
 }
 

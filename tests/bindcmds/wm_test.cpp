@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include "wm_process.h"
@@ -230,5 +231,67 @@ TEST_F(WmBindings, ManyBindingsHoldNoOtherClientWhileAWindowIsFramed)
 	// the batch held other clients for seconds; a busy machine's round trip is far shorter
 	printf("worst round trip of another client: %.3f s\n", worst);
 	EXPECT_LT(worst, 0.5) << "another client's round trip took " << worst << " s while a window was framed";
+	EXPECT_TRUE(wm->alive()) << wm->err();
+}
+
+// The same 10,000 bindings for the icon context: an icon made for a window that is iconified gets every key of
+// its bindings, and while it is made another client's round trips are never held up; the icon's grabs were made
+// under a server grab, which held every other client for the whole batch.
+TEST_F(WmBindings, ManyBindingsHoldNoOtherClientWhileAWindowIsIconified)
+{
+	const char *keys[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+	const char *mods[] = {"N", "C", "S", "M", "CS", "CM", "SM", "CSM"};
+	std::string config = "Style * CascadePlacement\nIgnoreModifiers L25\n";
+	for (int i = 0; i < 10000; i++)
+	{
+		config += std::string("Key (win") + std::to_string(i) + ") " + keys[i % 12] + " I " + mods[(i / 12) % 8] +
+			" Nop\n";
+	}
+	start(config);
+	ASSERT_TRUE(wmtest::wait_startup_complete(display)) << wm->err();
+	Display *other = XOpenDisplay(srv.display().c_str());
+	ASSERT_NE(other, nullptr);
+	double worst = 0;
+	for (int round = 0; round < 3; round++)
+	{
+		Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0, 0, 0);
+		XMapWindow(display, w);
+		ASSERT_TRUE(wmtest::wait_managed(display, w)) << wm->err();
+		ASSERT_TRUE(wmtest::wait_wm_served(display)) << wm->err();
+		Window frame = top_level_of(display, w);
+		XIconifyWindow(display, w, DefaultScreen(display));
+		XFlush(display);
+		// the other client's round trips while tarq makes the icon; a deadline guards against a hang
+		auto t0 = std::chrono::steady_clock::now();
+		while (wmtest::wm_state_of(display, w) != IconicState &&
+			std::chrono::steady_clock::now() - t0 < std::chrono::seconds(30))
+		{
+			auto t = std::chrono::steady_clock::now();
+			XSync(other, False);
+			worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
+		}
+		ASSERT_TRUE(wmtest::wait_wm_served(display)) << wm->err();
+		// the icon is a child of the root that is not the frame, and holds the keys of the icon context
+		Window root, parent, *children = nullptr;
+		unsigned n = 0;
+		ASSERT_TRUE(XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n));
+		int icons = 0;
+		for (unsigned i = 0; i < n; i++)
+		{
+			if (children[i] != frame &&
+				key_grabbed_elsewhere(display, XK_F12, ControlMask | ShiftMask | Mod1Mask | Mod2Mask, children[i]))
+			{
+				icons++;
+				EXPECT_TRUE(key_grabbed_elsewhere(display, XK_F1, LockMask | Mod2Mask | Mod5Mask, children[i]));
+				EXPECT_FALSE(key_grabbed_elsewhere(display, XK_F5, Mod4Mask, children[i]));
+			}
+		}
+		XFree(children);
+		EXPECT_GE(icons, 1) << "round " << round;
+		XDestroyWindow(display, w);
+	}
+	XCloseDisplay(other);
+	printf("worst round trip of another client: %.3f s\n", worst);
+	EXPECT_LT(worst, 0.5) << "another client's round trip took " << worst << " s while a window was iconified";
 	EXPECT_TRUE(wm->alive()) << wm->err();
 }
