@@ -89,10 +89,37 @@ bool viewable(Display *d, Window w)
 	return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
 }
 
-// A viewable window of that WM_CLASS class below w (w itself included), or None.
-Window find_class(Display *d, Window w, const std::string &cls, int depth = 4)
+// Whether w is viewable. Its ancestors below the root are watched first: the map that makes w viewable may be
+// that of a window of its frame, of which the connection hears nothing otherwise, and a wait would not look again.
+bool is_shown(Display *d, Window w)
 {
-	if (class_of(d, w) == cls && viewable(d, w))
+	Window root = DefaultRootWindow(d);
+	for (Window p = w;;)
+	{
+		Window r, parent, *children = nullptr;
+		unsigned int n = 0;
+		if (!XQueryTree(d, p, &r, &parent, &children, &n))
+		{
+			break;
+		}
+		if (children != nullptr)
+		{
+			XFree(children);
+		}
+		if (parent == None || parent == root)
+		{
+			break;
+		}
+		XSelectInput(d, parent, SubstructureNotifyMask);
+		p = parent;
+	}
+	return viewable(d, w);
+}
+
+// A viewable window of that WM_CLASS class below w (w itself included), or None.
+Window find_class(Display *d, Window w, const std::string &cls, int depth = 4, bool watch = false)
+{
+	if (class_of(d, w) == cls && is_shown(d, w))
 	{
 		return w;
 	}
@@ -100,9 +127,14 @@ Window find_class(Display *d, Window w, const std::string &cls, int depth = 4)
 	{
 		return None;
 	}
+	// with watch, a window created, reparented or mapped below w from now on sends the connection an event
+	if (watch)
+	{
+		XSelectInput(d, w, SubstructureNotifyMask);
+	}
 	for (Window k : children_of(d, w))
 	{
-		if (Window f = find_class(d, k, cls, depth - 1))
+		if (Window f = find_class(d, k, cls, depth - 1, watch))
 		{
 			return f;
 		}
@@ -275,6 +307,12 @@ protected:
 			{
 				return false;
 			}
+			// the round trips of done() may have read events that came after its answers into the queue: those
+			// are looked at before any wait on the connection, which would not see them
+			if (XQLength(d) > 0)
+			{
+				continue;
+			}
 			struct pollfd p = {ConnectionNumber(d), POLLIN, 0};
 			poll(&p, 1, (int)left);
 		}
@@ -284,7 +322,9 @@ protected:
 	Window wait_class(const std::string &cls, Window below = None)
 	{
 		Window found = None;
-		wait_until([&] { return (found = find_class(d, below ? below : root(), cls)) != None; });
+		// the root's substructure is watched already; a window swallowed by a module is looked for again when
+		// something changes inside that module's window
+		wait_until([&] { return (found = find_class(d, below ? below : root(), cls, 4, below != None)) != None; });
 		return found;
 	}
 
@@ -300,7 +340,7 @@ protected:
 			Window m = wait_class(cls);
 			ASSERT_NE(m, (Window)None) << cls << "\n" << wm->err();
 			Window frame = None;
-			ASSERT_TRUE(wait_until([&] { return (frame = wmtest::top_of(d, m)) != m && viewable(d, m); }))
+			ASSERT_TRUE(wait_until([&] { return (frame = wmtest::top_of(d, m)) != m && is_shown(d, m); }))
 				<< cls << "\n" << wm->err();
 			frames.push_back(frame);
 		}
@@ -330,7 +370,7 @@ protected:
 		}
 		XSelectInput(d, c, StructureNotifyMask | FocusChangeMask);
 		XMapWindow(d, c);
-		EXPECT_TRUE(wait_until([&] { return viewable(d, c) && wmtest::top_of(d, c) != c; })) << wm->err();
+		EXPECT_TRUE(wait_until([&] { return is_shown(d, c) && wmtest::top_of(d, c) != c; })) << wm->err();
 		return c;
 	}
 
@@ -857,7 +897,7 @@ TEST_F(Desktop, ASplashScreenIsCentredUnfocusedAndNotListed)
 	XChangeProperty(d, splash, type, XA_ATOM, 32, PropModeReplace, (const unsigned char *)&splash_type, 1);
 	XSelectInput(d, splash, StructureNotifyMask);
 	XMapWindow(d, splash);
-	ASSERT_TRUE(wait_until([&] { return viewable(d, splash) && wmtest::top_of(d, splash) != splash; })) << wm->err();
+	ASSERT_TRUE(wait_until([&] { return is_shown(d, splash) && wmtest::top_of(d, splash) != splash; })) << wm->err();
 	barrier();
 	EXPECT_EQ(geometry(d, wmtest::top_of(d, splash)), (Geo{362, 284, 300, 200}));
 	EXPECT_EQ(active(), std::vector<long>{(long)a});
@@ -1496,7 +1536,7 @@ protected:
 		long modal = (long)atom("_NET_WM_STATE_MODAL");
 		XChangeProperty(d, dialog, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace, (unsigned char *)&modal, 1);
 		XMapWindow(d, dialog);
-		ASSERT_TRUE(wait_until([&] { return viewable(d, dialog) && wmtest::top_of(d, dialog) != dialog; }))
+		ASSERT_TRUE(wait_until([&] { return is_shown(d, dialog) && wmtest::top_of(d, dialog) != dialog; }))
 			<< wm->err();
 		barrier();
 		EXPECT_EQ(cardinals(d, dialog, "_NET_WM_STATE", XA_ATOM), std::vector<long>{modal});
