@@ -1,10 +1,10 @@
 // Tests of environment-reference expansion and of putenv with owned strings.
 #include <gtest/gtest.h>
 
+#include "cpu_time.h"
 #include "envvar.h"
 
 #include <cstdlib>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -165,14 +165,15 @@ TEST(OwnedEnvironment, SetTwiceAndUnset)
 
 namespace {
 
-// The least of five timings of run(n), in seconds: one slow run on a busy machine does not count.
+// The least of five timings of run(n), in seconds of the thread's processor time: one slow run does not count,
+// nor the waits for a core on a busy machine.
 template <class Run> double least_time(int n, Run run)
 {
   double best = 1e9;
   for (int i = 0; i < 5; i++) {
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = tarq_test::thread_cpu_seconds();
     run(n);
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    double s = tarq_test::thread_cpu_seconds() - t0;
     best = s < best ? s : best;
   }
   return best;

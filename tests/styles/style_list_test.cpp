@@ -4,8 +4,8 @@
 #include <string.h>
 
 #include <algorithm>
-#include <chrono>
 
+#include "cpu_time.h"
 #include "focus_policy.h"
 #include "screen.h"
 
@@ -475,13 +475,14 @@ TEST_F(StyleList, SimplifyingALongListCostsLinearly)
 										 : "Style name" + std::to_string(i) + " Sticky");
 		}
 		run_all(lines);
-		auto t0 = std::chrono::steady_clock::now();
+		// the thread's processor time: a busy machine's waits for a core would fall on the longer list
+		double t0 = tarq_test::thread_cpu_seconds();
 		Scr.flags.do_need_style_list_update = 1;
 		for (int pass = 0; pass < 20 && Scr.flags.do_need_style_list_update; pass++)
 		{
 			simplify_style_list();
 		}
-		double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+		double s = tarq_test::thread_cpu_seconds() - t0;
 		EXPECT_FALSE(Scr.flags.do_need_style_list_update);
 		int shared = 0;
 		for (const std::string &name : list_names())
