@@ -408,7 +408,8 @@ void note_top_level_windows(const Window *children, unsigned int count)
 
 bool may_be_top_level(Window w)
 {
-	return top_level_windows.count(w) != 0;
+	// until the start-up's capture has queried the tree, a window made before tarq started is not known
+	return !Scr.flags.are_windows_captured || top_level_windows.count(w) != 0;
 }
 
 bool is_destruction_queued(Window w)

@@ -28,7 +28,8 @@ void report_dropped_client_messages(void);
 bool may_hold_withdrawal(void);
 // Takes the root's children that a query of the tree found as existing (the server reports the later ones).
 void note_top_level_windows(const Window *children, unsigned int count);
-// False when w is no child of the root as far as the server has reported (made up, destroyed or embedded).
+// False when w is no child of the root as far as the server has reported (made up, destroyed or embedded), once
+// the windows there before tarq are known.
 bool may_be_top_level(Window w);
 // Whether the destruction of window w is queued (a map request of a window already gone asks for nothing).
 bool is_destruction_queued(Window w);
