@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,48 +13,17 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "grab_probe.h"
 #include "wm_process.h"
 #include "wm_waits.h"
 #include "xserver.h"
 
 using wmtest::count_of;
+using wmtest::key_grabbed_elsewhere;
 using wmtest::TempDir;
 using wmtest::WmProcess;
 
 namespace {
-
-int probe_error = 0;
-
-int note_error(Display *, XErrorEvent *ev)
-{
-	probe_error = ev->error_code;
-	return 0;
-}
-
-// True when another client holds a passive grab of the key with exactly these modifiers on the window (the
-// root when None).
-bool key_grabbed_elsewhere(Display *d, KeySym sym, unsigned mods, Window root = None)
-{
-	KeyCode code = XKeysymToKeycode(d, sym);
-	if (root == None)
-	{
-		root = DefaultRootWindow(d);
-	}
-	auto *old = XSetErrorHandler(note_error);
-
-	probe_error = 0;
-	XGrabKey(d, code, mods, root, True, GrabModeAsync, GrabModeAsync);
-	XSync(d, False);
-	bool held = (probe_error == BadAccess);
-	if (!held)
-	{
-		XUngrabKey(d, code, mods, root);
-		XSync(d, False);
-	}
-	XSetErrorHandler(old);
-
-	return held;
-}
 
 class WmBindings : public testing::Test
 {
@@ -183,6 +153,36 @@ Window top_level_of(Display *d, Window w)
 	}
 }
 
+// 10,000 key bindings for the contexts given: twelve keys under eight modifier sets, each for many window names,
+// with three modifiers ignored.
+std::string many_bindings(const char *contexts)
+{
+	const char *keys[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+	const char *mods[] = {"N", "C", "S", "M", "CS", "CM", "SM", "CSM"};
+	std::string config = "Style * CascadePlacement\nIgnoreModifiers L25\n";
+	for (int i = 0; i < 10000; i++)
+	{
+		config += std::string("Key (win") + std::to_string(i) + ") " + keys[i % 12] + " " + contexts + " " +
+			mods[(i / 12) % 8] + " Nop\n";
+	}
+	return config;
+}
+
+// The longest round trip of the other client, in seconds, made one after another until done() holds (a deadline
+// of 30 s guards against a hang).
+double worst_round_trip_until(Display *other, const std::function<bool()> &done)
+{
+	double worst = 0;
+	auto t0 = std::chrono::steady_clock::now();
+	while (!done() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(30))
+	{
+		auto t = std::chrono::steady_clock::now();
+		XSync(other, False);
+		worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
+	}
+	return worst;
+}
+
 } // namespace
 
 // 10,000 key bindings for window contexts (twelve keys under eight modifier sets, each for many window names,
@@ -191,15 +191,7 @@ Window top_level_of(Display *d, Window w)
 // grab, which held every other client for the whole batch.
 TEST_F(WmBindings, ManyBindingsHoldNoOtherClientWhileAWindowIsFramed)
 {
-	const char *keys[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
-	const char *mods[] = {"N", "C", "S", "M", "CS", "CM", "SM", "CSM"};
-	std::string config = "Style * CascadePlacement\nIgnoreModifiers L25\n";
-	for (int i = 0; i < 10000; i++)
-	{
-		config += std::string("Key (win") + std::to_string(i) + ") " + keys[i % 12] + " WT " + mods[(i / 12) % 8] +
-			" Nop\n";
-	}
-	start(config);
+	start(many_bindings("WT"));
 	ASSERT_TRUE(wmtest::wait_startup_complete(display)) << wm->err();
 	Display *other = XOpenDisplay(srv.display().c_str());
 	ASSERT_NE(other, nullptr);
@@ -209,15 +201,10 @@ TEST_F(WmBindings, ManyBindingsHoldNoOtherClientWhileAWindowIsFramed)
 		Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0, 0, 0);
 		XMapWindow(display, w);
 		XFlush(display);
-		// the other client's round trips while tarq frames the window; a deadline guards against a hang
-		auto t0 = std::chrono::steady_clock::now();
-		while (!wmtest::property_of(display, w, "WM_STATE").present &&
-			std::chrono::steady_clock::now() - t0 < std::chrono::seconds(30))
-		{
-			auto t = std::chrono::steady_clock::now();
-			XSync(other, False);
-			worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
-		}
+		// the other client's round trips while tarq frames the window
+		worst = std::max(worst, worst_round_trip_until(other, [&] {
+			return wmtest::property_of(display, w, "WM_STATE").present;
+		}));
 		ASSERT_TRUE(wmtest::wait_managed(display, w)) << wm->err();
 		ASSERT_TRUE(wmtest::wait_wm_served(display)) << wm->err();
 		Window frame = top_level_of(display, w);
@@ -239,15 +226,7 @@ TEST_F(WmBindings, ManyBindingsHoldNoOtherClientWhileAWindowIsFramed)
 // under a server grab, which held every other client for the whole batch.
 TEST_F(WmBindings, ManyBindingsHoldNoOtherClientWhileAWindowIsIconified)
 {
-	const char *keys[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
-	const char *mods[] = {"N", "C", "S", "M", "CS", "CM", "SM", "CSM"};
-	std::string config = "Style * CascadePlacement\nIgnoreModifiers L25\n";
-	for (int i = 0; i < 10000; i++)
-	{
-		config += std::string("Key (win") + std::to_string(i) + ") " + keys[i % 12] + " I " + mods[(i / 12) % 8] +
-			" Nop\n";
-	}
-	start(config);
+	start(many_bindings("I"));
 	ASSERT_TRUE(wmtest::wait_startup_complete(display)) << wm->err();
 	Display *other = XOpenDisplay(srv.display().c_str());
 	ASSERT_NE(other, nullptr);
@@ -261,15 +240,10 @@ TEST_F(WmBindings, ManyBindingsHoldNoOtherClientWhileAWindowIsIconified)
 		Window frame = top_level_of(display, w);
 		XIconifyWindow(display, w, DefaultScreen(display));
 		XFlush(display);
-		// the other client's round trips while tarq makes the icon; a deadline guards against a hang
-		auto t0 = std::chrono::steady_clock::now();
-		while (wmtest::wm_state_of(display, w) != IconicState &&
-			std::chrono::steady_clock::now() - t0 < std::chrono::seconds(30))
-		{
-			auto t = std::chrono::steady_clock::now();
-			XSync(other, False);
-			worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
-		}
+		// the other client's round trips while tarq makes the icon
+		worst = std::max(worst, worst_round_trip_until(other, [&] {
+			return wmtest::wm_state_of(display, w) == IconicState;
+		}));
 		ASSERT_TRUE(wmtest::wait_wm_served(display)) << wm->err();
 		// the icon is a child of the root that is not the frame, and holds the keys of the icon context
 		Window root, parent, *children = nullptr;

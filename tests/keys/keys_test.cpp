@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "client_window.h"
+#include "grab_probe.h"
 #include "test_files.h"
 #include "wm_process.h"
 #include "xserver.h"
@@ -90,35 +91,6 @@ TEST(Keys, IgnoredModifiersReachBindingsMadeBeforeAndAfter)
   XCloseDisplay(d);
 }
 
-namespace {
-
-int probe_error = 0;
-int note_probe_error(Display *, XErrorEvent *e)
-{
-  probe_error = e->error_code;
-  return 0;
-}
-
-// Whether another client holds a passive grab of the key without modifiers on w: the same grab by this
-// connection then fails with BadAccess.
-bool key_grab_held(Display *d, Window w, KeySym sym)
-{
-  KeyCode code = XKeysymToKeycode(d, sym);
-  XSync(d, False);
-  auto *old = XSetErrorHandler(note_probe_error);
-  probe_error = 0;
-  XGrabKey(d, code, 0, w, True, GrabModeAsync, GrabModeAsync);
-  XSync(d, False);
-  bool held = probe_error == BadAccess;
-  if (!held)
-    XUngrabKey(d, code, 0, w);
-  XSync(d, False);
-  XSetErrorHandler(old);
-  return held;
-}
-
-} // namespace
-
 // Two bindings of one key that both grab it on a window's frame (told apart by context or by window name):
 // removing one leaves the other's grab, so the key still reaches it.
 TEST(Keys, RemovingABindingKeepsTheGrabOfAnotherOnTheSameKey)
@@ -147,11 +119,11 @@ TEST(Keys, RemovingABindingKeepsTheGrabOfAnotherOnTheSameKey)
     {
       wmtest::ClientWindow probe(d, "probe", 100, 100, 200, 150, 0);
       ASSERT_TRUE(probe.ok()) << wm.err();
-      EXPECT_TRUE(key_grab_held(d, probe.frame, XK_F5));
+      EXPECT_TRUE(wmtest::key_grabbed_elsewhere(d, XK_F5, 0, probe.frame));
       // the marker after the removal proves that the removal is done
       press("F10 F9");
       ASSERT_TRUE(wm.wait_stderr("[tarq][Echo]: marker\n")) << wm.err();
-      EXPECT_TRUE(key_grab_held(d, probe.frame, XK_F5)) << wm.err();
+      EXPECT_TRUE(wmtest::key_grabbed_elsewhere(d, XK_F5, 0, probe.frame)) << wm.err();
     }
     EXPECT_TRUE(wm.alive());
     XCloseDisplay(d);

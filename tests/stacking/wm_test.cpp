@@ -8,39 +8,16 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "grab_probe.h"
 #include "test_files.h"
 #include "wm_session.h"
 #include "x_tree.h"
 
 using wmtest::Client;
+using wmtest::button_grabbed_elsewhere;
 using wmtest::count_of;
 
 namespace {
-
-int probe_error = 0;
-
-int note_error(Display *, XErrorEvent *ev)
-{
-	probe_error = ev->error_code;
-	return 0;
-}
-
-// True when another client holds a passive grab of the button with any modifier on w.
-bool button_grabbed_elsewhere(Display *d, unsigned button, Window w)
-{
-	auto *old = XSetErrorHandler(note_error);
-	probe_error = 0;
-	XGrabButton(d, button, AnyModifier, w, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None);
-	XSync(d, False);
-	bool held = (probe_error == BadAccess);
-	if (!held)
-	{
-		XUngrabButton(d, button, AnyModifier, w);
-		XSync(d, False);
-	}
-	XSetErrorHandler(old);
-	return held;
-}
 
 // The children of the root, bottom first.
 std::vector<Window> stacking(Display *d)
