@@ -1678,7 +1678,12 @@ TEST(ChaosFindings, PointerWarpFloodDelaysNoOtherClient)
     Window active = active_window(s.d);
     return active != None && frame_of(s.d, active) == frame_under_pointer();
   };
-  EXPECT_TRUE(tarq_test::round_trips_until(s.d, focus_under_pointer, 10000)) << tail_of(s.wm->err());
+  using wmtest::hex;
+  EXPECT_TRUE(tarq_test::round_trips_until(s.d, focus_under_pointer, 10000))
+      << "active window " << hex(active_window(s.d)) << " in frame " << hex(frame_of(s.d, active_window(s.d)))
+      << ", frame under the pointer " << hex(frame_under_pointer()) << " (A's " << hex(frame_of(s.d, a)) << ", B's "
+      << hex(frame_of(s.d, b)) << ")\n"
+      << tail_of(s.wm->err());
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }
 
