@@ -146,12 +146,15 @@ int DeferExecution(exec_context_changes_t *ret_ecc, exec_context_change_mask_t *
 	{
 		return 1;
 	}
+	// the keyboard is taken before the cursor shows the choice: a key pressed as soon as it shows (Escape) would
+	// otherwise reach the focused window
+	MyXGrabKeyboard(dpy);
 	if (!GrabEm(cursor, GRAB_NORMAL))
 	{
+		MyXUngrabKeyboard(dpy);
 		XBell(dpy, 0);
 		return 1;
 	}
-	MyXGrabKeyboard(dpy);
 	while (!is_finished)
 	{
 		bool is_consumed = false;
