@@ -960,6 +960,21 @@ int TPending(Display *display)
   return XPending(display);
 }
 
+void tev_release_queue_slots(Display *display)
+{
+  // Xlib keeps each slot of its queue for reuse once its event is taken, and frees them only when the display
+  // closes: a backlog read at once (a flood while tarq was short of processor time) would hold its size for good
+  LockDisplay(display);
+  _XQEvent *slot = display->qfree;
+  display->qfree = nullptr;
+  UnlockDisplay(display);
+  while (slot != nullptr) {
+    _XQEvent *next = slot->next;
+    Xfree(slot);
+    slot = next;
+  }
+}
+
 int TQLength(Display *display)
 {
   return XQLength(display);

@@ -47,6 +47,8 @@ void tev_count_queued(Display *display, int type, Bool (*select)(const XEvent *)
 // The type is counted (tev_count_queued, all of it unless it is counted already); the events dropped are never
 // part of its count.
 void tev_drop_events(Display *display, int type, Bool (*drop)(const XEvent *));
+// Frees the slots of Xlib's event queue that it keeps for reuse; the queue gets new ones as it needs them.
+void tev_release_queue_slots(Display *display);
 // Hands observe every event of one type on display as Xlib converts it, before any drop or bound, from now on
 // (one observer for a type): what the server reports is seen whatever becomes of the event in the queue. The type
 // is counted (tev_count_queued, all of it unless it is counted already).

@@ -357,8 +357,9 @@ static void serve_modules_now_and_then(void)
 }
 
 // Heap freed by a burst (a storm of windows that went, a huge name) stays with the allocator, which gives back
-// only what lies at the top of the heap. When the loop goes idle after handling events, at most once a second,
-// every free page goes back to the system.
+// only what lies at the top of the heap, and Xlib keeps the slots of the longest queue it has had. When the loop
+// goes idle after handling events, at most once a second, those slots are freed and every free page goes back
+// to the system.
 static bool is_trim_due = false;
 static long long trimmed_ms = 0;
 static const long long trim_period_ms = 1000;
@@ -377,6 +378,7 @@ static void trim_heap_when_due(void)
 	long long now = module_clock_ms();
 	if (!is_trim_due || now - trimmed_ms < trim_period_ms)
 		return;
+	tev_release_queue_slots(dpy);
 #ifdef __GLIBC__
 	malloc_trim(0);
 #endif

@@ -1817,6 +1817,42 @@ TEST(ChaosFindings, CreateMapDestroyFloodDelaysNoOtherClient)
   EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
 }
 
+// The same flood while tarq is stopped: when it goes on, it reads the whole backlog that the server kept for it
+// at its first wait, a map request and a destruction for each window, and Xlib's queue is as long as that for a
+// moment. Once the flood is over, tarq frames a new window at once and its memory comes back to what it was.
+TEST(ChaosFindings, CreateMapDestroyFloodWhileStoppedLeavesNoMemoryBehind)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the time and memory bounds are for the optimised build";
+#endif
+  Session s;
+  ASSERT_TRUE(s.started) << tail_of(s.wm->err());
+  ASSERT_TRUE(wait_managed(s.d, mapped_window(s.d, 100, 100))) << tail_of(s.wm->err());
+  long before = memory_kb(s.wm->pid(), "VmRSS");
+  kill(s.wm->pid(), SIGSTOP);
+  pid_t flood = start_flood(s.srv.display(), [](Display *d) {
+    for (;;) {
+      Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 50, 50, 0, 0, 0);
+      XMapWindow(d, w);
+      XDestroyWindow(d, w);
+    }
+  });
+  ASSERT_GT(flood, 0);
+  EXPECT_TRUE(windows_created(s.srv.display(), 200000, 20000));
+  kill(flood, SIGKILL);
+  waitpid(flood, nullptr, 0);
+  kill(s.wm->pid(), SIGCONT);
+  Framing after = sentinel_framing(s.d, s.wm->pid(), 30000);
+  EXPECT_TRUE(after.framed) << tail_of(s.wm->err());
+  printf("after 200000 windows made while tarq was stopped: framed in %ld ms, tarq %ld ms\n", after.wall_ms,
+         after.cpu_ms);
+  long settled = memory_settled(s, before + 10 * 1024, 10000);
+  printf("tarq memory: %ld kB before the flood, high-water mark %ld kB, %ld kB after it\n", before,
+         memory_kb(s.wm->pid(), "VmHWM"), settled);
+  EXPECT_LT(settled, before + 10 * 1024);
+  EXPECT_TRUE(s.wm->alive()) << tail_of(s.wm->err());
+}
+
 namespace {
 
 // Asks tarq, as a client does, for a move or resize of w in the direction, the pointer at the root's origin.
