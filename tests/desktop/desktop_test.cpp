@@ -948,10 +948,19 @@ TEST_F(Desktop, NoModuleWindowTakesTheFocusFromAClick)
 	ASSERT_TRUE(tarq_test::round_trips_until(d, [&] { return (clock = find_class(d, buttons, "XClock")) != None; }))
 		<< wm->err();
 	barrier();
+	// the task bar draws the focus after tarq has given it: the fence's button, focused first, is known before A
+	// comes, so that A's is not taken for the fence's still drawn focused (the buttons keep the order the windows
+	// came in, A's to the right)
+	ASSERT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)fence}; })) << wm->err();
+	Geo fence_button;
+	ASSERT_TRUE(tarq_test::round_trips_until(
+		d, [&] { return (fence_button = focused_task_button(wait_class("TarqTaskBar"))).w > 0; }));
 	Window a = client("A", 300, 200, true, 300, 300);
 	ASSERT_TRUE(wait_until([&] { return active() == std::vector<long>{(long)a}; })) << wm->err();
 	Geo task;
-	ASSERT_TRUE(tarq_test::round_trips_until(d, [&] { return (task = focused_task_button(wait_class("TarqTaskBar"))).w > 0; }));
+	ASSERT_TRUE(tarq_test::round_trips_until(d, [&] {
+		return (task = focused_task_button(wait_class("TarqTaskBar"))).w > 0 && task.x > fence_button.x;
+	}));
 	Geo pager = geometry(d, wait_class("TarqPager")), clk = geometry(d, clock), man = geometry(d, wait_class("TarqIconMan"));
 	const struct
 	{
