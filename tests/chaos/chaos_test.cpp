@@ -1832,17 +1832,20 @@ TEST(ChaosFindings, CreateMapDestroyFloodWhileStoppedLeavesNoMemoryBehind)
   ASSERT_TRUE(wait_managed(s.d, mapped_window(s.d, 100, 100))) << tail_of(s.wm->err());
   long before = memory_kb(s.wm->pid(), "VmRSS");
   kill(s.wm->pid(), SIGSTOP);
+  // so many windows and no more, whatever the machine's load: the backlog, and what its reading leaves, are
+  // the same in every run
   pid_t flood = start_flood(s.srv.display(), [](Display *d) {
-    for (;;) {
+    for (int i = 0; i < 200000; i++) {
       Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 50, 50, 0, 0, 0);
       XMapWindow(d, w);
       XDestroyWindow(d, w);
     }
+    XSync(d, False);
   });
   ASSERT_GT(flood, 0);
-  EXPECT_TRUE(windows_created(s.srv.display(), 200000, 20000));
-  kill(flood, SIGKILL);
-  waitpid(flood, nullptr, 0);
+  int status = -1;
+  waitpid(flood, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   kill(s.wm->pid(), SIGCONT);
   Framing after = sentinel_framing(s.d, s.wm->pid(), 30000);
   EXPECT_TRUE(after.framed) << tail_of(s.wm->err());
