@@ -1779,6 +1779,22 @@ long memory_settled(Session &s, long bound_kb, int timeout_ms)
 
 } // namespace
 
+namespace {
+
+// Creates, maps and destroys count windows one after another (without end when count is negative), then waits
+// until the server has carried it all out.
+void create_map_destroy(Display *d, long count)
+{
+  for (long i = 0; count < 0 || i < count; i++) {
+    Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 50, 50, 0, 0, 0);
+    XMapWindow(d, w);
+    XDestroyWindow(d, w);
+  }
+  XSync(d, False);
+}
+
+} // namespace
+
 // A client creates, maps and destroys windows without pause: a map request whose window's destruction is
 // queued behind it asks tarq for nothing (each would cost a round trip to learn that the window is gone, and
 // every other client's windows waited behind them), and what the flood queues is bounded meanwhile, so a
@@ -1797,13 +1813,7 @@ TEST(ChaosFindings, CreateMapDestroyFloodDelaysNoOtherClient)
   // a window framed shows that start-up is over
   ASSERT_TRUE(wait_managed(s.d, mapped_window(s.d, 100, 100))) << tail_of(s.wm->err());
   long before = memory_kb(s.wm->pid(), "VmRSS");
-  pid_t flood = start_flood(s.srv.display(), [](Display *d) {
-    for (;;) {
-      Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 50, 50, 0, 0, 0);
-      XMapWindow(d, w);
-      XDestroyWindow(d, w);
-    }
-  });
+  pid_t flood = start_flood(s.srv.display(), [](Display *d) { create_map_destroy(d, -1); });
   ASSERT_GT(flood, 0);
   for (int windows : {20000, 200000}) {
     EXPECT_TRUE(windows_created(s.srv.display(), windows, 20000));
@@ -1834,14 +1844,7 @@ TEST(ChaosFindings, CreateMapDestroyFloodWhileStoppedLeavesNoMemoryBehind)
   kill(s.wm->pid(), SIGSTOP);
   // so many windows and no more, whatever the machine's load: the backlog, and what its reading leaves, are
   // the same in every run
-  pid_t flood = start_flood(s.srv.display(), [](Display *d) {
-    for (int i = 0; i < 200000; i++) {
-      Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 50, 50, 0, 0, 0);
-      XMapWindow(d, w);
-      XDestroyWindow(d, w);
-    }
-    XSync(d, False);
-  });
+  pid_t flood = start_flood(s.srv.display(), [](Display *d) { create_map_destroy(d, 200000); });
   ASSERT_GT(flood, 0);
   int status = -1;
   waitpid(flood, &status, 0);
